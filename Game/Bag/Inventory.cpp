@@ -472,7 +472,7 @@ ItemInfoRef Inventory::MoveSlotToFront(uint16_t slotId)
 Ref<String> Inventory::LevelSuffixText(uint8_t kind, uint8_t level)
 {
     if (kind == 151)
-        return String::Format(GameText::GetText(kLevelSuffixText),
+        return GameText::GetTextWith(kLevelSuffixText,
                               static_cast<uint8_t>(std::min<int32_t>(level + 1, GameConstants::kLevelSuffixCap)));
     if (level == 0)
         return String::Empty();

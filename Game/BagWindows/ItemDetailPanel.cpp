@@ -135,7 +135,7 @@ void ItemDetailPanel::SetPieceCount(const ItemInfo& item)
     Ref<String> shown = String::Format(u"{0}", count);
     if (per == 0 || count / per < 1)
         shown = UIPalette::WrapColorTag(shown, BagWidgets::kShortage);
-    BagWidgets::SetText(pieceCount, String::Format(GameText::GetText(DetailPanelParts::kPieceText), shown, per));
+    BagWidgets::SetText(pieceCount, GameText::GetTextWith(DetailPanelParts::kPieceText, shown, per));
 }
 
 void ItemDetailPanel::PlacePieceCount(Vector3 position)

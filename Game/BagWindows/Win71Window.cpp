@@ -336,7 +336,7 @@ void Win71Window::UpdateCountText()
     const uint16_t capacity = PlayerData::Instance()->GetExtraBagSlots();
     const int32_t total = Inventory::Instance()->GetCount();
     // The count text is a composite format of two numbers, as the role list's.
-    Ref<String> text = String::Format(GameText::GetText(Win71WindowParts::kCountText), count, static_cast<int32_t>(capacity));
+    Ref<String> text = GameText::GetTextWith(Win71WindowParts::kCountText, count, static_cast<int32_t>(capacity));
     if (capacity < total)
         text = GameText::ColorText(text, 187 / 255.0f, 0, 0, 1);
     BagWidgets::SetText(countText, text);

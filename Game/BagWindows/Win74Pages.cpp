@@ -44,7 +44,7 @@ void FillListing(Win74RowCell& cell, const MarketEntry& entry, const ItemRow& ro
 {
     ItemCellFiller::FillByItemId(cell.itemCell, entry.Equip.itemId, entry.Equip.quantity, selected);
     const int32_t level = ItemFields::RequiredLevel(row);
-    BagWidgets::SetText(cell.levelText, String::Format(GameText::GetText(kLevelText), level));
+    BagWidgets::SetText(cell.levelText, GameText::GetTextWith(kLevelText, level));
     BagWidgets::SetText(cell.timeText, Win74Ctrl::FormatListingTime(MarketFields::TimeStamp(entry)));
     BagWidgets::SetText(cell.priceText, Decimal(MarketFields::Price(entry)));
 }

@@ -106,7 +106,7 @@ void Win74BagCell::SetRow(int32_t row)
     }
     ItemCellFiller::FillByItemId(itemCell, item->GetItemId(), item->GetStackCount(), row == ctrl->selectedBagItem);
     const int32_t level = item->GetRequiredLevel();
-    BagWidgets::SetText(levelText, String::Format(GameText::GetText(20008), level));
+    BagWidgets::SetText(levelText, GameText::GetTextWith(20008, level));
     BagWidgets::SetText(valueText, String::Format(u"{0}", static_cast<int32_t>(item->GetUnitsPerUse())));
     BagWidgets::OnClick(rootButton, [row] {
         Win74Ctrl::Instance()->selectedBagItem = row;
@@ -280,7 +280,7 @@ void Win74Window::RefreshMoney()
 
 void Win74Window::SetSlotsText(int32_t listed, int32_t usable)
 {
-    BagWidgets::SetText(slotsText, String::Format(GameText::GetText(20485), listed, usable));
+    BagWidgets::SetText(slotsText, GameText::GetTextWith(20485, listed, usable));
 }
 
 Ref<String> Win74Window::GetSearchText() const

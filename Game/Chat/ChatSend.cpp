@@ -184,7 +184,7 @@ void ChatCtrl::SendItemEntryLink(int32_t channel, uint32_t receiverId, const Own
     }
     const Ref<String> itemName =
         GameText::GetText(static_cast<int32_t>(ConfigTables::GetItemRow(entry.Equip.itemId).nameTextId));
-    const Ref<String> caption = String::Format(GameText::GetText(kChatSendEntryCaption), itemName, entry.Value56);
+    const Ref<String> caption = GameText::GetTextWith(kChatSendEntryCaption, itemName, entry.Value56);
     if (!CheckText(caption))
         return;
     if (channel == 3 && !ChatSendHasGroup())

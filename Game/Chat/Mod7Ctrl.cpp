@@ -38,7 +38,7 @@ constexpr int32_t kInviteMinutes = 1;
 
 void PartyNoticeWith(int32_t textId, const Ref<String>& argument)
 {
-    GameUtil::ShowMessage(String::Format(GameText::GetText(textId), argument ? argument : String::Empty()), kMessageNotice);
+    GameUtil::ShowMessage(GameText::GetTextWith(textId, argument ? argument : String::Empty()), kMessageNotice);
 }
 
 MemberRecord PartyEmptyMember() { return MemberRecord::Empty(); }
@@ -220,7 +220,7 @@ void Mod7Ctrl::OnMemberRemoved(int32_t id)
 void Mod7Ctrl::RefreshMainPartyLabel()
 {
     const int32_t n = CountMembers();
-    SetMainPartyLabel(n <= 0 ? GameText::GetText(kPartyNoneLabel) : String::Format(GameText::GetText(kPartyCountLabel), n));
+    SetMainPartyLabel(n <= 0 ? GameText::GetText(kPartyNoneLabel) : GameText::GetTextWith(kPartyCountLabel, n));
 }
 
 void Mod7Ctrl::SetMainPartyLabel(const Ref<String>& text)
@@ -420,7 +420,7 @@ void Mod7Ctrl::SendJoinQuery(int32_t id, const Ref<String>& name)
 
 void Mod7Ctrl::ShowTravelDialog(uint32_t value)
 {
-    const Ref<String> body = String::Format(GameText::GetText(21619), TargetName ? TargetName : String::Empty(), value);
+    const Ref<String> body = GameText::GetTextWith(21619, TargetName ? TargetName : String::Empty(), value);
     GameUtil::ShowDialog3(GameText::GetText(220097), body, GameText::GetText(20002), nullptr, GameText::GetText(20001),
                           [] { Mod7Ctrl::Instance()->ResendApply(); }, 4);
 }
@@ -431,7 +431,7 @@ void Mod7Ctrl::ShowInviteDialog(int32_t inviterId, const Ref<String>& inviterNam
     // The inviter's name comes from the server as typed: its own markup goes before it is coloured.
     const Ref<String> name = GameText::ColorText(StripRichText(inviterName), kPartyInviterColor[0], kPartyInviterColor[1],
                                                  kPartyInviterColor[2], kPartyInviterColor[3]);
-    const Ref<String> body = String::Format(GameText::GetText(21320), name);
+    const Ref<String> body = GameText::GetTextWith(21320, name);
     // An invitation left unanswered for a minute is refused (the box presses button 1).
     GameUtil::ShowTimedDialog3(
         GameText::GetText(21321), body, kInviteMinutes, [] { Mod7Ctrl::Instance()->AnswerInvite(0); }, GameText::GetText(20688),

@@ -550,7 +550,7 @@ void Win104Ctrl::OnPlayerLookup(uint8_t titleCode, const Ref<String>& name)
     MailWindowCalls* view = GetView();
     if (view == nullptr || !MailShown())
         return;
-    view->SetBodyText(String::Format(GameText::GetText(view->LookupTextId), GameUtil::GetTitleText(titleCode),
+    view->SetBodyText(GameText::GetTextWith(view->LookupTextId, GameUtil::GetTitleText(titleCode),
                                      name ? name : String::Empty()));
 }
 

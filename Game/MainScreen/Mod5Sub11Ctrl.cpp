@@ -295,7 +295,7 @@ void Mod5Sub11Ctrl::OnResetCount(bool ok, const Ref<System::Array<uint8_t>>& ids
         return;
     const uint32_t count = Mod3Sub30Ctrl::Instance()->GetCountA((*ids)[0]);
     const int32_t chapter = resetChapter;
-    GameUtil::ShowDialog3(GameText::GetText(28127), String::Format(GameText::GetText(28128), count), GameText::GetText(20002),
+    GameUtil::ShowDialog3(GameText::GetText(28127), GameText::GetTextWith(28128, count), GameText::GetText(20002),
                           nullptr, GameText::GetText(21557), [chapter] { Mod5Sub11Ctrl::Instance()->ConfirmReset(chapter); },
                           kChapterDialogAlign);
 }

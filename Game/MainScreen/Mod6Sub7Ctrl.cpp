@@ -51,7 +51,7 @@ void Mod6Sub7Ctrl::ShowBuyDialog()
     // The purchase the dialog confirms is the one it was shown for: a later query does not redirect it.
     const uint8_t buyMode = mode;
     const int32_t buyTarget = targetId;
-    GameUtil::ShowDialog3(GameText::GetText(28127), String::Format(GameText::GetText(28128), price), GameText::GetText(20002),
+    GameUtil::ShowDialog3(GameText::GetText(28127), GameText::GetTextWith(28128, price), GameText::GetText(20002),
                           [] { Mod6Sub7Ctrl::Instance()->Clear(); }, GameText::GetText(28129),
                           [buyMode, buyTarget] { BuyFor(buyMode, buyTarget); }, kBuyDialogAlign);
 }

@@ -100,7 +100,7 @@ Ref<String> Win60Track::GetTitle() const
     const ActivityRow* first = GetRow(1);
     const int32_t textId = first ? first->text2Id : 0;
     if (kind == 6 || kind == 7)
-        return String::Format(GameText::GetText(textId), GetTroopRoleNames());
+        return GameText::GetTextWith(textId, GetTroopRoleNames());
     return GameText::GetText(textId);
 }
 
@@ -216,7 +216,7 @@ void Win60Track::OnPackage(bool success, const ActivePackage* package)
     for (uint8_t weekday : package->GetWeekdays())
         if (weekday != 0)
             names.push_back(GameUtil::SevenValueText(weekday)); // the weekday name
-    scheduleText = String::Format(GameText::GetText(kScheduleText), Joined(names));
+    scheduleText = GameText::GetTextWith(kScheduleText, Joined(names));
 }
 
 // ---- Win60HelperCtrl ----

@@ -87,7 +87,7 @@ void BuyWithPayload(uint32_t price, uint8_t entry, const std::function<void()>& 
 Ref<String> FormatAttempts(int32_t outerText, uint8_t used, uint8_t allowed)
 {
     // Text 20146 is the shared count pair, whose numbers go in as {0} and {1} wherever it is shown.
-    const Ref<String> pair = String::Format(GameText::GetText(20146), static_cast<int32_t>(allowed) - used, static_cast<int32_t>(allowed));
+    const Ref<String> pair = GameText::GetTextWith(20146, static_cast<int32_t>(allowed) - used, static_cast<int32_t>(allowed));
     return TextArgs::Text(outerText, pair);
 }
 } // namespace Game::Challenge

@@ -43,9 +43,9 @@ void Win92Ctrl::ShowForId(int32_t value)
     if (!ConfigTables::TryGetByteKeyRow(value, row))
         ThrowKeyNotFoundException();
     const uint16_t p1 = row.value6, p2 = row.value7, p3 = row.value8;
-    texts[0] = String::Format(GameText::GetText(kValueText), int32_t{p1});
-    texts[1] = String::Format(GameText::GetText(kMiddleValueText), int32_t{p2});
-    texts[2] = String::Format(GameText::GetText(kValueText), int32_t{p3});
+    texts[0] = GameText::GetTextWith(kValueText, int32_t{p1});
+    texts[1] = GameText::GetTextWith(kMiddleValueText, int32_t{p2});
+    texts[2] = GameText::GetTextWith(kValueText, int32_t{p3});
     partMask = (p1 != 0 ? 1 : 0) | (p2 != 0 ? 2 : 0) | (p3 != 0 ? 4 : 0);
     ready = true;
     UIManager::Open(kWindow, {});

@@ -375,7 +375,7 @@ void ConditionWatchCtrl::CheckPair(uint16_t a, uint16_t b)
     for (const TitleRow& t : titles)
         if (TitleOwnedFlag(t) == a)
         {
-            GameUtil::ShowMessage(String::Format(GameText::GetText(kTitleUnlockedText), ConfigTables::GetMappedText(4, t.id)),
+            GameUtil::ShowMessage(GameText::GetTextWith(kTitleUnlockedText, ConfigTables::GetMappedText(4, t.id)),
                                   kMessageNotice);
             titleBadge = true;
             RefreshBadges();
@@ -416,7 +416,7 @@ void ConditionWatchCtrl::OnReached(uint16_t id)
         return;
     if (const Module4Services& services = GetModule4Services(); services.PlaySound)
         services.PlaySound(kReachedSound);
-    GameUtil::ShowMessage(String::Format(GameText::GetText(kReachedText), ConfigTables::GetMappedText(2, id)), kMessageNotice);
+    GameUtil::ShowMessage(GameText::GetTextWith(kReachedText, ConfigTables::GetMappedText(2, id)), kMessageNotice);
     Check(15, static_cast<int32_t>(RecountDone() % 65536));
 }
 

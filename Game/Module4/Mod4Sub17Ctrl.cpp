@@ -95,7 +95,7 @@ Ref<String> ActivityEntry::GetDescription() const { return GameText::GetText(sta
 
 Ref<String> ActivityEntry::GetIconName() const
 {
-    return String::Format(GameText::GetText(static_cast<int32_t>(m_Row.value15)), static_cast<int32_t>(m_Row.value16));
+    return GameText::GetTextWith(static_cast<int32_t>(m_Row.value15), static_cast<int32_t>(m_Row.value16));
 }
 
 int32_t ActivityEntry::GetScheduleKind() const

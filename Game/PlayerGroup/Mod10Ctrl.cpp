@@ -111,7 +111,7 @@ R Zero()
 // Text 21101 is a composite format ({0}: the level).
 Ref<String> JoinLevelText(uint16_t level)
 {
-    return level != 0 ? String::Format(GameText::GetText(21101), static_cast<int32_t>(level)) : GameText::GetText(21100);
+    return level != 0 ? GameText::GetTextWith(21101, static_cast<int32_t>(level)) : GameText::GetText(21100);
 }
 
 Ref<Array<uint8_t>> BytesOf(const std::vector<uint8_t>& v)
@@ -298,7 +298,7 @@ Ref<String> Mod10Ctrl::CycleJoinLevel(int32_t step)
     const int32_t i = group.joinLevelIndex;
     if (i == 0 || i >= n)
         return GameText::GetText(21100);
-    return String::Format(GameText::GetText(21101), static_cast<int32_t>((*group.levelOptions)[i]));
+    return GameText::GetTextWith(21101, static_cast<int32_t>((*group.levelOptions)[i]));
 }
 
 // ---- Tables ----

@@ -213,7 +213,7 @@ Ref<Mod15ItemEntry> Mod15Sub3Ctrl::GetNextDay() const
 }
 
 // Text 21283 is a composite format (its {0} the progress), as window 85 shows it too.
-Ref<String> Mod15Sub3Ctrl::GetProgressText() const { return String::Format(GameText::GetText(21283), progress); }
+Ref<String> Mod15Sub3Ctrl::GetProgressText() const { return GameText::GetTextWith(21283, progress); }
 
 float Mod15Sub3Ctrl::GetProgressFraction() const
 {

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Game
 {
@@ -153,9 +154,29 @@ int32_t GameText::ParseIntOrZero(std::u16string_view v)
     return TryParseInt(v, n) ? n : 0;
 }
 
-Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }
+namespace
+{
+// The last texts handed out, by identity, so that a shown text can be named by its id.
+struct Remembered
+{
+    Ref<String> text;
+    int32_t id = 0;
+};
+constexpr size_t kRemembered = 512;
+Remembered g_Remembered[kRemembered];
+size_t g_NextRemembered = 0;
 
-Ref<String> GameText::GetText(int32_t id, const Args& args)
+void Remember(const Ref<String>& text, int32_t id)
+{
+    if (!text || text->Length() == 0)
+        return;
+    g_Remembered[g_NextRemembered] = Remembered{text, id};
+    g_NextRemembered = (g_NextRemembered + 1) % kRemembered;
+}
+
+// The table's text of the id, both placeholder kinds filled: the composite ones first, from the
+// values, on the stored text alone, so that braces in an inserted name are never read as a format.
+Ref<String> Lookup(int32_t id, const Args& args, const FormatArg* values, int32_t count)
 {
     if (id == 0)
         return String::Empty();
@@ -176,7 +197,7 @@ Ref<String> GameText::GetText(int32_t id, const Args& args)
     // Placeholders 104, 301, 400, 401 and 111 fetch further texts; a text that reaches itself
     // again that way would never end, so nesting stops at a fixed depth with the empty text.
     static int32_t s_Depth = 0;
-    if (s_Depth >= kMaxNesting)
+    if (s_Depth >= GameText::kMaxNesting)
     {
         GAME_LOG2(String::New("GameText.GetText: texts nest too deep at " + std::to_string(id)));
         return String::Empty();
@@ -185,7 +206,7 @@ Ref<String> GameText::GetText(int32_t id, const Args& args)
     Ref<String> result;
     try
     {
-        result = Format(text ? text : String::Empty(), args, -1);
+        result = GameText::Format(GameText::FillComposite(text ? text : String::Empty(), values, count), args, -1);
     }
     catch (...)
     {
@@ -193,8 +214,149 @@ Ref<String> GameText::GetText(int32_t id, const Args& args)
         throw;
     }
     --s_Depth;
-    PlayTextVoice(id);
+    GameText::PlayTextVoice(id);
+    Remember(result, id);
     return result;
+}
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// The end (one past the closing brace) of a composite placeholder {index[,alignment][:format]}
+// at pos, with its index; 0 when none starts there.
+size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
+{
+    size_t i = pos + 1;
+    if (i >= s.size() || !IsDigit(s[i]))
+        return 0;
+    index = 0;
+    while (i < s.size() && IsDigit(s[i]))
+    {
+        index = index * 10 + (s[i] - u'0');
+        if (index > 1000000)
+            return 0;
+        ++i;
+    }
+    while (i < s.size() && s[i] == u' ')
+        ++i;
+    if (i < s.size() && s[i] == u',')
+    {
+        ++i;
+        while (i < s.size() && s[i] == u' ')
+            ++i;
+        if (i < s.size() && s[i] == u'-')
+            ++i;
+        if (i >= s.size() || !IsDigit(s[i]))
+            return 0;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
+        while (i < s.size() && s[i] == u' ')
+            ++i;
+    }
+    if (i < s.size() && s[i] == u':')
+        while (i < s.size() && s[i] != u'}' && s[i] != u'{')
+            ++i;
+    return i < s.size() && s[i] == u'}' ? i + 1 : 0;
+}
+} // namespace
+
+Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }
+
+Ref<String> GameText::GetText(int32_t id, const Args& args)
+{
+    const int32_t count = args ? args->GetLength() : 0;
+    if (count == 0)
+        return Lookup(id, args, nullptr, 0);
+    std::vector<FormatArg> values(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        values[static_cast<size_t>(i)] = FormatArg((*args)[i] ? (*args)[i] : String::Empty());
+    return Lookup(id, args, values.data(), count);
+}
+
+Ref<String> GameText::GetTextWithArgs(int32_t id, const FormatArg* values, int32_t count)
+{
+    Args args = Array<Ref<String>>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+        args->Data()[i] = ToStringOf(values[i]);
+    return Lookup(id, args, values, count);
+}
+
+Ref<String> GameText::FillComposite(const Ref<String>& text, const FormatArg* values, int32_t count)
+{
+    if (!text || count <= 0)
+        return text ? text : String::Empty();
+    const std::u16string_view s = text->View();
+    if (s.find_first_of(u"{}") == std::u16string_view::npos)
+        return text;
+    std::u16string out;
+    out.reserve(s.size() + 16);
+    for (size_t i = 0; i < s.size();)
+    {
+        const char16_t c = s[i];
+        if ((c == u'{' || c == u'}') && i + 1 < s.size() && s[i + 1] == c)
+        {
+            out.push_back(c);
+            i += 2;
+            continue;
+        }
+        int64_t index = 0;
+        const size_t end = c == u'{' ? CompositeEnd(s, i, index) : 0;
+        if (end == 0 || index >= count)
+        {
+            // Not a placeholder, or one beyond the values: as written.
+            const size_t next = end == 0 ? i + 1 : end;
+            out.append(s.substr(i, next - i));
+            i = next;
+            continue;
+        }
+        // The placeholder itself, renumbered 0, formats its one value as String::Format would.
+        std::u16string one = u"{0";
+        size_t rest = i + 1;
+        while (rest < end && IsDigit(s[rest]))
+            ++rest;
+        one.append(s.substr(rest, end - rest));
+        try
+        {
+            out.append(String::FormatArgs(one, &values[index], 1)->View());
+        }
+        catch (const ManagedException&)
+        {
+            out.append(s.substr(i, end - i));
+        }
+        i = end;
+    }
+    return String::New(out);
+}
+
+bool GameText::HoldsPlaceholder(std::u16string_view s)
+{
+    for (size_t at = s.find(u"%112&"); at != std::u16string_view::npos; at = s.find(u"%112&", at + 1))
+    {
+        size_t i = at + 5;
+        while (i < s.size() && IsDigit(s[i]))
+            ++i;
+        if (i > at + 5 && i < s.size() && s[i] == u'%')
+            return true;
+    }
+    for (size_t at = s.find(u'{'); at != std::u16string_view::npos; at = s.find(u'{', at + 1))
+    {
+        int64_t index = 0;
+        if (CompositeEnd(s, at, index) != 0)
+            return true;
+    }
+    return false;
+}
+
+int32_t GameText::TextIdOf(const String* text)
+{
+    if (!text)
+        return -1;
+    for (size_t n = 0; n < kRemembered; ++n)
+    {
+        const Remembered& r = g_Remembered[(g_NextRemembered + kRemembered - 1 - n) % kRemembered];
+        if (r.text.Get() == text)
+            return r.id;
+    }
+    return -1;
 }
 
 int32_t GameText::FindPlaceholder(const Ref<String>& text, int32_t from)

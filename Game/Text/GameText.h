@@ -53,17 +53,25 @@ public:
     // logged). Plays the text's voice.
     static System::Ref<System::String> GetText(int32_t id);
     static System::Ref<System::String> GetText(int32_t id, const System::Ref<System::Array<System::Ref<System::String>>>& args);
-    // The same with the values as the arguments (placeholder 112 with selector n takes value n),
-    // each written as composite formatting writes it ("{0}").
+    // The one rule that fills a text shown to a person: the text of the id with both kinds of
+    // placeholder filled from the same values, the table's %112&n% (value n, written as composite
+    // formatting writes it) and the composite {n} ({n,alignment:format} as String::Format reads it).
+    // A {n} beyond the values stays as written, and so does a malformed brace.
     template<class... A>
     static System::Ref<System::String> GetTextWith(int32_t id, const A&... values)
     {
-        System::Ref<System::Array<System::Ref<System::String>>> args =
-            System::Array<System::Ref<System::String>>::New(static_cast<int32_t>(sizeof...(A)));
-        int32_t i = 0;
-        ((args->Data()[i++] = System::String::Format(u"{0}", values)), ...);
-        return GetText(id, args);
+        const System::FormatArg args[] = {System::FormatArg(values)..., System::FormatArg()};
+        return GetTextWithArgs(id, args, static_cast<int32_t>(sizeof...(A)));
     }
+    static System::Ref<System::String> GetTextWithArgs(int32_t id, const System::FormatArg* values, int32_t count);
+    // The composite placeholders {n} of a text filled from the values (no values: the text as it is).
+    static System::Ref<System::String> FillComposite(const System::Ref<System::String>& text,
+                                                     const System::FormatArg* values, int32_t count);
+    // True when a text still holds a placeholder of either kind: %112&n% or a composite {n}.
+    static bool HoldsPlaceholder(std::u16string_view text);
+    // The text id a text shown now was fetched as (-1 when it was not fetched from the table, or
+    // was changed since): the game's texts remember their last results by identity.
+    static int32_t TextIdOf(const System::String* text);
     // Resolves the placeholders that begin after start (-1: all), then turns the line-break
     // escape into a line break.
     static System::Ref<System::String> Format(const System::Ref<System::String>& text,

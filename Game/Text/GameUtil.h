@@ -38,7 +38,9 @@ int32_t ResolveTagValue(int32_t type, int32_t value);
 // Type 2: the value with its sign, type 1: the fixed word, others the empty text.
 System::Ref<System::String> FormatPercentTag(int32_t type, int32_t value);
 
-// Amounts of ten thousand and more in ten-thousands, with the cut first decimal when asked.
+// Amounts of ten thousand and more in ten-thousands with their cut first decimal (the sample writes
+// them in thousands, "12k"), so that no amount reads a thousand or more below what it is; both
+// forms read the same.
 System::Ref<System::String> FormatTenThousands(uint32_t amount, bool withDecimal);
 // Server dates: OLE automation day counts. A count that is not a number, infinite or outside the
 // OLE range is no date: TryFromServerDate answers false and leaves out untouched, the others give

@@ -496,7 +496,7 @@ Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
         name = GameText::GetText(static_cast<int32_t>(ConfigTables::GetItemRow(itemId).nameTextId));
     try
     {
-        return String::Format(GameText::GetText(20881), name, shown);
+        return GameText::GetTextWith(20881, name, shown);
     }
     catch (const ManagedException&)
     {

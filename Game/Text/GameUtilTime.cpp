@@ -12,7 +12,9 @@ using namespace System;
 
 namespace
 {
-// Ten thousands read as thousands ("k"): 50000 is "50k", 19999 with its decimal "19k".
+// Ten thousands read as thousands ("k"): 50000 is "50k", 12000 "12k". The thousands digit is the
+// ten-thousand's decimal, cut and not rounded, so a shortened amount never reads more than 999 less
+// than it is.
 constexpr const char16_t* kTenThousandsFormat = u"{0}0k";
 constexpr const char16_t* kTenThousandsDecimalFormat = u"{0}{1}k";
 constexpr const char16_t* kDaysSeparator = u" ";
@@ -32,11 +34,13 @@ Ref<String> Clock(int64_t hours, int32_t minutes, int32_t seconds)
 }
 } // namespace
 
-Ref<String> GameUtil::FormatTenThousands(uint32_t amount, bool withDecimal)
+Ref<String> GameUtil::FormatTenThousands(uint32_t amount, bool /*withDecimal*/)
 {
     if (amount < 10000)
         return String::New(std::to_string(amount));
-    if (withDecimal && amount % 10000 >= 1000)
+    // Written in thousands, a ten-thousand without its decimal would show a zero it does not have
+    // (19999 as "10k"): every amount keeps its decimal, whichever form the caller asks for.
+    if (amount % 10000 >= 1000)
         return String::Format(kTenThousandsDecimalFormat, static_cast<int64_t>(amount / 10000),
                               static_cast<int32_t>(amount % 10000 / 1000));
     return String::Format(kTenThousandsFormat, static_cast<int64_t>(amount / 10000));

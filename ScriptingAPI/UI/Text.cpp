@@ -3,6 +3,7 @@
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -50,6 +51,8 @@ ZORVO_DEFINE_CLASS_IN(Text, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Text")
     ZORVO_METHOD(get_text)
     ZORVO_METHOD(set_text)
 }
+
+ZORVO_DEFINE_CLASS_IN(TextEllipsis, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "TextEllipsis") {}
 
 void Text::Ctor()
 {
@@ -242,6 +245,43 @@ void Text::RebuildGeometry()
         Graphic::RebuildGeometry();
 }
 
+namespace
+{
+Text::LayoutWatcher g_LayoutWatcher = nullptr;
+
+// Whether the text from the position on holds a character that draws: not a blank, a line break or
+// (with markup) a tag.
+bool DrawsGlyphs(std::u16string_view text, size_t from, bool richText)
+{
+    bool inTag = false;
+    for (size_t i = from; i < text.size(); ++i)
+    {
+        const char16_t c = text[i];
+        if (inTag)
+            inTag = c != u'>';
+        else if (richText && c == u'<')
+            inTag = true;
+        else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != 0x3000)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void Text::SetLayoutWatcher(LayoutWatcher watcher) { g_LayoutWatcher = watcher; }
+
+std::string Text::HierarchyPath()
+{
+    std::string path;
+    for (Ref<Transform> t = get_transform(); t; t = t->get_parent())
+    {
+        Ref<String> name = t->get_name();
+        const std::string part = name ? name->ToUtf8() : std::string();
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
+}
+
 void Text::OnPopulateMesh(VertexHelper& vertices)
 {
     Ref<Font> font = get_font();
@@ -256,7 +296,23 @@ void Text::OnPopulateMesh(VertexHelper& vertices)
     Ref<RectTransform> rect = get_rectTransform();
     const Rect r = rect->get_rect();
     Ref<TextGenerator> generator = get_textGenerator();
-    generator->PopulateIfChanged(std::u16string(get_text()->View()), BuildGenerationSettings(r.get_size()));
+    const std::u16string shown(get_text()->View());
+    generator->PopulateIfChanged(shown, BuildGenerationSettings(r.get_size()));
+    // Every character, tags and line breaks included, takes one quad and the end of the text one
+    // more: fewer quads mean the box cut the text, unless what it left out draws nothing (blanks,
+    // line breaks, the markup's tags).
+    const int32_t laidOut = generator->get_vertexCount() / 4;
+    m_LastLayoutFitted = laidOut > int32_t(shown.size()) || !DrawsGlyphs(shown, size_t(std::max(laidOut, 0)),
+                                                                         m_FontData->m_RichText);
+    if (m_LastLayoutFitted || shown.empty())
+        m_ReportedCut.clear();
+    else if (shown != m_ReportedCut && !get_gameObject()->GetComponent<TextEllipsis>())
+    {
+        m_ReportedCut = shown;
+        WarningString("Text cut: " + HierarchyPath() + ": \"" + get_text()->ToUtf8() + "\"");
+    }
+    if (g_LayoutWatcher)
+        g_LayoutWatcher(*this);
     const Vector2 pivot = AnchorPivotFor(m_FontData->m_Alignment);
     const Vector2 reference{pivot.x == 1.0f ? r.get_xMax() : r.get_xMin(), pivot.y == 0.0f ? r.get_yMin() : r.get_yMax()};
     const Vector2 offset = PixelAdjustPoint(reference) - reference;

@@ -8,6 +8,8 @@
 #include "ScriptingAPI/UI/Layout.h"
 #include "ScriptingAPI/UI/Masks.h"
 
+#include <string>
+
 namespace ZorvoEngine::UI
 {
 #define ZORVO_UI_FONT_SETTINGS_FIELDS(F)                                                         \
@@ -84,6 +86,16 @@ class Text : public MaskAwareGraphic, public ISizeSource
     void OnPopulateMesh(VertexHelper& vertices) override;
     using Graphic::OnPopulateMesh;
 
+    // Whether the last layout held every character of the text: false when the box cut it (a
+    // truncated line, or no line fitting at all).
+    bool LastLayoutFitted() const { return m_LastLayoutFitted; }
+    // The path of the text's object in the hierarchy ("Root/Panel/Label").
+    std::string HierarchyPath();
+    // Told of every text laid out anew, after the text layer's own checks; the game installs the
+    // checks only it can make (its placeholders, its windows). None by default.
+    using LayoutWatcher = void (*)(Text& text);
+    static void SetLayoutWatcher(LayoutWatcher watcher);
+
     void CalculateHorizontalInput() override {}
     void CalculateVerticalInput() override {}
     float get_minWidth() override { return 0.0f; }
@@ -100,7 +112,17 @@ protected:
     Ref<TextGenerator> m_TextCache;
     Ref<TextGenerator> m_TextCacheForLayout;
     bool m_DisableFontTextureRebuiltCallback = false;
+    bool m_LastLayoutFitted = true;
+    // The text last reported cut, so that a text is told once and not at every redraw.
+    std::u16string m_ReportedCut;
     UIVertex m_TempVerts[4]{};
+};
+
+// Marks a text whose box ends it on purpose (the latest chat line in a one-line strip, read whole a
+// tap away): the text layer does not report its cut.
+class TextEllipsis : public UIComponentBase
+{
+    ZORVO_CLASS(TextEllipsis, UIComponentBase)
 };
 
 // Per font, the texts to tell when the font's glyph texture is rebuilt.

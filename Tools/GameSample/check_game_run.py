@@ -703,8 +703,8 @@ def main():
                                     (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
                                     (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
-    # After the give-up: the list and the grid empty, the gains notice at the bottom, right of the
-    # middle and as wide as its words.
+    # After the give-up: the list and the grid empty, the gains notice low over the window's panel,
+    # centred and as wide as its words.
     path = os.path.join(work, "Screenshot-giveup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup.png")
@@ -712,9 +712,9 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
                                    [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
-                                    (445, 703, (29, 31, 17), "notice's back")])
+                                    (445, 608, (22, 17, 14), "notice's back")])
         width, _, channels, rows = image
-        gold = sum(1 for y in range(685, 722) for x in range(300, 724)
+        gold = sum(1 for y in range(603, 646) for x in range(300, 724)
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
         if gold < 300:
             failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)

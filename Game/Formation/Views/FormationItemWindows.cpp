@@ -294,7 +294,7 @@ void Win29View::ShowItem(int32_t index)
     const uint8_t level = FormationItemFields::Level(entry.equip);
     SetText(detailName, GameText::GetText(static_cast<int32_t>(rows.type.value2)));
     SetSprite(detailIcon, GameUtil::GetNumberedSpriteB(rows.type.iconNumber));
-    SetText(detailLevel, String::Format(GameText::GetText(20008), ItemNumber(level + 1)));
+    SetText(detailLevel, GameText::GetTextWith(20008, ItemNumber(level + 1)));
     if (entry.equip.mainValues && entry.equip.mainValues->GetLength() > 0)
     {
         const uint16_t grade = FormationItemFields::Grade(entry.equip);
@@ -305,7 +305,7 @@ void Win29View::ShowItem(int32_t index)
     {
         const uint16_t experience = FormationItemFields::Experience(entry.equip);
         const uint16_t needed = GetExpNeeded(static_cast<uint8_t>(level + 1), rows.item.quality);
-        SetText(expText, String::Format(GameText::GetText(20146), ItemNumber(experience), ItemNumber(needed)));
+        SetText(expText, GameText::GetTextWith(20146, ItemNumber(experience), ItemNumber(needed)));
         SetFillOf(expBar, experience, needed);
     }
     else

@@ -153,7 +153,7 @@ void SetLocalX(const Ref<ZorvoEngine::Component>& c, float x)
 }
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
 // The level line: text 20008 is a composite format of one argument, shared with the other windows.
-Ref<String> LevelText(const Ref<String>& level) { return String::Format(GameText::GetText(20008), level); }
+Ref<String> LevelText(const Ref<String>& level) { return GameText::GetTextWith(20008, level); }
 
 // The value of a number in an object's name: its last digit (the prefab names its like buttons
 // "Formation0" ... "Formation2").

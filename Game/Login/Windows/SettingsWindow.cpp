@@ -216,7 +216,7 @@ Ref<String> Win53View::BuildContactLink()
     const Ref<String> subject = WWWEscaping::EscapeUrlText(GameText::GetText(kTextContactSubject));
     const Ref<String> time = System::DateTime::get_Now().ToString(kContactTimeFormat);
     Ref<String> server = player->GetServerName();
-    Ref<String> body = String::Format(GameText::GetText(kTextContactBody), ZorvoEngine::SystemInfo::get_deviceModel(),
+    Ref<String> body = GameText::GetTextWith(kTextContactBody, ZorvoEngine::SystemInfo::get_deviceModel(),
                                       ZorvoEngine::SystemInfo::get_operatingSystem(), server ? server : String::Empty(),
                                       player->GetPlayerId(), player->GetPlayerName(), time);
     body = body->Replace(String::New(kBodyReplaced), String::New(kBodyReplacing));

@@ -254,7 +254,7 @@ void Win48Window::RefreshDetail()
     Write(descriptionText, GameText::GetText(row.text2Id));
     FillGoals();
     FillAttempts();
-    Write(levelText, String::Format(GameText::GetText(kLevelText), int32_t(row.minLevel)));
+    Write(levelText, GameText::GetTextWith(kLevelText, int32_t(row.minLevel)));
     FillRewards();
     FillValues();
     FillClaimed();
@@ -288,7 +288,7 @@ void Win48Window::FillGoals()
 void Win48Window::FillAttempts()
 {
     const int32_t used = PlayerData::Instance()->GetStep(row.counterId, 1);
-    Write(attemptsText, String::Format(GameText::GetText(kAttemptsText), String::New(std::to_string(int32_t(row.dailyLimit) - used))));
+    Write(attemptsText, GameText::GetTextWith(kAttemptsText, String::New(std::to_string(int32_t(row.dailyLimit) - used))));
 }
 
 void Win48Window::FillRewards()

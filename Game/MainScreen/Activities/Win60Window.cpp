@@ -333,7 +333,7 @@ void Win60Window::ShowAttemptInfo()
     if (currentTrack->IsOpen())
     {
         remainingAttempts = currentTrack->GetRemainingAttempts();
-        Write(attemptText, String::Format(GameText::GetText(kAttemptsText60), String::New(std::to_string(remainingAttempts))));
+        Write(attemptText, GameText::GetTextWith(kAttemptsText60, String::New(std::to_string(remainingAttempts))));
         Colour60(attemptText, Cream());
         // A closed track switched the panel's component off; an open one switches it on again.
         if (Live(attemptPanel))
@@ -388,7 +388,7 @@ void Win60Window::FillDifficulties()
         const bool enterable = currentTrack->IsUnlocked(d) && IsLevelEnough(d);
         Shown(cell.enterable, enterable);
         ShownOf(cell.lockText, !enterable);
-        Write(cell.lockText, String::Format(GameText::GetText(kDifficultyLock + i), int32_t(currentTrack->GetRequiredLevel(d))));
+        Write(cell.lockText, GameText::GetTextWith(kDifficultyLock + i, int32_t(currentTrack->GetRequiredLevel(d))));
         Write(cell.challengeLabel, GameText::GetText(kChallengeLabel));
         Write(cell.sweepLabel, GameText::GetText(kSweepCellLabel));
     }
@@ -510,7 +510,7 @@ void Win60Window::UpdateCountdown()
             countdownShown = shown;
             const std::string minutesSeconds = (left.get_Minutes() < 10 ? "0" : "") + std::to_string(left.get_Minutes()) + ":" +
                                                (left.get_Seconds() < 10 ? "0" : "") + std::to_string(left.get_Seconds());
-            Write(countdownText, String::Format(GameText::GetText(kCountdownText), String::New(minutesSeconds)));
+            Write(countdownText, GameText::GetTextWith(kCountdownText, String::New(minutesSeconds)));
             return;
         }
         cooldownOver = true;
@@ -545,7 +545,7 @@ void Win60Window::OnStageAction()
     }
     if (PlayerData::Instance()->GetLevel() < currentStage->minLevel)
     {
-        TextArgs::Notice(String::Format(GameText::GetText(kStageLevelTooLow), int32_t(currentStage->minLevel)));
+        TextArgs::Notice(GameText::GetTextWith(kStageLevelTooLow, int32_t(currentStage->minLevel)));
         return;
     }
     if (!CheckBag())

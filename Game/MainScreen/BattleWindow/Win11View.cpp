@@ -203,7 +203,7 @@ Ref<String> Win11View::FormatWaveTitle() const
 {
     BattleScene* scene = Scene();
     const Ref<String> name = scene->GetTitleText();
-    return String::Format(GameText::GetText(kWaveTitleText), name.Get() ? name : String::Empty(), int32_t(scene->waveIndex),
+    return GameText::GetTextWith(kWaveTitleText, name.Get() ? name : String::Empty(), int32_t(scene->waveIndex),
                           int32_t(scene->waveCount));
 }
 
@@ -392,7 +392,7 @@ void Win11View::SetSpeed(int32_t level)
     if (level < 1 || level > 3)
         return;
     Flow()->SetSpeed(kSpeeds[level - 1]);
-    Write(SpeedText, String::Format(GameText::GetText(kSpeedText), level));
+    Write(SpeedText, GameText::GetTextWith(kSpeedText, level));
 }
 
 void Win11View::OnAutoClicked()

@@ -313,7 +313,7 @@ void Win11View::ShowActionDetail(const ActionChoice& entry)
     if (Live(Detail.Icon))
         Detail.Icon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetNumberedSprite(row.value18)));
     CommandColourOf(Detail.Tint, UIPalette::GetColorByIndex(row.kind));
-    Write(Detail.KindText, String::Format(GameText::GetText(21166), GameText::GetText(21294 + row.value10),
+    Write(Detail.KindText, GameText::GetTextWith(21166, GameText::GetText(21294 + row.value10),
                                                 GameText::GetText(21289 + row.kind)));
     Write(Detail.Description, ActionText::FormatActionText(row.id, entry.Level));
     if (Live(Detail.Root))

@@ -240,7 +240,7 @@ void Win11View::SetUnitNameText(const Ref<String>& name, float fraction)
     const int32_t p = percent >= 0.0f && percent <= 100.0f ? int32_t(percent) : 100;
     if (Live(UnitPanel.captionLabel))
         UnitPanel.captionLabel->set_text(
-            String::Concat(name.Get() ? name : String::Empty(), String::Format(GameText::GetText(kPercentText), p)));
+            String::Concat(name.Get() ? name : String::Empty(), GameText::GetTextWith(kPercentText, p)));
 }
 
 void Win11View::AnimateUnitHp(int32_t unitId, const Ref<String>& name, float fraction)

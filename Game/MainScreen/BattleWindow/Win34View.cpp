@@ -367,7 +367,7 @@ void Win34View::StopCountdown()
     m_Countdown = nullptr;
 }
 
-void Win34View::CountdownStep(int32_t n) { Write(againLabel, String::Format(GameText::GetText(kResultCountdownText), n)); }
+void Win34View::CountdownStep(int32_t n) { Write(againLabel, GameText::GetTextWith(kResultCountdownText, n)); }
 
 void Win34View::CountdownDone()
 {

@@ -338,7 +338,7 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     }
     Shown(item->chapterGroup, true);
     const StageStarEntry tally = PlayerData::Instance()->GetStageStars(Win36Ctrl::MakeStageKey(row.flag1, row.flag2, 0, difficulty));
-    Write(item->tallyText, String::Format(GameText::GetText(kTallyText), int32_t(tally.Stars), int32_t(tally.MaxStars)));
+    Write(item->tallyText, GameText::GetTextWith(kTallyText, int32_t(tally.Stars), int32_t(tally.MaxStars)));
     Write(item->chapterNameText, GameText::GetText(int32_t(row.value5)));
     const uint32_t chapterKey = Win36Ctrl::MakeChapterKey(row.flag1, row.flag2);
     System::WeakRef<Win42View> weak = Ref<Win42View>(this);

@@ -121,7 +121,7 @@ void Win42View::ShowSweepButton(const Card& card, const StageRow& row)
         item->sweepFace->set_color(UIPalette::Entry(allowed ? 0 : 45));
     if (Live(item->countText))
         item->countText->set_color(UIPalette::Entry(allowed ? 9 : 45));
-    Write(item->countText, String::Format(GameText::GetText(kAttemptsText), remaining));
+    Write(item->countText, GameText::GetTextWith(kAttemptsText, remaining));
     const StageRow shown = row;
     ReplaceClick(item->sweepButton, [shown, remaining] { Win36Ctrl::Instance()->SweepRepeated(shown, remaining); });
 }

@@ -190,7 +190,7 @@ void Win45View::FillTexts()
         if (Live(star.condition))
             star.condition->set_color(StarFlag(flags[i]) ? Rgb(245, 245, 245) : Rgb(153, 153, 153));
     }
-    Write(costText, String::Format(GameText::GetText(kCostText), int32_t(m_Row.value5)));
+    Write(costText, GameText::GetTextWith(kCostText, int32_t(m_Row.value5)));
 }
 
 void Win45View::ColorStars()
@@ -212,7 +212,7 @@ void Win45View::DrawAttempts()
     {
         ShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), true);
         m_Remaining = limit - int32_t(PlayerData::Instance()->GetStep(m_Row.value10, 1));
-        Write(attemptsText, String::Format(GameText::GetText(kDetailAttemptsText), m_Remaining));
+        Write(attemptsText, GameText::GetTextWith(kDetailAttemptsText, m_Remaining));
     }
     else
     {
@@ -220,7 +220,7 @@ void Win45View::DrawAttempts()
         ShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), false);
     }
     Write(onceSweep.label, GameText::GetText(kOnceLabelText));
-    Write(repeatedSweep.label, String::Format(GameText::GetText(kRepeatedLabelText), m_Remaining));
+    Write(repeatedSweep.label, GameText::GetTextWith(kRepeatedLabelText, m_Remaining));
 }
 
 std::array<uint32_t, 3> Win45View::SumExtraRewards(const RewardGroupRow& group, uint16_t playerLevel)

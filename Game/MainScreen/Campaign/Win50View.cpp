@@ -65,7 +65,7 @@ void FillSlot(const Win50Slot& slot, const FormationEntry& entry, const Ref<Stri
     if (!shown)
         return;
     RecordIcon(slot.icon, entry.A, entry.C);
-    Write(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(entry.B)));
+    Write(slot.level, GameText::GetTextWith(kRecordLevelText, int32_t(entry.B)));
     Write(slot.name, name);
 }
 
@@ -126,9 +126,9 @@ void Win50View::FillStageRows()
         if (first.A == 0)
             continue;
         RecordIcon(row.leaderIcon, first.A, first.C);
-        Write(row.leaderLevel, String::Format(GameText::GetText(kRecordLevelText), int32_t(first.B)));
+        Write(row.leaderLevel, GameText::GetTextWith(kRecordLevelText, int32_t(first.B)));
         Write(row.playerName, r.Text);
-        Write(row.campaignValue, String::Format(GameText::GetText(kStageValueText), String::New(std::to_string(r.Value16))));
+        Write(row.campaignValue, GameText::GetTextWith(kStageValueText, String::New(std::to_string(r.Value16))));
         PlaceDetailButton(row.detailButton, 0);
     }
 }
@@ -154,10 +154,10 @@ void Win50View::FillTeamRows()
             const TeamMember& member = (*members)[j];
             const FormationEntry own = EntryAt(member.Triples, 0);
             RecordIcon(slot.icon, own.A, own.C);
-            Write(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(own.B)));
+            Write(slot.level, GameText::GetTextWith(kRecordLevelText, int32_t(own.B)));
             Write(slot.name, member.Text);
         }
-        Write(row.teamValue, String::Format(GameText::GetText(kTeamValueText), String::New(std::to_string(t.Value8))));
+        Write(row.teamValue, GameText::GetTextWith(kTeamValueText, String::New(std::to_string(t.Value8))));
         PlaceDetailButton(row.detailButton, -20);
     }
 }

@@ -910,7 +910,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
         }
         else
         {
-            Write(infoText, String::Format(GameText::GetText(kPointInfo), int32_t(selection.GetRow().value4),
+            Write(infoText, GameText::GetTextWith(kPointInfo, int32_t(selection.GetRow().value4),
                                            int32_t(selection.GetRow().value5)));
             ShownOf(infoText, true);
             ShowMapRolePanel(selection.GetShowDetails(), map, markerX);

@@ -717,9 +717,9 @@ void MainWindowView::RefreshPlayerInfo(bool recompute)
     SetText(nameText, player->GetPlayerName());
     SetText(levelText, Decimal(player->GetLevel()));
     SetText(powerText, Decimal(uint32_t(player->GetFormationPower())));
-    SetText(resourceText1, GameUtil::FormatTenThousands(player->GetCurrency3(), false));
-    SetText(resourceText2, GameUtil::FormatTenThousands(player->GetCurrency1(), false));
-    SetText(resourceText3, GameUtil::FormatTenThousands(player->GetCurrency2(), false));
+    SetText(resourceText1, GameUtil::FormatTenThousands(player->GetCurrency3(), true));
+    SetText(resourceText2, GameUtil::FormatTenThousands(player->GetCurrency1(), true));
+    SetText(resourceText3, GameUtil::FormatTenThousands(player->GetCurrency2(), true));
     SetText(counterText, FormatText(kCounterText, Mod4Sub110Ctrl::Instance()->GetCount(), Mod4Sub110Ctrl::Instance()->GetLimit()));
     SetText(timerText, String::New(u""));
     SetText(tierText, Decimal(player->GetTier()));

@@ -73,7 +73,7 @@ void PlaceAt(const Ref<Text>& text, ZorvoEngine::Vector2 at)
 template<class V>
 Ref<String> TextOr(int32_t id, V value)
 {
-    return id == 0 ? String::Empty() : String::Format(GameText::GetText(id), value);
+    return id == 0 ? String::Empty() : GameText::GetTextWith(id, value);
 }
 } // namespace
 
@@ -194,7 +194,7 @@ void RankRecordCell::Fill(const RankRecord& r)
     }
     // 4-6: name, level, portrait and score.
     SetText(nameText, GameText::StripPadding(r.Name));
-    SetText(levelText, String::Format(GameText::GetText(kLevelText), r.Level));
+    SetText(levelText, GameText::GetTextWith(kLevelText, r.Level));
     bool scoreShown = true;
     if (row.HasFlag7())
     {
@@ -434,7 +434,7 @@ void Win107TierCell::Fill()
 {
     BindRewardCells();
     const Win107Tier tier = Win107Ctrl::Instance()->GetTier(tierIndex);
-    SetText(tierText, String::Format(GameText::GetText(tier.textId), tier.target));
+    SetText(tierText, GameText::GetTextWith(tier.textId, tier.target));
     displayed.clear();
     const RewardGroupRow& group = tier.rewards;
     std::vector<RewardEntry> entries;

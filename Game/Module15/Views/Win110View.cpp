@@ -219,9 +219,9 @@ void Win110View::Refresh()
             if (Ref<Text> t = (*labels)[i]; !IsDead(t.Get()))
                 t->set_text(text);
     };
-    label(4, String::Format(GameText::GetText(kTopAmountText), BoutDecimal(ctrl->GetTopAmount())));
-    label(2, String::Format(GameText::GetText(kFirstParamText), BoutDecimal(ctrl->GetFirstParam())));
-    label(3, String::Format(GameText::GetText(kSecondParamText), BoutDecimal(ctrl->GetSecondParam())));
+    label(4, GameText::GetTextWith(kTopAmountText, BoutDecimal(ctrl->GetTopAmount())));
+    label(2, GameText::GetTextWith(kFirstParamText, BoutDecimal(ctrl->GetFirstParam())));
+    label(3, GameText::GetTextWith(kSecondParamText, BoutDecimal(ctrl->GetSecondParam())));
     const std::vector<Ref<String>> texts = ctrl->GetWindowTexts();
     for (size_t i = 0; windowTexts.Get() && i < texts.size() && static_cast<int32_t>(i) < windowTexts->GetLength(); ++i)
         if (Ref<Text> t = (*windowTexts)[static_cast<int32_t>(i)]; !IsDead(t.Get()))
@@ -262,7 +262,7 @@ void Win110View::SetCountdown(int32_t seconds)
     countdownText = GameText::ColorText(BoutDecimal(seconds), colour.r, colour.g, colour.b, colour.a);
     if (labels.Get() && 11 < labels->GetLength())
         if (Ref<Text> t = (*labels)[11]; !IsDead(t.Get()))
-            t->set_text(String::Format(GameText::GetText(kCountdownText), countdownText));
+            t->set_text(GameText::GetTextWith(kCountdownText, countdownText));
 }
 
 void Win110View::ShowResult(uint8_t value)
@@ -270,7 +270,7 @@ void Win110View::ShowResult(uint8_t value)
     SoundMgr::Instance()->PlaySound(kResultSound);
     ViewWidgets::SetActive(runningPanel, false);
     if (!IsDead(resultText.Get()))
-        resultText->set_text(value != 0 ? String::Format(GameText::GetText(kResultWithValueText), BoutDecimal(value))
+        resultText->set_text(value != 0 ? GameText::GetTextWith(kResultWithValueText, BoutDecimal(value))
                                         : GameText::GetText(kNoResultText));
     if (actor.Get())
         value != 0 ? actor->PlayResultState() : actor->PlayNoResultState();

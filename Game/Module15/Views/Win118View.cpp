@@ -43,7 +43,7 @@ void HoldShow(const Ref<GameObject>& go, bool shown)
 }
 Ref<String> HoldFormat(int32_t id, const Ref<String>& a, const Ref<String>& b)
 {
-    return String::Format(GameText::GetText(id), a ? a : String::Empty(), b ? b : String::Empty());
+    return GameText::GetTextWith(id, a ? a : String::Empty(), b ? b : String::Empty());
 }
 } // namespace
 
@@ -195,7 +195,7 @@ void Win118View::Refresh()
                                : ctrl->IsSelectedHeldByOwnGroup()  ? kHeldText
                                                                    : kOpenText;
         ViewWidgets::SetText(statusText, GameText::GetText(status));
-        ViewWidgets::SetText(secondStatusText, String::Format(GameText::GetText(kSecondStatusText), 0));
+        ViewWidgets::SetText(secondStatusText, GameText::GetTextWith(kSecondStatusText, 0));
         for (size_t i = 0; i < rewardCells.size(); ++i)
             ctrl->FillRewardCell(static_cast<int32_t>(i), rewardCells[i]);
         for (size_t i = 0; i < roleCells.size(); ++i)
@@ -214,7 +214,7 @@ void Win118View::ShowMembers()
         memberList->SetCount(count);
         memberList->RefreshItems();
     }
-    ViewWidgets::SetText(memberCountText, String::Format(GameText::GetText(kMemberCountText), count));
+    ViewWidgets::SetText(memberCountText, GameText::GetTextWith(kMemberCountText, count));
 }
 
 void Win118View::OnBack() { UIManager::Back(); }

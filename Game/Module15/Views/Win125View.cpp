@@ -168,8 +168,8 @@ void Win125View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t po
         return;
     const Win125Slot& s = slots[slot];
     SetText(s.nameText, name);
-    SetText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
-    SetText(s.pointsText, String::Format(GameText::GetText(kPointsText), points));
+    SetText(s.powerText, GameText::GetTextWith(kPowerText, power));
+    SetText(s.pointsText, GameText::GetTextWith(kPointsText, points));
 }
 
 void Win125View::SelectSlot(uint8_t slot)
@@ -210,7 +210,7 @@ void Win125View::SetAttemptsText(const Ref<String>& text) { SetText(attemptsText
 void Win125View::SetBonus(uint8_t bonus)
 {
     SetText(bonusNumberText, TextArgs::TextArg(bonus));
-    SetText(bonusText, String::Format(GameText::GetText(kBonusText), bonus));
+    SetText(bonusText, GameText::GetTextWith(kBonusText, bonus));
 }
 
 void Win125View::SetProgress(float fraction)

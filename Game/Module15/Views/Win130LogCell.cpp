@@ -48,7 +48,7 @@ void Win130LogCell::Fill(int32_t index)
     const Win130Side& own = record.sides[0].playerId == PlayerData::Instance()->GetPlayerId() ? record.sides[0] : record.sides[1];
     const Ref<String> change = own.change < 0 ? String::New(std::to_string(own.change))
                                               : String::Concat(String::New(kGainPrefix), String::New(std::to_string(own.change)));
-    setText(changeText, String::Format(GameText::GetText(kChangeText), change));
+    setText(changeText, GameText::GetTextWith(kChangeText, change));
     if (IsDead(replayButton.Get()))
         return;
     replayButton->get_clickEvent()->RemoveAllListeners();

@@ -181,8 +181,8 @@ void Win130View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t po
         return;
     const Win130Slot& s = slots[slot];
     SetText(s.nameText, name);
-    SetText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
-    SetText(s.levelText, String::Format(GameText::GetText(kLevelText), level));
+    SetText(s.powerText, GameText::GetTextWith(kPowerText, power));
+    SetText(s.levelText, GameText::GetTextWith(kLevelText, level));
 }
 
 void Win130View::SelectSlot(uint8_t slot)
@@ -240,7 +240,7 @@ void Win130View::UpdateCooldownText()
                 shownCooldownSecond = second;
                 const Ref<String> time = String::Format(String::New(kCooldownFormat), static_cast<int32_t>(second / 60),
                                                         static_cast<int32_t>(second % 60));
-                SetText(cooldownText, String::Format(GameText::GetText(kCooldownLine), GameText::GetText(kCooldownName), time));
+                SetText(cooldownText, GameText::GetTextWith(kCooldownLine, GameText::GetText(kCooldownName), time));
             }
             return;
         }

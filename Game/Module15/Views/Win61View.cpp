@@ -111,7 +111,7 @@ void Win61View::Play(bool special, const Ref<String>& mapName)
         const bool held = holdings->IsCurrentSceneHeld();
         ViewWidgets::SetActive(holderLine, held);
         if (held && !IsDead(holderText.Get()))
-            holderText->set_text(String::Format(GameText::GetText(kHolderText), holdings->GetCurrentSceneHolderName()));
+            holderText->set_text(GameText::GetTextWith(kHolderText, holdings->GetCurrentSceneHolderName()));
     }
     ViewWidgets::SetActive(panel, true);
     if (!IsDead(name.Get()))

@@ -345,7 +345,7 @@ void Win90View::FillCell(Win90TaskCell& cell, Win90Task& record)
     if (record.kind == 1 || record.kind == 10 || record.kind == 14)
         cell.SetProgress(String::New(record.state <= 0 ? kOpenText : kDoneText));
     else
-        cell.SetProgress(String::Format(GameText::GetText(kProgressText), record.values[0], record.values[1]));
+        cell.SetProgress(GameText::GetTextWith(kProgressText, record.values[0], record.values[1]));
     const std::vector<ItemDisplayEntry> rewards = GameUtil::RewardGroupList(record.rewardGroup);
     std::vector<ItemCell>& items = cell.ItemCells();
     for (size_t i = 0; i < items.size(); ++i)
@@ -395,11 +395,11 @@ void Win90View::FillStagePage()
         }
     }
     const Win90Task& top = records[last];
-    ViewWidgets::SetText(totalText, String::Format(GameText::GetText(kTotalText), top.values[0], top.values[1]));
+    ViewWidgets::SetText(totalText, GameText::GetTextWith(kTotalText, top.values[0], top.values[1]));
     ViewWidgets::SetText(currentRewardText, DayJoined(kCurrentRewardText, kRewardText, curAmount));
-    ViewWidgets::SetText(currentStageText, String::Format(GameText::GetText(kCurrentStageText), curTarget));
+    ViewWidgets::SetText(currentStageText, GameText::GetTextWith(kCurrentStageText, curTarget));
     ViewWidgets::SetText(nextRewardText, DayJoined(kNextRewardText, kRewardText, nextAmount));
-    ViewWidgets::SetText(nextStageText, String::Format(GameText::GetText(kNextStageText), nextTarget));
+    ViewWidgets::SetText(nextStageText, GameText::GetTextWith(kNextStageText, nextTarget));
     if (!IsDead(nextRewardText.Get()))
         nextRewardText->get_gameObject()->SetActive(nextAmount != 0);
     if (!IsDead(nextStageText.Get()))

@@ -83,8 +83,8 @@ void TierGoodsCell::Refresh(int32_t index)
     SetText(nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
     SetText(titleText, GameUtil::OffsetTextM(index + 1));
     SetText(subtitleText, GameUtil::OffsetTextN(index + 1));
-    SetText(listPriceText, String::Format(GameText::GetText(kListPriceText), goods.GetListPrice()));
-    SetText(priceText, String::Format(GameText::GetText(kPriceText), goods.GetPrice()));
+    SetText(listPriceText, GameText::GetTextWith(kListPriceText, goods.GetListPrice()));
+    SetText(priceText, GameText::GetTextWith(kPriceText, goods.GetPrice()));
     if (!IsDead(strikeLine.Get()))
         strikeLine->get_rectTransform()->set_sizeDelta(
             ZorvoEngine::Vector2{13.0f * static_cast<float>(Digits(static_cast<uint32_t>(goods.GetListPrice()))) + 114.0f, 3.6f});
@@ -200,7 +200,7 @@ void Mod3Sub101PanelView::OnTierData(uint8_t tier, uint32_t points, uint32_t nex
         needText->get_gameObject()->SetActive(!top);
     if (top)
     {
-        SetText(progressText, String::Format(GameText::GetText(kProgressText), topNeed, topNeed));
+        SetText(progressText, GameText::GetTextWith(kProgressText, topNeed, topNeed));
         if (!IsDead(progressBar.Get()))
             progressBar->set_fillAmount(1);
         ShowTierRow(tier);
@@ -216,8 +216,8 @@ void Mod3Sub101PanelView::OnTierData(uint8_t tier, uint32_t points, uint32_t nex
         nextTierText->get_rectTransform()->set_anchoredPosition(
             ZorvoEngine::Vector2{12.0f * static_cast<float>(Digits(toGo)) + 128.0f, 132.0f});
     }
-    SetText(needText, String::Format(GameText::GetText(kNeedText), toGo));
-    SetText(progressText, String::Format(GameText::GetText(kProgressText), points, nextNeed));
+    SetText(needText, GameText::GetTextWith(kNeedText, toGo));
+    SetText(progressText, GameText::GetTextWith(kProgressText, points, nextNeed));
     // A need of 0 is met by any points: the bar is full.
     if (!IsDead(progressBar.Get()))
         progressBar->set_fillAmount(nextNeed == 0 ? 1.0f : std::min(1.0f, static_cast<float>(points) / static_cast<float>(nextNeed)));

@@ -194,7 +194,7 @@ void Win133Window::FillEvolve(const RecipeRow& recipe, const EquipRecord& r, boo
         if (!ConfigTables::FindItemRow(entry.first))
             continue;
         const uint16_t owned = Win133Ctrl::CountUsable(entry.first);
-        SetText(material.text, String::Format(GameText::GetText(kCountText), static_cast<int32_t>(owned), static_cast<int32_t>(entry.second)));
+        SetText(material.text, GameText::GetTextWith(kCountText, static_cast<int32_t>(owned), static_cast<int32_t>(entry.second)));
         SetColour(material.text, UIPalette::Entry(owned < entry.second ? 15 : 0));
         if (bindTips)
             BindItemTip(material.cell, entry.first);

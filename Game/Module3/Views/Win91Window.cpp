@@ -209,7 +209,7 @@ void RecipePanel::Show(uint16_t recipeId)
             ItemCellFiller::FillByItemId(*cell, material.first, 1, false);
         const uint16_t owned = Win91Ctrl::Instance()->GetUsableCount(material.first);
         const Ref<ZorvoEngine::UI::Text> count = ViewWidgets::At(countTexts, i);
-        SetText(count, String::Format(GameText::GetText(kCountText), static_cast<int32_t>(owned), static_cast<int32_t>(material.second)));
+        SetText(count, GameText::GetTextWith(kCountText, static_cast<int32_t>(owned), static_cast<int32_t>(material.second)));
         SetColour(count, UIPalette::Entry(owned < material.second ? 15 : 0));
         shownCells.push_back(i);
     }
@@ -251,7 +251,7 @@ void RecipePanel::Show(uint16_t recipeId)
         rect->set_sizeDelta(size);
         rect->set_localEulerAngles(Vector3{0, 0, turn});
     }
-    SetText(costText, String::Format(GameText::GetText(kCostText), static_cast<int64_t>(row.GetCost())));
+    SetText(costText, GameText::GetTextWith(kCostText, static_cast<int64_t>(row.GetCost())));
     SetText(rateText, String::Format(u"{0}%", static_cast<int32_t>(std::min<uint8_t>(row.GetRate(), 100))));
     Module3Widgets::SetOverride(craftButtonImage, NamedSprite(Win91Ctrl::Instance()->CanCompose(recipeId) ? kCraftSprite : kNoCraftSprite));
 }

@@ -157,8 +157,8 @@ void Win32Window::Refresh()
     else
         ItemCellFiller::HideCell(itemCell);
     FillStatRows();
-    SetText(costText, String::Format(GameText::GetText(kCostText), ctrl->GetCurrency3Cost()));
-    SetText(extraCostText, String::Format(GameText::GetText(kCostText), ctrl->GetCurrency6Cost()));
+    SetText(costText, GameText::GetTextWith(kCostText, ctrl->GetCurrency3Cost()));
+    SetText(extraCostText, GameText::GetTextWith(kCostText, ctrl->GetCurrency6Cost()));
     for (int32_t i = 0; materialCells.Get() && i < materialCells->GetLength() && i < 2; ++i)
     {
         ItemCell& cell = (*materialCells)[i];

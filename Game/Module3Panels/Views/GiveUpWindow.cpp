@@ -358,7 +358,7 @@ void Win18RolesPanel::FillGridRow(int32_t row, const Ref<System::Array<Win18Grid
             const RoleRow rowData = ConfigTables::GetRoleRow(role.roleId);
             SetOverride(slot.iconImage, GameUtil::GetRoleIcon(role.roleId));
             // Text 20008 is the level line the other windows share, a composite format.
-            SetText(slot.levelText, String::Format(GameText::GetText(20008), int32_t{role.level}));
+            SetText(slot.levelText, GameText::GetTextWith(20008, int32_t{role.level}));
             SetActive(slot.markerObject, !Win18Ctrl::IsPlainRole(index));
             SetOverride(slot.badgeImage, GameUtil::GetOffsetSprite(role.rank));
             SetOverride(slot.frameImage, GameUtil::GetQualitySprite(rowData.grade + 1));

@@ -60,12 +60,12 @@ void Win85View::ShowUses()
 {
     const Win85Ctrl* ctrl = Win85Ctrl::Instance();
     const Ref<String> pair = String::Concat(Number(ctrl->uses), String::New(kUsesSeparator), Number(ctrl->limit));
-    SetText(usesText, String::Format(GameText::GetText(kUsesText), pair));
+    SetText(usesText, GameText::GetTextWith(kUsesText, pair));
 }
 
 void Win85View::ShowRemaining()
 {
-    SetText(remainingText, String::Format(GameText::GetText(kRemainingText), Win85Ctrl::Instance()->GetRemaining()));
+    SetText(remainingText, GameText::GetTextWith(kRemainingText, Win85Ctrl::Instance()->GetRemaining()));
 }
 
 void Win85View::RequestCap()
@@ -76,7 +76,7 @@ void Win85View::RequestCap()
     System::WeakRef<Win85View> weak = Ref<Win85View>(this);
     services.RequestTier([weak](uint8_t value) {
         if (Ref<Win85View> self = weak.Lock(); !IsDead(self.Get()))
-            SetText(self->capText, String::Format(GameText::GetText(kCapText), static_cast<int32_t>(value),
+            SetText(self->capText, GameText::GetTextWith(kCapText, static_cast<int32_t>(value),
                                                   static_cast<int32_t>(Win85Ctrl::Instance()->cap)));
     });
 }

@@ -55,7 +55,7 @@ Ref<String> T(int32_t id) { return GameText::GetText(id); }
 template<class... A>
 Ref<String> TextWith(int32_t id, const A&... a)
 {
-    return String::Format(GameText::GetText(id), a...);
+    return GameText::GetTextWith(id, a...);
 }
 Ref<GameObject> ObjectOf(const Ref<ZorvoEngine::Component>& c) { return IsDead(c.Get()) ? nullptr : c->get_gameObject(); }
 Ref<String> Decimal(int64_t v) { return String::New(std::to_string(v)); }

@@ -45,7 +45,7 @@ Ref<String> ActivityText(int32_t id) { return GameText::GetText(id); }
 template<class... A>
 Ref<String> ActivityTextWith(int32_t id, const A&... a)
 {
-    return String::Format(GameText::GetText(id), a...);
+    return GameText::GetTextWith(id, a...);
 }
 Ref<String> ActivityNumber(int64_t v) { return String::New(std::to_string(v)); }
 Ref<ZorvoEngine::Sprite> ActivitySprite(const char* name) { return System::As<ZorvoEngine::Sprite>(NamedSprite(name)); }

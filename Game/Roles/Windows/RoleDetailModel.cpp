@@ -128,6 +128,6 @@ void RoleDetailModel::ShowStatChanges(const RoleDetailRecord& before, const Role
         return;
     const Ref<String> who = GameUtil::IsMainRoleId(roleId) ? PlayerData::Instance()->GetPlayerName()
                                                            : GameText::GetText(static_cast<int32_t>(row.nameTextId));
-    GameUtil::ShowMessage(String::Format(GameText::GetText(kTextBonusesGained), who, names), kMessageNotice);
+    GameUtil::ShowMessage(GameText::GetTextWith(kTextBonusesGained, who, names), kMessageNotice);
 }
 } // namespace Game

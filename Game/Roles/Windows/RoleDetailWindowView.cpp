@@ -418,7 +418,7 @@ void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets&
     switch (st.state)
     {
     case ActionSlotState::kLocked:
-        SetText(w.costText, String::Format(GameText::GetText(st.lockTextId), st.lockArg));
+        SetText(w.costText, GameText::GetTextWith(st.lockTextId, st.lockArg));
         SetColour(w.costText, kCostRed);
         return;
     case ActionSlotState::kHighestLevel:
@@ -590,7 +590,7 @@ void RoleDetailWindowView::FillLevelBar()
     SetActive(roleHintDot, RoleListFilter::Instance()->HasRoleHint(role, false));
 }
 
-void RoleDetailWindowView::FillPower() { SetText(powerText, String::Format(GameText::GetText(kTextPower), m_Model.detail.power)); }
+void RoleDetailWindowView::FillPower() { SetText(powerText, GameText::GetTextWith(kTextPower, m_Model.detail.power)); }
 
 void RoleDetailWindowView::FillStatTable()
 {
@@ -650,7 +650,7 @@ void RoleDetailWindowView::FillEquipSlots()
             const uint8_t level = item->GetUpgradeLevel();
             ShowWidget(levelText, level != 0);
             if (level != 0)
-                SetText(levelText, String::Format(GameText::GetText(kTextEquipLevel), level));
+                SetText(levelText, GameText::GetTextWith(kTextEquipLevel, level));
             const uint8_t grade = item->GetBonusGrade();
             ShowWidget(gradeIcon, grade != 0);
             if (grade != 0)

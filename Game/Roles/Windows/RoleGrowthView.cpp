@@ -511,15 +511,15 @@ void RoleGrowthView::AskAdvance()
     const RoleRow row = ConfigTables::GetRoleRow(m.record.roleId);
     const ZorvoEngine::Color grade = GameUtil::GetRoleGradeColor(row.grade);
     const Ref<String> line = String::New(u"\n");
-    Ref<String> text = String::Format(GameText::GetText(20844),
+    Ref<String> text = GameText::GetTextWith(20844,
                                       GameText::ColorText(GameUtil::GetRoleName(m.record.roleId), grade.r, grade.g, grade.b, grade.a));
     text = String::Concat(text, line);
     // A role that has not started names no tier and reads "not started" where its step's name goes.
     const bool unstarted = m.record.step == 1;
-    text = String::Concat(text, String::Format(GameText::GetText(20245), unstarted ? String::Empty() : TierText(m.currentStepRow.tier),
+    text = String::Concat(text, GameText::GetTextWith(20245, unstarted ? String::Empty() : TierText(m.currentStepRow.tier),
                                                GameText::GetText(unstarted ? kTextNotStarted : static_cast<int32_t>(m.currentStepRow.nameTextId))));
     text = String::Concat(text, line);
-    text = String::Concat(text, String::Format(GameText::GetText(28053), TierText(m.nextStepRow.tier),
+    text = String::Concat(text, GameText::GetTextWith(28053, TierText(m.nextStepRow.tier),
                                                GameText::GetText(static_cast<int32_t>(m.nextStepRow.nameTextId))));
     text = String::Concat(text, line);
     if (m.role != 0 && !m.CheckMaterialSkills())
@@ -652,7 +652,7 @@ void RoleGrowthView::ShowStarResult()
 {
     const RoleStarAdvance& m = m_Star;
     const StarPanelWidgets& w = starPanel;
-    SetText(resultText, String::Format(GameText::GetText(RoleStarAdvance::kTextResult), GameText::GetText(static_cast<int32_t>(m.row.nameTextId)),
+    SetText(resultText, GameText::GetTextWith(RoleStarAdvance::kTextResult, GameText::GetText(static_cast<int32_t>(m.row.nameTextId)),
                                        int32_t{m.resultStar}));
     SetActive(resultRoot, true);
     // The two effects play under the result; the role's model loads into the pool's result slot.

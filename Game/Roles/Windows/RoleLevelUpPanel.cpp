@@ -298,7 +298,7 @@ void RoleLevelUpPanel::OnMaxLevelsQueried(bool ok, uint8_t entryId)
     cost3 = static_cast<uint32_t>(spent3);
     cost4 = static_cast<uint32_t>(spent4);
     pendingLevels = static_cast<uint16_t>(i - l0 + 1);
-    const Ref<String> text = String::Format(GameText::GetText(kTextMaxLevels), static_cast<int64_t>(i + 1),
+    const Ref<String> text = GameText::GetTextWith(kTextMaxLevels, static_cast<int64_t>(i + 1),
                                             static_cast<int64_t>(spent4), static_cast<int64_t>(spent3));
     std::weak_ptr<RoleLevelUpPanel*> self = m_Self;
     std::function<void()> confirm = [self] {

@@ -178,12 +178,12 @@ void RolePickerView::FillInformation()
     SetText(categoryText, GameUtil::GetCategoryName(RoleFields::Category(row)));
     SetSprite(typeImage, GameUtil::GetRoleTypeSprite(row.type));
     SetSprite(markImage, RoleMarkSprite(RoleFields::MarkNumber(row)));
-    SetText(levelText, String::Format(GameText::GetText(kLevelText), m_Model.ShownLevel()));
+    SetText(levelText, GameText::GetTextWith(kLevelText, m_Model.ShownLevel()));
     SetSprite(badgeImage, GameUtil::GetOffsetSprite(m_Model.ShownStar()));
     const RoleDetailRecord shown = ShownDetail();
     for (int32_t i = 0; i < 6; ++i)
         SetText(At(statTexts, i), String::Format(u"{0}", RoleCalc::DetailValue(shown, kCardStats[i])));
-    SetText(powerText, String::Format(GameText::GetText(kPowerText), shown.power));
+    SetText(powerText, GameText::GetTextWith(kPowerText, shown.power));
     for (int32_t i = 0; i < 2; ++i)
     {
         SetSprite(At(baseActionIcons, i), ActionIcon(RoleFields::BaseAction(row, i)));

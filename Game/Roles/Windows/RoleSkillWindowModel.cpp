@@ -66,8 +66,8 @@ void RoleSkillWindowModel::Refresh(bool resetScroll)
     resourceText = SkillDecimal(GameUtil::GetResourceAmount(kResourceKind));
     headerNameText = GameText::GetText(static_cast<int32_t>(skill.nameTextId));
     headerLevelText = ctrl->GetSelectedCounterText();
-    headerInfoText = String::Format(GameText::GetText(kTextInfo), GameText::GetText(static_cast<int32_t>(skill.value5)));
-    headerInfoNumberText = String::Format(GameText::GetText(kTextInfoNumber), int32_t{skill.value17});
+    headerInfoText = GameText::GetTextWith(kTextInfo, GameText::GetText(static_cast<int32_t>(skill.value5)));
+    headerInfoNumberText = GameText::GetTextWith(kTextInfoNumber, int32_t{skill.value17});
     headerEffectText = ActionText::FormatActionText(skill.id, ctrl->GetSelectedCounter());
     replaceShown = ctrl->CanReplaceSelected();
     if (resetScroll)
@@ -121,7 +121,7 @@ SkillCellState RoleSkillWindowModel::FillCell(int32_t index, bool candidate) con
         {
             cell.requirementShown = true;
             cell.noteShown = true;
-            cell.noteText = String::Format(GameText::GetText(kTextRequirement), int32_t{option.requiredLevel});
+            cell.noteText = GameText::GetTextWith(kTextRequirement, int32_t{option.requiredLevel});
         }
         else if (cell.canUpgrade)
         {

@@ -124,12 +124,12 @@ void RoleStepAdvance::SendAdvance()
     powerBefore = player->GetFormationPowerWith(role, detailBefore);
     if (player->GetLevel() < RequiredLevelOf(next))
     {
-        Message(System::String::Format(GameText::GetText(kTextLevelTooLow), int32_t{RequiredLevelOf(next)}));
+        Message(GameText::GetTextWith(kTextLevelTooLow, int32_t{RequiredLevelOf(next)}));
         return;
     }
     if (role != 0 && next.tier > ConfigTables::GetStepRow(player->GetRole(0).step).tier)
     {
-        Message(System::String::Format(GameText::GetText(kTextTierAboveOwn), GameText::GetText(69500 + next.tier)));
+        Message(GameText::GetTextWith(kTextTierAboveOwn, GameText::GetText(69500 + next.tier)));
         return;
     }
     PacketIO::BeginRequest();

@@ -34,9 +34,9 @@ bool SkillDetailPopup::Show(int32_t shownKind, int32_t id, int32_t level)
     nameColourIndex = row.kind; // offset 23: the grade
     iconNumber = row.value24;   // offset 50
     skillLevelText = String::New(std::to_string(skillLevel));
-    skillDescText = String::Format(GameText::GetText(kTextDescription), GameText::GetText(static_cast<int32_t>(row.value5)));
+    skillDescText = GameText::GetTextWith(kTextDescription, GameText::GetText(static_cast<int32_t>(row.value5)));
     const uint8_t extra = row.value17; // offset 32
-    skillExtraText = extra != 0 ? String::Format(GameText::GetText(kTextExtra), String::New(std::to_string(extra)))
+    skillExtraText = extra != 0 ? GameText::GetTextWith(kTextExtra, String::New(std::to_string(extra)))
                                 : GameText::GetText(kTextNoExtra);
     skillEffectText = ActionText::FormatActionText(skillId, skillLevel);
     frameSprite = row.value6 + 1; // offset 20: the frame index

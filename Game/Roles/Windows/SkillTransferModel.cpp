@@ -202,7 +202,7 @@ void SkillTransferModel::Show(uint8_t roleIndex)
         return;
     }
     materialHintShown = false;
-    materialLevelText = String::Format(GameText::GetText(kTextLevel), int32_t{materialRecord.level});
+    materialLevelText = GameText::GetTextWith(kTextLevel, int32_t{materialRecord.level});
     for (int32_t i = 0; i < 3; ++i)
         materialCellsShown[i] = materialRecord.skills && (*materialRecord.skills)[i + 2].skillId != 0;
     ShowComparison();
@@ -252,7 +252,7 @@ void SkillTransferModel::OnBoostClicked(int32_t k)
     {
         if (GameUtil::CountItem(k == 1 ? kBoostItem1 : kBoostItem2) <= 0)
         {
-            const Ref<String> body = String::Format(GameText::GetText(kTextShopBody), GameText::GetText(k == 1 ? 30106 : 30057));
+            const Ref<String> body = GameText::GetTextWith(kTextShopBody, GameText::GetText(k == 1 ? 30106 : 30057));
             GameUtil::ShowDialog(GameText::GetText(kTextShopTitle), body, GameText::GetText(kTextShopButton),
                                  [] { UIManager::Navigate(kShopWindow, {1, 0, 1, 0}); }, 4);
             return;
@@ -304,11 +304,11 @@ void SkillTransferModel::OnTransferClicked()
     const BattleActionRow current = SkillRowOf(currentRecord, selectedSlot);
     const Ref<String> incomingName = GameText::GetText(static_cast<int32_t>(incoming.nameTextId));
     const Ref<String> currentName = GameText::GetText(static_cast<int32_t>(current.nameTextId));
-    std::string body = String::Format(GameText::GetText(20769), incomingName)->ToUtf8();
+    std::string body = GameText::GetTextWith(20769, incomingName)->ToUtf8();
     body += kSeparator1;
-    body += String::Format(GameText::GetText(20770), GameUtil::GetRoleName(currentRecord.roleId))->ToUtf8();
+    body += GameText::GetTextWith(20770, GameUtil::GetRoleName(currentRecord.roleId))->ToUtf8();
     body += kSeparator2;
-    body += String::Format(GameText::GetText(20775), currentName, incomingName)->ToUtf8();
+    body += GameText::GetTextWith(20775, currentName, incomingName)->ToUtf8();
     GameUtil::ShowDialog3(GameText::GetText(kTextConfirmTitle), String::New(body), String::Empty(), nullptr,
                           String::Empty(), [this] { SendTransfer(); }, 4);
 }

@@ -159,7 +159,7 @@ void SkillTransferView::FillSkillCell(const TransferSkillCell& cell, const RoleR
     SetColour(cell.grade, SkillGradeColour(skill));
     SetText(cell.classText, SkillGradeText(skill));
     SetText(cell.nameText, GameText::GetText(static_cast<int32_t>(skill.nameTextId)));
-    SetText(cell.levelText, skill.nameTextId != 0 ? String::Format(GameText::GetText(SkillTransferModel::kTextLevel),
+    SetText(cell.levelText, skill.nameTextId != 0 ? GameText::GetTextWith(SkillTransferModel::kTextLevel,
                                                                    int32_t{SkillTransferModel::SkillLevelOf(record, slot)})
                                                   : String::Empty());
     SetActive(cell.selectedMarker, marked);
@@ -280,7 +280,7 @@ void SkillTransferView::FillRoleCell(int32_t position, Win27RoleCell& cell)
     const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
     SetSprite(cell.frameImage, GameUtil::GetQualitySprite(row.grade + 1));
     SetSprite(cell.iconImage, GameUtil::GetRoleIcon(record.roleId));
-    SetText(cell.levelText, String::Format(GameText::GetText(SkillTransferModel::kTextLevel), int32_t{record.level}));
+    SetText(cell.levelText, GameText::GetTextWith(SkillTransferModel::kTextLevel, int32_t{record.level}));
     SetSprite(cell.rankImage, GameUtil::GetOffsetSprite(record.rank));
     if (!cell.material)
         return;

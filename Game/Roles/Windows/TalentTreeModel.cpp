@@ -375,7 +375,7 @@ void TalentTreeModel::OnClick(const std::string& buttonName)
         }
         powerBefore = player->GetFormationPower();
         GameUtil::ShowDialog(GameText::GetText(kTextResetTitle),
-                             String::Format(GameText::GetText(kTextReset), int32_t{spent}, player->GetCurrency1()),
+                             GameText::GetTextWith(kTextReset, int32_t{spent}, player->GetCurrency1()),
                              GameText::GetText(20001), Weakly(m_Self, [](TalentTreeModel& m) { m.ConfirmReset(); }), 0);
     }
     else if (buttonName == kSummaryOpenName)
@@ -391,7 +391,7 @@ void TalentTreeModel::SelectTab(int32_t number)
     const uint16_t needed = kTabLevels[static_cast<size_t>(number - 1)];
     if (PlayerData::Instance()->GetLevel() < needed)
     {
-        Message(String::Format(GameText::GetText(kTextTabLocked), int32_t{needed}));
+        Message(GameText::GetTextWith(kTextTabLocked, int32_t{needed}));
         return;
     }
     currentTree = static_cast<uint8_t>(number - 1);
@@ -428,7 +428,7 @@ void TalentTreeModel::OnResetResult(bool success)
     if (!success)
     {
         const int64_t shortfall = static_cast<int64_t>(resetPrice) - player->GetCurrency1();
-        GameUtil::ShowDialog(GameText::GetText(kTextTopUpTitle), String::Format(GameText::GetText(kTextTopUp), shortfall),
+        GameUtil::ShowDialog(GameText::GetText(kTextTopUpTitle), GameText::GetTextWith(kTextTopUp, shortfall),
                              GameText::GetText(20004), Weakly(m_Self, [](TalentTreeModel& m) { m.ConfirmReset(); }), 0);
         return;
     }

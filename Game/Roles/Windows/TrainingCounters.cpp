@@ -22,7 +22,7 @@ TrainingCounterA TrainingCounters::OnCounterA(const PairEntries& counters)
     // A used count above the maximum leaves none, not a wrapped count.
     a.left = a.used < a.maximum ? static_cast<uint8_t>(a.maximum - a.used) : uint8_t{0};
     a.canTrain = a.used < a.maximum;
-    a.text = String::Format(GameText::GetText(kTextTrainingsLeft), int32_t{a.left}, int32_t{a.maximum});
+    a.text = GameText::GetTextWith(kTextTrainingsLeft, int32_t{a.left}, int32_t{a.maximum});
     RoleListFilter::Instance()->remainingUses = a.left;
     return a;
 }
@@ -39,7 +39,7 @@ void TrainingCounters::OnCounterB(const PairEntries& counters, uint32_t price, s
         GameUtil::ShowMessage(GameText::GetText(kTextNoneLeft), kMessageNotice);
         return;
     }
-    const System::Ref<String> text = String::Format(GameText::GetText(kTextBuyTrainings), static_cast<int64_t>(price),
+    const System::Ref<String> text = GameText::GetTextWith(kTextBuyTrainings, static_cast<int64_t>(price),
                                                     int32_t{static_cast<uint8_t>(maximum - used)}, int32_t{maximum});
     // Button 1 only closes the box; button 2 buys.
     GameUtil::ShowDialog3(GameText::GetText(kTextNoneLeft), text, GameText::GetText(20002), nullptr,

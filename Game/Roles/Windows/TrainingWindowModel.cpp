@@ -57,7 +57,7 @@ void TrainingWindowModel::ConnectReplies()
 Ref<String> TrainingWindowModel::FormatStatPair(int32_t statLine, uint16_t current, uint16_t cap)
 {
     const Ref<String> value = Colored(Decimal(current), current < cap ? kGreen : kRed);
-    return String::Format(GameText::GetText(kTextStatLine + statLine), value, Decimal(cap));
+    return GameText::GetTextWith(kTextStatLine + statLine, value, Decimal(cap));
 }
 
 void TrainingWindowModel::Refresh(bool useSelectedRole)
@@ -112,7 +112,7 @@ void TrainingWindowModel::ShowRole()
     roleRank = record.rank;
     roleNameText = GameUtil::GetRoleName(record.roleId);
     roleQualityGrade = static_cast<uint8_t>(row.grade + 1);
-    roleLevelText = String::Format(GameText::GetText(kTextLevel), int32_t{record.level});
+    roleLevelText = GameText::GetTextWith(kTextLevel, int32_t{record.level});
     roleIconId = record.roleId;
     RefreshCurrencies();
     trainButtonInteractable = !allCapped;
@@ -124,7 +124,7 @@ void TrainingWindowModel::RefreshModeView()
 {
     for (int32_t i = 0; i < 3; ++i)
         modeMarkers[i] = i == renewMode;
-    trainButtonText = String::Format(GameText::GetText(kTextTrainsLeft), int32_t{0}, int32_t{0});
+    trainButtonText = GameText::GetTextWith(kTextTrainsLeft, int32_t{0}, int32_t{0});
     Mod4Sub106Ctrl::Instance()->QueryOne106(kTrainCounterId, [this](bool, const PairEntries& counters) {
         OnTrainCountReceived(counters);
     });
@@ -235,7 +235,7 @@ void TrainingWindowModel::OnTrainDone(bool confirmed)
 
 void TrainingWindowModel::OnTrainEffectDone()
 {
-    GameUtil::ShowMessage(String::Format(GameText::GetText(kTextTrainResult), statChangeText ? statChangeText : String::Empty()),
+    GameUtil::ShowMessage(GameText::GetTextWith(kTextTrainResult, statChangeText ? statChangeText : String::Empty()),
                           kMessageNotice);
     effects.push_back({kEffectOnIcon, 0, true});
     PlayerData* player = PlayerData::Instance();
@@ -399,7 +399,7 @@ void TrainingWindowModel::ApplyFreeState(uint64_t value, double serverDate, Syst
         }
     }
     if (freeRenewals > 0)
-        modeTexts[0] = String::Format(GameText::GetText(kTextFreeRenewals), int32_t{freeRenewals});
+        modeTexts[0] = GameText::GetTextWith(kTextFreeRenewals, int32_t{freeRenewals});
     else
     {
         const int32_t items = GameUtil::CountItem(kRenewalItem);

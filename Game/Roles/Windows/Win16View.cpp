@@ -91,7 +91,7 @@ void Win16View::SetRowCount()
 void Win16View::ShowCountAndNotice()
 {
     const PlayerData* player = PlayerData::Instance();
-    SetText(countText, String::Format(GameText::GetText(kCountText), static_cast<uint16_t>(player->GetRoleCount()),
+    SetText(countText, GameText::GetTextWith(kCountText, static_cast<uint16_t>(player->GetRoleCount()),
                                       player->GetRoleCapacity()));
     if (!IsDead(emptyNotice.Get()))
         emptyNotice->get_gameObject()->SetActive(m_Model.EmptyNoticeShown());
@@ -150,7 +150,7 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
     SetSprite(w->iconImage, GameUtil::GetRoleIcon(record.roleId));
     SetColour(w->nameText, GameUtil::GetRoleGradeColor(roleRow.grade));
     SetSprite(w->frameImage, GameUtil::GetQualitySprite(roleRow.grade + 1));
-    SetText(w->levelText, String::Format(GameText::GetText(kLevelText), record.level));
+    SetText(w->levelText, GameText::GetTextWith(kLevelText, record.level));
     SetText(w->typeText, GameUtil::GetRoleTypeName(roleRow.type));
     SetSprite(w->rankImage, GameUtil::GetOffsetSprite(RoleFields::Star(record)));
     SetSprite(w->markImage, RoleMarkSprite(RoleFields::MarkNumber(roleRow)));

@@ -95,6 +95,8 @@ void UIWindow::Setup()
     Ref<ZorvoEngine::Transform> t = CachedTransform();
     t->set_localRotation(ZorvoEngine::Quaternion::FromEulerDegrees(0, 0, 0));
     t->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+    static const bool s_Watching = (WatchShownTexts(), true);
+    (void)s_Watching;
     LocalizeTexts(CachedGameObject());
     OnBindElements();
     ReadIdFromName();

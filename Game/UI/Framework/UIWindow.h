@@ -52,6 +52,9 @@ class UIWindow : public GameBehaviour
     // Texts of the tree (active ones): text ids between at signs become their localised texts,
     // then markup is expanded.
     static void LocalizeTexts(const System::Ref<ZorvoEngine::GameObject>& root);
+    // From the first window on, every text laid out is checked for a placeholder left unfilled
+    // ("Text unfilled: text ID in window W: ...", logged once per text and content).
+    static void WatchShownTexts();
 
     System::Ref<System::IEnumerator> DeferredShow(bool show);
     System::Ref<System::IEnumerator> DeferredShowWithParams(WindowArgs args);

@@ -499,14 +499,18 @@ void MessageBoxWindow::SetLayout(bool hideButton1, bool itemsLayout, bool checkB
         button1 = itemsButton1;
     }
     RectRef rect = Missing(button2.Get()) ? nullptr : CheckedCast<RectTransform>(button2->get_transform());
+    // The plain box's buttons stand lower by half its growth.
+    Vector3 home = button2Home;
+    if (!checkBoxItemLayout && !itemsLayout)
+        home.y -= m_PlainGrowth * 0.5f;
     if (hideButton1)
     {
-        SetLocalPosition(rect, Vector3{0, button2Home.y, button2Home.z});
+        SetLocalPosition(rect, Vector3{0, home.y, home.z});
         SetActive(button1, false);
     }
     else
     {
-        SetLocalPosition(rect, button2Home);
+        SetLocalPosition(rect, home);
         SetActive(button1, true);
     }
 }
@@ -529,10 +533,13 @@ void MessageBoxWindow::SetContent(const Ref<String>& title, const Ref<String>& c
         plainContent->set_alignment(alignment);
         if (plainContent->get_alignment() == 3)
         {
+            // As wide as its words, as far as the text area goes.
             Ref<RectTransform> r = plainContent->get_rectTransform();
-            r->set_sizeDelta(Vector2{plainContent->get_preferredWidth() + 4.0f, r->get_sizeDelta().y});
+            const float width = plainContent->get_preferredWidth() + 4.0f;
+            r->set_sizeDelta(Vector2{contentWidth > 0.0f ? std::min(width, contentWidth) : width, r->get_sizeDelta().y});
         }
     }
+    FitPlainContent();
     if (minutes != 0 || seconds != 0)
     {
         timed = true;
@@ -610,9 +617,48 @@ void MessageBoxWindow::Update()
     }
 }
 
+void MessageBoxWindow::FitPlainContent()
+{
+    if (Missing(plainContent.Get()) || Missing(plainRoot.Get()))
+        return;
+    // The room the text would have at the box's own size, against what it needs there.
+    const float room = plainContent->get_rectTransform()->get_rect().m_Height - m_PlainGrowth;
+    const float needed = plainContent->get_preferredHeight();
+    GrowPlain(needed > room + 0.5f ? std::ceil(needed - room) : 0.0f);
+}
+
+void MessageBoxWindow::GrowPlain(float growth)
+{
+    if (Missing(plainContent.Get()) || Missing(plainRoot.Get()))
+        return;
+    const float delta = growth - m_PlainGrowth;
+    if (delta == 0.0f)
+        return;
+    m_PlainGrowth = growth;
+    Ref<RectTransform> text = plainContent->get_rectTransform();
+    const float textY = text->get_anchoredPosition().y;
+    const Vector2 box = plainRoot->get_sizeDelta();
+    plainRoot->set_sizeDelta(Vector2{box.x, box.y + delta});
+    const Vector2 area = text->get_sizeDelta();
+    text->set_sizeDelta(Vector2{area.x, area.y + delta});
+    for (int32_t i = 0; i < plainRoot->get_childCount(); ++i)
+    {
+        Ref<RectTransform> child = CheckedCast<RectTransform>(plainRoot->GetChild(i));
+        if (!child || child.Get() == text.Get())
+            continue;
+        Vector2 at = child->get_anchoredPosition();
+        if (at.y > textY)
+            at.y += delta * 0.5f;
+        else if (at.y < textY)
+            at.y -= delta * 0.5f;
+        child->set_anchoredPosition(at);
+    }
+}
+
 void MessageBoxWindow::ResetPlainLayout()
 {
     ClearBindings(plainBindings);
+    GrowPlain(0.0f);
     if (!Missing(plainContent.Get()))
     {
         Ref<RectTransform> r = plainContent->get_rectTransform();

@@ -274,6 +274,11 @@ public:
 
 private:
     void WirePlainButtons();
+    // A sentence longer than the plain box's text area wraps to more lines and the box grows to
+    // hold them: the title and the close above the text and the buttons below it move apart by the
+    // growth. Growing to 0 gives the box as it is laid out.
+    void FitPlainContent();
+    void GrowPlain(float growth);
     // The amount layouts' value texts (and the item-amount box's binding 2) follow their sliders.
     void FollowAmountSliders();
     // The box moves a slider itself (its set-up, a step) and refreshes after it.
@@ -295,5 +300,7 @@ private:
     bool m_PlainButtonsWired;
     bool m_AmountSlidersFollowed = false;
     bool m_MovingSlider = false;
+    // How much taller than laid out the plain box stands now.
+    float m_PlainGrowth = 0.0f;
 };
 } // namespace Game

@@ -13,6 +13,8 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <algorithm>
+
 namespace Game
 {
 using System::Ref;
@@ -405,16 +407,7 @@ void NoticeWindow::UpdateTips()
             if (otherFree)
             {
                 SetText(slot->text, tipQueue->get_Item(0));
-                if (slot->graphics.Get() && !Missing(slot->text.Get()))
-                {
-                    const float width = slot->text->get_preferredWidth() + tipMargin;
-                    for (int32_t g = 0; g < slot->graphics->GetLength(); ++g)
-                        if (Ref<Graphic> graphic = (*slot->graphics)[g]; !Missing(graphic.Get()))
-                        {
-                            Ref<ZorvoEngine::RectTransform> r = graphic->get_rectTransform();
-                            r->set_sizeDelta(Vector2{width, r->get_sizeDelta().y});
-                        }
-                }
+                FitTip(*slot);
                 slot->SetVisible(true);
                 tipQueue->RemoveAt(0);
             }
@@ -423,6 +416,38 @@ void NoticeWindow::UpdateTips()
     Ref<TipSlot> s0 = GetTipSlot(0), s1 = GetTipSlot(1);
     if (tipQueue->get_Count() == 0 && !(s0.Get() && s0->visible) && !(s1.Get() && s1->visible))
         tipsRunning = false;
+}
+
+// A tip's back is as wide as its text and margin, as far as the holder of the tips is wide; a longer
+// sentence wraps to more lines and the tip grows to hold them, so that no tip is cut.
+void NoticeWindow::FitTip(TipSlot& slot)
+{
+    if (!slot.graphics.Get() || Missing(slot.text.Get()))
+        return;
+    Ref<ZorvoEngine::RectTransform> root =
+        Missing(slot.root.Get()) ? nullptr : ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(slot.root);
+    Ref<ZorvoEngine::RectTransform> holder =
+        root ? ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(root->get_parent()) : nullptr;
+    const float widest = holder ? holder->get_rect().m_Width : 0.0f;
+    float width = slot.text->get_preferredWidth() + tipMargin;
+    if (widest > tipMargin && width > widest)
+        width = widest;
+    float height = 0.0f;
+    if (root)
+    {
+        // The text fills its tip: its height at the tip's width, with the margin's half above and
+        // below, and never lower than the tip as the window lays it out.
+        const float lowest = holder ? holder->get_rect().m_Height : root->get_sizeDelta().y;
+        root->set_sizeDelta(Vector2{width, root->get_sizeDelta().y});
+        height = std::max(lowest, slot.text->get_preferredHeight() + tipMargin * 0.5f);
+        root->set_sizeDelta(Vector2{width, height});
+    }
+    for (int32_t g = 0; g < slot.graphics->GetLength(); ++g)
+        if (Ref<Graphic> graphic = (*slot.graphics)[g]; !Missing(graphic.Get()))
+        {
+            Ref<ZorvoEngine::RectTransform> r = graphic->get_rectTransform();
+            r->set_sizeDelta(Vector2{width, height > 0.0f ? height : r->get_sizeDelta().y});
+        }
 }
 
 void NoticeWindow::UpdateBanner()

@@ -151,6 +151,7 @@ private:
     void StandInFront(bool passing);
     void UpdateMarquee();
     void UpdateTips();
+    void FitTip(TipSlot& slot);
     void UpdateBanner();
     void UpdatePanel();
     System::Ref<ZorvoEngine::Sprite> IconOfEffect(int32_t id, bool& found);

@@ -154,9 +154,9 @@ TEST_F(MainWindowViewTest, ShowingFillsThePlayerPanelAndRepliesRefreshItThroughT
     EXPECT_EQ(TextOf(w->nameText), "ZhaoYun");
     EXPECT_EQ(TextOf(w->levelText), "0");
     EXPECT_EQ(TextOf(w->powerText), "0");
-    EXPECT_EQ(TextOf(w->resourceText1), "120k");
+    EXPECT_EQ(TextOf(w->resourceText1), "123k");
     EXPECT_EQ(TextOf(w->resourceText2), "900");
-    EXPECT_EQ(TextOf(w->resourceText3), "20k");
+    EXPECT_EQ(TextOf(w->resourceText3), "25k");
     EXPECT_EQ(TextOf(w->counterText), "3/5");
     EXPECT_EQ(TextOf(w->tierText), "0");
     EXPECT_EQ(TextOf(w->statusText), "Idle");

@@ -119,6 +119,65 @@ TEST_F(GameTextTest, CompositeFormatOfCode111)
     EXPECT_EQ(Text(11, Args({"a", "gold"})), "");
 }
 
+// One rule fills a shown text: the composite {n} and the table's %112&n% from the same values.
+TEST_F(GameTextTest, OneRuleFillsBothPlaceholderKinds)
+{
+    Put(28133, u"The bag has grown by {0} places. Five more for:");
+    EXPECT_EQ(GameText::GetTextWith(28133, 5)->ToUtf8(), "The bag has grown by 5 places. Five more for:");
+    EXPECT_EQ(Text(28133, Args({"5"})), "The bag has grown by 5 places. Five more for:");
+    // Without values the text stays a format for its caller.
+    EXPECT_EQ(Text(28133), "The bag has grown by {0} places. Five more for:");
+
+    struct Case
+    {
+        std::u16string text;
+        const char* expected;
+    };
+    // The values are 7, 12 and the text "{1}".
+    const Case cases[] = {
+        {u"{0} and %112&1%", "7 and 12"},
+        {u"{1:D3}/{0,4}", "012/   7"},
+        {u"{{0}} {0}", "{0} 7"},
+        {u"{2}", "{1}"},
+        {u"{3} left", "{3} left"},
+        {u"bad {1", "bad {1"},
+        {u"}{", "}{"},
+        {u"%1%: {0}", "Liu: 7"},
+    };
+    int32_t id = 300;
+    for (const Case& c : cases)
+    {
+        Put(id, c.text);
+        EXPECT_EQ(GameText::GetTextWith(id, 7, 12, String::New("{1}"))->ToUtf8(), c.expected)
+            << String::New(c.text)->ToUtf8();
+        ++id;
+    }
+}
+
+TEST_F(GameTextTest, AShownTextIsNamedByItsIdAndItsLeftPlaceholders)
+{
+    Put(28133, u"The bag has grown by {0} places.");
+    const Ref<String> left = GameText::GetText(28133);
+    const Ref<String> filled = GameText::GetTextWith(28133, 5);
+    EXPECT_EQ(GameText::TextIdOf(left.Get()), 28133);
+    EXPECT_EQ(GameText::TextIdOf(filled.Get()), 28133);
+    EXPECT_EQ(GameText::TextIdOf(String::New("The bag has grown by 5 places.").Get()), -1);
+    EXPECT_EQ(GameText::TextIdOf(nullptr), -1);
+
+    struct Case
+    {
+        std::u16string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {u"The bag has grown by {0} places.", true}, {u"{1:D2}", true}, {u"{0,-4}", true},
+        {u"%112&0% more", true},                     {u"%112&12%", true}, {u"5 places", false},
+        {u"{a} {} { 0}", false},                    {u"%112&%", false},  {u"50% off, 100%", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameText::HoldsPlaceholder(c.text), c.holds) << String::New(c.text)->ToUtf8();
+}
+
 TEST_F(GameTextTest, GenderWordsAndCounters)
 {
     Put(21757, u"he");

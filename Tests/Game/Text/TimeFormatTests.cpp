@@ -22,9 +22,30 @@ TEST(TimeFormat, TenThousands)
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(9999, true)), "9999");
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10000, false)), "10k");
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, true)), "19k");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, false)), "10k");
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10999, true)), "10k");
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(4294967295u, true)), "4294967k");
+    // Both forms read the same: without the decimal 12000 would read "10k".
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(12000, false)), "12k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, false)), "19k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(120000, false)), "120k");
+}
+
+// A shortened amount reads at most its last shown digit's worth (a thousand) below the amount,
+// never above it.
+TEST(TimeFormat, TenThousandsNeverReadLessThanTheirLastDigit)
+{
+    for (bool withDecimal : {false, true})
+        for (uint32_t amount = 9000; amount <= 260000; amount += 37)
+        {
+            std::string text = TimeU(GameUtil::FormatTenThousands(amount, withDecimal));
+            uint64_t shown = 0;
+            if (!text.empty() && text.back() == 'k')
+                shown = std::stoull(text.substr(0, text.size() - 1)) * 1000;
+            else
+                shown = std::stoull(text);
+            ASSERT_LE(shown, amount) << text;
+            ASSERT_LT(amount - shown, 1000u) << amount << " reads " << text;
+        }
 }
 
 TEST(TimeFormat, Durations)

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +101,57 @@ TEST(UIText, TheWatcherSubscribesWhileAnyTextIsTracked)
     Font::InvokeTextureRebuilt_Internal(font.Get());
     EXPECT_TRUE(a->VerticesDirty());
     BehaviourAPI::set_enabled(a, false);
+}
+
+// A text whose box holds two lines of twenty characters: what does not fit is cut, and the cut is
+// told once, by the text's path, until the text changes.
+TEST(UIText, ATextItsBoxCutsIsToldOnceByItsPath)
+{
+    TextScene scene;
+    LogCapture log;
+    Ref<Text> label = scene.Make("", UITest::MakeMonoFont());
+    label->set_fontSize(20);
+    VertexHelper& helper = Graphic::SharedVertexHelper();
+    const std::string refusal = "The social login was refused: no sign-in or binding was made.";
+    struct Case
+    {
+        std::string text;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"A sentence that fits", true},
+        {"Two lines of twenty characters fit", true},
+        // What falls off draws nothing.
+        {"Attack +60\nDefence +40\n\n\n", true},
+        {"Attack +60\nDefence +40\n<b> </b>", true},
+        {"Attack +60\nDefence +40\n<b>+</b>", false},
+        {refusal, false},
+        {refusal, false},
+        {"", true},
+        {refusal, false},
+    };
+    for (const Case& c : cases)
+    {
+        label->set_text(String::New(c.text));
+        label->OnPopulateMesh(helper);
+        EXPECT_EQ(label->LastLayoutFitted(), c.fits) << c.text;
+    }
+    helper.Clear();
+    // Told when it was first cut, and again after an empty text stood between.
+    EXPECT_EQ(log.Count("Text cut: Canvas/Label: \"" + refusal + "\""), 2);
+    EXPECT_EQ(log.Count("Text cut: Canvas/Label: \"Attack +60\nDefence +40\n<b>+</b>\""), 1);
+    EXPECT_EQ(log.Size(), 3u);
+
+    // A box grown to hold it: nothing more to tell.
+    label->get_rectTransform()->set_sizeDelta(Vector2{200, 80});
+    label->set_text(String::New(refusal + " "));
+    label->OnPopulateMesh(helper);
+    EXPECT_TRUE(label->LastLayoutFitted());
+    // A text whose content cuts it on purpose is not told.
+    label->get_gameObject()->AddComponent<TextEllipsis>();
+    label->set_text(String::New(refusal + refusal));
+    label->OnPopulateMesh(helper);
+    EXPECT_FALSE(label->LastLayoutFitted());
+    helper.Clear();
+    EXPECT_EQ(log.Size(), 3u);
 }

@@ -202,6 +202,41 @@ TEST_F(MessageBoxTest, MiddleLeftContentIsAsWideAsItsTextUntilTheClose)
     EXPECT_EQ(box->plainContent->get_rectTransform()->get_sizeDelta().x, width);
 }
 
+TEST_F(MessageBoxTest, ALongSentenceWrapsAndTheBoxGrowsToHoldItUntilTheClose)
+{
+    Ref<RectTransform> content = box->plainContent->get_rectTransform();
+    Ref<RectTransform> countdown = UITest::RectOf(box->countdownText->get_gameObject());
+    Ref<RectTransform> title = UITest::RectOf(box->plainTitle->get_gameObject());
+    const Vector2 laidOut = box->plainRoot->get_sizeDelta();
+    const float above = countdown->get_anchoredPosition().y, below = title->get_anchoredPosition().y;
+    // A short text keeps the box as it is.
+    GameUtil::ShowDialog(S("T"), S("AB"), nullptr, 0, nullptr, 0, String::Empty(), 4);
+    EXPECT_EQ(box->plainRoot->get_sizeDelta().y, laidOut.y);
+    GameUtil::CloseMessageBox();
+    box->Update();
+
+    std::string sentence;
+    for (int i = 0; i < 600; ++i)
+        sentence += "ABAB";
+    for (int32_t alignment : {4, 3})
+    {
+        GameUtil::ShowDialog(S("T"), S(sentence.c_str()), nullptr, 0, nullptr, 0, String::Empty(), alignment);
+        const float growth = box->plainRoot->get_sizeDelta().y - laidOut.y;
+        EXPECT_GT(growth, 0.0f) << alignment;
+        // The text area holds the sentence, no wider than laid out; what is above moves up, what is
+        // below moves down, by half the growth each.
+        EXPECT_LE(content->get_sizeDelta().x, box->GetContentWidth()) << alignment;
+        EXPECT_GE(content->get_rect().m_Height + 1.0f, box->plainContent->get_preferredHeight()) << alignment;
+        EXPECT_EQ(countdown->get_anchoredPosition().y, above + growth * 0.5f) << alignment;
+        EXPECT_EQ(title->get_anchoredPosition().y, below - growth * 0.5f) << alignment;
+        GameUtil::CloseMessageBox();
+        box->Update();
+        EXPECT_EQ(box->plainRoot->get_sizeDelta().y, laidOut.y) << alignment;
+        EXPECT_EQ(countdown->get_anchoredPosition().y, above) << alignment;
+        EXPECT_EQ(title->get_anchoredPosition().y, below) << alignment;
+    }
+}
+
 TEST_F(MessageBoxTest, ATimedMessageCountsDownAndClicksItsButtonWhenTheTimeIsUp)
 {
     GameUtil::ShowTimedDialog(S("T"), S("B"), 1, 30, Note("close"), 0, Note("timeout"), 4, String::Empty(), S("Closes in {0}"), 4);
