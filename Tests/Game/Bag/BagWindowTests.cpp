@@ -322,13 +322,22 @@ TEST_F(BagWindow71Test, SideTabsToggleAndFilterByTheirKind)
     ASSERT_EQ(ctrl->GetPageItemCount(), 1);
     EXPECT_EQ(ctrl->selectedCell, 0);
     EXPECT_TRUE(Page<Win71BagPage>().HasSelection());
-    // Side tab 2 (kind 113): nothing found, the list stays; the column still toggles.
+    // The chosen tab lies on top of the stacked column, which a tap only spreads out again: no
+    // filter by whichever tab lies on top, no notice.
+    EXPECT_EQ(window->sideTabs->Data()[6].button->get_transform()->GetSiblingIndex(),
+              window->sideTabs->Data()[6].button->get_transform()->get_parent()->get_childCount() - 1);
+    click(6);
+    EXPECT_FALSE(window->SideTabsOpen());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ctrl->GetPageItemCount(), 1);
+    // Side tab 2 (kind 113): nothing found, the list stays and the tabs stay spread out.
     click(2);
     EXPECT_FALSE(window->SideTabsOpen());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"7:T21244"}));
     EXPECT_EQ(ctrl->GetPageItemCount(), 1);
-    // The eighth tab filters nothing; an unknown object's name finds nothing.
+    // The eighth tab filters nothing (it stacks the column); an unknown object's name finds nothing.
     click(7);
+    EXPECT_TRUE(window->SideTabsOpen());
     EXPECT_TRUE(Messages().empty());
     window->FilterByButton(Node("Unknown", canvas));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"7:T21244"}));
