@@ -225,7 +225,7 @@ void Win71Window::BindSideTabs()
             {
                 // The stacked column is one button showing the kind chosen last: a tap on it only
                 // spreads the tabs out again, instead of filtering by whichever tab lies on top.
-                const bool stacked = self->SideTabsOpen();
+                const bool stacked = !self->SideTabsOpen();
                 self->ToggleSideTabs();
                 if (stacked)
                     return;
