@@ -6,7 +6,6 @@
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
-#include "ScriptingAPI/UI/Masks.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/VectorAxis.h"
@@ -166,23 +165,7 @@ void RecyclingScrollList::Setup()
         source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
     if (!IsDead(scrollRect.Get()))
         horizontal = scrollRect->get_horizontal() ? 1 : 0;
-    ClipToViewport();
     PinToLeadingEdge();
-}
-
-void RecyclingScrollList::ClipToViewport()
-{
-    if (IsDead(scrollRect.Get()))
-        return;
-    Ref<RectTransform> viewport = scrollRect->get_viewport();
-    if (IsDead(viewport.Get()))
-        viewport = System::As<RectTransform>(content ? content->get_parent() : nullptr);
-    if (IsDead(viewport.Get()))
-        return;
-    Ref<ZorvoEngine::GameObject> view = viewport->get_gameObject();
-    if (!IsDead(view->GetComponent<ZorvoEngine::UI::Rect2DMask>().Get()) || !IsDead(view->GetComponent<ZorvoEngine::UI::Mask>().Get()))
-        return;
-    view->AddComponent<ZorvoEngine::UI::Rect2DMask>();
 }
 
 void RecyclingScrollList::PinToLeadingEdge()

@@ -124,14 +124,9 @@ public:
     void Update();
     void OnDestroy() override { StopSnap(); }
 
-    // Binds the scroll rect, content, template, source and axis, clips the list to its viewport
-    // (ClipToViewport), then pins the content and the template at the list's leading edge
-    // (PinToLeadingEdge).
+    // Binds the scroll rect, content, template, source and axis, then pins the content and the
+    // template at the list's leading edge (PinToLeadingEdge).
     void Setup();
-    // A list is drawn inside its viewport only: rows scrolled or dragged past it are cut at its
-    // edges instead of being drawn over what lies beside the list (a title, the row below). A
-    // viewport without a mask of its own gets a rectangle mask.
-    void ClipToViewport();
     // Builds the pool once; a list not bound yet (a window's init hook runs before the list's
     // Start) binds first.
     void EnsureInitialized();

@@ -10,8 +10,6 @@
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
-#include "ScriptingAPI/UI/Masks.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -151,22 +149,6 @@ protected:
     std::vector<int32_t> events;
 };
 } // namespace
-
-// Rows dragged past the list's edges are cut there: a viewport without a mask gets a rectangle
-// mask, and one with a mask of its own keeps it alone.
-TEST_F(ListTest, TheListIsClippedToItsViewport)
-{
-    Ref<GameObject> view = scroll->get_viewport()->get_gameObject();
-    auto rectMasks = [&view] {
-        return view->GetComponents<ZorvoEngine::UI::Rect2DMask>()->GetLength();
-    };
-    EXPECT_EQ(rectMasks(), 0) << "the scroll view's own mask clips it";
-    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(view->GetComponent<ZorvoEngine::UI::Mask>().Get()));
-    list->ClipToViewport();
-    EXPECT_EQ(rectMasks(), 1);
-    list->ClipToViewport();
-    EXPECT_EQ(rectMasks(), 1) << "a second call adds no second mask";
-}
 
 TEST_F(ListTest, APoolOfSixShowsAThousandRowsAndRecyclesAsTheContentMoves)
 {
