@@ -223,8 +223,19 @@ void Win71Window::BindSideTabs()
         BagWidgets::OnClick(tab.button, [weak, object] {
             if (Ref<Win71Window> self = weak.Lock(); !IsDead(self.Get()))
             {
+                // The stacked column is one button showing the kind chosen last: a tap on it only
+                // spreads the tabs out again, instead of filtering by whichever tab lies on top.
+                const bool stacked = !self->SideTabsOpen();
                 self->ToggleSideTabs();
-                self->FilterByButton(object);
+                if (stacked)
+                    return;
+                // The chosen kind's tab lies on top of the stack, so the stack reads what is shown; a
+                // kind the bag holds none of leaves the list and the tabs spread out as they were.
+                const int32_t filtered = self->FilterByButton(object);
+                if (filtered > 0 && !IsDead(object.Get()))
+                    object->get_transform()->SetAsLastSibling();
+                else if (filtered == 0)
+                    self->ToggleSideTabs();
             }
         });
     }
@@ -253,7 +264,7 @@ void Win71Window::ToggleSideTabs()
     sideTabsOpen = !sideTabsOpen;
 }
 
-void Win71Window::FilterByButton(const Ref<ZorvoEngine::GameObject>& tab)
+int32_t Win71Window::FilterByButton(const Ref<ZorvoEngine::GameObject>& tab)
 {
     const auto& index = Win71WindowParts::SideTabIndex();
     const Ref<String> name = Win71WindowParts::NameOf(tab);
@@ -262,13 +273,13 @@ void Win71Window::FilterByButton(const Ref<ZorvoEngine::GameObject>& tab)
     if (found != index.end())
     {
         if (found->second == 7)
-            return;
+            return -1;
         list = Inventory::Instance()->BuildKindList(kSideTabKinds[found->second]);
     }
     if (list.empty())
     {
         GameUtil::ShowMessage(GameText::GetText(Win71WindowParts::kNothingFoundText), kMessageNotice);
-        return;
+        return 0;
     }
     Win71Ctrl* ctrl = Win71Ctrl::Instance();
     ctrl->SetPageItems(std::move(list));
@@ -279,6 +290,7 @@ void Win71Window::FilterByButton(const Ref<ZorvoEngine::GameObject>& tab)
     UpdateCountText();
     UpdateGrid();
     ScrollToCell(0);
+    return 1;
 }
 
 void Win71Window::ForwardTabClick(const Ref<ZorvoEngine::GameObject>& tab)

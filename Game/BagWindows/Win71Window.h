@@ -184,7 +184,9 @@ public:
     void ShowFragmentMark(bool shown);
     void ShowCombineMarks(bool shown);
     void ToggleSideTabs();
-    void FilterByButton(const System::Ref<ZorvoEngine::GameObject>& tab);
+    // 1 when the tab's kind became the list, 0 when the bag holds nothing of it (the notice says
+    // so), -1 for a tab that filters nothing.
+    int32_t FilterByButton(const System::Ref<ZorvoEngine::GameObject>& tab);
     bool SideTabsOpen() const { return sideTabsOpen; }
     void ForwardTabClick(const System::Ref<ZorvoEngine::GameObject>& tab);
     void OnEquipActionDetail(const ItemInfoRef& item);

@@ -1238,11 +1238,16 @@ void InputField::FitWindowToCaret(int32_t caret)
         }
         while (m_DrawEnd < visible)
         {
-            sum += width(m_DrawEnd);
-            if (sum > extents.m_Width)
+            if (sum + width(m_DrawEnd) > extents.m_Width)
                 break;
+            sum += width(m_DrawEnd);
             ++m_DrawEnd;
         }
+        // The text's end is in sight: the window takes in as much of its start as still fits, so
+        // that a line shortened in the middle is not left scrolled past a start it now has room for.
+        if (m_DrawEnd == visible)
+            while (m_DrawStart > 0 && sum + width(m_DrawStart - 1) <= extents.m_Width)
+                sum += width(--m_DrawStart);
         return;
     }
     Ref<System::List<UILineInfo>> lines = generator->GetLines();

@@ -1745,12 +1745,16 @@ def main():
         failures += pixel_failures("the result screenshot", image, [
             (300, 300, (76, 58, 34), "victory panel"), (512, 600, (242, 216, 140), "confirm button"),
             (20, 700, (50, 82, 24), "battle scene under the shade"),
-            (255, 430, (154, 56, 39), "first reward's icon (the healing potions)"), (323, 428, (60, 70, 123), "second reward's icon (the tonic)")])
-        # The battle's experience (120) and gold (300) in white under their captions: three digits each.
-        for what, x in (("experience", 320), ("gold", 640)):
-            digits = count_pixels(crop(image, x, 288, x + 65, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
-            if digits < 30:
-                failures.append("the result screenshot shows no %s earned (%d digit pixels)" % (what, digits))
+            (255, 430, (82, 133, 144), "first reward's icon (the stage's 300 coins)"),
+            (323, 428, (154, 56, 39), "second reward's icon (the healing potions)"), (392, 428, (60, 70, 123), "third reward's icon (the tonic)")])
+        # The lord's experience (120) in white under its caption, three digits; no second sum beside it,
+        # the coins being among the rewards, as the stage promised them.
+        digits = count_pixels(crop(image, 320, 288, 385, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if digits < 30:
+            failures.append("the result screenshot shows no lord's experience earned (%d digit pixels)" % digits)
+        other = count_pixels(crop(image, 640, 288, 705, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if other > 5:
+            failures.append("the result screenshot shows a second sum beside the lord's experience (%d digit pixels)" % other)
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

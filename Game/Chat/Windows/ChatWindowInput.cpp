@@ -269,7 +269,9 @@ void ChatWindow::ToggleVoiceMode()
 
 void ChatWindow::RefreshVoicePanel()
 {
-    SetActive(inputBar, true);
+    // The system channel takes no lines from the player: without its input row, its bar's send,
+    // extras and voice buttons would send nothing.
+    SetActive(inputBar, GetCurrentChannel() != 6);
     const bool voice = ChatCtrl::VoiceInputMode == 1;
     if (voice)
         RefreshRecordButton();

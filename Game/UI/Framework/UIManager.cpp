@@ -11,6 +11,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
@@ -33,6 +34,7 @@ ZORVO_DEFINE_CLASS_IN(UIManager, "Assembly-CSharp.dll", "", "UIManager")
     ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Setup);
     ZORVO_METHOD(OnDestroy);
+    ZORVO_METHOD(LateUpdate);
     ZORVO_METHOD(GetWindow);
     ZORVO_METHOD(IsWindowShown);
     ZORVO_METHOD(Open);
@@ -153,6 +155,14 @@ void UIManager::OnDestroy()
         SetSpriteSource(nullptr);
     if (GetGameUi() == GameUi())
         SetGameUi(nullptr);
+}
+
+void UIManager::LateUpdate()
+{
+    for (const Ref<GameObject>& root : m_LayerRoots)
+        if (root)
+            DrawOrder::KeepLayerOrder(root->get_transform());
+    DrawOrder::KeepCameraLast(m_UiCamera);
 }
 
 void UIManager::ResetStaticsForTests()

@@ -107,6 +107,9 @@ public:
     void Start();
     void Setup();
     void OnDestroy();
+    // Every frame, after the windows' own updates: the drawing order of the layers and the UI camera
+    // (UIDrawOrder.h).
+    void LateUpdate();
     // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
     // the UI camera and the canvases; then the layer roots under the root canvas.
     void CreateEventSystem();

@@ -316,19 +316,35 @@ TEST_F(BagWindow71Test, SideTabsToggleAndFilterByTheirKind)
     Open(0);
     Messages();
     auto click = [&](int32_t i) { Click(window->sideTabs->Data()[i].button); };
-    // Side tab 6: the weapon kinds; the list is the filter's, the selection its first record.
-    click(6);
+    // The column starts stacked: a tap on it only spreads the tabs out, filtering nothing.
+    const int32_t all = ctrl->GetPageItemCount();
+    click(0);
     EXPECT_TRUE(window->SideTabsOpen());
+    EXPECT_TRUE(Messages().empty()) << "no notice of an empty kind while all items show";
+    EXPECT_EQ(ctrl->GetPageItemCount(), all);
+    // Side tab 6: the weapon kinds; the list is the filter's, the selection its first record, and
+    // the column stacks again.
+    click(6);
+    EXPECT_FALSE(window->SideTabsOpen());
     ASSERT_EQ(ctrl->GetPageItemCount(), 1);
     EXPECT_EQ(ctrl->selectedCell, 0);
     EXPECT_TRUE(Page<Win71BagPage>().HasSelection());
-    // Side tab 2 (kind 113): nothing found, the list stays; the column still toggles.
+    // The chosen tab lies on top of the stacked column, which a tap only spreads out again: no
+    // filter by whichever tab lies on top, no notice.
+    EXPECT_EQ(window->sideTabs->Data()[6].button->get_transform()->GetSiblingIndex(),
+              window->sideTabs->Data()[6].button->get_transform()->get_parent()->get_childCount() - 1);
+    click(6);
+    EXPECT_TRUE(window->SideTabsOpen());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(ctrl->GetPageItemCount(), 1);
+    // Side tab 2 (kind 113): nothing found, the list stays and the tabs stay spread out.
     click(2);
-    EXPECT_FALSE(window->SideTabsOpen());
+    EXPECT_TRUE(window->SideTabsOpen());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"7:T21244"}));
     EXPECT_EQ(ctrl->GetPageItemCount(), 1);
-    // The eighth tab filters nothing; an unknown object's name finds nothing.
+    // The eighth tab filters nothing (it stacks the column); an unknown object's name finds nothing.
     click(7);
+    EXPECT_FALSE(window->SideTabsOpen());
     EXPECT_TRUE(Messages().empty());
     window->FilterByButton(Node("Unknown", canvas));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"7:T21244"}));

@@ -444,6 +444,50 @@ TEST(UIInputField, TheVisibleWindowFollowsTheCaret)
     EXPECT_EQ(field->get_textComponent()->get_text()->ToUtf8(), "**********");
 }
 
+TEST(UIInputField, ALineShortenedInTheMiddleShowsItsStartAgainOnceItFits)
+{
+    FieldScene scene(100);
+    Ref<InputField> field = scene.field;
+    scene.Focus();
+    UITest::TypeText(u"abcdefghijklmn");
+    UITest::Frame();
+    ASSERT_EQ(field->get_visibleStart(), 4);
+    // Back to between "h" and "i", then four characters rubbed out there: "abcdijklmn" fits whole.
+    for (int i = 0; i < 6; ++i)
+        UITest::PressKey(276);
+    UITest::Frame();
+    for (int i = 0; i < 4; ++i)
+        UITest::PressKey(8);
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "abcdijklmn");
+    EXPECT_EQ(field->get_visibleStart(), 0);
+    EXPECT_EQ(field->get_visibleEnd(), 10);
+    EXPECT_EQ(field->get_textComponent()->get_text()->ToUtf8(), "abcdijklmn");
+}
+
+TEST(UIInputField, ThePlaceholderHidesWhileTheFieldHoldsText)
+{
+    FieldScene scene;
+    Ref<InputField> field = scene.field;
+    Ref<GameObject> hint = UITest::MakeUIObject("Hint", field->get_gameObject(), Rect::Make(0, 0, 200, 40));
+    Ref<Text> hintText = hint->AddComponent<Text>();
+    hintText->set_font(UITest::MakeMonoFont());
+    hintText->set_text(String::New("Name"));
+    field->set_placeholder(hintText);
+    field->RefreshLabel();
+    EXPECT_TRUE(hintText->get_enabled());
+    scene.Focus();
+    UITest::TypeText(u"Sun");
+    UITest::Frame();
+    EXPECT_FALSE(hintText->get_enabled()) << "the hint is not drawn under the typed name";
+    UITest::PressKey(97, 2);
+    UITest::PressKey(8);
+    UITest::Frame();
+    EXPECT_TRUE(hintText->get_enabled());
+    field->set_text(String::New("Set by a script"));
+    EXPECT_FALSE(hintText->get_enabled());
+}
+
 TEST(UIInputField, ShorterTextFromAScriptKeepsTheSelectionInsideIt)
 {
     FieldScene scene;

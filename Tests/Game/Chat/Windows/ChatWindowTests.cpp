@@ -385,6 +385,7 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
         w->SelectTab(c.channel);
         w->RefreshChannelView();
         EXPECT_EQ(Active(w->inputRow), c.inputRow) << c.channel;
+        EXPECT_EQ(Active(w->inputBar), c.inputRow) << c.channel << ": no send button without a field to send from";
         EXPECT_EQ(Active(w->conversationPanel), c.conversations) << c.channel;
         EXPECT_EQ(w->inputTouchArea->get_receivesRaycasts(), c.channel != 6) << c.channel;
         if (c.inputRow)

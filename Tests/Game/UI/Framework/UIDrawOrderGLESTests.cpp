@@ -1,0 +1,229 @@
+// The drawing order of the windows, drawn by the UI camera through the OpenGL ES device and read
+// back. A window's model is an opaque mesh standing in front of its window's plane, as the roles'
+// models do; a window opened over that window on the same layer hides the model where it covers it
+// once the layer's windows stand apart in depth, and a name tag parked in the layer after the windows
+// is drawn beneath them. The 64 x 32 back buffer is the screen; canvas units are pixels.
+#include "Game/UI/Framework/UIDrawOrder.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
+#include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "Tests/Support/GLES/UIGLESTest.h"
+#include "Tests/Support/UI/UIScene.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class OrderedWindow final : public Game::UIWindow
+{
+    ZORVO_CLASS(OrderedWindow, Game::UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return System::String::New("Wn900"); }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(OrderedWindow, "Assembly-CSharp.dll", "", "OrderedWindow") {}
+
+namespace
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Rect;
+using ZorvoEngine::Vector3;
+
+// Opaque green, written to the depth buffer and tested against it, as the models' skin is.
+const char* const kOpaqueGreenShader =
+    "Shader \"Test/OpaqueGreen\" {\n"
+    "  SubShader { Tags { \"Queue\"=\"Geometry\" } Pass { Cull Off ZTest LEqual ZWrite On\n"
+    "    Program \"vp\" { SubProgram \"gles3 \" { \"!!GLES3#ifdef VERTEX\n#version 300 es\nuniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+    "#ifdef FRAGMENT\n#version 300 es\nout mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n\" } }\n"
+    "    Program \"fp\" { SubProgram \"gles3 \" { \"!!GLES3#ifdef VERTEX\n#version 300 es\nuniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\nvoid main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+    "#ifdef FRAGMENT\n#version 300 es\nout mediump vec4 fragColor;\nvoid main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n#endif\n\" } }\n"
+    "  } }\n"
+    "}\n";
+
+constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kRed = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kYellow = 0xFF00FFFFu;
+
+class UIDrawOrderGLESTest : public UIGLESDeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        UIGLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Ref<GameObject> cameraObject = System::New<GameObject>(String::New("UICamera"));
+        objects.push_back(cameraObject);
+        camera = cameraObject->AddComponent<ZorvoEngine::Camera>();
+        ASSERT_TRUE(camera);
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(float(kHeight) / 2);
+        camera->set_nearClipPlane(0.3f);
+        camera->set_farClipPlane(3000);
+        camera->set_clearFlags(2);
+        camera->set_backgroundColor(ZorvoEngine::Color{0, 0, 0, 1});
+        canvas = UITest::MakeCanvas("DrawOrderCanvas", 1);
+        Ref<ZorvoEngine::Canvas> c = canvas->GetComponent<ZorvoEngine::Canvas>();
+        c->set_worldCamera(camera.Get());
+        c->set_planeDistance(1000);
+        layer = UITest::MakeUIObject("Panel", canvas, Rect::Make(0, 0, kWidth, kHeight));
+
+        modelShader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        modelShader->SetScript(kOpaqueGreenShader);
+        modelMaterial = System::New<ZorvoEngine::Material>(
+            ZorvoEngine::CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(modelShader))));
+    }
+    void TearDown() override
+    {
+        for (const Ref<GameObject>& o : objects)
+            UITest::DestroyNow(o);
+        if (canvas.Get())
+            UITest::DestroyNow(canvas);
+        modelMaterial = nullptr;
+        UITest::Frame();
+        if (modelShader != nullptr)
+            DestroyObjectChecked(modelShader);
+        UIGLESDeviceTest::TearDown();
+    }
+
+    Ref<GameObject> Picture(const char* name, const Ref<GameObject>& parent, Rect rect, ZorvoEngine::Color color)
+    {
+        Ref<GameObject> go = UITest::MakeUIObject(name, parent, rect);
+        Ref<ZorvoEngine::UI::Image> image = go->AddComponent<ZorvoEngine::UI::Image>();
+        image->set_sprite(m_White);
+        image->set_material(m_Material);
+        image->set_color(color);
+        return go;
+    }
+    Ref<GameObject> Window(const char* name, Rect rect, ZorvoEngine::Color color)
+    {
+        Ref<GameObject> go = Picture(name, layer, rect, color);
+        go->AddComponent<OrderedWindow>();
+        return go;
+    }
+    // A square model of the given half size at the window's (x, y), 200 units in front of its plane.
+    void Model(const Ref<GameObject>& window, float x, float y, float half)
+    {
+        Ref<GameObject> go = System::New<GameObject>(String::New("Model"));
+        go->get_transform()->SetParent(window->get_transform(), false);
+        go->get_transform()->set_localPosition(Vector3{x, y, -200});
+        Ref<ZorvoEngine::Mesh> mesh = System::New<ZorvoEngine::Mesh>();
+        Ref<System::Array<Vector3>> vertices = System::Array<Vector3>::New(4);
+        (*vertices)[0] = Vector3{-half, -half, 0};
+        (*vertices)[1] = Vector3{half, -half, 0};
+        (*vertices)[2] = Vector3{half, half, 0};
+        (*vertices)[3] = Vector3{-half, half, 0};
+        mesh->set_vertices(vertices);
+        Ref<System::Array<int32_t>> triangles = System::Array<int32_t>::New(6);
+        const int32_t order[6] = {0, 1, 2, 0, 2, 3};
+        for (int i = 0; i < 6; ++i)
+            (*triangles)[i] = order[i];
+        mesh->set_triangles(triangles);
+        go->AddComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(mesh);
+        go->AddComponent<ZorvoEngine::MeshRenderer>()->set_sharedMaterial(Ref<ZorvoEngine::Object>(modelMaterial.Get()));
+    }
+    void DrawCamera()
+    {
+        UITest::Frame();
+        camera->Render();
+    }
+
+    Ref<ZorvoEngine::Camera> camera;
+    Ref<GameObject> canvas, layer;
+    std::vector<Ref<GameObject>> objects;
+    ::Shader* modelShader = nullptr;
+    Ref<ZorvoEngine::Material> modelMaterial;
+};
+
+// Window A (blue, the whole screen) shows a model at its middle; window B (red, the right half) is
+// opened over it on the same layer; a name tag (yellow) is parked in the layer after both.
+TEST_F(UIDrawOrderGLESTest, AWindowOverAnotherWindowsModelHidesItAndNameTagsStayBeneathTheWindows)
+{
+    Ref<GameObject> a = Window("WindowA", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Model(a, 32, 16, 8);
+    Ref<GameObject> b = Window("WindowB", Rect::Make(32, 0, 32, kHeight), ZorvoEngine::Color{1, 0, 0, 1});
+    Ref<GameObject> tag = Picture("NameTag", layer, Rect::Make(48, 24, 8, 4), ZorvoEngine::Color{1, 1, 0, 1});
+
+    // Side by side on the layer's plane the model stands in front of both windows, and the tag,
+    // drawn last, over window B.
+    DrawCamera();
+    EXPECT_EQ(Pixel(4, 4), kBlue);
+    EXPECT_EQ(Pixel(28, 16), kGreen) << "the model over its own window";
+    EXPECT_EQ(Pixel(36, 16), kGreen) << "the fault: the model over the window in front";
+    EXPECT_EQ(Pixel(50, 26), kYellow) << "the fault: a name tag over a window";
+
+    EXPECT_TRUE(Game::Ui::DrawOrder::KeepLayerOrder(layer->get_transform()));
+    EXPECT_EQ(tag->get_transform()->GetSiblingIndex(), 0);
+    EXPECT_FLOAT_EQ(b->get_transform()->get_localPosition().z, -Game::Ui::DrawOrder::kWindowDepthStep);
+    DrawCamera();
+    EXPECT_EQ(Pixel(4, 4), kBlue);
+    EXPECT_EQ(Pixel(28, 16), kGreen) << "the model still over its own window";
+    EXPECT_EQ(Pixel(36, 16), kRed) << "window B hides the model where it covers it";
+    EXPECT_EQ(Pixel(50, 26), kRed) << "the tag is beneath the windows";
+    EXPECT_FALSE(Game::Ui::DrawOrder::KeepLayerOrder(layer->get_transform())) << "once in order nothing moves";
+
+    // Window B put away: the model shows whole again; brought back in front of A, it hides it again.
+    b->SetActive(false);
+    Game::Ui::DrawOrder::KeepLayerOrder(layer->get_transform());
+    DrawCamera();
+    EXPECT_EQ(Pixel(36, 16), kGreen);
+    b->SetActive(true);
+    Game::Ui::DrawOrder::KeepLayerOrder(layer->get_transform());
+    DrawCamera();
+    EXPECT_EQ(Pixel(36, 16), kRed);
+    // Window A opened again in front of B: its model is over B too.
+    a->get_transform()->SetAsLastSibling();
+    Game::Ui::DrawOrder::KeepLayerOrder(layer->get_transform());
+    DrawCamera();
+    EXPECT_EQ(Pixel(36, 16), kGreen);
+    EXPECT_EQ(Pixel(60, 4), kBlue) << "window A, now in front, covers B";
+}
+
+TEST(UIDrawOrder, ShownWindowsOfALayerKeepInsideItsDepth)
+{
+    using Game::Ui::DrawOrder::WindowDepth;
+    EXPECT_FLOAT_EQ(WindowDepth(0, 1), 0);
+    EXPECT_FLOAT_EQ(WindowDepth(1, 2), -400);
+    EXPECT_FLOAT_EQ(WindowDepth(4, 5), -1600);
+    // Nine shown windows share the layer's room: the one in front stays 1600 from the plane.
+    EXPECT_FLOAT_EQ(WindowDepth(8, 9), -1600);
+    EXPECT_FLOAT_EQ(WindowDepth(1, 9), -200);
+}
+} // namespace
+
+namespace
+{
+// A battle's close-up camera at the UI camera's depth clears the depth and draws its general over
+// the windows when it draws after them: the UI camera is raised over it, and over nothing else.
+TEST_F(UIDrawOrderGLESTest, TheUiCameraDrawsAfterEveryCameraThatDrawsToTheScreen)
+{
+    camera->set_depth(10);
+    EXPECT_FALSE(Game::Ui::DrawOrder::KeepCameraLast(camera)) << "alone, it stays";
+    Ref<GameObject> closeUpObject = System::New<GameObject>(String::New("CloseUpCamera"));
+    objects.push_back(closeUpObject);
+    Ref<ZorvoEngine::Camera> closeUp = closeUpObject->AddComponent<ZorvoEngine::Camera>();
+    closeUp->set_depth(10);
+    closeUp->set_clearFlags(3);
+    EXPECT_TRUE(Game::Ui::DrawOrder::KeepCameraLast(camera));
+    EXPECT_FLOAT_EQ(camera->get_depth(), 11);
+    EXPECT_FALSE(Game::Ui::DrawOrder::KeepCameraLast(camera));
+    closeUp->set_depth(-1);
+    EXPECT_FALSE(Game::Ui::DrawOrder::KeepCameraLast(camera)) << "a camera beneath changes nothing";
+    EXPECT_FLOAT_EQ(camera->get_depth(), 11);
+}
+} // namespace
