@@ -183,7 +183,7 @@ void Price(const Ref<String>& text)
     ShowMarket(1);
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     Market& m = TheMarket();
-    ctrl->selectedBagItem = 0;
+    ctrl->ChooseBagItem(0);
     ctrl->price = 0;
     m.window->SetPriceText(text);
     const Ref<String> typed = m.window->GetPriceText();

@@ -139,8 +139,8 @@ TEST_F(Win74CtrlTest, SellingAStackAsksTheQuantityThenConfirmsWithTheFee)
     profile.Currency3 = 200; // the fee of quality 2, exactly
     Player()->SetProfile(profile);
     market->SetBagItems({bag->GetBySlot(0), bag->GetBySlot(2)});
-    market->selectedBagItem = 0;
-    market->price = 75;
+    market->ChooseBagItem(0);
+    market->price = 250;
     market->SellSelected();
     ASSERT_EQ(ui.layoutDialogs.size(), 1u);
     EXPECT_EQ(ui.layoutDialogs[0].layout, LayoutDialog::kAmount);
@@ -149,9 +149,9 @@ TEST_F(Win74CtrlTest, SellingAStackAsksTheQuantityThenConfirmsWithTheFee)
     ASSERT_EQ(ui.dialogs.size(), 1u);
     ui.dialogs[0].onButton();
     EXPECT_EQ(view.priceHides, 1);
-    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().I8(1).I32(0).U32(40).U32(75)}));
+    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().I8(1).I32(0).U32(40).U32(250)}));
     // Quality 6 has no fee: no sale.
-    market->selectedBagItem = 1;
+    market->ChooseBagItem(1);
     market->SellSelected();
     EXPECT_EQ(ui.dialogs.size() + ui.layoutDialogs.size(), 2u);
 }
