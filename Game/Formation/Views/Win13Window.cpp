@@ -725,7 +725,6 @@ void Win13Window::StepDrag(const Pointer& pointer)
     if (page == 1 && !m_Group.isFirstMember)
         return;
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
-    ctrl->SetPlaceMarkerActive(true);
     HideMemberBubble();
     if (page == 1)
     {
@@ -745,6 +744,9 @@ void Win13Window::StepDrag(const Pointer& pointer)
     CastHits(pointer);
     int32_t hit = -1;
     const int32_t place = FirstPlaceHit(hit);
+    // The marker stands on the place the finger is over, and only there: where it shows is where a
+    // release puts the general, and with none shown the general goes back to his place.
+    ctrl->SetPlaceMarkerActive(place >= 0);
     if (place >= 0)
         ctrl->ShowPlaceMarker(place);
 }
