@@ -154,6 +154,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
     _done = false;
     _canceled = false;
     _advanced = false;
+    _wentBack = false;
     _active = true;
 }
 
@@ -207,6 +208,14 @@ bool KeyboardDelegate::TextFieldShouldReturn(ios::TextField&)
 void KeyboardDelegate::TextInputShouldAdvance(ios::TextInput&)
 {
     _advanced = true;
+    _wentBack = false;
+    hide();
+}
+
+void KeyboardDelegate::TextInputShouldGoBack(ios::TextInput&)
+{
+    _advanced = true;
+    _wentBack = true;
     hide();
 }
 
@@ -423,6 +432,11 @@ void SetKeyboardSelection(int anchor, int focus)
 bool WasKeyboardAdvanced()
 {
     return KeyboardDelegate::Exists() && KeyboardDelegate::Instance().advanced();
+}
+
+bool WasKeyboardAdvancedBack()
+{
+    return KeyboardDelegate::Exists() && KeyboardDelegate::Instance().advanced() && KeyboardDelegate::Instance().wentBack();
 }
 
 KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int keyboardType, bool autocorrection, bool multiline,

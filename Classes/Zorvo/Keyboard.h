@@ -45,6 +45,7 @@ public:
     bool TextFieldShouldReturn(ios::TextField&) override;
     // Tab: the editing ends as done, asking for the form's next field.
     void TextInputShouldAdvance(ios::TextInput&) override;
+    void TextInputShouldGoBack(ios::TextInput&) override;
     void textInputDone();
     void textInputCancel();
     void keyboardDidShow(const ios::Notification& notification);
@@ -65,6 +66,7 @@ public:
     bool done() const { return _done; }
     bool canceled() const { return _canceled; }
     bool advanced() const { return _advanced; }
+    bool wentBack() const { return _wentBack; }
 
     ios::TextView textView;
     ios::TextField textField;
@@ -83,6 +85,7 @@ private:
     bool _done = false;
     bool _canceled = false;
     bool _advanced = false;
+    bool _wentBack = false;
     bool _rotating = false;
     ios::NotificationCenter::ObserverID _observers[3] = {};
 };
@@ -102,6 +105,8 @@ bool GetKeyboardSelection(int& anchor, int& focus);
 void SetKeyboardSelection(int anchor, int focus);
 // The editing ended by Tab, for the next field.
 bool WasKeyboardAdvanced();
+// The advance was Shift+Tab's, to the previous field.
+bool WasKeyboardAdvancedBack();
 
 // The engine's keyboard object.
 class KeyboardOnScreen
@@ -119,6 +124,7 @@ public:
     bool getSelection(int& anchor, int& focus) const { return GetKeyboardSelection(anchor, focus); }
     void setSelection(int anchor, int focus) { SetKeyboardSelection(anchor, focus); }
     bool wasAdvanced() const { return WasKeyboardAdvanced(); }
+    bool wasAdvancedBack() const { return WasKeyboardAdvancedBack(); }
 
 private:
     int m_KeyboardType;
