@@ -177,6 +177,21 @@ bool Win74Ctrl::TryGetMyListing(int32_t index, MarketEntry& entry) const
 
 bool Win74Ctrl::TryGetBagItem(int32_t index, ItemInfoRef& item) const { return TryCopyAt(m_BagItems, index, item); }
 
+void Win74Ctrl::ChooseMyListing(int32_t slot)
+{
+    MarketEntry entry;
+    if (TryGetMyListing(slot, entry))
+        chosenMine.Choose(MarketFields::EntryId(entry));
+    else
+        chosenMine.Clear();
+}
+
+bool Win74Ctrl::TryGetChosenMine(MarketEntry& entry) const
+{
+    const int32_t at = chosenMine.IndexIn(m_Mine, &MarketFields::EntryId);
+    return at >= 0 && TryGetMyListing(at, entry);
+}
+
 namespace
 {
 int32_t BagPlaceOf(const ItemInfoRef& item) { return item ? item->GetSlotId() : -1; }
@@ -252,9 +267,10 @@ void Win74Ctrl::SendSell(uint32_t quantity)
 
 void Win74Ctrl::SendWithdraw()
 {
+    // The listing the person chose, never whichever listing now stands in its row.
     MarketEntry entry;
-    if (!TryGetMyListing(selectedRow, entry))
-        return;
+    if (!TryGetChosenMine(entry))
+        return Win74Parts::Notice(21248);
     PacketIO::BeginRequest();
     PacketIO::WriteUInt32(MarketFields::EntryId(entry));
     NetManager::SendRequest(9, 2, true);

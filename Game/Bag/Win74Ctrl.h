@@ -86,6 +86,9 @@ public:
     // The bag item chosen on the sell page, by its bag place: the frame, the price box and the sale
     // all name this item, wherever the bag's list puts it.
     ChosenRow<int32_t> chosenBagItem;
+    // The own listing chosen on the sell page, by its entry id: Withdraw takes that one wherever a
+    // refilled list of the slots puts it, and none once it is gone.
+    ChosenRow<uint32_t> chosenMine;
     // Set on entering the buy page: the first listing is chosen once the page's listings are there.
     bool chooseFirstListing = false;
 
@@ -118,6 +121,9 @@ public:
     void ClearMyListings() { m_Mine.clear(); }
     int32_t GetMyListingCount() const { return static_cast<int32_t>(m_Mine.size()); }
     bool TryGetMyListing(int32_t index, MarketEntry& entry) const;
+    // The sell page's choice among the own listings: the listing of the slot, and the chosen one.
+    void ChooseMyListing(int32_t slot);
+    bool TryGetChosenMine(MarketEntry& entry) const;
     void SetBagItems(ItemInfoList items) { m_BagItems = std::move(items); }
     int32_t GetBagItemCount() const { return static_cast<int32_t>(m_BagItems.size()); }
     bool TryGetBagItem(int32_t index, ItemInfoRef& item) const;

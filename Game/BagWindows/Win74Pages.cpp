@@ -282,6 +282,10 @@ void Win74SellPage::Refresh()
     m_Window.SetListCount(Win74Ctrl::kListingSlots, 1);
     m_Window.ResetList(1);
     m_Window.SetSlotsText(ctrl->GetMyListingCount(), CountUsableSlots());
+    // With nothing chosen (on entering, or the chosen listing gone) the first listing is.
+    MarketEntry chosen;
+    if (!ctrl->TryGetChosenMine(chosen))
+        ctrl->ChooseMyListing(0);
     m_Window.SetButtonEnabled(m_Window.withdrawButton, ctrl->GetMyListingCount() > 0);
     ReloadBag();
 }
@@ -306,6 +310,7 @@ void Win74SellPage::Enter()
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->QuerySlotState();
     ctrl->selectedRow = 0;
+    ctrl->ChooseMyListing(0);
     m_BagTab = 0;
     m_Window.SetBagTabVisual(0);
     m_Window.SetBagTabLabels(kBagTabTexts, 3);
@@ -381,9 +386,10 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
     BagWidgets::Show(cell.emptyGroup, false);
     BagWidgets::Show(cell.contentGroup, true);
     BagWidgets::ShowComponent(cell.shareButton, true);
-    FillListing(cell, entry, item, slot == ctrl->selectedRow);
+    FillListing(cell, entry, item, ctrl->chosenMine.IsChosen(MarketFields::EntryId(entry)));
     BagWidgets::OnClick(cell.rootButton, [weak, slot] {
         Win74Ctrl::Instance()->selectedRow = slot;
+        Win74Ctrl::Instance()->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
     });
@@ -392,6 +398,7 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
         Win74Ctrl* c = Win74Ctrl::Instance();
         c->mode = 0;
         c->selectedRow = slot;
+        c->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
         c->keepTree = false;

@@ -112,11 +112,25 @@ TEST_F(Win74CtrlTest, BuyingAndWithdrawingNameTheSelectedEntry)
     EXPECT_EQ(market->GetMyListingCount(), 1);
     market->ChooseListing(0);
     market->SendBuy();
+    market->ChooseMyListing(0);
     market->SendWithdraw();
     market->ChooseListing(3); // past both lists: nothing
     market->SendBuy();
+    market->ChooseMyListing(3);
     market->SendWithdraw();
     EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().U32(41), ByteWriter().U32(42)}));
+    // The own listing chosen by what it is: the slots refilled without the one above it, Withdraw
+    // still names it; gone, nothing goes out.
+    market->ClearMyListings();
+    market->AddMyListing(0, Entry(44, 10, 1));
+    market->AddMyListing(1, Entry(45, 10, 1));
+    market->ChooseMyListing(1);
+    market->ClearMyListings();
+    market->AddMyListing(0, Entry(45, 10, 1));
+    market->SendWithdraw();
+    market->ClearMyListings();
+    market->SendWithdraw();
+    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().U32(45)}));
     // A price equal to the player's amount is not too expensive; a listing of the player is its own.
     market->ChooseListing(0);
     PlayerProfile profile{};
