@@ -278,14 +278,14 @@ int32_t Win74SellPage::CountUsableSlots()
 void Win74SellPage::Refresh()
 {
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
-    m_Window.RefreshMoney();
-    m_Window.SetListCount(Win74Ctrl::kListingSlots, 1);
-    m_Window.ResetList(1);
-    m_Window.SetSlotsText(ctrl->GetMyListingCount(), CountUsableSlots());
     // With nothing chosen (on entering, or the chosen listing gone) the first listing is.
     MarketEntry chosen;
     if (!ctrl->TryGetChosenMine(chosen))
         ctrl->ChooseMyListing(0);
+    m_Window.RefreshMoney();
+    m_Window.SetListCount(Win74Ctrl::kListingSlots, 1);
+    m_Window.ResetList(1);
+    m_Window.SetSlotsText(ctrl->GetMyListingCount(), CountUsableSlots());
     m_Window.SetButtonEnabled(m_Window.withdrawButton, ctrl->GetMyListingCount() > 0);
     ReloadBag();
 }
