@@ -50,6 +50,7 @@ public:
     }
     void SetSelection(int32_t anchor, int32_t focus) override { m_Keyboard.setSelection(anchor, focus); }
     bool MovedToNextField() const override { return m_Keyboard.wasAdvanced(); }
+    bool MovedBack() const override { return m_Keyboard.wasAdvancedBack(); }
 
 private:
     KeyboardOnScreen m_Keyboard;

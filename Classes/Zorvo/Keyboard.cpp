@@ -157,6 +157,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
     _done = false;
     _canceled = false;
     _advanced = false;
+    _wentBack = false;
     _active = true;
 }
 
@@ -210,6 +211,14 @@ bool KeyboardDelegate::TextFieldShouldReturn(ios::TextField&)
 void KeyboardDelegate::TextInputShouldAdvance(ios::TextInput&)
 {
     _advanced = true;
+    _wentBack = false;
+    hide();
+}
+
+void KeyboardDelegate::TextInputShouldGoBack(ios::TextInput&)
+{
+    _advanced = true;
+    _wentBack = true;
     hide();
 }
 
@@ -431,6 +440,10 @@ bool WasKeyboardAdvanced()
 int CurrentKeyboardRequest()
 {
     return gKeyboardRequest;
+}
+bool WasKeyboardAdvancedBack()
+{
+    return KeyboardDelegate::Exists() && KeyboardDelegate::Instance().advanced() && KeyboardDelegate::Instance().wentBack();
 }
 
 KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int keyboardType, bool autocorrection, bool multiline,

@@ -45,6 +45,7 @@ public:
     bool TextFieldShouldReturn(ios::TextField&) override;
     // Tab: the editing ends as done, asking for the form's next field.
     void TextInputShouldAdvance(ios::TextInput&) override;
+    void TextInputShouldGoBack(ios::TextInput&) override;
     void textInputDone();
     void textInputCancel();
     void keyboardDidShow(const ios::Notification& notification);
@@ -65,6 +66,7 @@ public:
     bool done() const { return _done; }
     bool canceled() const { return _canceled; }
     bool advanced() const { return _advanced; }
+    bool wentBack() const { return _wentBack; }
 
     ios::TextView textView;
     ios::TextField textField;
@@ -83,6 +85,7 @@ private:
     bool _done = false;
     bool _canceled = false;
     bool _advanced = false;
+    bool _wentBack = false;
     bool _rotating = false;
     ios::NotificationCenter::ObserverID _observers[3] = {};
 };
@@ -104,6 +107,8 @@ void SetKeyboardSelection(int anchor, int focus);
 bool WasKeyboardAdvanced();
 // The number of the shell's latest keyboard request; each open takes the next.
 int CurrentKeyboardRequest();
+// The advance was Shift+Tab's, to the previous field.
+bool WasKeyboardAdvancedBack();
 
 // The engine's keyboard object. Activating it while the shell holds a later request (another
 // object's keyboard) opens its own again, with its own settings (a secure field's keyboard stays
@@ -123,6 +128,7 @@ public:
     bool getSelection(int& anchor, int& focus) const { return GetKeyboardSelection(anchor, focus); }
     void setSelection(int anchor, int focus) { SetKeyboardSelection(anchor, focus); }
     bool wasAdvanced() const { return WasKeyboardAdvanced(); }
+    bool wasAdvancedBack() const { return WasKeyboardAdvancedBack(); }
 
 private:
     int m_KeyboardType;

@@ -85,9 +85,9 @@ const std::vector<MarketCategory>& Win74Ctrl::ChildrenOf(uint16_t group)
 void Win74Ctrl::Init()
 {
     kindFilter = 101;
-    selectedBagItem = -1;
+    chosenBagItem.Clear();
     selectedRow = -1;
-    chosenListing = 0;
+    chosenListing.Clear();
     chooseFirstListing = false;
     pendingEntry = OwnedEquipRecord::Create();
     m_Mine.reserve(kListingSlots);
@@ -128,44 +128,31 @@ void Win74Ctrl::ChooseListing(int32_t row)
 {
     MarketEntry entry;
     selectedRow = row;
-    chosenListing = TryGetMarketEntry(row, entry) ? MarketFields::EntryId(entry) : 0;
+    chosenListing.ChooseAt(m_Market, row, &MarketFields::EntryId);
     chooseFirstListing = false;
 }
 
 bool Win74Ctrl::TryGetChosenListing(MarketEntry& entry) const
 {
-    if (chosenListing == 0)
-        return false;
-    for (const MarketEntry& e : m_Market)
-        if (MarketFields::EntryId(e) == chosenListing)
-        {
-            entry = e;
-            return true;
-        }
-    return false;
+    return TryCopyAt(m_Market, chosenListing.IndexIn(m_Market, &MarketFields::EntryId), entry);
 }
 
 void Win74Ctrl::FollowChosenListing()
 {
     if (chooseFirstListing && !m_Market.empty())
     {
-        chosenListing = MarketFields::EntryId(m_Market.front());
+        chosenListing.ChooseAt(m_Market, 0, &MarketFields::EntryId);
         chooseFirstListing = false;
     }
-    selectedRow = -1;
-    for (size_t i = 0; i < m_Market.size() && chosenListing != 0; ++i)
-        if (MarketFields::EntryId(m_Market[i]) == chosenListing)
-            selectedRow = static_cast<int32_t>(i);
     // Gone with a refresh: nothing is chosen.
-    if (selectedRow < 0)
-        chosenListing = 0;
+    selectedRow = chosenListing.Follow(m_Market, &MarketFields::EntryId);
 }
 
 void Win74Ctrl::OnListingBought()
 {
-    if (chosenListing != 0 && chosenListing == m_BuyingListing)
+    if (m_BuyingListing != 0 && chosenListing.IsChosen(m_BuyingListing))
     {
-        chosenListing = 0;
+        chosenListing.Clear();
         if (mode == 0)
             selectedRow = -1;
     }
@@ -189,6 +176,32 @@ bool Win74Ctrl::TryGetMyListing(int32_t index, MarketEntry& entry) const
 }
 
 bool Win74Ctrl::TryGetBagItem(int32_t index, ItemInfoRef& item) const { return TryCopyAt(m_BagItems, index, item); }
+
+void Win74Ctrl::ChooseMyListing(int32_t slot)
+{
+    MarketEntry entry;
+    if (TryGetMyListing(slot, entry))
+        chosenMine.Choose(MarketFields::EntryId(entry));
+    else
+        chosenMine.Clear();
+}
+
+bool Win74Ctrl::TryGetChosenMine(MarketEntry& entry) const
+{
+    const int32_t at = chosenMine.IndexIn(m_Mine, &MarketFields::EntryId);
+    return at >= 0 && TryGetMyListing(at, entry);
+}
+
+namespace
+{
+int32_t BagPlaceOf(const ItemInfoRef& item) { return item ? item->GetSlotId() : -1; }
+} // namespace
+
+void Win74Ctrl::ChooseBagItem(int32_t row) { chosenBagItem.ChooseAt(m_BagItems, row, &BagPlaceOf); }
+
+int32_t Win74Ctrl::ChosenBagRow() const { return chosenBagItem.IndexIn(m_BagItems, &BagPlaceOf); }
+
+bool Win74Ctrl::TryGetChosenBagItem(ItemInfoRef& item) const { return TryGetBagItem(ChosenBagRow(), item) && item; }
 
 // ---- Checks and texts ----------------------------------------------------------------------------------
 
@@ -242,7 +255,7 @@ bool Win74Ctrl::TryGetFee(uint8_t quality, uint16_t& fee)
 void Win74Ctrl::SendSell(uint32_t quantity)
 {
     ItemInfoRef item;
-    if (!TryGetBagItem(selectedBagItem, item))
+    if (!TryGetChosenBagItem(item))
         return;
     PacketIO::BeginRequest();
     PacketIO::WriteSByte(1);
@@ -254,9 +267,10 @@ void Win74Ctrl::SendSell(uint32_t quantity)
 
 void Win74Ctrl::SendWithdraw()
 {
+    // The listing the person chose, never whichever listing now stands in its row.
     MarketEntry entry;
-    if (!TryGetMyListing(selectedRow, entry))
-        return;
+    if (!TryGetChosenMine(entry))
+        return Win74Parts::Notice(21248);
     PacketIO::BeginRequest();
     PacketIO::WriteUInt32(MarketFields::EntryId(entry));
     NetManager::SendRequest(9, 2, true);
@@ -324,8 +338,14 @@ void Win74Ctrl::QueryByKind(int32_t filter)
 void Win74Ctrl::SellSelected()
 {
     ItemInfoRef item;
-    if (!TryGetBagItem(selectedBagItem, item))
+    if (!TryGetChosenBagItem(item))
         return;
+    // A price below the market's fee would cost more than the sale brings: refused in words, with
+    // the price left in its box to be raised.
+    uint16_t fee = 0;
+    if (TryGetFee(item->GetQuality(), fee) && price < fee)
+        return GameUtil::ShowMessage(System::String::Format(Win74Parts::Text(kFeeOverPriceText), item->GetName(), fee),
+                                     kMessageNotice);
     if (ItemFields::IsEquipKind(item->GetKind()))
         ConfirmSellSingle();
     else
@@ -336,7 +356,7 @@ void Win74Ctrl::ConfirmSell(const System::Ref<System::String>& itemText, const s
 {
     ItemInfoRef item;
     uint16_t fee = 0;
-    if (!TryGetBagItem(selectedBagItem, item) || !TryGetFee(item->GetQuality(), fee))
+    if (!TryGetChosenBagItem(item) || !TryGetFee(item->GetQuality(), fee))
         return;
     GameUtil::ShowDialog3(Win74Parts::Text(20493), System::String::Format(Win74Parts::Text(28108), itemText, price, fee),
                           System::String::Empty(), nullptr, System::String::Empty(), onConfirm, 4);
@@ -345,14 +365,14 @@ void Win74Ctrl::ConfirmSell(const System::Ref<System::String>& itemText, const s
 void Win74Ctrl::ConfirmSellSingle()
 {
     ItemInfoRef item;
-    if (TryGetBagItem(selectedBagItem, item))
+    if (TryGetChosenBagItem(item))
         ConfirmSell(item->GetName(), [] { Win74Ctrl::Instance()->OnConfirmSellSingle(); });
 }
 
 void Win74Ctrl::AskSellQuantity()
 {
     ItemInfoRef item;
-    if (!TryGetBagItem(selectedBagItem, item))
+    if (!TryGetChosenBagItem(item))
         return;
     const int32_t owned = GameUtil::CountItem(item->GetItemId());
     const int32_t max = owned < 256 ? owned : 255;
@@ -365,7 +385,7 @@ void Win74Ctrl::AskSellQuantity()
 void Win74Ctrl::ConfirmSellQuantity(int32_t value)
 {
     ItemInfoRef item;
-    if (value < 1 || !TryGetBagItem(selectedBagItem, item))
+    if (value < 1 || !TryGetChosenBagItem(item))
         return;
     chosenQuantity = static_cast<uint32_t>(value);
     ConfirmSell(System::String::Format(Win74Parts::Text(21249), item->GetName(), chosenQuantity),
@@ -378,7 +398,7 @@ void Win74Ctrl::SendSellChecked(uint32_t quantity)
         view->HidePricePanel();
     ItemInfoRef item;
     uint16_t fee = 0;
-    if (!TryGetBagItem(selectedBagItem, item) || !TryGetFee(item->GetQuality(), fee))
+    if (!TryGetChosenBagItem(item) || !TryGetFee(item->GetQuality(), fee))
         return;
     if (fee <= PlayerData::Instance()->GetCurrency3())
         SendSell(quantity);

@@ -8,6 +8,7 @@
 #include "Game/Foundation/Singleton.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
@@ -57,6 +58,9 @@ public:
     static constexpr uint8_t kSlotState = 107;
     // The fee of each quality 1-5, and the tree's groups and their children (table order).
     static constexpr uint16_t kFees[5] = {100, 200, 400, 800, 1600};
+    // The words of a price below the item's fee ({0} the item, {1} the fee) and of a listing made.
+    static constexpr int32_t kFeeOverPriceText = 99600;
+    static constexpr int32_t kListedText = 99601;
     static const std::vector<MarketCategory>& Groups();
     static const std::vector<MarketCategory>& ChildrenOf(uint16_t group);
 
@@ -64,7 +68,6 @@ public:
     uint8_t extraSlotsLimit = 0;
     uint8_t page = 0;
     uint32_t price = 0;
-    int32_t selectedBagItem = -1;
     int32_t selectedRow = -1;
     int32_t kindFilter = 101;
     int32_t pendingGroupIndex = 0;
@@ -76,10 +79,16 @@ public:
     int32_t slotPrice = 0;
     uint32_t chosenQuantity = 0;
     MarketEntry pendingEntry{};
-    // The listing chosen on the buy page, by its entry id (0: none): the buy page's selected row
-    // follows it through every refill of the market list, and a listing bought or gone leaves
-    // nothing chosen (Buy then asks for a choice instead of taking the next row).
-    uint32_t chosenListing = 0;
+    // The listing chosen on the buy page, by its entry id: the buy page's selected row follows it
+    // through every refill of the market list, and a listing bought or gone leaves nothing chosen
+    // (Buy then asks for a choice instead of taking the next row).
+    ChosenRow<uint32_t> chosenListing;
+    // The bag item chosen on the sell page, by its bag place: the frame, the price box and the sale
+    // all name this item, wherever the bag's list puts it.
+    ChosenRow<int32_t> chosenBagItem;
+    // The own listing chosen on the sell page, by its entry id: Withdraw takes that one wherever a
+    // refilled list of the slots puts it, and none once it is gone.
+    ChosenRow<uint32_t> chosenMine;
     // Set on entering the buy page: the first listing is chosen once the page's listings are there.
     bool chooseFirstListing = false;
 
@@ -112,9 +121,17 @@ public:
     void ClearMyListings() { m_Mine.clear(); }
     int32_t GetMyListingCount() const { return static_cast<int32_t>(m_Mine.size()); }
     bool TryGetMyListing(int32_t index, MarketEntry& entry) const;
+    // The sell page's choice among the own listings: the listing of the slot, and the chosen one.
+    void ChooseMyListing(int32_t slot);
+    bool TryGetChosenMine(MarketEntry& entry) const;
     void SetBagItems(ItemInfoList items) { m_BagItems = std::move(items); }
     int32_t GetBagItemCount() const { return static_cast<int32_t>(m_BagItems.size()); }
     bool TryGetBagItem(int32_t index, ItemInfoRef& item) const;
+    // The sell page's choice in the bag's list: the item of the row, the row of the chosen item (-1:
+    // none), and the chosen item itself.
+    void ChooseBagItem(int32_t row);
+    int32_t ChosenBagRow() const;
+    bool TryGetChosenBagItem(ItemInfoRef& item) const;
 
     // ---- Checks and texts ----
     bool IsSelectedTooExpensive() const;
@@ -125,6 +142,9 @@ public:
     static System::Ref<System::String> FormatListingTime(double timeStamp);
     // The fee of the quality (false: no fee, logged).
     static bool TryGetFee(uint8_t quality, uint16_t& fee);
+    // The lowest and highest fee of any quality.
+    static uint16_t LowestFee() { return kFees[0]; }
+    static uint16_t HighestFee() { return kFees[4]; }
 
     // ---- Requests ----
     void SendSell(uint32_t quantity);

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win71Window.h"
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -322,18 +323,16 @@ void Win71Window::ReloadPage()
     // puts it; an item used up or sold leaves nothing chosen, so its buttons go with it instead of
     // acting on the item that took its cell.
     Win71Ctrl* ctrl = Win71Ctrl::Instance();
-    ItemInfoRef chosen;
-    const bool hadChoice = ctrl->TryGetPageItem(ctrl->selectedCell, chosen) && chosen;
+    const auto keyOf = [](const ItemInfoRef& item) {
+        return item ? std::pair<int32_t, int32_t>{item->GetSlotId(), item->GetItemId()} : std::pair<int32_t, int32_t>{-1, 0};
+    };
+    ChosenRow<std::pair<int32_t, int32_t>> chosen;
+    const bool hadChoice = chosen.ChooseAt(ctrl->pageItems, ctrl->selectedCell, keyOf) && ctrl->pageItems[size_t(ctrl->selectedCell)];
     if (auto* sel = As<IWin71SelectionPage>())
         sel->ReloadList();
     if (hadChoice)
     {
-        ctrl->selectedCell = -1;
-        ItemInfoRef item;
-        for (int32_t i = 0; i < ctrl->GetPageItemCount() && ctrl->selectedCell < 0; ++i)
-            if (ctrl->TryGetPageItem(i, item) && item && item->GetSlotId() == chosen->GetSlotId() &&
-                item->GetItemId() == chosen->GetItemId())
-                ctrl->selectedCell = i;
+        ctrl->selectedCell = chosen.IndexIn(ctrl->pageItems, keyOf);
         if (ctrl->selectedCell < 0)
             if (auto* sel = As<IWin71SelectionPage>())
                 sel->SetCurrentIndex(-1);

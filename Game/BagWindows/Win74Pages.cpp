@@ -89,7 +89,7 @@ void Win74BuyPage::Exit()
     UIManager::BackToMain();
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->selectedRow = -1;
-    ctrl->chosenListing = 0;
+    ctrl->chosenListing.Clear();
     ctrl->chooseFirstListing = false;
     ctrl->mode = 0;
 }
@@ -111,7 +111,7 @@ void Win74BuyPage::Enter()
     ctrl->page = 0;
     // The first listing is preselected: the one first in the list once the page's listings come.
     ctrl->selectedRow = 0;
-    ctrl->chosenListing = 0;
+    ctrl->chosenListing.Clear();
     ctrl->chooseFirstListing = true;
     ctrl->FollowChosenListing();
     m_Window.SetTabVisual(ctrl->mode);
@@ -240,7 +240,7 @@ void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
     BagWidgets::Show(cell.emptyGroup, false);
     BagWidgets::Show(cell.contentGroup, true);
     BagWidgets::ShowComponent(cell.shareButton, false);
-    FillListing(cell, entry, item, ctrl->chosenListing != 0 && MarketFields::EntryId(entry) == ctrl->chosenListing);
+    FillListing(cell, entry, item, ctrl->chosenListing.IsChosen(MarketFields::EntryId(entry)));
     System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
     BagWidgets::OnClick(cell.rootButton, [weak, row] {
         Win74Ctrl::Instance()->ChooseListing(row);
@@ -278,11 +278,31 @@ int32_t Win74SellPage::CountUsableSlots()
 void Win74SellPage::Refresh()
 {
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    // With nothing chosen (on entering, or the chosen listing gone) the first listing is.
+    MarketEntry chosen;
+    if (!ctrl->TryGetChosenMine(chosen))
+        ctrl->ChooseMyListing(0);
     m_Window.RefreshMoney();
     m_Window.SetListCount(Win74Ctrl::kListingSlots, 1);
     m_Window.ResetList(1);
     m_Window.SetSlotsText(ctrl->GetMyListingCount(), CountUsableSlots());
     m_Window.SetButtonEnabled(m_Window.withdrawButton, ctrl->GetMyListingCount() > 0);
+    ReloadBag();
+}
+
+void Win74SellPage::ReloadBag()
+{
+    // The bag's column after the bag changed (an item listed): the chosen item stays chosen where it
+    // now stands; one gone leaves nothing chosen.
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    ctrl->SetBagItems(Inventory::Instance()->BuildList(m_BagTab));
+    if (ctrl->ChosenBagRow() < 0)
+        ctrl->chosenBagItem.Clear();
+    const int32_t count = ctrl->GetBagItemCount();
+    m_Window.ShowBagEmptyHint(count == 0);
+    m_Window.SetButtonEnabled(m_Window.sellButton, count > 0);
+    m_Window.SetListCount(count, 2);
+    m_Window.ResetList(2);
 }
 
 void Win74SellPage::Enter()
@@ -290,6 +310,7 @@ void Win74SellPage::Enter()
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->QuerySlotState();
     ctrl->selectedRow = 0;
+    ctrl->ChooseMyListing(0);
     m_BagTab = 0;
     m_Window.SetBagTabVisual(0);
     m_Window.SetBagTabLabels(kBagTabTexts, 3);
@@ -303,14 +324,9 @@ void Win74SellPage::Enter()
     });
     m_Window.SetSellHandler(Win74PageParts::Later(m_Window, this, &Win74SellPage::OnSellClick));
     m_Window.ShowMarketEmptyHint(false);
-    Refresh();
     // The bag's column shows what can be sold from the first tab at once (or says that nothing can),
     // never rows of an earlier list.
-    ctrl->SetBagItems(Inventory::Instance()->BuildList(m_BagTab));
-    const int32_t count = ctrl->GetBagItemCount();
-    m_Window.ShowBagEmptyHint(count == 0);
-    m_Window.SetListCount(count, 2);
-    m_Window.ResetList(2);
+    Refresh();
 }
 
 void Win74SellPage::OnTabClick(const Ref<ZorvoEngine::GameObject>& tab)
@@ -370,9 +386,10 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
     BagWidgets::Show(cell.emptyGroup, false);
     BagWidgets::Show(cell.contentGroup, true);
     BagWidgets::ShowComponent(cell.shareButton, true);
-    FillListing(cell, entry, item, slot == ctrl->selectedRow);
+    FillListing(cell, entry, item, ctrl->chosenMine.IsChosen(MarketFields::EntryId(entry)));
     BagWidgets::OnClick(cell.rootButton, [weak, slot] {
         Win74Ctrl::Instance()->selectedRow = slot;
+        Win74Ctrl::Instance()->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
     });
@@ -381,6 +398,7 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
         Win74Ctrl* c = Win74Ctrl::Instance();
         c->mode = 0;
         c->selectedRow = slot;
+        c->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
         c->keepTree = false;
@@ -436,17 +454,21 @@ void Win74SellPage::OpenSellPanel()
     m_Window.ShowPricePanel(true);
     m_Window.SetBagTabVisual(0);
     m_Window.SetButtonEnabled(m_Window.sellButton, ctrl->GetBagItemCount() > 0);
-    ctrl->selectedBagItem = 0;
+    // The item the person picked in the bag's column stays the one to sell; only with none picked
+    // (or the picked one gone from this tab) is the first preselected.
+    if (ctrl->ChosenBagRow() < 0)
+        ctrl->ChooseBagItem(0);
     m_Window.SetPriceText(String::Empty());
     const bool empty = ctrl->GetBagItemCount() == 0;
     m_Window.ShowBagEmptyHint(empty);
     m_Window.SetListCount(empty ? 0 : ctrl->GetBagItemCount(), 2);
+    m_Window.RefreshList(2);
 }
 
 void Win74SellPage::OnSellClick()
 {
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
-    if (ctrl->selectedBagItem < 0)
+    if (ctrl->ChosenBagRow() < 0)
         return Win74PageParts::Message(20171);
     const Ref<String> text = m_Window.GetPriceText();
     if (String::IsNullOrEmpty(text))

@@ -46,6 +46,7 @@ public:
 
     void OnSellClick();
     void OpenSellPanel();
+    void ReloadBag();
     // True when the selected slot is locked (its unlock path has then run).
     bool CheckSlotLocked();
     static int32_t CountUsableSlots();

@@ -104,12 +104,12 @@ void Win74BagCell::SetRow(int32_t row)
         ItemCellFiller::HideCell(itemCell);
         return;
     }
-    ItemCellFiller::FillByItemId(itemCell, item->GetItemId(), item->GetStackCount(), row == ctrl->selectedBagItem);
+    ItemCellFiller::FillByItemId(itemCell, item->GetItemId(), item->GetStackCount(), ctrl->chosenBagItem.IsChosen(item->GetSlotId()));
     const int32_t level = item->GetRequiredLevel();
     BagWidgets::SetText(levelText, GameText::GetTextWith(20008, level));
     BagWidgets::SetText(valueText, String::Format(u"{0}", static_cast<int32_t>(item->GetUnitsPerUse())));
     BagWidgets::OnClick(rootButton, [row] {
-        Win74Ctrl::Instance()->selectedBagItem = row;
+        Win74Ctrl::Instance()->ChooseBagItem(row);
         if (Win74Window* window = Win74WindowParts::Window())
             window->RefreshList(2);
     });
@@ -166,7 +166,9 @@ void Win74Window::ShowPage(int32_t mode)
         m_Current = m_SellPage.get();
         if (!IsDead(sellBanner.Get()))
             TextureLoader::LoadToImage(String::New(kSellBannerTexture), sellBanner, true, nullptr);
-        BagWidgets::SetText(sellCaption, GameText::GetText(kSellCaptionText));
+        // The caption names the fees, from the cheapest quality's to the dearest's.
+        BagWidgets::SetText(sellCaption, String::Format(GameText::GetText(kSellCaptionText), int32_t(Win74Ctrl::LowestFee()),
+                                                        int32_t(Win74Ctrl::HighestFee())));
     }
     if (m_Current)
         m_Current->Enter();

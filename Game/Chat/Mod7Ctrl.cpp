@@ -197,6 +197,7 @@ void Mod7Ctrl::ResetAll()
     ClearParty();
     ListMode = 0;
     Candidates.clear();
+    Asked.clear();
 }
 
 void Mod7Ctrl::OnMemberRemoved(int32_t id)
@@ -311,6 +312,8 @@ void Mod7Ctrl::OnCandidates(int32_t kind, const std::vector<MemberBrief>& list)
         else if (const ChatFlagEntry relation = Win105Ctrl::Instance()->FindRelation(id);
                  relation.Value4 != 0 && relation.Value0 == 3)
             e.Value24 = 1;
+        if (Asked.count({kind, e.Value0}) != 0)
+            e.Value25 = 1;
         if (const auto it = placed.find(e.Value0); it != placed.end())
         {
             e.Value25 = Candidates[it->second].Value25;
@@ -381,8 +384,9 @@ int32_t Mod7Ctrl::CompareCandidates(const MemberBrief& a, const MemberBrief& b)
 void Mod7Ctrl::OnCandidateButton(int32_t index)
 {
     MemberBrief e = GetCandidate(index);
-    if (e.Value25 == 1)
+    if (e.Value25 == 1 || e.Value0 == 0)
         return;
+    Asked.insert({ListMode, e.Value0});
     if (ListMode == 1)
         SendApply(static_cast<int32_t>(e.Value0));
     else
@@ -465,6 +469,7 @@ void Mod7Ctrl::OnRequestAnswered(uint8_t code)
             MemberBrief e = FindCandidate(TargetId);
             if (e.Value0 != 0)
             {
+                Asked.erase({ListMode, e.Value0});
                 e.Value25 = 0;
                 PutCandidate(e);
                 PartyNoticeWith(28140, e.Name);
@@ -494,6 +499,7 @@ void Mod7Ctrl::OnInviteAnswered(int32_t kind, int32_t playerId)
                     matches.push_back(c);
             for (MemberBrief e : matches)
             {
+                Asked.erase({ListMode, e.Value0});
                 e.Value25 = 0;
                 PutCandidate(e);
                 PartyNoticeWith(28140, e.Name);

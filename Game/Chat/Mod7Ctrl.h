@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <set>
 #include <vector>
 
 namespace Game
@@ -34,6 +35,9 @@ public:
 
     std::array<MemberRecord, kSlots> Members{};
     std::vector<MemberBrief> Candidates;
+    // The candidates asked (applied to or invited), by list kind and id: a list shown again, by a tab
+    // switch or a refresh, still shows them asked, and their button sends nothing a second time.
+    std::set<std::pair<int32_t, int64_t>> Asked;
     uint8_t Option = 0;
     uint8_t State = 0;
     int32_t TargetId = 0;

@@ -8,6 +8,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -279,6 +280,20 @@ bool Win13Ctrl::OnFormationSaved()
     return last;
 }
 
+void Win13Ctrl::RestoreFormation(int32_t formation)
+{
+    if (formation < 0 || formation >= kFormationCount)
+        return;
+    FormationRecord f = Win13DefaultRecord();
+    const FormationRecord stored = PlayerData::Instance()->GetFormation(formation);
+    if (stored.Slots)
+        for (int32_t j = 0; j < kSlotCount && j < stored.Slots->GetLength(); ++j)
+            (*f.Slots)[j] = (*stored.Slots)[j];
+    f.Value = stored.Value;
+    Working(formation) = f;
+    dirty[static_cast<size_t>(formation)] = false;
+}
+
 void Win13Ctrl::OnFormationRefused()
 {
     if (m_Unacknowledged.empty())
@@ -288,16 +303,27 @@ void Win13Ctrl::OnFormationRefused()
     }
     const int32_t formation = m_Unacknowledged.front();
     m_Unacknowledged.erase(m_Unacknowledged.begin());
-    // Its edits stay in the working copy and go with the next save.
-    MarkDirty(formation);
-    LogString("Win13Ctrl: the save of formation " + std::to_string(formation) + " was refused; it is kept to be sent again");
+    // The server keeps the formation it had: the window shows that one again, and the person is
+    // told that the changes were not kept, rather than holding edits that no one will send.
+    RestoreFormation(formation);
+    LogString("Win13Ctrl: the save of formation " + std::to_string(formation) +
+              " was refused; the window shows the formation the server kept");
+    GameUtil::ShowMessage(GameText::GetText(kSaveRefusedText), 7);
+    if (GetWindow())
+    {
+        RefreshPlaceColliders();
+        MarkWindowStale();
+        StartWindowRefresh();
+    }
 }
 
-void Win13Ctrl::OnFormationAcknowledged(int32_t formation)
+bool Win13Ctrl::OnFormationAcknowledged(int32_t formation)
 {
     const auto it = std::find(m_Unacknowledged.begin(), m_Unacknowledged.end(), formation);
-    if (it != m_Unacknowledged.end())
-        m_Unacknowledged.erase(it);
+    if (it == m_Unacknowledged.end())
+        return false;
+    m_Unacknowledged.erase(it);
+    return true;
 }
 
 bool Win13Ctrl::IsAnyDirty() const { return std::find(dirty.begin(), dirty.end(), true) != dirty.end(); }

@@ -130,10 +130,15 @@ public:
     // A (4,9) reply counted down: true when it was the last one expected. Another name:
     // CountDownSaves.
     bool OnFormationSaved();
-    // A refused (4,9) reply: the oldest formation sent and not yet acknowledged is dirty again.
+    // A refused (4,9) reply: the oldest formation sent and not yet acknowledged goes back to the one
+    // the server kept, and the person is told.
     void OnFormationRefused();
-    // A (4,9) reply acknowledged the formation.
-    void OnFormationAcknowledged(int32_t formation);
+    // A (4,9) reply acknowledged the formation; false when no save of it was waiting.
+    bool OnFormationAcknowledged(int32_t formation);
+    // The working copy of the formation is the stored one again, with nothing to send.
+    void RestoreFormation(int32_t formation);
+    // The words of a refused save.
+    static constexpr int32_t kSaveRefusedText = 99602;
     bool IsAnyDirty() const;
     int32_t GetPendingSaves() const { return pendingSaves; }
     const std::array<FigureRecord, kSlotCount>& GetFigures() const { return figures; }

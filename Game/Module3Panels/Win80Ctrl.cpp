@@ -712,6 +712,7 @@ void Win80Ctrl::TryBuySlot(int32_t slot)
         NoticeText(21042);
         return;
     }
+    chosenSlotGoods.Choose(slotGoodsIds[static_cast<size_t>(slot)]);
     const GoodsRow row = ConfigTables::GetGoodsRow(slotGoodsIds[static_cast<size_t>(slot)]);
     UpdateCurrencyAmount(row.GetCurrency());
     if (currencyAmount < GetSlotPrice())
@@ -762,8 +763,23 @@ int32_t Win80Ctrl::GetSlotPrice() const
 
 void Win80Ctrl::SendBuySlot()
 {
-    if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= slotGoodsIds.size())
+    // The goods the box named, wherever the slots now hold them unsold; gone, said so.
+    const auto at = [this](int32_t i) { return static_cast<size_t>(i); };
+    const bool standing = selectedIndex >= 0 && at(selectedIndex) < slotGoodsIds.size() &&
+                          chosenSlotGoods.IsChosen(slotGoodsIds[at(selectedIndex)]) &&
+                          !(at(selectedIndex) < slotSold.size() && slotSold[at(selectedIndex)]);
+    if (!standing)
+    {
+        selectedIndex = -1;
+        for (size_t i = 0; chosenSlotGoods.Any() && i < slotGoodsIds.size() && selectedIndex < 0; ++i)
+            if (chosenSlotGoods.IsChosen(slotGoodsIds[i]) && !(i < slotSold.size() && slotSold[i]))
+                selectedIndex = static_cast<int32_t>(i);
+    }
+    if (selectedIndex < 0)
+    {
+        NoticeText(kGoodsGoneText);
         return;
+    }
     PacketIO::WriteByte(1);
     PacketIO::WriteUInt16(slotGoodsIds[static_cast<size_t>(selectedIndex)]);
     PacketIO::WriteByte(1);

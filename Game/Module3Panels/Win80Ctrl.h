@@ -4,6 +4,7 @@
 // badge), the purchase of the selected goods (3,10), the refreshing slots of panel 6 (3,34) and the
 // selling of bag items (3,4).
 
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Player/Inventory.h"
@@ -44,6 +45,10 @@ public:
     std::vector<GoodsRow> goods;
     // Alias: ids, marks.
     std::vector<uint16_t> slotGoodsIds;
+    // The goods of the slot the person asked to buy, by what they are: a slot list refilled while the
+    // box asks buys the same goods where they now stand, or says they are gone.
+    ChosenRow<uint16_t> chosenSlotGoods;
+    static constexpr int32_t kGoodsGoneText = 99604;
     std::vector<bool> slotSold;
     // The open panel (1-4, 6-10 or 255). Aliases: currentSection, mode.
     int32_t panelId = 0;

@@ -350,7 +350,11 @@ void PressKey(EditKey key, bool shift)
     case EditKey::Delete: input->DeleteForward(); break;
     case EditKey::Return: PressReturn(); break;
     case EditKey::Tab:
-        if (input->delegate != nullptr)
+        if (input->delegate == nullptr)
+            break;
+        if (shift)
+            input->delegate->TextInputShouldGoBack(*input);
+        else
             input->delegate->TextInputShouldAdvance(*input);
         break;
     default: input->Move(key, shift); break;

@@ -28,8 +28,9 @@ class TextInputDelegate
 public:
     virtual ~TextInputDelegate() = default;
     virtual bool TextFieldShouldReturn(TextField&) { return true; }
-    // Tab: the person moves on to the form's next field.
+    // Tab: the person moves on to the form's next field; Shift+Tab back to its previous one.
     virtual void TextInputShouldAdvance(TextInput&) {}
+    virtual void TextInputShouldGoBack(TextInput&) {}
 };
 
 // The keys that edit a text input besides the typed text.

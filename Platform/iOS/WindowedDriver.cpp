@@ -563,10 +563,8 @@ void WindowedDriver::PressWindowKey(int32_t key, uint16_t modifiers)
     case SDLK_DOWN: PressKey(EditKey::Down, shift); break;
     case SDLK_HOME: PressKey(EditKey::Home, shift); break;
     case SDLK_END: PressKey(EditKey::End, shift); break;
-    case SDLK_TAB:
-        if (!shift)
-            PressKey(EditKey::Tab);
-        break;
+    // Shift+Tab moves back to the form's previous field.
+    case SDLK_TAB: PressKey(EditKey::Tab, shift); break;
     default: break;
     }
 }

@@ -72,6 +72,8 @@ public:
     virtual void SetSelection(int32_t /*anchor*/, int32_t /*focus*/) {}
     // The editing ended by the key that moves on to the form's next field (Tab).
     virtual bool MovedToNextField() const { return false; }
+    // The move to another field was Shift+Tab's, back to the previous one.
+    virtual bool MovedBack() const { return false; }
 };
 
 class KeyboardService

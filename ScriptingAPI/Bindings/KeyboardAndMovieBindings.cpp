@@ -248,6 +248,12 @@ bool TouchScreenKeyboard::get_movedToNextField()
     return native != nullptr && native->MovedToNextField();
 }
 
+bool TouchScreenKeyboard::get_movedBack()
+{
+    const OnScreenKeyboard* native = NativeKeyboard(this);
+    return native != nullptr && native->MovedBack();
+}
+
 namespace
 {
 // 0..1 to 0..255, rounded; a component that is not a number counts as 0.

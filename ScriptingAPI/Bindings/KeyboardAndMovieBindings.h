@@ -69,6 +69,8 @@ class TouchScreenKeyboard : public System::Object
     void SetSelection(int32_t anchor, int32_t focus);
     // The editing ended by the key for the form's next field.
     bool get_movedToNextField();
+    // The move was back to the form's previous field (Shift+Tab).
+    bool get_movedBack();
 };
 
 struct Handheld

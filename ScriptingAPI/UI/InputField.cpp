@@ -409,10 +409,11 @@ void InputField::LateUpdate()
     if (m_Keyboard->get_wasCanceled())
         m_WasCanceled = true;
     const bool next = m_Keyboard->get_movedToNextField();
+    const bool back = next && m_Keyboard->get_movedBack();
     m_EndedByDone = m_Keyboard->get_done() && !m_WasCanceled && !next;
     OnDeselected(nullptr);
     if (next)
-        SelectNextField();
+        SelectNextField(back);
 }
 
 bool InputField::TakeKeyboardText()
@@ -495,7 +496,7 @@ bool InputField::TakeKeyboardText()
     return true;
 }
 
-void InputField::SelectNextField()
+void InputField::SelectNextField(bool backward)
 {
     // The form is the nearest part of the hierarchy above this field that holds other fields which
     // take input; the next of them in reading order (top to bottom, then left to right), after the
@@ -554,7 +555,8 @@ void InputField::SelectNextField()
     size_t at = 0;
     while (at < form.size() && form[at].field.Get() != this)
         ++at;
-    const Ref<InputField>& next = form[(at + 1) % form.size()].field;
+    // Backward: the one before, before the first the last.
+    const Ref<InputField>& next = form[(at + (backward ? form.size() - 1 : 1)) % form.size()].field;
     es->ChangeSelection(next->get_gameObject(), es->get_sharedEventData());
 }
 

@@ -185,7 +185,7 @@ private:
     bool IsMultiLine() const { return m_LineType != InputLineKind::SingleLine; }
     bool CanPointerEdit(const Ref<PointerEventRecord>& record);
     bool PlaceKeyboardCaret(const Ref<PointerEventRecord>& record);
-    void SelectNextField();
+    void SelectNextField(bool backward = false);
     // The keyboard's text and caret into the field; false when that ended the editing.
     bool TakeKeyboardText();
     void FitWindowToCaret(int32_t caret);

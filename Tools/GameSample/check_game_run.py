@@ -383,9 +383,9 @@ def main():
                     "(3,11) 2 bytes", "(4,2) 3 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
-    # The second save was refused and its move sent again with the third.
-    if requests.count("(4,9) 17 bytes") < 3 or "Win13Ctrl: the save of formation 1 was refused; it is kept to be sent again" not in log:
-        failures.append("the formation's saves were not taken, refused and sent again (%d saves)" % requests.count("(4,9) 17 bytes"))
+    # The second save was refused, and the window went back to the formation the server kept.
+    if requests.count("(4,9) 17 bytes") < 2 or "Win13Ctrl: the save of formation 1 was refused; the window shows the formation the server kept" not in log:
+        failures.append("the formation's saves were not taken and refused (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
     # Claim and Buy were tapped five times fast: one claim of task 1 and one purchase went out (the

@@ -334,6 +334,32 @@ bool ScenarioEchoToken(const std::string& token, std::vector<ScenarioEchoSlot>* 
     return true;
 }
 
+// copy:AT:SIZE (echoes as for echo:PLACE). Writes SIZE zero bytes.
+bool ScenarioCopyToken(const std::string& token, std::vector<ScenarioEchoSlot>* echoes, ByteWriter& w, std::string& error)
+{
+    if (!echoes)
+    {
+        error = "\"" + token + "\" stands only in an expect line's answer";
+        return false;
+    }
+    const size_t colon = token.find(':', 5);
+    long long at = 0, size = 0;
+    if (colon == std::string::npos || !ScenarioInteger(token.substr(5, colon - 5), 0, 65535, at) ||
+        !ScenarioInteger(token.substr(colon + 1), 1, 64, size))
+    {
+        error = "\"" + token + "\" is not copy:AT:SIZE (SIZE 1-64)";
+        return false;
+    }
+    ScenarioEchoSlot slot;
+    slot.offset = w.Data().size();
+    slot.copyAt = static_cast<size_t>(at);
+    slot.copySize = static_cast<size_t>(size);
+    for (long long i = 0; i < size; ++i)
+        w.U8(0);
+    echoes->push_back(slot);
+    return true;
+}
+
 bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t to, Bytes& out, std::string& error,
                     const std::map<std::string, uint32_t>& purses = {}, std::vector<ScenarioPurseSlot>* slots = nullptr,
                     std::vector<ScenarioEchoSlot>* echoes = nullptr)
@@ -345,6 +371,12 @@ bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t t
         if (word.rfind("echo:", 0) == 0)
         {
             if (!ScenarioEchoToken(word, echoes, w, error))
+                return false;
+            continue;
+        }
+        if (word.rfind("copy:", 0) == 0)
+        {
+            if (!ScenarioCopyToken(word, echoes, w, error))
                 return false;
             continue;
         }
@@ -641,6 +673,12 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
         // From the last to the first, so that the offsets before each stay where the file put them.
         for (auto slot = f.echoes.rbegin(); slot != f.echoes.rend(); ++slot)
         {
+            if (slot->copySize != 0)
+            {
+                for (size_t i = 0; i < slot->copySize; ++i)
+                    told.payload[slot->offset + i] = slot->copyAt + i < received.size() ? received[slot->copyAt + i] : 0;
+                continue;
+            }
             const Bytes text = ScenarioEchoed(*slot, received);
             const auto at = told.payload.begin() + static_cast<std::ptrdiff_t>(slot->offset);
             told.payload.insert(told.payload.erase(at, at + 2), text.begin(), text.end());

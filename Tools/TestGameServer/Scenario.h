@@ -35,10 +35,14 @@ struct ScenarioPurseSlot
 // frame answered, copied whole over the empty text the payload holds at the offset. PLACE is a list of
 // steps joined by '+': a number of bytes passed over, or `s` for a counted text passed over
 // ("1+s+1": after a byte, a text and a byte). A place outside the payload copies an empty text.
+// copy:AT:SIZE is a slot too: SIZE bytes of the payload from its byte AT, copied as they are over as
+// many zero bytes (zeros for those beyond the payload).
 struct ScenarioEchoSlot
 {
     size_t offset = 0;
     std::vector<int> steps; // bytes passed over; -1: a counted text passed over
+    size_t copyAt = 0;
+    size_t copySize = 0; // 0: an echo of a counted text
 };
 
 struct ScenarioFrame

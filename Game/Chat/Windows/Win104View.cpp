@@ -181,8 +181,22 @@ void Win104View::SelectTab(int32_t tab)
 {
     // The tab buttons' stored calls carry a whole number; the tab is a byte.
     CurrentTab = static_cast<uint8_t>(tab);
+    m_ChosenRow.Clear();
     UpdateTabs();
     RefreshTab();
+}
+
+uint32_t Win104View::RowKeyAt(int32_t index) const
+{
+    const Win104Ctrl* mail = Win104Ctrl::Instance();
+    const auto at = static_cast<size_t>(index);
+    switch (CurrentTab)
+    {
+    case 1: return index >= 0 && at < mail->SystemMails.size() ? static_cast<uint32_t>(mail->SystemMails[at].Detail.Value8) : 0;
+    case 2: return index >= 0 && at < mail->VisibleMessages.size() ? static_cast<uint32_t>(mail->VisibleMessages[at].Value0) : 0;
+    case 3: return index >= 0 && at < mail->LetterMails.size() ? static_cast<uint32_t>(mail->LetterMails[at].Note.Value4) : 0;
+    default: return 0;
+    }
 }
 
 int32_t Win104View::CountForTab()
@@ -249,7 +263,11 @@ void Win104View::RefreshTab()
     if (Tabs.Get() && CurrentTab >= 1 && CurrentTab <= Tabs->GetLength())
         SetActive((*Tabs)[CurrentTab - 1].Group, true);
     SetContentVisible(true);
-    ShowDetail(0);
+    int32_t chosen = -1;
+    for (int32_t i = 0; m_ChosenRow.Any() && i < HasEntries && chosen < 0; ++i)
+        if (m_ChosenRow.IsChosen(RowKeyAt(i)))
+            chosen = i;
+    ShowDetail(chosen < 0 ? 0 : chosen);
 }
 
 void Win104View::RefreshAll()
@@ -312,6 +330,10 @@ Ref<ZorvoEngine::GameObject> Win104View::TabChild(int32_t tab, const char* name)
 void Win104View::ShowDetail(int32_t index)
 {
     SelectedIndex = index;
+    if (const uint32_t key = RowKeyAt(index); key != 0)
+        m_ChosenRow.Choose(key);
+    else
+        m_ChosenRow.Clear();
     Win104Ctrl* mail = Win104Ctrl::Instance();
     if (CurrentTab == 1)
     {

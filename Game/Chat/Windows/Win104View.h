@@ -6,6 +6,7 @@
 // The window reads the mail controller's lists (Game/Chat/Win104Ctrl.h) and registers its face with
 // it while it is set up.
 
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -168,6 +169,11 @@ public:
     std::vector<uint32_t> FriendIds;
 
 private:
+    // The id of the row at index of the current tab's list (its mail, message or letter); 0 for none.
+    uint32_t RowKeyAt(int32_t index) const;
+    // The row shown in the detail, by what it is: a refilled list (a mail come in, one deleted)
+    // shows the same one again wherever it now stands, and the first only when it is gone.
+    ChosenRow<uint32_t> m_ChosenRow;
     void ShowTimeLeft(const System::Ref<ZorvoEngine::UI::Text>& text, double sentAt, int32_t formatId);
     System::Ref<RecyclingScrollList> CurrentRowList();
     System::Ref<ZorvoEngine::GameObject> TabChild(int32_t tab, const char* name);

@@ -702,6 +702,17 @@ void Win105View::BindIndexedClick(const Ref<ZorvoEngine::UI::Button>& button, vo
 
 // ---- Actions ------------------------------------------------------------------------------------
 
+void Win105View::ChooseRow(int32_t index)
+{
+    SelectedIndex = index;
+    if (CurrentTab == 1 && index >= 0 && static_cast<size_t>(index) < FriendEntries.size())
+        m_ChosenFriend.Choose(IdOf(FriendEntries[static_cast<size_t>(index)]));
+    else
+        m_ChosenFriend.Clear();
+}
+
+int32_t Win105View::ChosenFriendIndex() const { return m_ChosenFriend.IndexIn(FriendEntries, &IdOf); }
+
 void Win105View::ShowDialog(int32_t titleId, int32_t textId, int32_t labelId, int32_t data)
 {
     System::WeakRef<Win105View> weak = Ref<Win105View>(this);
@@ -713,7 +724,7 @@ void Win105View::ShowDialog(int32_t titleId, int32_t textId, int32_t labelId, in
 
 void Win105View::OnAcceptButton(int32_t index)
 {
-    SelectedIndex = index;
+    ChooseRow(index);
     if (CurrentTab == 3)
         SendOpForSelected(1);
     else if (CurrentTab == 1)
@@ -737,16 +748,17 @@ void Win105View::SendOpForSelected(uint8_t op)
     }
     else
     {
-        if (SelectedIndex < 0 || static_cast<size_t>(SelectedIndex) >= FriendEntries.size())
+        const int32_t at = ChosenFriendIndex();
+        if (at < 0)
             return;
-        id = IdOf(FriendEntries[static_cast<size_t>(SelectedIndex)]);
+        id = IdOf(FriendEntries[static_cast<size_t>(at)]);
     }
     Win105Ctrl::SendFriendOp(op, {id});
 }
 
 void Win105View::OnRefuseButton(int32_t index)
 {
-    SelectedIndex = index;
+    ChooseRow(index);
     OnRelationButton(1);
 }
 
@@ -764,8 +776,8 @@ void Win105View::OnRelationButton(int32_t op)
     }
     else if (CurrentTab == 1)
     {
-        if (SelectedIndex >= 0 && static_cast<size_t>(SelectedIndex) < FriendEntries.size())
-            Win105Ctrl::SendRelationOp(static_cast<uint8_t>(op), IdOf(FriendEntries[static_cast<size_t>(SelectedIndex)]));
+        if (const int32_t at = ChosenFriendIndex(); at >= 0)
+            Win105Ctrl::SendRelationOp(static_cast<uint8_t>(op), IdOf(FriendEntries[static_cast<size_t>(at)]));
     }
 }
 
@@ -795,7 +807,7 @@ void Win105View::OnSendAllButton()
 
 void Win105View::OnGiveItemButton(int32_t index)
 {
-    SelectedIndex = index;
+    ChooseRow(index);
     const uint16_t intimacy = EntryAt(FriendEntries, index).Value8;
     const uint16_t cap = IntimacyCap();
     // Before the thresholds have arrived the cap is 0 and nothing can be given.
@@ -836,9 +848,10 @@ void Win105View::OnGiveItemButton(int32_t index)
 void Win105View::OnGiveItemCount(int32_t count)
 {
     GiftCount = count;
-    if (SelectedIndex < 0 || static_cast<size_t>(SelectedIndex) >= FriendEntries.size())
+    const int32_t at = ChosenFriendIndex();
+    if (at < 0)
         return;
-    Win105Ctrl::SendFriendOp(11, {IdOf(FriendEntries[static_cast<size_t>(SelectedIndex)]), GiftItemId,
+    Win105Ctrl::SendFriendOp(11, {IdOf(FriendEntries[static_cast<size_t>(at)]), GiftItemId,
                                   static_cast<uint8_t>(count)});
 }
 
@@ -897,8 +910,8 @@ void Win105View::OnDialogButton(int32_t data)
     switch (data)
     {
     case 2:
-        if (SelectedIndex >= 0 && static_cast<size_t>(SelectedIndex) < FriendEntries.size())
-            Win105Ctrl::SendRelationOp(2, IdOf(FriendEntries[static_cast<size_t>(SelectedIndex)]));
+        if (const int32_t at = ChosenFriendIndex(); at >= 0)
+            Win105Ctrl::SendRelationOp(2, IdOf(FriendEntries[static_cast<size_t>(at)]));
         break;
     case 3: Ui::UIManager::Instance()->Navigate(80, System::Array<int32_t>::From({1, 1, 0})); break;
     case 4: Ui::UIManager::Instance()->Navigate(83, System::Array<int32_t>::New(0)); break;
@@ -920,7 +933,7 @@ void Win105View::OnDetailsButton(int32_t index)
     }
     if (CurrentTab != 1 && CurrentTab != 2)
         return;
-    SelectedIndex = index;
+    ChooseRow(index);
     const ChatFlagEntry e = EntryAt(CurrentTab == 1 ? FriendEntries : GiftEntries, index);
     if (e.Value0 == kKindFriend)
         ShowDetailPopup(!PopupSuppressed);
@@ -930,8 +943,8 @@ void Win105View::OnDetailsButton(int32_t index)
 
 void Win105View::RequestSelectedDetails()
 {
-    if (SelectedIndex >= 0 && static_cast<size_t>(SelectedIndex) < FriendEntries.size())
-        Friends()->RequestPlayerDetails(IdOf(FriendEntries[static_cast<size_t>(SelectedIndex)]));
+    if (const int32_t at = ChosenFriendIndex(); at >= 0)
+        Friends()->RequestPlayerDetails(IdOf(FriendEntries[static_cast<size_t>(at)]));
 }
 
 void Win105View::OnSearchButton()

@@ -8,6 +8,7 @@
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
@@ -204,6 +205,12 @@ public:
     std::vector<uint32_t> MissingIds;
 
 private:
+    // The friend a row's button chose, by id: an answer asked for later (the delete's question, the
+    // gift's count, the card's buttons) acts on that friend wherever a refilled list puts him, and on
+    // no one once he is gone.
+    ChosenRow<uint32_t> m_ChosenFriend;
+    void ChooseRow(int32_t index);
+    int32_t ChosenFriendIndex() const;
     System::Ref<ZorvoEngine::GameObject> Page(int32_t tab);
     System::Ref<ZorvoEngine::GameObject> PageChild(int32_t tab, const char* name);
     void FillList(const System::Ref<RecyclingScrollList>& list, size_t count);

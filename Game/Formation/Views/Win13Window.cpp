@@ -39,6 +39,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game
@@ -663,9 +664,15 @@ void Win13Window::CastHits(const Pointer& pointer)
         ray = camera->ScreenPointToRay(pointer.position);
     }
     Ref<System::Array<ZorvoEngine::RaycastHit>> hits = ZorvoEngine::Physics::RaycastAll(ray);
+    // Nearest first: where a general's body stands before the feet of one behind him, a press there
+    // takes the general the person sees.
+    std::vector<std::pair<float, Ref<GameObject>>> found;
     for (int32_t i = 0; hits && i < hits->GetLength(); ++i)
         if (Ref<ZorvoEngine::Transform> t = (*hits)[i].get_transform(); !IsDead(t.Get()))
-            m_Hits.push_back(t->get_gameObject());
+            found.emplace_back((*hits)[i].get_distance(), t->get_gameObject());
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& hit : found)
+        m_Hits.push_back(std::move(hit.second));
 }
 
 int32_t Win13Window::FirstPlaceHit(int32_t& hitIndex)
@@ -725,7 +732,6 @@ void Win13Window::StepDrag(const Pointer& pointer)
     if (page == 1 && !m_Group.isFirstMember)
         return;
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
-    ctrl->SetPlaceMarkerActive(true);
     HideMemberBubble();
     if (page == 1)
     {
@@ -745,6 +751,9 @@ void Win13Window::StepDrag(const Pointer& pointer)
     CastHits(pointer);
     int32_t hit = -1;
     const int32_t place = FirstPlaceHit(hit);
+    // The marker stands on the place the finger is over, and only there: where it shows is where a
+    // release puts the general, and with none shown the general goes back to his place.
+    ctrl->SetPlaceMarkerActive(place >= 0);
     if (place >= 0)
         ctrl->ShowPlaceMarker(place);
 }
@@ -787,10 +796,16 @@ void Win13Window::StepRelease(const Pointer& pointer)
         }
         else if (page == 0)
         {
+            const bool moved = target != selectedPlace;
             ctrl->MoveByPlaces(static_cast<uint8_t>(selectedPlace), static_cast<uint8_t>(target), formationIndex);
             CoroutineMgr::Start(SnapRoutine());
             ctrl->CommitMove();
-            ShowMemberBubble(target);
+            // A tap shows the general's card; a general moved shows none, so that no card is left
+            // over the general who stands behind his new place.
+            if (moved)
+                HideMemberBubble();
+            else
+                ShowMemberBubble(target);
         }
         selectedPlace = target;
     }

@@ -195,19 +195,14 @@ void RoleCreateWindow::OnCreate()
         return;
     }
     const Ref<String> name = IsDead(nameInput.Get()) ? String::Empty() : nameInput->get_text();
+    // A refused name stays in its field, to be mended rather than typed again; the check says why.
     if (IsBlank(name))
     {
         GameUtil::ShowMessage(String::New(kNoNameMessage), kMessageNotice);
-        if (!IsDead(nameInput.Get()))
-            nameInput->set_text(String::Empty());
         return;
     }
     if (!GameText::ValidateName(name))
-    {
-        if (!IsDead(nameInput.Get()))
-            nameInput->set_text(String::Empty());
         return;
-    }
     LoginCtrl::SendCreateRole(name->ToUtf8(), gender, choice);
 }
 

@@ -515,7 +515,7 @@ void Win91Window::FillGridCell(int32_t row, RecipeGridCell& cell)
         ComposeEntry entry;
         if (craft->TryGetShown(d, entry))
         {
-            ItemCellFiller::FillByItemId(*slot, entry.row.GetProductItemId(), 1, d == m_SelectedIndex);
+            ItemCellFiller::FillByItemId(*slot, entry.row.GetProductItemId(), 1, m_ChosenRecipe.IsChosen(entry.id));
             const ItemRow* item = ConfigTables::FindItemRow(entry.row.GetProductItemId());
             SetActive(ViewWidgets::At(cell.flagMarks, i), item && ItemFields::HasFlag(*item, 10));
             const bool craftable = size_t(d) < m_Craftable.size() ? m_Craftable[size_t(d)] : craft->CanCompose(entry.id);
@@ -540,6 +540,7 @@ void Win91Window::Select(int32_t index)
     if (!Craft()->TryGetShown(index, entry))
         return;
     m_Selected = entry;
+    m_ChosenRecipe.Choose(entry.id);
     ShowPage(0);
     itemPanel.Show(entry.item);
     m_ChainPosition = 0;

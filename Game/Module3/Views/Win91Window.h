@@ -6,6 +6,7 @@
 // attribute lines (page 2), or followed to its own recipe, the chain of recipes standing above as
 // breadcrumbs. The craft button checks the recipe, asks how many and sends the request.
 
+#include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win91Ctrl.h"
 #include "Game/Module3/Win91View.h"
@@ -261,6 +262,9 @@ private:
     int32_t m_Tab = 0;
     uint16_t m_RecipeId = 0;
     ComposeEntry m_Selected{};
+    // The recipe picked in the grid, by its id: the frame stands on it wherever a refilled grid puts
+    // it, as the craft button acts on it.
+    ChosenRow<uint16_t> m_ChosenRecipe;
     int32_t m_Page = 0;
     int32_t m_SelectedIndex = 0;
     int32_t m_MaterialIndex = 0;

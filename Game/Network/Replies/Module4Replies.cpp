@@ -317,8 +317,16 @@ void NetManager::OnMsg_4_9(NetMessage& m)
         formation->OnFormationSaved();
         return;
     }
+    if (!formation->OnFormationAcknowledged(index))
+    {
+        // An answer naming a formation that was not sent says nothing of the one that was: that one
+        // counts as refused, so that the window shows what the server holds, never edits it dropped.
+        Refused("(4,9)", "formation " + std::to_string(index) + " was not sent");
+        formation->OnFormationRefused();
+        formation->OnFormationSaved();
+        return;
+    }
     formation->StoreFormation(index);
-    formation->OnFormationAcknowledged(index);
     // The working copy reloads once no save is expected and nothing is left to send.
     if (formation->OnFormationSaved() && !formation->IsAnyDirty())
         formation->LoadFormations();

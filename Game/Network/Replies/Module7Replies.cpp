@@ -235,11 +235,27 @@ void NetManager::OnMsg_7_17(NetMessage& m)
 
 void NetManager::OnMsg_9_1(NetMessage& m)
 {
-    switch (PacketIO::ReadByte(m.Payload))
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    switch (result)
     {
+        case 0:
+        {
+            // Listed: said so, the price box put away, and the page shows the new listing and the bag
+            // without the item (its own pushes, (9,9) and (3,2), bring those).
+            NoticeText(Win74Ctrl::kListedText);
+            Win74Ctrl* market = Win74Ctrl::Instance();
+            market->chosenBagItem.Clear();
+            if (Win74View* view = Win74View::Find())
+            {
+                view->HidePricePanel();
+                if (market->mode == 1)
+                    view->RefreshPage();
+            }
+            break;
+        }
         case 6: NoticeText(21084); break;
         case 7: NoticeText(28104); break;
-        default: break;
+        default: Logged("(9,1)", "result", result); break;
     }
 }
 

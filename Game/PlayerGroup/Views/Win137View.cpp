@@ -1053,7 +1053,7 @@ void Win137View::OnCardButton(int32_t code)
                                       if (Ref<Win137View> self = weak.Lock(); !IsDead(self.Get()))
                                           self->OnTextDialog(tag, text);
                                   }),
-                                  1, String::Empty());
+                                  1, String::Empty(), InputEmpty::Clear);
         return;
     }
     if (code == 999)

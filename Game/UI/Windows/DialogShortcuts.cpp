@@ -182,14 +182,15 @@ void GameUtil::ShowCheckBoxItemDialog(const Ref<String>& title, const Ref<String
 
 void GameUtil::ShowInputDialog(const Ref<String>& title, const Ref<String>& hint, const Ref<String>& note,
                                const Ref<String>& initialText, int32_t characterLimit, const Ref<TextInputHandler>& cb0,
-                               int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1)
+                               int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1,
+                               InputEmpty empty)
 {
     Ref<MessageBoxWindow> box = GetMessageBox();
     if (!box)
         return;
     box->SetInputButton(0, cb0, tag0, NoLabel());
     box->SetInputButton(1, cb1, tag1, label1);
-    box->SetInputContent(title, initialText, characterLimit, hint, note);
+    box->SetInputContent(title, initialText, characterLimit, hint, note, empty);
 }
 
 void GameUtil::HideMessageBoxCloseButton()

@@ -5,6 +5,7 @@
 // then a timed box's auto-click button, and last the content, which shows the box.
 
 #include "Game/Records/GameDelegates.h"
+#include "Game/UI/Windows/InputEmpty.h"
 
 namespace ZorvoEngine
 {
@@ -64,10 +65,12 @@ void ShowCheckBoxItemDialog(const Ref<String>& title, const Ref<String>& text, c
                             const SpriteRef& icon, const Ref<String>& checkText, const Handler& cb0, int32_t tag0,
                             const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2,
                             int32_t tag2, const Ref<String>& label2);
-// Input layout: the buttons report the entered text, or the hint when nothing was entered.
+// Input layout: the buttons report the entered text; an empty field is refused in words, sent empty or
+// sent as the hint, as empty says (the hint only where it is the current value).
 void ShowInputDialog(const Ref<String>& title, const Ref<String>& hint, const Ref<String>& note,
                      const Ref<String>& initialText, int32_t characterLimit, const Ref<TextInputHandler>& cb0,
-                     int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1);
+                     int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1,
+                     InputEmpty empty = InputEmpty::Refuse);
 void HideMessageBoxCloseButton();
 // Asks the shown box to close on its next frame.
 void CloseMessageBox();

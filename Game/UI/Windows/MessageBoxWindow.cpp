@@ -908,10 +908,11 @@ void MessageBoxWindow::SetInputButton(int32_t index, const Ref<GameObjectTextEve
 }
 
 void MessageBoxWindow::SetInputContent(const Ref<String>& title, const Ref<String>& inputText, int32_t characterLimit,
-                                       const Ref<String>& hintText, const Ref<String>& secondText)
+                                       const Ref<String>& hintText, const Ref<String>& secondText, InputEmpty empty)
 {
     if (String::IsNullOrEmpty(title))
         return;
+    m_InputEmpty = empty;
     SetText(input.title, title);
     if (!Missing(input.input.Get()))
     {
@@ -924,14 +925,40 @@ void MessageBoxWindow::SetInputContent(const Ref<String>& title, const Ref<Strin
     ShowLayout(6);
 }
 
+bool MessageBoxWindow::TakeEntry(const Ref<String>& entered, const Ref<String>& hint, InputEmpty empty, Ref<String>& sent)
+{
+    if (!String::IsNullOrEmpty(entered))
+    {
+        sent = entered;
+        return true;
+    }
+    switch (empty)
+    {
+    case InputEmpty::Clear: sent = String::Empty(); return true;
+    case InputEmpty::HintIsValue: sent = hint.Get() ? hint : String::Empty(); return true;
+    case InputEmpty::Refuse: break;
+    }
+    return false;
+}
+
 void MessageBoxWindow::ClickInputButton(int32_t index)
 {
-    closeRequested = true;
-    Ref<String> entered = Missing(input.input.Get()) ? Ref<String>() : input.input->get_text();
-    if (String::IsNullOrEmpty(entered))
-        entered = Missing(input.hint.Get()) ? String::Empty() : input.hint->get_text();
     Ref<ButtonBinding> b = BindingAt(input.bindings, index);
-    if (b.Get() && b->onText)
-        b->onText->Invoke(CachedGameObject(), b->tag, entered);
+    const Ref<String> entered = Missing(input.input.Get()) ? Ref<String>() : input.input->get_text();
+    // A button without a text handler (the cancel) only closes; one that takes the text takes what
+    // was typed, never the grey hint as the person's words.
+    if (!b.Get() || !b->onText)
+    {
+        closeRequested = true;
+        return;
+    }
+    Ref<String> sent;
+    if (!TakeEntry(entered, Missing(input.hint.Get()) ? Ref<String>() : input.hint->get_text(), m_InputEmpty, sent))
+    {
+        GameUtil::ShowMessage(GameText::GetText(kEmptyEntryText), kMessageNotice);
+        return;
+    }
+    closeRequested = true;
+    b->onText->Invoke(CachedGameObject(), b->tag, sent);
 }
 } // namespace Game

@@ -8,6 +8,7 @@
 
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Windows/InputEmpty.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -252,8 +253,13 @@ public:
                         const System::Ref<System::String>& label);
     void SetInputContent(const System::Ref<System::String>& title, const System::Ref<System::String>& inputText,
                          int32_t characterLimit, const System::Ref<System::String>& hintText,
-                         const System::Ref<System::String>& secondText);
+                         const System::Ref<System::String>& secondText, InputEmpty empty = InputEmpty::Refuse);
     void ClickInputButton(int32_t index);
+    // The words of a refused empty entry.
+    static constexpr int32_t kEmptyEntryText = 99603;
+    // What a button reports for the entered text under the rule (false: refused, nothing reported).
+    static bool TakeEntry(const System::Ref<System::String>& entered, const System::Ref<System::String>& hint,
+                          InputEmpty empty, System::Ref<System::String>& sent);
 
     // Resets, run by the close.
     void ResetPlainLayout();
@@ -298,6 +304,7 @@ private:
         m_MovingSlider = false;
     }
     bool m_PlainButtonsWired;
+    InputEmpty m_InputEmpty = InputEmpty::Refuse;
     bool m_AmountSlidersFollowed = false;
     bool m_MovingSlider = false;
     // How much taller than laid out the plain box stands now.

@@ -183,7 +183,12 @@ void Price(const Ref<String>& text)
     ShowMarket(1);
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     Market& m = TheMarket();
-    ctrl->selectedBagItem = 0;
+    // An item to sell, picked: the price is read only for an item the person chose.
+    ItemRecord record = PlayerData::DefaultEquipRecord();
+    record.itemId = static_cast<uint16_t>(kItems[0][0]);
+    record.quantity = 1;
+    ctrl->SetBagItems({std::make_shared<ItemInfo>(ItemInfo::FromRecord(record, 1))});
+    ctrl->ChooseBagItem(0);
     ctrl->price = 0;
     m.window->SetPriceText(text);
     const Ref<String> typed = m.window->GetPriceText();

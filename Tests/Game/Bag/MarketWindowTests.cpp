@@ -23,7 +23,7 @@ protected:
     {
         BagWindowTest::SetUp();
         FillRows({{kSword, 101, 2, 10, 0, 0, 0, 80}, {kPotion, 160, 1, 0, 0, 0, 0, 10}, {kRing, 114, 2, 1, 0, 0, 0, 30, 0x02}});
-        UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014});
+        UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014, 99600});
         UseText(20485, "{0}/{1}");
         UseText(20008, "Lv{0}");
         market = Win74Ctrl::Instance();
@@ -232,7 +232,7 @@ TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
     // A free usable slot: the price panel with bag tab 0 and its first item selected.
     Click(Row(0)->rootButton);
     EXPECT_TRUE(Active(window->panelE));
-    EXPECT_EQ(market->selectedBagItem, 0);
+    EXPECT_EQ(market->ChosenBagRow(), 0);
     EXPECT_GT(market->GetBagItemCount(), 0);
     EXPECT_FALSE(Active(window->bagEmptyHint));
     // Slot 2 with one extra slot bought offers the purchase.
@@ -268,9 +268,53 @@ TEST_F(MarketWindowTest, TheSellPageListsTheSellableItemsAndReturnSells)
     EXPECT_EQ(market->price, 10u) << "Return sold at the lowest price";
 }
 
+// The sell page acts on the item picked in the bag's column, by what it is: tapping a free slot again
+// keeps the pick (no jump back to the first item), a refilled list keeps it where the item now stands,
+// and the item gone leaves nothing picked.
+TEST_F(MarketWindowTest, TheSellPageKeepsTheItemPickedInTheBag)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}, {3, {kRing}}});
+    Open(1);
+    Click(Row(0)->rootButton);
+    ASSERT_GE(market->GetBagItemCount(), 2);
+    EXPECT_EQ(market->ChosenBagRow(), 0) << "the first preselected";
+    Ref<Win74BagCell> second = Game::ViewTest::CellShowing<Win74BagCell>(window->bagList, 1);
+    ASSERT_TRUE(second);
+    Click(second->rootButton);
+    ItemInfoRef picked;
+    ASSERT_TRUE(market->TryGetChosenBagItem(picked));
+    const int32_t place = picked->GetSlotId();
+    Click(Row(0)->rootButton);
+    ItemInfoRef now;
+    ASSERT_TRUE(market->TryGetChosenBagItem(now));
+    EXPECT_EQ(now->GetSlotId(), place) << "the frame stays on the item picked";
+    EXPECT_EQ(market->ChosenBagRow(), 1);
+    // The list refilled in another order: the pick follows its item.
+    ItemInfoList items;
+    for (int32_t i = market->GetBagItemCount() - 1; i >= 0; --i)
+    {
+        ItemInfoRef item;
+        ASSERT_TRUE(market->TryGetBagItem(i, item));
+        items.push_back(item);
+    }
+    const int32_t count = market->GetBagItemCount();
+    market->SetBagItems(items);
+    EXPECT_EQ(market->ChosenBagRow(), count - 2);
+    ASSERT_TRUE(market->TryGetChosenBagItem(now));
+    EXPECT_EQ(now->GetSlotId(), place);
+    // Gone from the list: nothing picked, and Sell asks for a pick.
+    items.erase(items.begin() + (count - 2));
+    market->SetBagItems(items);
+    EXPECT_FALSE(market->TryGetChosenBagItem(now));
+    TakeMessages();
+    window->SetPriceText(System::String::New("500"));
+    Click(window->sellButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20171"}));
+}
+
 TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
 {
-    Load({{1, {kPotion, 1}}});
+    Load({{2, {kRing}}});
     Open(1);
     Click(Row(0)->rootButton);
     TakeMessages();
@@ -284,7 +328,8 @@ TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
         {"", "7:T20490", 0},
         {"abc", "7:T28107", 0},
         {"4294967296", "7:T28107", 0},
-        {"5", nullptr, 10},
+        // Raised to the lowest price, which is below the ring's fee: refused in words.
+        {"5", "7:T99600", 10},
         {"4294967295", nullptr, 4294967295u},
     };
     for (const Case& c : cases)
@@ -301,7 +346,7 @@ TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
         EXPECT_EQ(market->price, c.price);
     }
     EXPECT_EQ(U8(window->GetPriceText()), "4294967295");
-    market->selectedBagItem = -1;
+    market->chosenBagItem.Clear();
     Click(window->sellButton);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20171"}));
 }

@@ -112,11 +112,25 @@ TEST_F(Win74CtrlTest, BuyingAndWithdrawingNameTheSelectedEntry)
     EXPECT_EQ(market->GetMyListingCount(), 1);
     market->ChooseListing(0);
     market->SendBuy();
+    market->ChooseMyListing(0);
     market->SendWithdraw();
     market->ChooseListing(3); // past both lists: nothing
     market->SendBuy();
+    market->ChooseMyListing(3);
     market->SendWithdraw();
     EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().U32(41), ByteWriter().U32(42)}));
+    // The own listing chosen by what it is: the slots refilled without the one above it, Withdraw
+    // still names it; gone, nothing goes out.
+    market->ClearMyListings();
+    market->AddMyListing(0, Entry(44, 10, 1));
+    market->AddMyListing(1, Entry(45, 10, 1));
+    market->ChooseMyListing(1);
+    market->ClearMyListings();
+    market->AddMyListing(0, Entry(45, 10, 1));
+    market->SendWithdraw();
+    market->ClearMyListings();
+    market->SendWithdraw();
+    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().U32(45)}));
     // A price equal to the player's amount is not too expensive; a listing of the player is its own.
     market->ChooseListing(0);
     PlayerProfile profile{};
@@ -139,8 +153,8 @@ TEST_F(Win74CtrlTest, SellingAStackAsksTheQuantityThenConfirmsWithTheFee)
     profile.Currency3 = 200; // the fee of quality 2, exactly
     Player()->SetProfile(profile);
     market->SetBagItems({bag->GetBySlot(0), bag->GetBySlot(2)});
-    market->selectedBagItem = 0;
-    market->price = 75;
+    market->ChooseBagItem(0);
+    market->price = 250;
     market->SellSelected();
     ASSERT_EQ(ui.layoutDialogs.size(), 1u);
     EXPECT_EQ(ui.layoutDialogs[0].layout, LayoutDialog::kAmount);
@@ -149,9 +163,9 @@ TEST_F(Win74CtrlTest, SellingAStackAsksTheQuantityThenConfirmsWithTheFee)
     ASSERT_EQ(ui.dialogs.size(), 1u);
     ui.dialogs[0].onButton();
     EXPECT_EQ(view.priceHides, 1);
-    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().I8(1).I32(0).U32(40).U32(75)}));
+    EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().I8(1).I32(0).U32(40).U32(250)}));
     // Quality 6 has no fee: no sale.
-    market->selectedBagItem = 1;
+    market->ChooseBagItem(1);
     market->SellSelected();
     EXPECT_EQ(ui.dialogs.size() + ui.layoutDialogs.size(), 2u);
 }

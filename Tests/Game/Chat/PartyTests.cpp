@@ -194,6 +194,28 @@ TEST_F(PartyTest, AnInvitationAsksInATimedBoxThatRefusesWhenItRunsOut)
     }
 }
 
+// A party applied to stays applied when its list is shown again (the other tab and back), and its
+// Join sends no second application.
+TEST_F(PartyTest, AnApplicationStaysAppliedThroughAListShownAgainAndGoesOutOnce)
+{
+    const auto parties = [this] {
+        Deliver(7, 6, ByteWriter().U8(1).U8(1).U16(2).Raw(Candidate(7, "A")).Raw(Candidate(9, "C")));
+    };
+    parties();
+    TakeSent();
+    party()->OnCandidateButton(party()->IndexOfCandidate(7));
+    EXPECT_EQ(TakeSent(), Lines{Sent(7, 9, ByteWriter().U32(7))});
+    Deliver(7, 6, ByteWriter().U8(1).U8(2).U16(1).Raw(Candidate(8, "B")));
+    parties();
+    EXPECT_EQ(party()->FindCandidate(7).Value25, 1) << "still applied";
+    EXPECT_EQ(party()->FindCandidate(9).Value25, 0);
+    party()->OnCandidateButton(party()->IndexOfCandidate(7));
+    EXPECT_TRUE(TakeSent().empty()) << "no second (7,9) for the same party";
+    party()->ResetAll();
+    parties();
+    EXPECT_EQ(party()->FindCandidate(7).Value25, 0) << "a new account has applied to none";
+}
+
 TEST_F(PartyTest, ApplicationsAndTheJoinQuery)
 {
     party()->SendJoinQuery(7, System::String::New("Sun"));

@@ -29,7 +29,7 @@ protected:
         SetRole(3, 21);
         SetRole(4, 22);
         SetRole(5, 23, 2);
-        UseTexts({21604, 21605, 21606, 21317, 980084});
+        UseTexts({21604, 21605, 21606, 21317, 980084, 99602});
     }
     void TearDown() override
     {
@@ -148,10 +148,14 @@ TEST_F(FormationCtrlTest, AnEmptyFormationIsNotMadeCurrent)
     EXPECT_EQ(current, (std::vector<Tools::Bytes>{{1}})) << "formation 1 made current, never formation 2";
 }
 
-TEST_F(FormationCtrlTest, ARefusedSaveCountsDownAndMarksItsFormationToBeSentAgain)
+// What a save leaves is what the window shows after it: a refused save says so and the formation
+// stands as the server kept it, with nothing left to send; an answer naming a formation that was not
+// sent stores nothing and counts as the refusal of the one that was.
+TEST_F(FormationCtrlTest, ARefusedSaveSaysSoAndTheFormationStandsAsTheServerKeptIt)
 {
     Deliver(4, 12, Formations(0, {{{0, 4}, {2, 0}}, {{0, 4}, {3, 0}}, {}}));
     ctrl().LoadFormations();
+    ui.TakeMessageTexts();
     ctrl().SetSelectedFormation(0);
     ctrl().MoveByPlaces(0, 1, 0);
     ctrl().SetSelectedFormation(1);
@@ -162,18 +166,26 @@ TEST_F(FormationCtrlTest, ARefusedSaveCountsDownAndMarksItsFormationToBeSentAgai
     ctrl().SetOpenDetailAfterSave(true);
     Deliver(4, 9, ByteWriter().U8(0));
     EXPECT_EQ(ctrl().GetPendingSaves(), 1);
-    EXPECT_TRUE(ctrl().IsDirty(0)) << "the oldest unacknowledged formation";
-    EXPECT_TRUE(log.ContainsSubstring("the save of formation 0 was refused"));
+    EXPECT_FALSE(ctrl().IsDirty(0)) << "nothing kept to be sent that no one sends";
+    EXPECT_EQ(ctrl().GetSlot(0, 1), 0x0002) << "the formation the server kept";
+    EXPECT_TRUE(log.ContainsSubstring("the save of formation 0 was refused; the window shows the formation the server kept"));
+    EXPECT_EQ(ui.TakeMessageTexts(), (std::vector<std::string>{"T99602"})) << "the refusal in words";
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 15), 0) << "no window after a refusal";
     Deliver(4, 9, ByteWriter().U8(1).U8(1));
     EXPECT_EQ(ctrl().GetPendingSaves(), 0);
-    EXPECT_EQ(ctrl().GetSlot(0, 1), 0x0102) << "kept, not reloaded while formation 0 waits";
+    EXPECT_EQ(ctrl().GetSlot(1, 1), 0x0203) << "the taken save is what stands";
+    EXPECT_EQ(ctrl().GetSlot(0, 1), 0x0002);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 15), 1);
-    // Nothing else to send and the selection current: nothing is sent.
-    ctrl().SaveFormations();
-    Deliver(4, 9, ByteWriter().U8(1).U8(0));
     EXPECT_FALSE(ctrl().IsAnyDirty());
-    EXPECT_FALSE(ctrl().SaveFormations());
+    EXPECT_FALSE(ctrl().SaveFormations()) << "nothing left to send";
+
+    // Formation 0 sent again, answered as if formation 2 had been: nothing stored, the edit refused.
+    ctrl().MoveByPlaces(0, 1, 0);
+    ASSERT_TRUE(ctrl().SaveFormations());
+    Deliver(4, 9, ByteWriter().U8(1).U8(2));
+    EXPECT_TRUE(log.ContainsSubstring("formation 2 was not sent"));
+    EXPECT_EQ(ctrl().GetSlot(0, 1), 0x0002);
+    EXPECT_EQ(ui.TakeMessageTexts(), (std::vector<std::string>{"T99602"}));
     EXPECT_TRUE(ctrl().OnFormationSaved()) << "0 stays 0";
     EXPECT_EQ(ctrl().GetPendingSaves(), 0);
     window.page = 3;

@@ -57,7 +57,7 @@ protected:
         BagTest::FillRows({RowShape{.id = 501, .kind = 1, .quality = 1},  RowShape{.id = 502, .kind = 101, .quality = 2},
                            RowShape{.id = 38, .kind = 1, .quality = 1},   RowShape{.id = 503, .kind = 31, .quality = 1},
                            RowShape{.id = 600, .kind = 194, .quality = 2}});
-        UseTexts({20005, 20501, 20001, 20328, 20329, 21150, 28092, 28085, 36197, 21042, 320587, 20453, 20457, 28097, 38144,
+        UseTexts({99604, 20005, 20501, 20001, 20328, 20329, 21150, 28092, 28085, 36197, 21042, 320587, 20453, 20457, 28097, 38144,
                   38142, 38143, 21541, 38291});
         UseText(21270, "T21270(%112&0%)");
         UseText(36165, "T36165(%112&2%)");
@@ -324,6 +324,20 @@ TEST_F(ShopTest, TheSlotCountdownAsksOnceWhenItRunsOutAndTheRepliesFillThePanel)
     EXPECT_EQ(ShopUtf8(LastDialog().text), "T21540(T30501, 2)");
     LastDialog().onConfirm(1);
     EXPECT_EQ(SentPayload(3, 10), (Tools::Bytes{1, 11, 0, 1}));
+    // The slots refilled while the box asks: its OK buys the goods it named where they now stand,
+    // and says so when they are gone, never the goods that took the slot.
+    shop().TryBuySlot(0);
+    Deliver(3, 34, Tools::ByteWriter().U8(0).F64(refreshed).U8(3).U8(2).U8(0).U16(12).U8(0).U16(11));
+    LastDialog().onConfirm(1);
+    EXPECT_EQ(SentPayload(3, 10), (Tools::Bytes{1, 11, 0, 1}));
+    const int32_t buys = CountSent(3, 10);
+    shop().TryBuySlot(1);
+    Deliver(3, 34, Tools::ByteWriter().U8(0).F64(refreshed).U8(3).U8(1).U8(0).U16(12));
+    TakeMessages();
+    LastDialog().onConfirm(1);
+    EXPECT_EQ(CountSent(3, 10), buys);
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T99604"}));
+    Deliver(3, 34, Tools::ByteWriter().U8(0).F64(refreshed).U8(3).U8(2).U8(0).U16(11).U8(1).U16(12));
 
     // Result 1 updates the refreshes and the button; 2 and 3 refuse; 0 slots empties the panel.
     Deliver(3, 34, Tools::ByteWriter().U8(1).U8(1).F64(refreshed));

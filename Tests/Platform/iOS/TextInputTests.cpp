@@ -24,12 +24,14 @@ struct Recorder : ios::TextInputDelegate
 {
     int returns = 0;
     int advances = 0;
+    int backs = 0;
     bool TextFieldShouldReturn(ios::TextField&) override
     {
         ++returns;
         return true;
     }
     void TextInputShouldAdvance(ios::TextInput&) override { ++advances; }
+    void TextInputShouldGoBack(ios::TextInput&) override { ++backs; }
 };
 
 class TextInputEditing : public ::testing::Test
@@ -193,4 +195,8 @@ TEST_F(TextInputEditing, ANewTextPutsTheCaretAtItsEndAndReturnAndTabGoToTheDeleg
     ios::PressKey(EditKey::Tab);
     EXPECT_EQ(delegate.advances, 2);
     EXPECT_EQ(view.text, "");
+    // Shift+Tab goes back, and is no advance.
+    ios::PressKey(EditKey::Tab, true);
+    EXPECT_EQ(delegate.backs, 1);
+    EXPECT_EQ(delegate.advances, 2);
 }

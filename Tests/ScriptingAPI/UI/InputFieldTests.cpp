@@ -424,6 +424,55 @@ TEST(UIInputField, TabGoesOnToTheFormsNextField)
     UITest::DestroyNow(root);
 }
 
+// Shift+Tab goes back to the form's previous field, before the first to the last.
+TEST(UIInputField, ShiftTabGoesBackToTheFormsPreviousField)
+{
+    FieldScene scene;
+    ShellKeyboard keyboard;
+    Ref<InputField> first = scene.field;
+    std::vector<Ref<GameObject>> roots;
+    std::vector<Ref<InputField>> fields{first};
+    for (int i = 1; i <= 2; ++i)
+    {
+        Ref<GameObject> root = UITest::MakeUIObject("Field", scene.canvas, Rect::Make(100, 200 + 60 * i, 200, 40));
+        root->AddComponent<Image>();
+        Ref<GameObject> label = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, 200, 40));
+        Ref<Text> text = label->AddComponent<Text>();
+        text->set_font(UITest::MakeMonoFont());
+        text->set_fontSize(20);
+        Ref<InputField> field = root->AddComponent<InputField>();
+        field->set_textComponent(text);
+        roots.push_back(root);
+        fields.push_back(field);
+    }
+    UITest::Frame();
+    EventSystem::get_current()->ChangeSelection(first->get_gameObject());
+    UITest::Frame();
+    DeliverDeferredKeyboardShow();
+    ASSERT_TRUE(first->get_isFocused());
+    const auto press = [](bool shift) {
+        ios::PressKey(ios::EditKey::Tab, shift);
+        UITest::Frame();
+        UITest::Frame();
+        DeliverDeferredKeyboardShow();
+    };
+    // Forward from the first goes to one field; back from it to another, its last.
+    press(false);
+    Ref<InputField> next;
+    for (const Ref<InputField>& f : fields)
+        if (f->get_isFocused())
+            next = f;
+    ASSERT_TRUE(next);
+    ASSERT_NE(next.Get(), first.Get());
+    press(true);
+    EXPECT_TRUE(first->get_isFocused()) << "back to the field it came from";
+    press(true);
+    ASSERT_FALSE(first->get_isFocused());
+    EXPECT_FALSE(next->get_isFocused()) << "back from the first is not forward";
+    for (Ref<GameObject>& root : roots)
+        UITest::DestroyNow(root);
+}
+
 TEST(UIInputField, TheVisibleWindowFollowsTheCaret)
 {
     FieldScene scene(100);

@@ -108,6 +108,9 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"expect 8,1 when echo:4 => 8,1", "line 1: \"echo:4\" stands only in an expect line's answer"},
         {"expect 8,1 => 8,1 echo:1+t", "line 1: \"echo:1+t\" is not echo:PLACE (bytes or s, joined by +)"},
         {"expect 8,1 => 8,1 echo:", "line 1: \"echo:\" is not echo:PLACE (bytes or s, joined by +)"},
+        {"push 8,1 copy:0:1", "line 1: \"copy:0:1\" stands only in an expect line's answer"},
+        {"expect 8,1 => 8,1 copy:0", "line 1: \"copy:0\" is not copy:AT:SIZE (SIZE 1-64)"},
+        {"expect 8,1 => 8,1 copy:0:0", "line 1: \"copy:0:0\" is not copy:AT:SIZE (SIZE 1-64)"},
     };
     for (const Case& c : cases)
     {
@@ -419,6 +422,37 @@ expect 8,1 => 8,1 u8:2 echo:1+s+1 pay:gold:10
     {
         const Bytes answer = TestGameServer::Frame(8, 1, ScenarioBytesOf(step.answer));
         c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf(step.request)));
+        EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
+    }
+}
+
+// A copy tells bytes of the frame answered back as they are: a save's formation index, say.
+TEST(ScenarioServer, CopiesTellTheBytesAtTheirPlaceOfTheFrameAnswered)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("expect 4,9 => 4,9 u8:1 copy:0:1 copy:2:2\n", s, error)) << error;
+    EXPECT_EQ(s.rules[0].replies[0].payload, ScenarioBytesOf("u8:1 u8:0 u8:0 u8:0"));
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    struct Case
+    {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"u8:2 u8:9 u16:513", "u8:1 u8:2 u16:513"},
+        // Bytes beyond the payload are told as zeros.
+        {"u8:1 u8:7 u8:5", "u8:1 u8:1 u8:5 u8:0"},
+        {"u8:0", "u8:1 u8:0 u16:0"},
+    };
+    for (const Case& step : cases)
+    {
+        const Bytes answer = TestGameServer::Frame(4, 9, ScenarioBytesOf(step.answer));
+        c.Send(TestGameServer::Frame(4, 9, ScenarioBytesOf(step.request)));
         EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
     }
 }

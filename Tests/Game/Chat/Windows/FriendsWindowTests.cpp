@@ -331,6 +331,17 @@ TEST_F(FriendsWindowTest, GivingItemsIsBoundedByTheRoomLeftAndTheItemsOwned)
     }
     w->OnGiveItemCount(2);
     EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(11).U32(7).U16(6591).U8(2))}));
+    // The friend chosen by his id: the list refilled before the count comes, the gift goes to him;
+    // gone from it, to no one.
+    w->FriendEntries = {Relation(3, 7, 10, 1), Relation(3, 8, 10, 1)};
+    w->OnGiveItemButton(1);
+    w->FriendEntries = {Relation(3, 8, 10, 1), Relation(3, 7, 10, 1), Relation(3, 9, 10, 1)};
+    w->OnGiveItemCount(1);
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(11).U32(8).U16(6591).U8(1))}));
+    w->OnGiveItemButton(0);
+    w->FriendEntries = {Relation(3, 7, 10, 1)};
+    w->OnGiveItemCount(1);
+    EXPECT_TRUE(TakeSent(1).empty());
     w->FriendEntries = {Relation(3, 7, 100, 1)};
     TakeMessages();
     w->OnGiveItemButton(0);

@@ -184,6 +184,28 @@ TEST_F(MailWindowTest, ALetterWithoutAttachmentsOffersRemovingAndDeletingItAnswe
     EXPECT_EQ(mail->LetterMails.size(), 2u) << "letters leave only by the server's answer";
 }
 
+// The letter shown is the one the buttons act on, by what it is: a letter come in above it keeps it
+// shown and collected; gone, the first is shown.
+TEST_F(MailWindowTest, TheLetterShownStaysShownWhenTheListRefills)
+{
+    Connect();
+    Open();
+    mail->LetterMails = {Letter(1, 77, {}), Letter(2, 78, {901})};
+    w->SelectTab(3);
+    w->ShowDetail(1);
+    mail->LetterMails = {Letter(3, 79, {}), Letter(1, 77, {}), Letter(2, 78, {901})};
+    w->RefreshAll();
+    EXPECT_EQ(w->GetSelectedIndex(), 2);
+    w->OnCollectClicked();
+    EXPECT_EQ(TakeSent(1), (Frames{{8, 11, ByteWriter().U8(4).U8(1).U32(78)}}));
+    mail->LetterMails = {Letter(3, 79, {}), Letter(1, 77, {})};
+    w->RefreshAll();
+    EXPECT_EQ(w->GetSelectedIndex(), 0);
+    // Another tab forgets the letter.
+    w->SelectTab(3);
+    EXPECT_EQ(w->GetSelectedIndex(), 0);
+}
+
 TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
 {
     Connect();

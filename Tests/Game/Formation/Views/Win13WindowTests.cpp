@@ -66,6 +66,7 @@ protected:
         untagged = System::New<GameObject>(System::String::New(Win13Window::kPlaceColliderName));
         decoy = System::New<GameObject>(System::String::New("Ground"));
         window->placeMarker = UITest::MakeUIObject("PlaceMarker", root, ZorvoEngine::Rect::Make(0, 0, 60, 40));
+        window->bubble = UITest::MakeUIObject("Bubble", root, ZorvoEngine::Rect::Make(0, 0, 120, 40));
         window->Setup();
         root->SetActive(true);
         window->page = 0;
@@ -171,6 +172,29 @@ TEST_F(Win13WindowTest, ADragShowsTheMarkerOverThePlaceUnderThePointerAndTheExch
     EXPECT_FALSE(window->IsPlaceMarkerActive());
     EXPECT_EQ(pool, std::vector<std::string>{"Swap(0, 4)"});
     EXPECT_EQ(window->selectedPlace, 4);
+}
+
+// The marker stands on the place under the finger and only there: it goes when the finger leaves
+// every place, and a release there puts the general back on his place. A general moved shows no card
+// (it would stand over the general behind his new place); a tap on him shows it.
+TEST_F(Win13WindowTest, TheMarkerFollowsTheFingerAndAMovedGeneralLeavesNoCard)
+{
+    Win13Ctrl::Instance()->SetSelectedFormation(0);
+    Frame(true, true, false, {0});
+    Frame(false, true, false, {7});
+    EXPECT_TRUE(window->IsPlaceMarkerActive());
+    Frame(false, true, false, {-1});
+    EXPECT_FALSE(window->IsPlaceMarkerActive()) << "the finger left the place";
+    Frame(false, false, true, {-1});
+    EXPECT_EQ(Places(), (std::pair<int32_t, int32_t>{0, 4})) << "back on his place, as no marker showed";
+    Frame(true, true, false, {0});
+    Frame(false, true, false, {7});
+    Frame(false, false, true, {7});
+    EXPECT_EQ(Places(), (std::pair<int32_t, int32_t>{7, 4}));
+    EXPECT_FALSE(window->bubble->get_activeSelf()) << "no card left after a move";
+    Frame(true, true, false, {7});
+    Frame(false, false, true, {7});
+    EXPECT_TRUE(window->bubble->get_activeSelf()) << "a tap shows his card";
 }
 
 // The dragged model keeps its place under the finger wherever the layout stands the scene of the

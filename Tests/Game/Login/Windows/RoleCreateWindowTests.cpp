@@ -228,20 +228,19 @@ TEST_F(RoleCreateWindowTest, CreatingChecksTheChoiceAndTheNameBeforeAnythingIsSe
         const char* name;
         bool choice;
         std::vector<std::string> messages;
-        bool emptied;
         bool sent;
     };
     const Case cases[] = {
-        {"Liubei", false, {"Choose one of the three paths first."}, false, false},
-        {"Zhugelg", true, {}, false, true},         // seven characters pass
-        {"Zhugeliang", true, {"T28079"}, true, false}, // eight or more do not
+        {"Liubei", false, {"Choose one of the three paths first."}, false},
+        {"Zhugelg", true, {}, true},         // seven characters pass
+        {"Zhugeliang", true, {"T28079"}, false}, // eight or more do not
         // A space is not for names: the refusal says what a name cannot hold.
-        {"bad name", true, {"A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \""}, true, false},
+        {"bad name", true, {"A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \""}, false},
         // A name not typed at all, or of blanks only, is asked for.
-        {"", true, {"Enter a name for your role."}, true, false},
-        {"  \u3000 ", true, {"Enter a name for your role."}, true, false},
+        {"", true, {"Enter a name for your role."}, false},
+        {"  \u3000 ", true, {"Enter a name for your role."}, false},
         // Eight characters, nine UTF-16 units with the emoji: too long.
-        {"Zhao\U0001F600Yun", true, {"T28079"}, true, false},
+        {"Zhao\U0001F600Yun", true, {"T28079"}, false},
     };
     for (const Case& c : cases)
     {
@@ -254,7 +253,8 @@ TEST_F(RoleCreateWindowTest, CreatingChecksTheChoiceAndTheNameBeforeAnythingIsSe
         w->nameInput->set_text(String::New(c.name));
         w->OnCreate();
         EXPECT_EQ(Messages(), c.messages);
-        EXPECT_EQ(w->nameInput->get_text()->ToUtf8().empty(), c.emptied);
+        // Refused or sent, the field keeps what was typed, to be mended rather than typed again.
+        EXPECT_EQ(w->nameInput->get_text()->ToUtf8(), c.name);
         // Without a connection a sent request ends in the disconnection notice.
         EXPECT_EQ(!ui.dialogs.empty(), c.sent);
     }

@@ -9,6 +9,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
 #include "Tests/Game/UI/Windows/WindowTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 
 using namespace Game;
@@ -415,8 +416,12 @@ TEST_F(MessageBoxTest, CheckBoxButtonsAddAThousandWhileChecked)
     EXPECT_FALSE(Active(box->checkBoxItem.button1));
 }
 
-TEST_F(MessageBoxTest, AnInputReportsItsTextOrTheHintWhenEmpty)
+// The input box reports what was typed. An empty field is refused in words with the box left open,
+// sent empty where empty clears, or sent as the hint only where the hint is the current value: a
+// prompt or caption is never sent as the person's words.
+TEST_F(MessageBoxTest, AnInputReportsWhatWasTypedAndAnEmptyFieldAsItsRuleSays)
 {
+    RecordingGameUi ui;
     std::vector<std::string> got;
     Ref<TextInputHandler> record = TextInputHandler::New([&got](GameObjectRef, int32_t tag, Ref<String> text) {
         got.push_back(std::to_string(tag) + ":" + text->ToUtf8());
@@ -425,12 +430,44 @@ TEST_F(MessageBoxTest, AnInputReportsItsTextOrTheHintWhenEmpty)
     EXPECT_TRUE(Active(box->input.root));
     EXPECT_EQ(box->input.input->get_characterLimit(), 8);
     EXPECT_EQ(TextOf(box->input.second), "Up to 8");
+    ui.TakeMessageTexts();
     Press(6, 1);
     box->Update();
-    GameUtil::ShowInputDialog(S("Name"), S("Nameless"), S(""), S("Bob"), 8, record, 1, record, 2, S(""));
+    EXPECT_TRUE(got.empty()) << "the hint is not sent as typed words";
+    EXPECT_EQ(ui.TakeMessageTexts().size(), 1u) << "the refusal in words";
+    EXPECT_TRUE(Shown()) << "the box stays open for typing";
+    box->input.input->set_text(S("Bob"));
     Press(6, 1);
     box->Update();
-    EXPECT_EQ(got, (std::vector<std::string>{"2:Nameless", "2:Bob"}));
+    EXPECT_FALSE(Shown());
+    struct Case
+    {
+        InputEmpty empty;
+        const char* typed;
+        const char* sent; // null: refused
+    };
+    const Case cases[] = {
+        {InputEmpty::Refuse, "", nullptr},
+        {InputEmpty::Refuse, "Shu", "Shu"},
+        {InputEmpty::Clear, "", ""},
+        {InputEmpty::Clear, "Dawn", "Dawn"},
+        {InputEmpty::HintIsValue, "", "Nameless"},
+        {InputEmpty::HintIsValue, "Bob", "Bob"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        Ref<String> sent;
+        EXPECT_EQ(MessageBoxWindow::TakeEntry(S(c.typed), S("Nameless"), c.empty, sent), c.sent != nullptr);
+        if (c.sent)
+            EXPECT_EQ(sent->ToUtf8(), c.sent);
+    }
+    // A cleared notice goes out empty.
+    GameUtil::ShowInputDialog(S("Notice"), S("No notice yet."), S(""), S(""), 8, nullptr, 0, record, 3, S(""),
+                              InputEmpty::Clear);
+    Press(6, 1);
+    box->Update();
+    EXPECT_EQ(got, (std::vector<std::string>{"2:Bob", "3:"}));
     EXPECT_EQ(box->input.input->get_characterLimit(), 0); // reset by the close
     EXPECT_EQ(TextOf(box->input.hint), "");
 }
