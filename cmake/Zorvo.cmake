@@ -57,12 +57,20 @@ endfunction()
 # buffer). A build with -DZORVO_PRECOMPILED_HEADERS=OFF shows whether such a warning is one;
 # appending to the string instead avoids it.
 option(ZORVO_PRECOMPILED_HEADERS "Compile libraries, test programs and benchmarks with precompiled headers of system headers" ON)
+# GCC 12 also loses, in a precompiled header, that the standard headers are system headers: at -O2
+# their inlined string and algorithm code then draws warnings located in those headers (a false
+# out-of-bounds copy or fill), which -Werror would take for the project's own. An optimized GCC
+# build therefore reads the headers as usual, where they report nothing.
+set(ZORVO_USE_PCH ${ZORVO_PRECOMPILED_HEADERS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(ZORVO_USE_PCH OFF)
+endif()
 set(ZORVO_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
   <unordered_map> <unordered_set> <utility> <vector>)
 set(ZORVO_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ZORVO_STD_PCH_HEADERS})
-if(ZORVO_PRECOMPILED_HEADERS AND CCACHE_PROGRAM)
+if(ZORVO_USE_PCH AND CCACHE_PROGRAM)
   find_program(ZORVO_ENV_PROGRAM env)
   set(ZORVO_PCH_LAUNCHER ${ZORVO_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
@@ -88,7 +96,7 @@ endfunction()
 
 # A target compiled with the precompiled header HOST makes.
 function(_zorvo_use_pch name host)
-  if(ZORVO_PRECOMPILED_HEADERS)
+  if(ZORVO_USE_PCH)
     target_precompile_headers(${name} REUSE_FROM ${host})
     target_compile_definitions(${name} PRIVATE _REENTRANT)
     target_compile_options(${name} PRIVATE -mcx16)
@@ -98,7 +106,7 @@ function(_zorvo_use_pch name host)
   endif()
 endfunction()
 
-if(ZORVO_PRECOMPILED_HEADERS)
+if(ZORVO_USE_PCH)
   _zorvo_pch_host(ZorvoLibraryHeaders ${ZORVO_STD_PCH_HEADERS})
   _zorvo_pch_host(ZorvoTestHeaders ${ZORVO_TEST_PCH_HEADERS})
   target_link_libraries(ZorvoTestHeaders PRIVATE GTest::gmock GTest::gtest)

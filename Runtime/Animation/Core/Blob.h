@@ -48,7 +48,9 @@ public:
     explicit operator bool() const { return m_Offset != 0; }
     T* Get() const
     {
-        return m_Offset == 0 ? nullptr : reinterpret_cast<T*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + m_Offset);
+        // Through an integer: the target is another object, not a part of this pointer, and GCC's
+        // optimizer otherwise takes a write through it for one past this pointer's 8 bytes.
+        return m_Offset == 0 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<uintptr_t>(this) + uintptr_t(m_Offset));
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

@@ -372,12 +372,12 @@ protected:
     // A candidate stronger than anything worn (power 100).
     void OfferCandidate()
     {
-        auto candidate = std::make_shared<ItemInfo>();
-        candidate->slotId = 20;
-        candidate->itemId = 70;
-        candidate->kind = 110;
-        candidate->power = 100;
-        bag->listAnswer = {candidate};
+        ItemInfo candidate;
+        candidate.slotId = 20;
+        candidate.itemId = 70;
+        candidate.kind = 110;
+        candidate.power = 100;
+        bag->listAnswer = {std::make_shared<ItemInfo>(candidate)};
     }
 
     std::shared_ptr<SlotBag> bag;
