@@ -15,7 +15,9 @@ pass (its wall time less the main thread's sleep to the next refresh, as player_
 The player is given a quit time that covers every pass asked for (the run's own limit, 600 seconds
 and 400 a pass); a run that played fewer passes than asked (the player quit, was ended at the limit
 or the walk failed) ends with status 1 and the reason.
-Growth is judged after a warm-up of WARM_UP passes (the first battle's loading, the caches filling):
+Growth is judged after a warm-up of WARM_UP passes (the first battle's loading, the caches filling),
+or up to the first pass that buys the day's attempts back, whichever is later (the first reset's
+question loads its box and its offer once, some 20 managed objects that the later resets reuse):
 from the counts where the warm-up's last pass ended to where the last pass ended, by a line fitted
 through every pass's counts, so that a steady leak shows however small it is a pass. The engine's and
 the managed runtime's objects may not grow along it by a whole object, resident memory by more than
@@ -179,6 +181,13 @@ def attempts_out(number, attempts):
     return attempts > 0 and number > 1 and (number - 1) % attempts == 0
 
 
+def warm_up_passes(passes, attempts):
+    """The passes whose growth is not judged: WARM_UP, or up to the first pass that buys the day's
+    ATTEMPTS back when that comes later and leaves at least two passes to judge."""
+    first = next((n for n in range(1, passes + 1) if attempts_out(n, attempts)), 0)
+    return first if WARM_UP < first <= passes - 2 else WARM_UP
+
+
 def long_walk(passes, attempts, check=False):
     """The walk played: the timings' start and login, the passes (the reset's lines in those whose
     Fight finds the day's ATTEMPTS spent; with CHECK only each pass's battle and the main window's
@@ -326,10 +335,11 @@ def main():
         print("  resident memory each step added, pass by pass (MB):")
         for name, by_pass in growth_by_step.items():
             print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
-    steady = growth_after_warm_up(ends)
+    warm_up = warm_up_passes(passes, attempts)
+    steady = growth_after_warm_up(ends, warm_up)
     if steady:
         print("  growth after the warm-up, from where pass %d ended to where pass %d ended (a line fitted through"
-              " each pass's counts; the managed objects without the ring's payload arrays):" % (WARM_UP, passes))
+              " each pass's counts; the managed objects without the ring's payload arrays):" % (warm_up, passes))
         for name, growth, slope, change, over in steady:
             print("    %-16s %+10.2f along the line (%+.3f a pass; last less first %+.1f)" % (name, growth, slope, change))
             if over:

@@ -126,6 +126,19 @@ class TheDaysAttempts(unittest.TestCase):
         self.assertEqual([n for n in range(1, 8) if long_play.attempts_out(n, 3)], [4, 7])
         self.assertEqual([n for n in range(1, 31) if long_play.attempts_out(n, 0)], [])
 
+    def test_the_first_reset_is_part_of_the_warm_up(self):
+        # The first reset's one-time load is not judged as growth; a run too short for it keeps the
+        # warm-up's own passes.
+        self.assertEqual(long_play.warm_up_passes(30, 5), 6)
+        self.assertEqual(long_play.warm_up_passes(30, 2), long_play.WARM_UP)
+        self.assertEqual(long_play.warm_up_passes(7, 5), long_play.WARM_UP)
+        self.assertEqual(long_play.warm_up_passes(30, 0), long_play.WARM_UP)
+        counts = [(300.0, 1, 1)] * 6 + [(300.0, 1, 21)] * 25
+        grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), 6)}
+        self.assertFalse(grown["managed objects"])
+        grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), long_play.WARM_UP)}
+        self.assertTrue(grown["managed objects"])
+
     def test_the_passes_lines(self):
         steps = lambda walk: long_play.steps_of(walk)  # noqa: E731
         benchmark = dict((name, lines) for name, lines in steps(long_play.long_walk(7, 5)))
