@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cctype>
 #include <thread>
 
@@ -124,10 +125,18 @@ bool Application::CanOpenURL(const std::string& url)
     return true;
 }
 
+namespace
+{
+std::atomic<uint64_t> gOpenedURLs{0};
+}
+
+uint64_t Application::OpenedURLs() { return gOpenedURLs.load(); }
+
 bool Application::OpenURL(const std::string& url)
 {
     if (!CanOpenURL(url))
         return false;
+    ++gOpenedURLs;
     char program[] = "xdg-open";
     std::string argument = url;
     char* argv[] = {program, argument.data(), nullptr};

@@ -2,6 +2,7 @@
 // The application object and its delegate's life cycle. The driver moves the application between
 // its states; each change calls the delegate and posts the matching notification.
 
+#include <cstdint>
 #include <string>
 
 namespace ios
@@ -48,6 +49,9 @@ public:
     // without a shell. Only web and mail addresses are opened; false for anything else or when the
     // opener cannot be started.
     static bool OpenURL(const std::string& url);
+    // How many addresses were handed to the system's opener so far (a tool watching the game tells
+    // by it that a tap opened another application: a mail, a page).
+    static uint64_t OpenedURLs();
     static bool CanOpenURL(const std::string& url);
 };
 }

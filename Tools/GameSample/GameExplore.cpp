@@ -10,6 +10,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
+#include "Platform/iOS/Application.h"
 #include "Platform/iOS/Driver.h"
 #include "Platform/iOS/TextInput.h"
 #include "Runtime/Core/CallbackArray.h"
@@ -1955,6 +1956,8 @@ ScreenState Explorer::Snapshot()
         s.parts["scene/character"] = h;
     }
     s.parts["keyboard"] = ios::FirstResponder() != nullptr ? 1 : 0;
+    // Another application opened (a mail to the makers, a page): the device shows it, not the game.
+    s.requests += ios::Application::OpenedURLs();
     return s;
 }
 
@@ -1988,10 +1991,13 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
         Ref<ZorvoEngine::Transform> parent = t->get_parent();
         if (!Alive(parent.Get()))
             break;
-        // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins.
+        // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins, and so are the
+        // rows a recycling list names by their number ("0", "1").
         const auto stem = [](std::string name) {
             if (const size_t clone = name.rfind("(Clone)"); clone != std::string::npos && clone + 7 == name.size())
                 name.erase(clone);
+            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+                return std::string("#");
             return name;
         };
         const std::string name = stem(NameOf(t->get_gameObject()));
