@@ -504,7 +504,9 @@ void Win71EquipPage::EquipSelected(const ItemInfoRef& item)
         return Win71PageParts::Message(Win71PageParts::kBusyText);
     if (RoleBelow(*item))
         return;
-    Win71Ctrl::Instance()->StageItemInSlot(item);
+    // Staged as a change of the position (the edit flag set), so that leaving the role window sends it.
+    Win71Ctrl* ctrl = Win71Ctrl::Instance();
+    ctrl->StageEquip(ctrl->selectedSlot, ctrl->roleIndex, ctrl->position, item);
     Close();
 }
 

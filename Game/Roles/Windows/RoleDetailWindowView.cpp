@@ -123,6 +123,8 @@ void RoleDetailWindowView::OnShow(bool shown)
     if (!shown)
     {
         GameObjectPool::ReleaseAll();
+        // Leaving the equipment screen sends what was put on or taken off, in one request.
+        Win71Ctrl::Instance()->FlushEquipChanges();
         return;
     }
     if (m_FirstShow && !IsDead(roleStrip.Get()))
