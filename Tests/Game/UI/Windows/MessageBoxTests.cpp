@@ -460,7 +460,9 @@ TEST_F(MessageBoxTest, AnInputReportsWhatWasTypedAndAnEmptyFieldAsItsRuleSays)
         Ref<String> sent;
         EXPECT_EQ(MessageBoxWindow::TakeEntry(S(c.typed), S("Nameless"), c.empty, sent), c.sent != nullptr);
         if (c.sent)
+        {
             EXPECT_EQ(sent->ToUtf8(), c.sent);
+        }
     }
     // A cleared notice goes out empty.
     GameUtil::ShowInputDialog(S("Notice"), S("No notice yet."), S(""), S(""), 8, nullptr, 0, record, 3, S(""),

@@ -217,7 +217,7 @@ TEST_F(SampleGameUiPrefabTest, TheMessageBoxShowsEachLayoutAloneAndItsButtonsRea
     c.button2->Press();
     closeNextFrame();
 
-    // An input left empty reports its hint.
+    // An input left empty whose hint is its current value reports the hint.
     std::string entered;
     MessageBoxWindow::InputLayout& in = box->input;
     for (const Ref<Component>& part : {Ref<Component>(in.button0), Ref<Component>(in.title), Ref<Component>(in.input),
@@ -227,7 +227,7 @@ TEST_F(SampleGameUiPrefabTest, TheMessageBoxShowsEachLayoutAloneAndItsButtonsRea
                             entered = std::to_string(tag) + ":" + text->ToUtf8();
                         }),
                         3, System::String::Empty());
-    box->SetInputContent(s("Name"), System::String::Empty(), 8, s("Guest"), s("Eight letters at most"));
+    box->SetInputContent(s("Name"), System::String::Empty(), 8, s("Guest"), s("Eight letters at most"), InputEmpty::HintIsValue);
     EXPECT_TRUE(shownAlone(5));
     in.button1->Press();
     EXPECT_EQ(entered, "3:Guest");
