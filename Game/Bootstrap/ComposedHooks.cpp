@@ -34,6 +34,8 @@
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "Game/UI/Widgets/VirtualJoystick.h"
 
 namespace Game
 {
@@ -102,5 +104,21 @@ void GameEntry::InstallComposedHooks()
     // The formation window's main-window badges; the guide's level notice.
     Win13Ctrl::Services().RefreshNoticeMarks = [] { MainPanelCtrl::Instance()->RefreshBadges(); };
     Win56Ctrl::Services().AddLevelNotice = [] { Win10Ctrl::Instance()->QueueUnlock(true); };
+
+    // The on-screen stick steers the home scene's touch camera and waits for a running event
+    // script (its tap trigger is installed with the scene triggers).
+    JoystickHooks& stick = GetJoystickHooks();
+    const auto touchCamera = []() -> Ref<TouchCameraCtrl> {
+        return HomeSceneManager::HasInstance() ? HomeSceneManager::Instance()->GetTouchCamera() : Ref<TouchCameraCtrl>();
+    };
+    stick.SetFollowTarget = [touchCamera](const Ref<ZorvoEngine::Transform>& target) {
+        if (const Ref<TouchCameraCtrl> camera = touchCamera(); !IsDead(camera.Get()))
+            camera->SetFollowTarget(target);
+    };
+    stick.SetStickInUse = [touchCamera](bool inUse) {
+        if (const Ref<TouchCameraCtrl> camera = touchCamera(); !IsDead(camera.Get()))
+            camera->SetStickInUse(inUse);
+    };
+    stick.HasActiveSequence = [] { return BattleScripts::IsScriptRunning(); };
 }
 } // namespace Game

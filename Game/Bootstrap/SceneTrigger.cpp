@@ -22,6 +22,7 @@
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Widgets/VirtualJoystick.h"
 #include "Game/UI/Hub/HubRecords.h"
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
@@ -149,6 +150,14 @@ void SceneTrigger::InstallInteractionFactory()
     };
     SceneTriggerObject::GetHooks().PlayerWithin = &IsPlayerWithin;
     SceneTriggerObject::GetHooks().FireInteraction = &FireInteraction;
+    // A tap on the scene starts the tapped object's interaction for the player's model.
+    GetJoystickHooks().TapTrigger = [](const Ref<GameObject>& target, const Ref<GameObject>& model) {
+        const Ref<SceneTrigger> trigger = IsDead(target.Get()) ? Ref<SceneTrigger>() : target->GetComponent<SceneTrigger>();
+        if (IsDead(trigger.Get()))
+            return false;
+        trigger->Trigger(model);
+        return true;
+    };
 }
 
 bool SceneTrigger::IsPlayerWithin(Vector3 point, float radius)

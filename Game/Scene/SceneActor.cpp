@@ -296,7 +296,15 @@ void SceneActor::Release()
 {
     state = kStateReleased;
     if (partChain)
+    {
+        // A team member walking in this actor's line is linked by its own follower (kind 0: the
+        // member's, not spawned by the follower manager): it is let go, not released with the
+        // spawned parts.
+        for (const std::shared_ptr<ActorPart>& part : std::vector<std::shared_ptr<ActorPart>>(partChain->Parts()))
+            if (part && part->GetKind() == 0)
+                partChain->Remove(part);
         partChain->Clear();
+    }
     // The pooled model does not keep walking in a line.
     if (!IsDead(teamFollower.Get()))
         ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(teamFollower.Get()));

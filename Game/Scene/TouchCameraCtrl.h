@@ -52,6 +52,9 @@ public:
     float GetFollowSpeed() const { return m_FollowSpeed; }
     void SetFollowTarget(const System::Ref<ZorvoEngine::Transform>& target) { followTarget = target; }
     const System::Ref<ZorvoEngine::Transform>& GetFollowTarget() const { return followTarget; }
+    // The on-screen stick is being dragged (set by the stick while a drag goes on).
+    void SetStickInUse(bool inUse) { m_StickInUse = inUse; }
+    bool IsStickInUse() const { return m_StickInUse; }
     // Where the rig heads for: the target's position raised by the offsets.
     ZorvoEngine::Vector3 GetDesiredPosition() const { return m_Desired; }
 
@@ -179,6 +182,7 @@ private:
     System::Ref<Tweening::Sequence> NewMoveSequence();
     bool m_Listening = false;
     bool m_FollowEnabled = false;
+    bool m_StickInUse = false;
     float m_OffsetZ = 0;
     float m_OffsetY = 0;
     float m_FollowSpeed = kDefaultFollowSpeed;

@@ -3,6 +3,7 @@
 #include "Game/Player/EntryCountListeners.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Widgets/VirtualJoystick.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
@@ -696,6 +697,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         Game::GetEntryCountHooks();
         Game::GameUtil::GetUnitMarkerHooks();
         Game::GameUtil::GetRewardDisplayHooks();
+        Game::GetJoystickHooks();
         const std::vector<std::string> empty = Game::HookList::Empty();
         if (empty.empty())
         {

@@ -16,8 +16,8 @@
 
 namespace Game
 {
-// What the stick asks of the home scene and the battle effects, installed by them (without them:
-// no camera to steer, no sequence running, no trigger on any object).
+// What the stick asks of the home scene's touch camera, the event scripts and the scene triggers,
+// installed by the player's composition (GameEntry's composed hooks and the scene triggers).
 struct JoystickHooks
 {
     // The scene camera follows the transform; the camera knows the stick is in use.

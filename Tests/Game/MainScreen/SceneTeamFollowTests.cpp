@@ -18,6 +18,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/FollowerManager.h"
+#include "Tests/Support/LogCapture.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneObjectSpawner.h"
@@ -202,6 +203,30 @@ TEST_F(SceneTeamFollowTest, FollowersWalkInALineAndTheirMovesAreDropped)
     Reply(6, ByteWriter().U32(7).U32(Bits(-20)).U32(Bits(0)).U8(0).I32(0).Data(), &NetManager::OnMsg_2_6);
     BehaviourTest::Frames(10);
     EXPECT_LT(Actor(7)->GetX(), 7.0f);
+}
+
+// The scene's actors go (a map change, an account switch, a lost connection) while a team walks in
+// line: the members' own followers are let go with their leader, the follower manager is not asked
+// to remove what it never spawned, and a member's model is its own to the end.
+TEST_F(SceneTeamFollowTest, ClearingTheSceneWithATeamInLineReleasesOnlyWhatTheFollowerManagerSpawned)
+{
+    for (const bool leaderFirst : {true, false})
+    {
+        SCOPED_TRACE(leaderFirst ? "leader first" : "members first");
+        Enter({5, 6, 7});
+        Reply(13, ByteWriter().U8(1).U8(1).I32(4).U8(0).U32(5).U32(6).U32(7).Data(), &NetManager::OnMsg_2_13);
+        Reply(13, TeamNotice(3, 4, 1, 5, 6, 7), &NetManager::OnMsg_2_13);
+        ASSERT_EQ(Follows(6), Model(5));
+        ASSERT_EQ(Follows(7), Model(6));
+        LogCapture log;
+        const std::vector<uint32_t> order = leaderFirst ? std::vector<uint32_t>{5, 6, 7} : std::vector<uint32_t>{7, 6, 5};
+        for (const uint32_t id : order)
+            SceneActorManager::Instance()->RemoveActor(id);
+        BehaviourTest::Frames(2);
+        EXPECT_FALSE(log.ContainsSubstring("FollowerManager: removing a follower that is not listed"));
+        EXPECT_EQ(Actor(5), nullptr);
+        SceneTeamFollowCtrl::Instance()->RemoveTeam(4);
+    }
 }
 
 TEST_F(SceneTeamFollowTest, AMemberWithoutAModelStopsTheLinkingUntilItsModelIsReady)
