@@ -137,6 +137,8 @@ TEST_F(HoldingsTest, ConfirmCodesPickTheCountedAction)
         EXPECT_EQ(TakeCalls(), r.use ? Lines{r.use} : Lines{}) << r.code;
         EXPECT_EQ(ctrl().GetConfirmAction150(), r.confirm) << r.code;
     }
+    // The uses above are of actions the test prices nowhere: each said so.
+    EXPECT_EQ(TakeMessages().size(), 3u);
     // Action 150 without a target only tells so.
     UseTexts({100530});
     ctrl().RequestAction150();
