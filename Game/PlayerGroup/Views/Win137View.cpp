@@ -355,8 +355,14 @@ void Win137View::OnCreateButton(int32_t code)
 {
     if (code == 1)
     {
+        // The name is checked as every name the player types is, and refused in words instead of
+        // being sent: none (or blanks only), blanks or characters no name may hold, a long one or a
+        // reserved word.
         const Ref<String> name = CurrentText(nameInput);
-        if (!IsEmpty(name))
+        const std::u16string_view typed = name ? name->View() : std::u16string_view();
+        if (typed.find_first_not_of(u" \t\u3000") == std::u16string_view::npos)
+            GameUtil::ShowMessage(String::New(kNoNameMessage), kMessageNotice);
+        else if (GameText::ValidateName(name))
             Mod10Ctrl::Instance()->SendCreateGroup(name, static_cast<uint8_t>(side));
     }
     else if (code == 0)

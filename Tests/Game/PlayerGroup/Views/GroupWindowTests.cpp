@@ -208,9 +208,30 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
     EXPECT_EQ(Utf8(view->sideNameText->get_text()), "T20948");
     EXPECT_EQ(view->sideNameText->get_color(), Win137View::kSide1Colour);
     EXPECT_EQ(CountSent(10, 1), 0);
-    // An empty name sends nothing; a name sends (10,2) with the side.
-    view->OnCreateButton(1);
-    EXPECT_EQ(CountSent(10, 2), 0);
+    // A name that cannot be a group's is refused in words and sends nothing; a name sends (10,2)
+    // with the side.
+    UseTexts({28079, 28080});
+    struct Refused
+    {
+        const char* name;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {"", "Enter a name for your group."},
+        {"  \u3000 ", "Enter a name for your group."},
+        {"Tig ers", "A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \""},
+        {"Ti<g>", "A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \""},
+        {"TigersOfShu", "T28079"},
+    };
+    TakeMessages();
+    for (const Refused& r : refused)
+    {
+        SCOPED_TRACE(r.name);
+        view->nameInput->set_text(String::New(r.name));
+        view->OnCreateButton(1);
+        EXPECT_EQ(CountSent(10, 2), 0);
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:" + r.message});
+    }
     view->nameInput->set_text(String::New("Tigers"));
     view->OnCreateButton(1);
     EXPECT_EQ(SentPayload(10, 2), Bytes(ByteWriter().Str("Tigers").U8(1)));
