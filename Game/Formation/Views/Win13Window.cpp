@@ -1004,6 +1004,9 @@ void Win13Window::SelectSlot(int32_t slot)
         }
         selectedPlace = value >> 8;
         RefreshPlaceHighlights();
+        // The portrait picks its general as a press on its place does: the outline and the
+        // general's bubble (its name, level and power), so that the pick is seen.
+        ShowMemberBubble(selectedPlace);
     }
     else if (page == 1)
     {
@@ -1012,6 +1015,7 @@ void Win13Window::SelectSlot(int32_t slot)
             return;
         selectedPlace = f.placeIndex;
         RefreshPlaceHighlights();
+        ShowGroupBubble(selectedPlace + 1);
     }
 }
 

@@ -397,5 +397,24 @@ TEST_F(Win13WindowTest, APostWhoseRowPrefersItsRolePlaysTheMatchEffectUnderItsPo
     EXPECT_TRUE(spawns.records[2]->IsLive());
     EXPECT_EQ(spawns.records[2]->parent.Get(), (*window->postPortraits)[2]->get_transform().Get());
 }
+
+// A portrait of an occupied slot picks its general as a press on its place does, and says which by
+// the general's bubble, even when its place was picked already.
+TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble)
+{
+    window->bubble = UITest::MakeUIObject("Bubble", window->get_gameObject(), ZorvoEngine::Rect::Make(0, 0, 120, 40));
+    // The first slot's general on place 3, where no empty slot stands.
+    SetFormation(0, {{1, 3}, {2, 4}});
+    Win13Ctrl::Instance()->LoadFormations();
+    Win13Ctrl::Instance()->SetSelectedFormation(0);
+    for (int32_t again = 0; again < 2; ++again)
+    {
+        SCOPED_TRACE(again ? "picked already" : "first pick");
+        window->bubble->SetActive(false);
+        window->SelectSlot(0);
+        EXPECT_EQ(window->selectedPlace, 3);
+        EXPECT_TRUE(window->bubble->get_activeSelf());
+    }
+}
 } // namespace
 } // namespace Game
