@@ -115,6 +115,10 @@ void Win77SubView::Refresh()
     for (size_t i = 0; i < header.slots.size() && slotGroups.Get() && static_cast<int32_t>(i) < slotGroups->GetLength(); ++i)
     {
         const RewardSlot& slot = header.slots[i];
+        // A slot that no step has filled (no reward group) has no privilege behind its button: it
+        // stays hidden rather than offering a card that does not exist.
+        if (slot.groupId == 0)
+            continue;
         Win77SlotGroup& group = (*slotGroups)[static_cast<int32_t>(i)];
         SetActive(group.root, true);
         SetText(group.label, slot.label);

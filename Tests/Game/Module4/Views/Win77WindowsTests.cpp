@@ -165,6 +165,10 @@ TEST_F(Win77WindowsTest, TheStepShowsItsSlotsItemsFlagsAndTheRolesGrade)
     EXPECT_EQ(Said(second.label), "Second");
     for (int32_t k = 0; k < 3; ++k)
         EXPECT_FALSE((*second.itemCells)[k].root->get_activeSelf()) << k;
+    // The two slots that the step leaves empty (no reward group, row 0 with no card) stay hidden, so
+    // no button offers a card that does not exist.
+    EXPECT_FALSE((*w77->slotGroups)[2].root->get_activeSelf());
+    EXPECT_FALSE((*w77->slotGroups)[3].root->get_activeSelf());
 
     // A role of grade 255 shows no star; a later step no first-step marker but its image.
     ctrl->header.roleId = 13;
