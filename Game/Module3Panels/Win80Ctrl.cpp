@@ -764,7 +764,7 @@ int32_t Win80Ctrl::GetSlotPrice() const
 void Win80Ctrl::SendBuySlot()
 {
     // The goods the box named, wherever the slots now hold them unsold; gone, said so.
-    const auto at = [this](int32_t i) { return static_cast<size_t>(i); };
+    const auto at = [](int32_t i) { return static_cast<size_t>(i); };
     const bool standing = selectedIndex >= 0 && at(selectedIndex) < slotGoodsIds.size() &&
                           chosenSlotGoods.IsChosen(slotGoodsIds[at(selectedIndex)]) &&
                           !(at(selectedIndex) < slotSold.size() && slotSold[at(selectedIndex)]);

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
