@@ -1651,7 +1651,9 @@ def main():
         image = read_png(path)
         plate = count_pixels(crop(image, 410, 272, 615, 303), lambda r, g, b: r < 70 and g < 70 and b < 45)
         word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
-        character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
+        # The character's white armour, wherever in the middle the following camera, lagging behind
+        # the walk, shows it; the grey rock by the path stays darker than this.
+        character = count_pixels(crop(image, 495, 340, 680, 470), lambda r, g, b: r > 180 and g > 180 and b > 180)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
         # The bandit scout stands ahead of the character, right of it (the walk takes the picture
         # once the character is within 7 of it, wherever it set off from): its blue-green clothes

@@ -283,8 +283,10 @@ def run_failures(label, work, walk, code, log):
                                os.path.join(work, "Screenshot-rough-home-edge-later.png"))
     failures += defeat_failures("the lost battle's result", os.path.join(work, "Screenshot-rough-retreat.png"))
     # The enhancement menu the defeat's tip opened: its entry buttons down the right of its dark panel.
+    # The defeat's notice may still be fading out centred low over the panel (x 405-615 from y 570),
+    # over the last entry's left half, so the last entry is read right of it.
     failures += shot_failures("the enhancement menu", os.path.join(work, "Screenshot-rough-enhance.png"),
-                              [(540, 270, (242, 216, 140), "first enhancement entry"), (540, 580, (242, 216, 140), "last entry"),
+                              [(540, 270, (242, 216, 140), "first enhancement entry"), (740, 575, (242, 216, 140), "last entry"),
                                (250, 300, (36, 36, 45), "menu panel")])
     return ["the %s run: %s" % (label, f) for f in failures]
 
