@@ -242,12 +242,16 @@ void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
     BagWidgets::ShowComponent(cell.shareButton, false);
     FillListing(cell, entry, item, ctrl->chosenListing.IsChosen(MarketFields::EntryId(entry)));
     System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
-    BagWidgets::OnClick(cell.rootButton, [weak, row] {
+    const ItemRecord record = entry.Equip;
+    const auto entryId = MarketFields::EntryId(entry);
+    BagWidgets::OnClick(cell.rootButton, [weak, row, record, entryId] {
+        // A tap on the listing already chosen shows what it offers, as its item does.
+        if (Win74Ctrl::Instance()->chosenListing.IsChosen(entryId))
+            return GameUtil::ShowRecordTip(record);
         Win74Ctrl::Instance()->ChooseListing(row);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
     });
-    const ItemRecord record = entry.Equip;
     BagWidgets::OnClick(cell.itemCell.button, [record] { GameUtil::ShowRecordTip(record); });
     FillQuantity(cell, entry, item);
     if (row >= ctrl->GetLoadedRowLimit())
@@ -387,11 +391,17 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
     BagWidgets::Show(cell.contentGroup, true);
     BagWidgets::ShowComponent(cell.shareButton, true);
     FillListing(cell, entry, item, ctrl->chosenMine.IsChosen(MarketFields::EntryId(entry)));
-    BagWidgets::OnClick(cell.rootButton, [weak, slot] {
+    const ItemRecord record = entry.Equip;
+    const auto entryId = MarketFields::EntryId(entry);
+    BagWidgets::OnClick(cell.rootButton, [weak, slot, record, entryId] {
+        // A tap on the own listing already chosen also shows what it offers, as its item does.
+        const bool again = Win74Ctrl::Instance()->chosenMine.IsChosen(entryId);
         Win74Ctrl::Instance()->selectedRow = slot;
         Win74Ctrl::Instance()->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
+        if (again)
+            GameUtil::ShowRecordTip(record);
     });
     // After the tip or the share the controller's mode is the buy page's while this page stays.
     const auto leaveToBuy = [weak, slot] {
@@ -403,7 +413,6 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
             w->RefreshList(1);
         c->keepTree = false;
     };
-    const ItemRecord record = entry.Equip;
     BagWidgets::OnClick(cell.itemCell.button, [record, leaveToBuy] {
         GameUtil::ShowRecordTip(record);
         leaveToBuy();

@@ -108,7 +108,11 @@ void Win74BagCell::SetRow(int32_t row)
     const int32_t level = item->GetRequiredLevel();
     BagWidgets::SetText(levelText, GameText::GetTextWith(20008, level));
     BagWidgets::SetText(valueText, String::Format(u"{0}", static_cast<int32_t>(item->GetUnitsPerUse())));
-    BagWidgets::OnClick(rootButton, [row] {
+    const int32_t place = item->GetSlotId();
+    BagWidgets::OnClick(rootButton, [row, item, place] {
+        // A tap on the item already picked shows what it is, as its cell does.
+        if (Win74Ctrl::Instance()->chosenBagItem.IsChosen(place))
+            return GameUtil::ShowItemInfoTip(*item);
         Win74Ctrl::Instance()->ChooseBagItem(row);
         if (Win74Window* window = Win74WindowParts::Window())
             window->RefreshList(2);

@@ -37,6 +37,7 @@
 #include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
@@ -357,6 +358,32 @@ void ShowGraphic(const Ref<ZorvoEngine::UI::Graphic>& widget, bool shown)
     if (!IsDead(widget.Get()))
         widget->get_gameObject()->SetActive(shown);
 }
+
+// The icon's button describes the slot's action: a slot without one takes no taps.
+void SetIconTappable(const Ref<ZorvoEngine::UI::Image>& icon, bool tappable)
+{
+    if (IsDead(icon.Get()))
+        return;
+    Ref<ZorvoEngine::UI::Selectable> button = icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
+    if (!IsDead(button.Get()))
+        button->set_interactable(tappable);
+}
+
+// A slot whose role has no action there shows none: no name, level, price or upgrade button, and
+// an icon that cannot be tapped, rather than what the slot showed for the role before.
+void ShowNoAction(const ActionSlotWidgets& w)
+{
+    SetIconTappable(w.icon, false);
+    SetText(w.nameText, String::Empty());
+    SetText(w.kindText, String::Empty());
+    SetText(w.costText, String::Empty());
+    SetActive(w.lockMark, false);
+    SetActive(w.kind2Mark, false);
+    if (!IsDead(w.upgradeButton.Get()))
+        w.upgradeButton->get_gameObject()->SetActive(false);
+    ShowGraphic(w.currencyIcon, false);
+    ShowGraphic(w.levelText, false);
+}
 } // namespace
 
 void RoleDetailWindowView::FillActionSlots()
@@ -382,7 +409,8 @@ void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets&
         st.levelAfter += plan[static_cast<size_t>(slot)]; // the planned levels show as bought
     SetActive(w.upgradeHint, st.upgradeHint);
     if (st.state == 0)
-        return; // an empty slot keeps what it showed
+        return ShowNoAction(w);
+    SetIconTappable(w.icon, true);
     const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
     const BattleActionRow row = ConfigTables::GetBattleActionRow(record.skills->Data()[slot].skillId);
     SetSprite(w.icon, GameUtil::GetNumberedSprite(row.value24));
