@@ -312,6 +312,7 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
         ActionSlotWidgets& w = (*view->actionSlots)[i];
         Ref<GameObject> slot = Node("Slot", root);
         w.icon = Node("Icon", slot)->AddComponent<ZorvoEngine::UI::Image>();
+        w.icon->get_gameObject()->AddComponent<ZorvoEngine::UI::Button>();
         Ref<GameObject> button = Node(RoleDetailWindowView::kActionButtonNames[static_cast<size_t>(i)], slot);
         button->AddComponent<ZorvoEngine::UI::Image>();
         w.upgradeButton = button->AddComponent<ZorvoEngine::UI::Button>();
@@ -351,6 +352,13 @@ TEST_F(RoleDetailStripTest, TheActionPageShowsEachSlotsStateAndAHoldAddsLevelsUn
         EXPECT_EQ(TextOf(slots[i].levelText), cases[i].level);
         EXPECT_EQ(slots[i].upgradeButton->get_interactable(), cases[i].interactable);
     }
+    // Slot 4 holds no action: no upgrade button or level, and an icon that takes no taps.
+    const auto iconTappable = [&](int32_t i) { return slots[i].icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_interactable(); };
+    EXPECT_FALSE(slots[4].upgradeButton->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(slots[4].levelText->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(iconTappable(4));
+    EXPECT_TRUE(iconTappable(0));
+    EXPECT_TRUE(iconTappable(3)); // a locked slot's action is still described
     EXPECT_EQ(TextOf(view->currencyText), "100000");
     EXPECT_TRUE(view->actionBadge->get_activeSelf()); // slot 0 can take a level
     // Kind parts: another role's slot 1 is plain; slots 2-4 by kind and group, kind 2 marked.
