@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 
 namespace
@@ -178,6 +179,23 @@ Bytes ScenarioBytesOf(const char* tokens)
     std::string error;
     EXPECT_TRUE(Scenario::ParseBytes(tokens, b, error)) << error;
     return b;
+}
+
+// A request sent for each case and the answer read back, both written in the scenario's tokens.
+struct ExchangeCase
+{
+    const char* request;
+    const char* answer;
+};
+
+void ExpectAnswers(RawClient& c, uint8_t main, uint8_t sub, std::initializer_list<ExchangeCase> cases)
+{
+    for (const ExchangeCase& step : cases)
+    {
+        const Bytes answer = TestGameServer::Frame(main, sub, ScenarioBytesOf(step.answer));
+        c.Send(TestGameServer::Frame(main, sub, ScenarioBytesOf(step.request)));
+        EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
+    }
 }
 
 TEST(ScenarioServer, AnswersPushesAndClosesAsTheFileSays)
@@ -406,24 +424,14 @@ expect 8,1 => 8,1 u8:2 echo:1+s+1 pay:gold:10
     ASSERT_TRUE(server.Start(0));
     RawClient c(server.Port());
     ASSERT_TRUE(c.Connected());
-    struct Case
-    {
-        const char* request;
-        const char* answer;
-    };
-    const Case cases[] = {
-        {"u8:1 str:\"\" u8:1 str:hello", "u8:2 str:hello u32:90"},
-        {"u8:4 str:Bob u8:1 str:\"Hold on 😀\"", "u8:2 str:\"Hold on 😀\" u32:80"},
-        // A text whose count runs past the payload, and a payload too short for the place.
-        {"u8:1 str:\"\" u8:1 u16:9 u16:65", "u8:2 u16:0 u32:70"},
-        {"u8:1", "u8:2 u16:0 u32:60"},
-    };
-    for (const Case& step : cases)
-    {
-        const Bytes answer = TestGameServer::Frame(8, 1, ScenarioBytesOf(step.answer));
-        c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf(step.request)));
-        EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
-    }
+    ExpectAnswers(c, 8, 1,
+                  {
+                      {"u8:1 str:\"\" u8:1 str:hello", "u8:2 str:hello u32:90"},
+                      {"u8:4 str:Bob u8:1 str:\"Hold on 😀\"", "u8:2 str:\"Hold on 😀\" u32:80"},
+                      // A text whose count runs past the payload, and a payload too short for the place.
+                      {"u8:1 str:\"\" u8:1 u16:9 u16:65", "u8:2 u16:0 u32:70"},
+                      {"u8:1", "u8:2 u16:0 u32:60"},
+                  });
 }
 
 // A copy tells bytes of the frame answered back as they are: a save's formation index, say.
@@ -438,23 +446,13 @@ TEST(ScenarioServer, CopiesTellTheBytesAtTheirPlaceOfTheFrameAnswered)
     ASSERT_TRUE(server.Start(0));
     RawClient c(server.Port());
     ASSERT_TRUE(c.Connected());
-    struct Case
-    {
-        const char* request;
-        const char* answer;
-    };
-    const Case cases[] = {
-        {"u8:2 u8:9 u16:513", "u8:1 u8:2 u16:513"},
-        // Bytes beyond the payload are told as zeros.
-        {"u8:1 u8:7 u8:5", "u8:1 u8:1 u8:5 u8:0"},
-        {"u8:0", "u8:1 u8:0 u16:0"},
-    };
-    for (const Case& step : cases)
-    {
-        const Bytes answer = TestGameServer::Frame(4, 9, ScenarioBytesOf(step.answer));
-        c.Send(TestGameServer::Frame(4, 9, ScenarioBytesOf(step.request)));
-        EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
-    }
+    ExpectAnswers(c, 4, 9,
+                  {
+                      {"u8:2 u8:9 u16:513", "u8:1 u8:2 u16:513"},
+                      // Bytes beyond the payload are told as zeros.
+                      {"u8:1 u8:7 u8:5", "u8:1 u8:1 u8:5 u8:0"},
+                      {"u8:0", "u8:1 u8:0 u16:0"},
+                  });
 }
 
 TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
