@@ -37,12 +37,30 @@ void Button::Ctor()
     m_OnClick = System::New<ClickEvent>();
 }
 
+namespace
+{
+thread_local Button* s_Pressing = nullptr;
+}
+
+Button* Button::Pressing() { return s_Pressing; }
+
 void Button::Press()
 {
     if (!IsActive() || !CanInteract())
         return;
-    if (m_OnClick.GetObject() != nullptr)
-        m_OnClick->Invoke();
+    if (m_OnClick.GetObject() == nullptr)
+        return;
+    // A click can press another button from its handler: the outer one is back after it.
+    // The button stays in memory while its handlers run, even one that destroys it.
+    const Ref<Button> self(this);
+    Button* const outer = s_Pressing;
+    s_Pressing = this;
+    struct Restore
+    {
+        Button* outer;
+        ~Restore() { s_Pressing = outer; }
+    } restore{outer};
+    m_OnClick->Invoke();
 }
 
 void Button::OnPointerClicked(const Ref<PointerEventRecord>& record)

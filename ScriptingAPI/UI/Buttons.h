@@ -27,6 +27,10 @@ class Button : public Selectable, public IPointerClickReceiver, public ISubmitRe
     void OnPointerClicked(const Ref<PointerEventRecord>& record) override;
     void OnSubmitted(const Ref<EventRecord>& record) override;
     Ref<System::IEnumerator> FinishSubmit();
+
+    // The button whose click event runs now (a tap, a submit or Press), null outside one: lets a
+    // handler bound to several buttons tell which one the player used.
+    static Button* Pressing();
 };
 
 enum class ToggleEffect : int32_t

@@ -65,6 +65,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
@@ -1028,9 +1029,19 @@ void MainWindowView::RefreshActivityStrip()
 
 // ---- Entry actions ----
 
+bool MainWindowView::FoldedMenuIgnoresTap() const
+{
+    if (!menuFolded)
+        return false;
+    ZorvoEngine::UI::Button* const pressed = ZorvoEngine::UI::Button::Pressing();
+    if (pressed == nullptr || !Alive(menuPanel) || !Alive(Ref<ZorvoEngine::UI::Button>(pressed)))
+        return true;
+    return pressed->get_transform()->IsChildOf(menuPanel);
+}
+
 void MainWindowView::OnWindow16Entry()
 {
-    if (menuFolded)
+    if (FoldedMenuIgnoresTap())
         return;
     RoleListFilter::Instance()->SetSelectedRole(0);
     UIManager::Navigate(16, {1});
@@ -1040,7 +1051,7 @@ void MainWindowView::OnWindow21Entry() { UIManager::Navigate(21, {1}); }
 void MainWindowView::OnWindow14Entry() { UIManager::Navigate(14); }
 void MainWindowView::OnWindow13Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         UIManager::Navigate(13, {1});
 }
 void MainWindowView::OnWindow36Entry() { UIManager::Navigate(36, {0}); }
@@ -1056,7 +1067,7 @@ void MainWindowView::OnWindow105Entry() { UIManager::Navigate(105); }
 void MainWindowView::OnWindow113Entry() { UIManager::Navigate(113, {0}); }
 void MainWindowView::OnWindow73Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         UIManager::Navigate(73);
 }
 void MainWindowView::OnWindow73EntryB() { UIManager::Navigate(73); }
@@ -1078,13 +1089,13 @@ void MainWindowView::OnModule7Entry()
 void MainWindowView::OnModule10Entry() { Mod10Ctrl::Instance()->Enter(1); }
 void MainWindowView::OnWindow71Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         Win71Ctrl::Instance()->OpenPage(0);
 }
 void MainWindowView::OnWindow71EntryB() { OnWindow71Entry(); }
 void MainWindowView::OnWindow42Entry()
 {
-    if (menuFolded)
+    if (FoldedMenuIgnoresTap())
         return;
     if (Win36Ctrl::CheckRowRequirement(kFirstStage))
     {
@@ -1115,12 +1126,12 @@ void MainWindowView::OnWindow114Entry()
 }
 void MainWindowView::OnWindow78Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         Win77Ctrl::Instance()->OpenWin78(0);
 }
 void MainWindowView::OnWindow77Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         Win77Ctrl::Instance()->Open(0);
 }
 void MainWindowView::OnWindow80EntryA() { UIManager::Navigate(80, {1, 1, 0}); }
@@ -1146,7 +1157,7 @@ void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Open(65); }
 void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->OpenWindow(); }
 void MainWindowView::OnWindow18Entry()
 {
-    if (!menuFolded)
+    if (!FoldedMenuIgnoresTap())
         Win18Ctrl::Instance()->OpenPage(0);
 }
 void MainWindowView::OnWindow106Entry() { Win106Ctrl::OpenWindow(0, {}); }

@@ -268,6 +268,9 @@ public:
     static System::Ref<System::String> FixedKey();
 
     bool IsMenuFolded() const { return menuFolded; }
+    // A side-menu entry's tap is ignored while the menu is folded away; the same operation bound
+    // to a button outside the side menu (which the fold does not move) still answers.
+    bool FoldedMenuIgnoresTap() const;
     bool IsSubPanelOpen() const { return subPanelOpen; }
     bool IsNextTweenSuppressed() const { return suppressNextTween; }
     ZorvoEngine::Vector2 GetMenuHomePosition() const { return menuHomePosition; }

@@ -25,6 +25,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -523,6 +524,21 @@ TEST_F(MainWindowViewTest, TheSideMenuActionsWaitWhileItIsFolded)
     EXPECT_FALSE(ui.IsShown(18));
     w->OnWindow80EntryB();
     EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{4, 11, 0})) << "not a menu action";
+    // Only the folded side menu's own buttons wait: the same action on a button the fold leaves
+    // on the screen answers its tap.
+    auto button = [&](const Ref<ZorvoEngine::Transform>& parent, const char* name) {
+        Ref<GameObject> object = UITest::MakeUIObject(name, parent->get_gameObject(), Rect::Make(0, 0, 10, 10));
+        Ref<ZorvoEngine::UI::Button> b = object->AddComponent<ZorvoEngine::UI::Button>();
+        Ref<MainWindowView> view = w;
+        b->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([view] { view->OnWindow42Entry(); }));
+        return b;
+    };
+    button(w->menuPanel, "MenuCampaign")->Press();
+    EXPECT_TRUE(ui.messages.empty()) << "a tap on the folded menu";
+    button(w->get_transform(), "FixedCampaign")->Press();
+    ASSERT_EQ(ui.messages.size(), 1u) << "a tap on a button outside the menu";
+    EXPECT_EQ(ui.messages[0].text, "Clear  first");
+    ui.messages.clear();
     w->ToggleMenuFold();
     w->OnWindow18Entry();
     EXPECT_EQ(ui.events.back().id, 18);
