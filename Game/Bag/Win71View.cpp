@@ -17,6 +17,7 @@ public:
     void RefreshList() override { RecordCall("Win71View", "RefreshList"); }
     void ScrollToCell(int32_t index) override { RecordCall("Win71View", "ScrollToCell", index); }
     void ScrollToLast() override { RecordCall("Win71View", "ScrollToLast"); }
+    void SelectTab(uint8_t tab) override { RecordCall("Win71View", "SelectTab", tab); }
 };
 Win71ViewRecorder gWin71ViewRecorder;
 } // namespace

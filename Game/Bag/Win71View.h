@@ -28,5 +28,8 @@ public:
     virtual void ScrollToCell(int32_t index) = 0;
     // The list scrolled past the current page's last cell.
     virtual void ScrollToLast() = 0;
+    // The current page's category tab selected (a guide step's): the page keeps it as its current
+    // tab and shows that tab's list, even an empty one; a page without tabs does nothing.
+    virtual void SelectTab(uint8_t tab) = 0;
 };
 } // namespace Game

@@ -29,6 +29,8 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <iterator>
+
 namespace Game
 {
 namespace Win71PageParts
@@ -413,6 +415,18 @@ void Win71BagPage::OnTabClicked(const Ref<ZorvoEngine::GameObject>& tab)
         m_CurrentIndex = -1;
         return Win71PageParts::Message(Win71PageParts::kNothingFoundText);
     }
+    ShowCategory(t, std::move(list));
+}
+
+void Win71BagPage::SelectTab(int32_t tab)
+{
+    if (tab < 0 || tab >= static_cast<int32_t>(std::size(kTabLabels)) - 1)
+        return;
+    ShowCategory(tab, Inventory::Instance()->BuildBagList(tab));
+}
+
+void Win71BagPage::ShowCategory(int32_t t, ItemInfoList list)
+{
     m_Category = t;
     Win71Ctrl* ctrl = Win71Ctrl::Instance();
     ctrl->SetPageItems(std::move(list));

@@ -49,6 +49,7 @@ public:
     void Close() override;
     void OnTabClicked(const System::Ref<ZorvoEngine::GameObject>& tab) override;
     void ApplyTabLabels() override;
+    void SelectTab(int32_t tab) override;
 
     void UseSelected(const ItemInfoRef& item);
     void DetailSelected(const ItemInfoRef& item);
@@ -61,6 +62,9 @@ public:
     bool CombineHint() const { return m_CombineHint; }
 
 private:
+    // The category's list shown, its first cell chosen.
+    void ShowCategory(int32_t category, ItemInfoList list);
+
     int32_t m_Category = 0;
     bool m_CombineHint = false;
 };

@@ -300,6 +300,12 @@ void Win71Window::ForwardTabClick(const Ref<ZorvoEngine::GameObject>& tab)
         tabbed->OnTabClicked(tab);
 }
 
+void Win71Window::SelectTab(uint8_t tab)
+{
+    if (auto* tabbed = As<IWin71TabbedPage>())
+        tabbed->SelectTab(tab);
+}
+
 // ---- Win71View ----------------------------------------------------------------------------------
 
 void Win71Window::ShowSelected(int32_t index)

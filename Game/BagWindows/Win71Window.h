@@ -48,6 +48,8 @@ public:
     virtual ~IWin71TabbedPage() = default;
     virtual void OnTabClicked(const System::Ref<ZorvoEngine::GameObject>& tab) = 0;
     virtual void ApplyTabLabels() = 0;
+    // The tab chosen for the player (the guide): taken even when its list is empty.
+    virtual void SelectTab(int32_t tab) = 0;
 };
 
 class Win71Window;
@@ -166,6 +168,7 @@ public:
     void RefreshList() override;
     void ScrollToCell(int32_t index) override;
     void ScrollToLast() override;
+    void SelectTab(uint8_t tab) override;
 
     // ---- For the pages ----
     void ShowSelected(int32_t index);

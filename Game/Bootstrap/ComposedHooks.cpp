@@ -3,6 +3,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Bag/Win71View.h"
 #include "Game/Battle/BattleScripts.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
@@ -12,6 +13,7 @@
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module3/Win12Ctrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -120,5 +122,34 @@ void GameEntry::InstallComposedHooks()
             camera->SetStickInUse(inUse);
     };
     stick.HasActiveSequence = [] { return BattleScripts::IsScriptRunning(); };
+
+    // The module-15 list's views and the leave of a special map, the hand-in units' markers, the
+    // guide's list tab in the bag window and the state of a group member on the formation's group
+    // page.
+    Mod15Sub1Ctrl::Hooks& m15 = Mod15Sub1Ctrl::GetHooks();
+    // The list's values are the main window's event lines on the special event's map (the event
+    // panel reads them only in scene mode 2); window 51 is refreshed by the list itself.
+    m15.listChanged = [] {
+        const Mod15Sub1Ctrl::Hooks& h = Mod15Sub1Ctrl::GetHooks();
+        const GateHooks& g = GetGateHooks();
+        if (Mod15Sub1Ctrl::IsSpecialScene() && h.refreshEventPanel.Installed() && g.MainWindowMode.Installed() &&
+            g.MainWindowMode() == 2)
+            h.refreshEventPanel(true);
+    };
+    // The exits of the special maps are destinations, reached as every other one is.
+    m15.travelToMap = [](uint16_t destination) { PlayerData::Instance()->GoToDestination(destination, nullptr, nullptr); };
+    Mod3Sub60Ctrl::GetHooks().refreshUnits = [](int32_t kind) {
+        if (SceneUnitManager::HasInstance())
+            SceneUnitManager::Instance()->RefreshUnitsOfKind(static_cast<uint8_t>(kind));
+    };
+    // A guide step's tab applies to the bag window while it is loaded; without it there is no list
+    // to select in.
+    Win56Ctrl::Services().SelectListTab = [](uint8_t tab) {
+        if (Win71View* bag = Win71View::Find())
+            bag->SelectTab(tab);
+    };
+    Win13Ctrl::Services().GroupMemberState = [](int32_t member) {
+        return static_cast<int32_t>(Mod7Ctrl::Instance()->GetMemberRecord(member).Value44);
+    };
 }
 } // namespace Game

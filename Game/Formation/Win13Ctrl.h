@@ -51,7 +51,7 @@ struct FormationServices
     Hook<void(int32_t index)> SelectItemInWindow29{"FormationServices", "SelectItemInWindow29", "set by window 29 while it is loaded"};
     // The module-7 group: whether it is active and the state byte of a member (1-3 in use).
     Hook<bool()> IsGroupActive{"FormationServices", "IsGroupActive"};
-    Hook<int32_t(int32_t memberIndex)> GroupMemberState{"FormationServices", "GroupMemberState", "not built yet: the party keeps no per-member state byte"};
+    Hook<int32_t(int32_t memberIndex)> GroupMemberState{"FormationServices", "GroupMemberState"};
     // The role list: it opens with no role selected and calls back with the role picked.
     Hook<void(std::function<void()> onPicked)> PrepareRolePicker{"FormationServices", "PrepareRolePicker"};
     Hook<uint8_t()> PickedRole{"FormationServices", "PickedRole"};

@@ -46,12 +46,14 @@ public:
         // (15,4) refused: before the message (window 90's claim state when it is shown).
         Hook<void()> sub4Refused{"Mod15Sub1Ctrl::Hooks", "sub4Refused"};
         // The entry of the special scene of map kind 23 (window 118's), 0 without one.
-        Hook<uint16_t()> kind23EntryId{"Mod15Sub1Ctrl::Hooks", "kind23EntryId", "not built yet: no map of kind 23 has an entry (its kind-23 exit row stands)"};
+        Hook<uint16_t()> kind23EntryId{"Mod15Sub1Ctrl::Hooks", "kind23EntryId",
+                                       "the holdings controller keeps no timed entry of its own: on a map of kind 23 the "
+                                       "event's time left reads 0 and nothing is loaded"};
         // The main window's event panel (refresh flag), and the travel to a map.
         Hook<void(bool)> refreshEventPanel{"Mod15Sub1Ctrl::Hooks", "refreshEventPanel"};
-        Hook<void(uint16_t mapId)> travelToMap{"Mod15Sub1Ctrl::Hooks", "travelToMap", "not built yet: the special maps' exit travel (recorded)"};
-        // The views of the module-10 list after it changed.
-        Hook<void()> listChanged{"Mod15Sub1Ctrl::Hooks", "listChanged", "not built yet: no view lists the module-10 entries (the main menu refreshes itself)"};
+        Hook<void(uint16_t mapId)> travelToMap{"Mod15Sub1Ctrl::Hooks", "travelToMap"};
+        // The views of the module-10 list after it changed (window 51 is refreshed by the list).
+        Hook<void()> listChanged{"Mod15Sub1Ctrl::Hooks", "listChanged"};
     };
     static Hooks& GetHooks();
 

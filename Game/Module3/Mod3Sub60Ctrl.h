@@ -45,7 +45,7 @@ public:
     struct Hooks
     {
         Hook<uint16_t()> sceneId{"Mod3Sub60Ctrl::Hooks", "sceneId"};
-        Hook<void(int32_t kind)> refreshUnits{"Mod3Sub60Ctrl::Hooks", "refreshUnits", "not built yet: the scene units' hand-in marks (recorded)"};
+        Hook<void(int32_t kind)> refreshUnits{"Mod3Sub60Ctrl::Hooks", "refreshUnits"};
     };
     static Hooks& GetHooks();
 

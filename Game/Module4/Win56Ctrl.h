@@ -34,7 +34,7 @@ struct Win56Services
     // The notice feature's entry of the player's current level (no automatic group was left).
     Hook<void()> AddLevelNotice{"Win56Services", "AddLevelNotice"};
     // Window 71 selects the tab, its controller keeps it as its current tab and the window refreshes.
-    Hook<void(uint8_t tab)> SelectListTab{"Win56Services", "SelectListTab", "not built yet: the guide's list-tab step has no list window to select in"};
+    Hook<void(uint8_t tab)> SelectListTab{"Win56Services", "SelectListTab"};
     // The battle controller's auto switch.
     Hook<void(bool on)> SetBattleAuto{"Win56Services", "SetBattleAuto"};
 };

@@ -18,9 +18,9 @@ struct EntryCount
     uint16_t Count = 0;
 };
 
-// No query registers the two listeners yet (nothing asks for entries 50 and 65), so no answer
-// reaches these hooks.
-inline constexpr const char* kUnused = "not built yet: no query registers the entry-count listeners";
+// No code hands the two listeners to a query (nothing asks for entries 50 and 65), so no answer
+// reaches these hooks; were one to come, an empty hook reads 0 and changes nothing of window 34.
+inline constexpr const char* kUnused = "no query takes the entry-count listeners as its callback, so no answer calls it";
 struct EntryCountHooks
 {
     Hook<uint16_t()> Win125BaseValue{"EntryCountHooks", "Win125BaseValue", kUnused};

@@ -347,6 +347,14 @@ void SceneUnit::SetMark(bool relayout, bool hidden, uint8_t value)
         head->SetKindIcon(Kind(), false);
 }
 
+void SceneUnit::RefreshKindIcon()
+{
+    Ref<HeadDisplay> head = Head();
+    if (!head || Kind() == 1 || head->GetIcon() != 0)
+        return;
+    head->SetKindIcon(Kind(), true);
+}
+
 void SceneUnit::ShowBubble(const Ref<String>& text, float seconds)
 {
     if (HasModel())

@@ -88,6 +88,9 @@ public:
     // The mark on the head display (then, for kinds other than 1 without a numbered icon, the kind
     // icon).
     void SetMark(bool relayout, bool hidden, uint8_t value);
+    // For kinds other than 1 whose head display shows no numbered icon: the kind icon's picture
+    // chosen again (GameUtil::GetUnitIconName), the icon left shown or hidden as it is.
+    void RefreshKindIcon();
     // The model's head display (null without model or display).
     System::Ref<HeadDisplay> Head() const;
     // The bar shows value / maximum (0 for maximum 0).

@@ -291,6 +291,17 @@ void SceneUnitManager::RefreshAll()
         RefreshUnit(id);
 }
 
+void SceneUnitManager::RefreshUnitsOfKind(uint8_t kind)
+{
+    for (const Ref<SceneUnit>& unit : Snapshot())
+    {
+        if (unit->Kind() != kind)
+            continue;
+        RefreshUnit(unit->Id());
+        unit->RefreshKindIcon();
+    }
+}
+
 void SceneUnitManager::SetUnitState(uint16_t unitId, uint8_t state, bool reposition)
 {
     const auto it = units.find(unitId);

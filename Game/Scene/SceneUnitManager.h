@@ -5,6 +5,7 @@
 // and announces on hub channel 7 (code 2) when the last one arrived; it raises the units' selection
 // records and spawns the player's companion copies of units through the follower manager.
 
+#include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/MainScreen/MapEntry.h"
 #include "Game/Scene/SceneSpawner.h"
@@ -123,6 +124,10 @@ public:
     // Alias: RefreshUnits, ResetAllUnits.
     void RefreshAll();
     void RefreshUnits() { RefreshAll(); }
+    // RefreshUnit for every unit of the kind (ids snapshot first), then its kind icon drawn again
+    // (SceneUnit::RefreshKindIcon), so that a marker whose state another feature keeps (the hand-in
+    // units of kind 18) follows that state.
+    void RefreshUnitsOfKind(uint8_t kind);
     void SetUnitState(uint16_t unitId, uint8_t state, bool reposition);
     // Placed at (x, 0, z), state 0.
     void PlaceUnit(uint16_t unitId, float x, float z);

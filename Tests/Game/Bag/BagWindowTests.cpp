@@ -310,6 +310,46 @@ TEST_F(BagWindow71Test, CategoryTabsSwitchOnlyToAnotherCategoryWithRecords)
     EXPECT_EQ(page.Category(), 0);
 }
 
+TEST_F(BagWindow71Test, AGuideStepSelectsATabThroughTheWindowEvenOneWithNoRecords)
+{
+    Load({{1, {kSword}}, {2, {kPotion}}});
+    Open(0);
+    Win71BagPage& page = Page<Win71BagPage>();
+    Messages();
+    int32_t empty = -1;
+    int32_t filled = -1;
+    for (int32_t t = 1; t < 6; ++t)
+    {
+        int32_t& found = bag->BuildBagList(t).empty() ? empty : filled;
+        if (found < 0)
+            found = t;
+    }
+    ASSERT_GE(empty, 0);
+    struct Case
+    {
+        int32_t tab;
+        int32_t category; // the page's tab after the step
+        size_t items;
+    };
+    std::vector<Case> cases = {{empty, empty, 0}, {0, 0, bag->BuildBagList(0).size()}, {6, 0, bag->BuildBagList(0).size()},
+                               {255, 0, bag->BuildBagList(0).size()}};
+    if (filled >= 0)
+        cases.push_back({filled, filled, bag->BuildBagList(filled).size()});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tab);
+        static_cast<Win71View&>(*window).SelectTab(static_cast<uint8_t>(c.tab));
+        EXPECT_EQ(page.Category(), c.category);
+        EXPECT_EQ(static_cast<size_t>(ctrl->GetPageItemCount()), c.items);
+        if (c.items > 0)
+        {
+            EXPECT_EQ(ctrl->selectedCell, 0);
+        }
+    }
+    // The guide's choice is no tap: it says nothing, even for a tab without records.
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(BagWindow71Test, SideTabsToggleAndFilterByTheirKind)
 {
     Load({{1, {kSword}}, {2, {kArmour}}, {3, {kRing}}});

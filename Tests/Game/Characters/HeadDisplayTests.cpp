@@ -16,6 +16,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Tween/Tween.h"
@@ -650,6 +651,73 @@ TEST_F(HeadDisplayTest, SceneUnitsShowBarTitleMarkAndKindIcon)
         m->ResetForPool();
         Tweening::Tweens::ResetForTests();
     }
+    ConfigTables::FillSceneUnitDefRows(nullptr, false);
+}
+
+// The hand-in units (kind 18) show the hand-in's marker as their kind icon: refreshing the units of
+// the kind draws it again from the marker's state; a unit showing a numbered mark keeps it, a hidden
+// icon stays hidden and units of other kinds are left alone.
+TEST_F(HeadDisplayTest, RefreshingTheUnitsOfAKindDrawsTheirKindIconAgain)
+{
+    for (const char* name : {"unit_icon_2", "unit_icon_4", "unit_icon_13"})
+        sprites.sprites[name] = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
+    bool reached = false;
+    GameUtil::GetUnitMarkerHooks().IsResultTargetReached = [&reached] { return reached; };
+    struct Case
+    {
+        uint16_t id;
+        uint8_t kind;
+        uint8_t mark;    // a numbered mark set after the model came (0: none)
+        bool hideIcon;   // the icon object hidden before the refresh
+        const char* before;
+        const char* after;
+        bool shownAfter;
+    };
+    const std::string mark3 = GameUtil::GetMarkIconName(3)->ToUtf8();
+    const Case cases[] = {
+        {71, 18, 0, false, "unit_icon_13", "unit_icon_2", true},
+        {72, 18, 3, false, mark3.c_str(), mark3.c_str(), true},
+        {73, 18, 0, true, "unit_icon_13", "unit_icon_2", false},
+        {74, 5, 0, false, "unit_icon_4", "unit_icon_4", true},
+    };
+    Ref<System::Array<SceneUnitDefRow>> rows = System::Array<SceneUnitDefRow>::New(int32_t(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SceneUnitDefRow& row = (*rows)[int32_t(i)];
+        row.id = cases[i].id;
+        row.kind = cases[i].kind;
+        row.scale = 100;
+    }
+    ConfigTables::FillSceneUnitDefRows(rows, false);
+    SceneUnitManager* manager = SceneUnitManager::Instance();
+    std::vector<Ref<HeadDisplay>> displays;
+    for (const Case& c : cases)
+    {
+        Ref<SceneUnit> unit = SceneUnit::FromRow(c.id);
+        unit->state = SceneUnit::kHiddenWithModel; // no greeting, no selection
+        Ref<ActorModel> m = MakeModel("Unit");
+        displays.push_back(Attach(m));
+        unit->OnModelLoaded(m);
+        if (c.mark != 0)
+            unit->SetMark(false, false, c.mark);
+        if (c.hideIcon)
+            displays.back()->iconObject->get_gameObject()->SetActive(false);
+        manager->units[c.id] = unit;
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(displays[i]->iconImage->get_sprite(), sprites.sprites[cases[i].before]) << cases[i].id;
+
+    reached = true;
+    manager->RefreshUnitsOfKind(18);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].id);
+        EXPECT_EQ(displays[i]->iconImage->get_sprite(), sprites.sprites[cases[i].after]);
+        EXPECT_EQ(Shown(displays[i]->iconObject), cases[i].shownAfter);
+    }
+    manager->units.clear();
+    SceneUnitManager::Release();
+    GameUtil::GetUnitMarkerHooks().IsResultTargetReached = nullptr;
     ConfigTables::FillSceneUnitDefRows(nullptr, false);
 }
 
