@@ -38,7 +38,7 @@ class MainWindow final : public Singleton<MainWindow>
         Hook<bool(int32_t index, const System::Ref<System::String>& text)> setLabel{"MainWindow::Hooks", "setLabel"};
         Hook<System::Ref<System::String>(int32_t index)> getLabel{"MainWindow::Hooks", "getLabel"};
         Hook<void()> refreshEffects{"MainWindow::Hooks", "refreshEffects"};
-        Hook<void(bool entryShown)> updateStepEntry{"MainWindow::Hooks", "updateStepEntry", "not built yet: the main window view has no step-feature entry to show or hide"};
+        Hook<void(bool entryShown)> updateStepEntry{"MainWindow::Hooks", "updateStepEntry"};
     };
     // Installs (or, with empty hooks, removes) the view's hooks.
     static void InstallHooks(Hooks hooks);

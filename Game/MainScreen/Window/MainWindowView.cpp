@@ -305,6 +305,7 @@ void MainWindowView::InstallHooks(bool install)
     // The badge objects the chat, mail, friends and badge controllers show, by their badge's number;
     // a badge without an object keeps only its state.
     hooks.setBadge = with([](MainWindowView* v, MainBadge badge, bool on) { v->ShowBadge(badge, on); });
+    hooks.updateStepEntry = with([](MainWindowView* v, bool entryShown) { v->UpdateStepEntry(entryShown); });
     hooks.isActive = [weak] {
         Ref<MainWindowView> self = weak.Lock();
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
@@ -325,6 +326,12 @@ void MainWindowView::ShowBadge(MainBadge badge, bool on)
     const auto index = static_cast<int32_t>(badge);
     if (mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
         SetShown((*mainBadges)[index], on);
+}
+
+void MainWindowView::UpdateStepEntry(bool entryShown)
+{
+    SetShown(stepEntry, entryShown);
+    SetShown(stepEntryExtra, true);
 }
 
 void MainWindowView::ListenToHub(bool listen)

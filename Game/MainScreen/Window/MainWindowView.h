@@ -76,6 +76,8 @@ class Win41Window;
     F(System::Ref<ZorvoEngine::UI::Text>, countdownText, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, timedBadge, Public)                                  \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, mainBadges, Public)      \
+    F(System::Ref<ZorvoEngine::GameObject>, stepEntry, Public)                                   \
+    F(System::Ref<ZorvoEngine::GameObject>, stepEntryExtra, Public)                              \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, entryLabels, Private)      \
     F(System::Ref<ZorvoEngine::Object>, roleIconSprite, Private)                                 \
     F(ZorvoEngine::Vector2, menuHomePosition, Private)                                           \
@@ -138,6 +140,9 @@ public:
     void RefreshSideInfo(bool badge);
     void ShowModeBadge(bool on);
     void ShowBadge(MainBadge badge, bool on);
+    // The step feature's entry shown or hidden, and its second object shown (a window without
+    // them changes nothing).
+    void UpdateStepEntry(bool entryShown);
 
     // Side menu and sub-panel.
     void SetSubPanel(bool open);

@@ -234,6 +234,26 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
     ReleaseChatControllers();
 }
 
+// The step feature's refresh shows its entry while it is unlocked with steps left and hides it
+// otherwise; the entry's second object is shown either way. A window without them takes the call.
+TEST_F(MainWindowViewTest, TheStepFeatureShowsOrHidesItsEntryAndShowsItsSecondObject)
+{
+    w->stepEntry = UITest::MakeUIObject("StepEntry", w->get_gameObject(), Rect::Make(0, 0, 10, 10));
+    w->stepEntryExtra = UITest::MakeUIObject("StepExtra", w->get_gameObject(), Rect::Make(0, 0, 10, 10));
+    w->stepEntryExtra->SetActive(false);
+    for (const bool shown : {true, false, true})
+    {
+        SCOPED_TRACE(shown);
+        MainWindow::Instance()->UpdateStepEntry(shown);
+        EXPECT_EQ(w->stepEntry->get_activeSelf(), shown);
+        EXPECT_TRUE(w->stepEntryExtra->get_activeSelf());
+    }
+    w->stepEntry = nullptr;
+    w->stepEntryExtra = nullptr;
+    MainWindow::Instance()->UpdateStepEntry(false);
+    EXPECT_TRUE(ReplySink::Lines().empty()) << "the view took the call";
+}
+
 // The timed effects' entries light the strip's icons while they last: an entry ending at the
 // server's time, an expired one and an empty slot stay dark; every side refresh hides the strip.
 TEST_F(MainWindowViewTest, TheActivityStripShowsTheTimedEffectsThatLast)
