@@ -3,7 +3,9 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
+#include "Game/Battle/BattleSupport.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Win10Ctrl.h"
@@ -120,5 +122,12 @@ void GameEntry::InstallComposedHooks()
             camera->SetStickInUse(inUse);
     };
     stick.HasActiveSequence = [] { return BattleScripts::IsScriptRunning(); };
+
+    // ---- The home scene's battle link (its camera point and reset are installed by InitGame):
+    // a battle backdrop's special objects line up under the battle stage.
+    HomeSceneManager::Battle().takeSpecialObjects = [](const std::vector<Ref<ZorvoEngine::GameObject>>& objects) {
+        if (BattleScene::HasInstance() && BattleScene::Instance()->sceneSlots)
+            BattleScene::Instance()->sceneSlots->LineUpPieces(objects);
+    };
 }
 } // namespace Game
