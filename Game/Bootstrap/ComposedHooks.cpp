@@ -2,6 +2,7 @@
 // them, beside GameEntry::InitGame's own installs.
 #include "Game/Bootstrap/GameEntry.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
@@ -21,6 +22,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module3/Mod3Sub50Ctrl.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -129,5 +131,7 @@ void GameEntry::InstallComposedHooks()
         if (BattleScene::HasInstance() && BattleScene::Instance()->sceneSlots)
             BattleScene::Instance()->sceneSlots->LineUpPieces(objects);
     };
+    // Badge 19000 (the module-3 list of the sub-50 controller): a reward there not yet taken.
+    GetBadgeSources().mod3Sub50ListCheck = [] { return Mod3Sub50Ctrl::HasInstance() && Mod3Sub50Ctrl::Instance()->HasUntakenReward(); };
 }
 } // namespace Game

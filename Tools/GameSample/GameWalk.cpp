@@ -1,5 +1,6 @@
 #include "Tools/GameSample/GameWalk.h"
 #include "Game/Foundation/Hook.h"
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/Fx/GameTweenFxServices.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
@@ -708,6 +709,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         Game::GameTweenFxServices::GetLinks();
         Game::FrameRateOverlay::Installed();
         Game::BattleUnitView::ModelAnimator();
+        Game::GetBadgeSources();
         const std::vector<std::string> empty = Game::HookList::Empty();
         if (empty.empty())
         {
