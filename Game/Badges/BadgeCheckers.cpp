@@ -43,18 +43,18 @@ BadgeSources& GetBadgeSources()
 
 namespace
 {
-bool AskFlag(bool (*source)()) { return source != nullptr && source(); }
+bool AskFlag(const Hook<bool()>& source) { return source && source(); }
 
 bool AskWin33(int32_t textId)
 {
     const BadgeSources& s = GetBadgeSources();
-    return s.win33EntryCheck != nullptr && s.win33EntryCheck(textId);
+    return s.win33EntryCheck && s.win33EntryCheck(textId);
 }
 
 bool AskMod19(int32_t check)
 {
     const BadgeSources& s = GetBadgeSources();
-    return s.mod19StateCheck != nullptr && s.mod19StateCheck(check);
+    return s.mod19StateCheck && s.mod19StateCheck(check);
 }
 } // namespace
 
@@ -62,7 +62,7 @@ bool AskMod19(int32_t check)
 void BadgeChecker1000::Check(const BadgeCallback&)
 {
     const BadgeSources& s = GetBadgeSources();
-    hasBadge = s.mod4Sub110State != nullptr && s.mod4Sub110State() != 0;
+    hasBadge = s.mod4Sub110State && s.mod4Sub110State() != 0;
 }
 
 void BadgeChecker2000::Check(const BadgeCallback&) { hasBadge = AskWin33(20826); }
@@ -72,7 +72,7 @@ void BadgeChecker3000::Ctor() { kept = 255; }
 void BadgeChecker3000::Check(const BadgeCallback&)
 {
     const BadgeSources& s = GetBadgeSources();
-    kept = s.roleFilterByte != nullptr ? s.roleFilterByte() : 255;
+    kept = s.roleFilterByte ? s.roleFilterByte() : 255;
     hasBadge = kept != 255;
 }
 
@@ -91,7 +91,7 @@ void BadgeChecker9000::Check(const BadgeCallback& callback)
     if (!condition)
     {
         const BadgeSources& s = GetBadgeSources();
-        if (s.activityCondition != nullptr)
+        if (s.activityCondition)
             condition = s.activityCondition();
     }
     if (condition)
@@ -107,7 +107,7 @@ void BadgeChecker9000::Check(const BadgeCallback& callback)
 void BadgeChecker10000::Check(const BadgeCallback&)
 {
     const BadgeSources& s = GetBadgeSources();
-    hasBadge = s.win13State != nullptr && s.win13State() != 1;
+    hasBadge = s.win13State && s.win13State() != 1;
 }
 
 void BadgeChecker11000::Check(const BadgeCallback&) { hasBadge = AskWin33(20714); }
@@ -136,7 +136,7 @@ void BadgeQueryChecker::OnAnswer(bool ok, uint32_t value)
 bool BadgeChecker13000_73::Ask(const Ref<Action<bool, uint32_t>>& answer)
 {
     const BadgeSources& s = GetBadgeSources();
-    if (s.queryValue114 == nullptr)
+    if (!s.queryValue114)
         return false;
     s.queryValue114(73, answer);
     return true;
@@ -148,7 +148,7 @@ bool BadgeChecker13000_73::Decide(bool ok, uint32_t value) const { return ok && 
 bool BadgeChecker12000_16::Ask(const Ref<Action<bool, uint32_t>>& answer)
 {
     const BadgeSources& s = GetBadgeSources();
-    if (s.queryCounter106 == nullptr)
+    if (!s.queryCounter106)
         return false;
     s.queryCounter106(16, answer);
     return true;
@@ -168,7 +168,7 @@ bool BadgeChecker12000_16::Decide(bool ok, uint32_t value) const
 bool BadgeChecker12000_32::Ask(const Ref<Action<bool, uint32_t>>& answer)
 {
     const BadgeSources& s = GetBadgeSources();
-    if (s.queryCounter106 == nullptr)
+    if (!s.queryCounter106)
         return false;
     s.queryCounter106(32, answer);
     return true;
@@ -205,12 +205,12 @@ void BadgeChecker20000::Ctor() { polled = true; }
 void BadgeChecker20000::Check(const BadgeCallback& callback)
 {
     const BadgeSources& s = GetBadgeSources();
-    if (!asked && s.loadEntry != nullptr)
+    if (!asked && s.loadEntry)
     {
         asked = true;
         s.loadEntry(kEntryId, Action<bool, Ref<Object>>::New(Ref<BadgeChecker20000>(this), &BadgeChecker20000::OnEntry));
     }
-    hasBadge = entry && s.entryAvailable != nullptr && s.entryAvailable(entry);
+    hasBadge = entry && s.entryAvailable && s.entryAvailable(entry);
     ReportResult(callback);
 }
 

@@ -407,6 +407,21 @@ System::Ref<System::IEnumerator> BattleStage::CreateAdvanceRoutine()
     co_return;
 }
 
+void BattleStage::LineUpPieces(const std::vector<System::Ref<ZorvoEngine::GameObject>>& pieces)
+{
+    if (IsDead(stage.Get()))
+        return;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        const System::Ref<ZorvoEngine::GameObject>& piece = pieces[i];
+        if (IsDead(piece.Get()))
+            continue;
+        piece->get_transform()->SetParent(stage->get_transform(), false);
+        piece->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, 0, 90.0f * static_cast<float>(i)});
+        piece->SetActive(true);
+    }
+}
+
 void BattleStage::SetActive(bool active)
 {
     if (!IsDead(stage.Get()))

@@ -151,6 +151,9 @@ public:
     System::Ref<System::IEnumerator> CreateAdvanceRoutine();
     bool IsLoaded() const { return loaded; }
     void SetActive(bool active);
+    // The scene pieces of a battle backdrop under the stage, 90 units apart along its depth, shown
+    // (nothing while the stage is not loaded).
+    void LineUpPieces(const std::vector<System::Ref<ZorvoEngine::GameObject>>& pieces);
     System::Ref<ZorvoEngine::GameObject> GetAnchor(uint8_t side, uint8_t slot) const;
     // The live anchor's transform (null without one), kept by the stage.
     const System::Ref<ZorvoEngine::Transform>& GetAnchorTransform(uint8_t side, uint8_t slot) const;

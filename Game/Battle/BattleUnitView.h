@@ -6,6 +6,7 @@
 
 #include "Game/Battle/BattleRecords.h"
 #include "Game/Battle/ModelComponentCache.h"
+#include "Game/Foundation/Hook.h"
 #include "Game/Scene/EffectData.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
@@ -39,12 +40,12 @@ class BattleWindow;
 // animations end at once.
 struct BattleModelAnimator
 {
-    std::function<void(ZorvoEngine::GameObject& model, int32_t state)> playState;
-    std::function<void(ZorvoEngine::GameObject& model, int32_t pose)> setPose;
-    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playArrival;
-    std::function<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playDeath;
+    Hook<void(ZorvoEngine::GameObject& model, int32_t state)> playState{"BattleModelAnimator", "playState"};
+    Hook<void(ZorvoEngine::GameObject& model, int32_t pose)> setPose{"BattleModelAnimator", "setPose"};
+    Hook<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playArrival{"BattleModelAnimator", "playArrival"};
+    Hook<void(ZorvoEngine::GameObject& model, std::function<void()> done)> playDeath{"BattleModelAnimator", "playDeath"};
     // The advance trigger alone (a combo partner's run-up and the walks back).
-    std::function<void(ZorvoEngine::GameObject& model)> triggerAdvance;
+    Hook<void(ZorvoEngine::GameObject& model)> triggerAdvance{"BattleModelAnimator", "triggerAdvance"};
 };
 
 class BattleUnitView final : public System::Object

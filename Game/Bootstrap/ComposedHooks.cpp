@@ -2,9 +2,12 @@
 // them, beside GameEntry::InitGame's own installs.
 #include "Game/Bootstrap/GameEntry.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win71View.h"
+#include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
+#include "Game/Battle/BattleSupport.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Win10Ctrl.h"
@@ -21,6 +24,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module3/Mod3Sub50Ctrl.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -151,5 +155,14 @@ void GameEntry::InstallComposedHooks()
     Win13Ctrl::Services().GroupMemberState = [](int32_t member) {
         return static_cast<int32_t>(Mod7Ctrl::Instance()->GetMemberRecord(member).Value44);
     };
+
+    // ---- The home scene's battle link (its camera point and reset are installed by InitGame):
+    // a battle backdrop's special objects line up under the battle stage.
+    HomeSceneManager::Battle().takeSpecialObjects = [](const std::vector<Ref<ZorvoEngine::GameObject>>& objects) {
+        if (BattleScene::HasInstance() && BattleScene::Instance()->sceneSlots)
+            BattleScene::Instance()->sceneSlots->LineUpPieces(objects);
+    };
+    // Badge 19000 (the module-3 list of the sub-50 controller): a reward there not yet taken.
+    GetBadgeSources().mod3Sub50ListCheck = [] { return Mod3Sub50Ctrl::HasInstance() && Mod3Sub50Ctrl::Instance()->HasUntakenReward(); };
 }
 } // namespace Game

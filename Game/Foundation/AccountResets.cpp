@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Game
@@ -66,6 +67,22 @@ void AccountResets::RunInOrder(const std::vector<std::string>& order)
             continue;
         }
         // A reset may register or remove others: run a copy.
+        std::function<void()> reset = it->second;
+        reset();
+    }
+}
+void AccountResets::RunUnlisted(const std::vector<std::string>& order)
+{
+    // The names first: a reset may register or remove others.
+    std::vector<std::string> names;
+    for (const auto& [name, reset] : AccountResetTable())
+        if (std::find(order.begin(), order.end(), name) == order.end())
+            names.push_back(name);
+    for (const std::string& name : names)
+    {
+        auto it = AccountResetTable().find(name);
+        if (it == AccountResetTable().end())
+            continue;
         std::function<void()> reset = it->second;
         reset();
     }

@@ -27,6 +27,10 @@ bool IsRegistered(const std::string& controller);
 // Runs the resets of the controllers in this order; each missing one logs
 // "No per-account reset of <controller> is built.".
 void RunInOrder(const std::vector<std::string>& order);
+// Runs, by name, every registered reset that the order does not name: what a new login forgets
+// beyond the controllers' fixed list (the small map a view borrowed, ...), which would otherwise be
+// registered and never run.
+void RunUnlisted(const std::vector<std::string>& order);
 } // namespace AccountResets
 
 // The periodic resets of the feature controllers (the player state's daily reset runs them after its

@@ -3,6 +3,8 @@
 // login windows install them at start-up (RegisterLoginWindowScripts): the story movie with window
 // 102 after it, and window 102's refresh of its account panel.
 
+#include "Game/Foundation/Hook.h"
+
 #include <functional>
 
 namespace Game
@@ -10,7 +12,7 @@ namespace Game
 struct IntroFlow
 {
     // Unset: the login window only makes way for window 102.
-    static inline std::function<void()> playIntro;
-    static inline std::function<void()> refreshAccountWindow;
+    static inline Hook<void()> playIntro{"IntroFlow", "playIntro"};
+    static inline Hook<void()> refreshAccountWindow{"IntroFlow", "refreshAccountWindow"};
 };
 } // namespace Game

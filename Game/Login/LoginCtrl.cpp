@@ -404,6 +404,7 @@ void LoginCtrl::ResetAll()
     // Start connects to the server it shows.
     PlayerData::Instance()->ReloadAccountEntry();
     AccountResets::RunInOrder(ResetOrder());
+    AccountResets::RunUnlisted(ResetOrder());
     RequestWaitCtrl::Instance()->Clear();
 }
 

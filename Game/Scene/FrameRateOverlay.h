@@ -6,6 +6,7 @@
 // until they are installed those lines show an empty text or 0.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/Hook.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
@@ -26,10 +27,13 @@ public:
 
     struct Sources
     {
-        std::function<std::string()> infoText;     // the game's info service text
-        std::function<uint32_t()> startupValue;   // the start-up configuration value
-        std::function<int32_t()> soundCount;      // the sound manager's effect count
-        std::function<int32_t()> serviceValue;    // the static game service's value
+        // The overlay is a diagnostic that no scene or window of the game adds, so its sources stay
+        // empty in the player (its lines then read empty and 0); a tool that adds it installs them.
+        static constexpr const char* kUnused = "the overlay is a diagnostic nothing in the game adds";
+        Hook<std::string()> infoText{"FrameRateOverlay::Sources", "infoText", kUnused};     // the game's info service text
+        Hook<uint32_t()> startupValue{"FrameRateOverlay::Sources", "startupValue", kUnused}; // the start-up configuration value
+        Hook<int32_t()> soundCount{"FrameRateOverlay::Sources", "soundCount", kUnused};      // the sound manager's effect count
+        Hook<int32_t()> serviceValue{"FrameRateOverlay::Sources", "serviceValue", kUnused};  // the static game service's value
     };
     static Sources& Installed()
     {

@@ -6,6 +6,7 @@
 // their calls (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/Hook.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/HubRecords.h"
@@ -197,10 +198,11 @@ public:
     // battle's reset.
     struct BattleLink
     {
-        std::function<ZorvoEngine::Vector3()> cameraPoint;
-        std::function<void()> resetBattle;
+        Hook<ZorvoEngine::Vector3()> cameraPoint{"HomeSceneManager::BattleLink", "cameraPoint"};
+        Hook<void()> resetBattle{"HomeSceneManager::BattleLink", "resetBattle"};
         // The battle stage takes the spawner's special objects of a battle backdrop.
-        std::function<void(const std::vector<System::Ref<ZorvoEngine::GameObject>>&)> takeSpecialObjects;
+        Hook<void(const std::vector<System::Ref<ZorvoEngine::GameObject>>&)> takeSpecialObjects{"HomeSceneManager::BattleLink",
+                                                                                                 "takeSpecialObjects"};
     };
     static BattleLink& Battle()
     {

@@ -1,5 +1,11 @@
 #include "Tools/GameSample/GameWalk.h"
 #include "Game/Foundation/Hook.h"
+#include "Game/Badges/BadgeSources.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/Fx/GameTweenFxServices.h"
+#include "Game/Bootstrap/LoginStages/LoginStages.h"
+#include "Game/Scene/FrameRateOverlay.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Player/EntryCountListeners.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -698,6 +704,12 @@ Walker::Result Walker::Run(const WalkAction& a)
         Game::GameUtil::GetUnitMarkerHooks();
         Game::GameUtil::GetRewardDisplayHooks();
         Game::GetJoystickHooks();
+        Game::GetLoginStageWindows();
+        Game::HomeSceneManager::Battle();
+        Game::GameTweenFxServices::GetLinks();
+        Game::FrameRateOverlay::Installed();
+        Game::BattleUnitView::ModelAnimator();
+        Game::GetBadgeSources();
         const std::vector<std::string> empty = Game::HookList::Empty();
         if (empty.empty())
         {

@@ -554,11 +554,21 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
             rule.once = true;
             ++i;
         }
+        if (i < arrow && words[i] == "if")
+        {
+            if (i + 1 >= arrow || words[i + 1] == "when")
+            {
+                error = "\"if\" wants a mark";
+                return false;
+            }
+            rule.ifMark = words[i + 1];
+            i += 2;
+        }
         if (i < arrow)
         {
             if (words[i] != "when")
             {
-                error = "\"" + words[i] + "\" is neither once nor when";
+                error = "\"" + words[i] + "\" is neither once, if nor when";
                 return false;
             }
             if (!ScenarioTokens(words, i + 1, arrow, rule.when, error))
@@ -568,6 +578,17 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
         while (start <= words.size())
         {
             const size_t next = static_cast<size_t>(std::find(words.begin() + static_cast<std::ptrdiff_t>(start), words.end(), "=>") - words.begin());
+            if (next - start >= 1 && (words[start] == "set" || words[start] == "unset"))
+            {
+                if (next - start != 2)
+                {
+                    error = "\"" + words[start] + "\" wants one mark";
+                    return false;
+                }
+                (words[start] == "set" ? rule.setMarks : rule.unsetMarks).push_back(words[start + 1]);
+                start = next + 1;
+                continue;
+            }
             ScenarioFrame frame;
             bool none = false;
             if (!ScenarioFrameWords(words, start, next, frame, none, error, &out.purses))
@@ -747,23 +768,29 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
     auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
     auto usedBy = std::make_shared<std::map<int, std::vector<bool>>>();
     auto pursesBy = std::make_shared<std::map<int, std::map<std::string, uint32_t>>>();
+    auto marksBy = std::make_shared<std::map<int, std::set<std::string>>>();
     // The answers marked first that went out, by rule and place: the server's own, across connections.
     auto delivered = std::make_shared<std::set<std::pair<size_t, size_t>>>();
     const std::map<std::string, uint32_t> purses = scenario.purses;
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, usedBy, pursesBy, purses, relay, delivered](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+    server.SetHandler([rules, usedBy, pursesBy, marksBy, purses, relay, delivered](const ReceivedFrame& f,
+                                                                                    std::vector<TestGameServer::Send>& out) {
         std::vector<bool>& used = (*usedBy)[f.connection];
+        std::set<std::string>& marks = (*marksBy)[f.connection];
         used.resize(rules->size(), false);
         for (size_t i = 0; i < rules->size(); ++i)
         {
             const ScenarioRule& r = (*rules)[i];
-            if (r.main != f.main || r.sub != f.sub || (r.once && used[i]))
+            if (r.main != f.main || r.sub != f.sub || (r.once && used[i]) || (!r.ifMark.empty() && marks.count(r.ifMark) == 0))
                 continue;
             if (!r.when.empty() &&
                 std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
                 continue;
             used[i] = true;
+            for (const std::string& mark : r.unsetMarks)
+                marks.erase(mark);
+            marks.insert(r.setMarks.begin(), r.setMarks.end());
             auto held = pursesBy->try_emplace(f.connection, purses).first;
             std::vector<TestGameServer::Send> sends = ScenarioSends(r.replies, f.payload, held->second, purses);
             out.clear();

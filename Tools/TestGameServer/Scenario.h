@@ -61,13 +61,18 @@ struct ScenarioFrame
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)
 // is answered with the frames. A rule with `once` answers one frame of each connection only, then
-// the next rule for the same frame takes over on that connection.
+// the next rule for the same frame takes over on that connection. A rule with `if MARK` answers only
+// on a connection that holds the mark, which answers `set MARK` and `unset MARK` give and take away
+// (what the server remembers of a player between requests that do not say it: the group joined).
 struct ScenarioRule
 {
     uint8_t main = 0;
     uint8_t sub = 0;
     Bytes when;
     bool once = false;
+    std::string ifMark;                 // empty: any connection
+    std::vector<std::string> setMarks;   // given to the connection when the rule answers
+    std::vector<std::string> unsetMarks; // taken from it
     std::vector<ScenarioFrame> replies;
     int line = 0;
 };

@@ -12,6 +12,7 @@
 // and they are queued on the player's avatar (the model part), which plays each cue's sound when it
 // is due. A link set by a test or a later owner replaces the matching default.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/UI/Effects/TweenFxServices.h"
 
 #include <functional>
@@ -27,16 +28,19 @@ class GameTweenFxServices final : public TweenFxServices
 public:
     struct Links
     {
-        std::function<TransformRef(uint16_t unitId)> sceneUnit;
-        std::function<TransformRef(uint16_t objectId)> sceneObject;
-        std::function<TransformRef(uint16_t triggerId)> trigger;
-        std::function<void(const System::Ref<ActorModel>&, const System::Ref<System::String>& text, int32_t kind,
-                           float seconds)>
-            showBubble;
-        std::function<void(const System::Ref<ActorModel>&, uint8_t objectKind)> setLayerByKind;
-        std::function<std::vector<int32_t>(int32_t effectId)> effectSubEvents;
-        std::function<bool()> playerHasModelPart;
-        std::function<void(int32_t entry, float speedFactor)> queueTimedEventOnPlayer;
+        // Each link replaces a default the services have (this file's head), so the player leaves them empty.
+        static constexpr const char* kDefault = "unset, the services' own default (this file's head) answers";
+        Hook<TransformRef(uint16_t unitId)> sceneUnit{"GameTweenFxServices::Links", "sceneUnit", kDefault};
+        Hook<TransformRef(uint16_t objectId)> sceneObject{"GameTweenFxServices::Links", "sceneObject", kDefault};
+        Hook<TransformRef(uint16_t triggerId)> trigger{"GameTweenFxServices::Links", "trigger", kDefault};
+        Hook<void(const System::Ref<ActorModel>&, const System::Ref<System::String>& text, int32_t kind, float seconds)>
+            showBubble{"GameTweenFxServices::Links", "showBubble", kDefault};
+        Hook<void(const System::Ref<ActorModel>&, uint8_t objectKind)> setLayerByKind{"GameTweenFxServices::Links", "setLayerByKind",
+                                                                                    kDefault};
+        Hook<std::vector<int32_t>(int32_t effectId)> effectSubEvents{"GameTweenFxServices::Links", "effectSubEvents", kDefault};
+        Hook<bool()> playerHasModelPart{"GameTweenFxServices::Links", "playerHasModelPart", kDefault};
+        Hook<void(int32_t entry, float speedFactor)> queueTimedEventOnPlayer{"GameTweenFxServices::Links", "queueTimedEventOnPlayer",
+                                                                             kDefault};
     };
     static Links& GetLinks();
 

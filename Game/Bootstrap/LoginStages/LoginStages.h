@@ -7,6 +7,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/Hook.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Tween/Tween.h"
@@ -25,10 +26,10 @@ class UIWindow;
 // option-panel refresh. The login windows install them; until then no window is of either type.
 struct LoginStageWindows
 {
-    std::function<bool(UIWindow&)> isLoginWindow;
-    std::function<void(UIWindow&)> hideLoginPanel;
-    std::function<bool(UIWindow&)> isWindow102;
-    std::function<void(UIWindow&, uint8_t option)> refreshWindow102;
+    Hook<bool(UIWindow&)> isLoginWindow{"LoginStageWindows", "isLoginWindow"};
+    Hook<void(UIWindow&)> hideLoginPanel{"LoginStageWindows", "hideLoginPanel"};
+    Hook<bool(UIWindow&)> isWindow102{"LoginStageWindows", "isWindow102"};
+    Hook<void(UIWindow&, uint8_t option)> refreshWindow102{"LoginStageWindows", "refreshWindow102"};
 };
 LoginStageWindows& GetLoginStageWindows();
 

@@ -5,6 +5,7 @@
 // once or through a fade to black and back.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/Hook.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Tween/Tween.h"
@@ -54,8 +55,8 @@ struct LoadingBar
 // for the stage (no source) and 0 for a progress.
 struct LoadingSources
 {
-    static inline std::function<int32_t()> Stage;
-    static inline std::function<void(LoadingInputs&)> Fill;
+    static inline Hook<int32_t()> Stage{"LoadingSources", "Stage"};
+    static inline Hook<void(LoadingInputs&)> Fill{"LoadingSources", "Fill"};
 };
 
 #define GAME_WIN4_VIEW_FIELDS(F)                                                                 \

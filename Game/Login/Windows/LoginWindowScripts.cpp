@@ -69,9 +69,9 @@ void RegisterLoginWindowScripts()
     IntroFlow::playIntro = &IntroStage::PlayStoryAndOpenWindow102;
     IntroFlow::refreshAccountWindow = &IntroStage::RefreshWindow102;
     // The loading window's bar reads the start-up stage, the downloads and the map entry's steps.
-    if (!LoadingSources::Stage)
+    if (!LoadingSources::Stage.Installed())
         LoadingSources::Stage = [] { return int32_t(int8_t(StartupState::loadStage)); };
-    if (!LoadingSources::Fill)
+    if (!LoadingSources::Fill.Installed())
         LoadingSources::Fill = [](LoadingInputs& in) {
             in.downloadA = in.downloadB = AssetMgr::DownloadProgress();
             in.homeScene = HomeSceneManager::Instance()->GetSwitchProgress();

@@ -416,6 +416,36 @@ TEST_F(BattleViewTest, EachSidesModelsStartBehindTheirOwnLineFacingTheOtherSide)
     }
 }
 
+// A battle backdrop's special objects line up under the loaded stage, 90 units apart and shown; a
+// dead one is passed over and keeps its place in the line; before the stage loads nothing moves.
+TEST_F(BattleViewTest, ABackdropsPiecesLineUpUnderTheStageNinetyUnitsApart)
+{
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    std::vector<Ref<ZorvoEngine::GameObject>> pieces;
+    for (int i = 0; i < 3; ++i)
+    {
+        pieces.push_back(System::New<ZorvoEngine::GameObject>(System::String::New("Piece" + std::to_string(i))));
+        pieces.back()->SetActive(false);
+    }
+    if (IsDead(stage->stage.Get()))
+    {
+        stage->LineUpPieces(pieces);
+        EXPECT_TRUE(IsDead(pieces[0]->get_transform()->get_parent().Get()));
+        EXPECT_FALSE(pieces[0]->get_activeSelf());
+    }
+    stage->CreateLoadRoutine()->MoveNext();
+    ASSERT_FALSE(IsDead(stage->stage.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(pieces[1].Get()));
+    stage->LineUpPieces(pieces);
+    for (int i : {0, 2})
+    {
+        EXPECT_EQ(pieces[i]->get_transform()->get_parent().Get(), stage->stage->get_transform().Get()) << i;
+        EXPECT_EQ(pieces[i]->get_transform()->get_localPosition().z, 90.0f * float(i)) << i;
+        EXPECT_TRUE(pieces[i]->get_activeSelf()) << i;
+        pieces[i]->get_transform()->SetParent(nullptr, false);
+    }
+}
+
 TEST_F(BattleViewTest, AModelOnItsAnchorsPointIsHomeAndOneOffItWalksBackToThePlace)
 {
     BattleUnit& u = Place(0, 4, 1000, 1000);

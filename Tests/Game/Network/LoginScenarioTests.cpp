@@ -229,6 +229,9 @@ TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturns
     TestGameServer& server = Serve("silent\n");
     bool reset = false;
     AccountResets::Register("Win7Ctrl", [&] { reset = true; });
+    // A reset registered beside a view, outside the controllers' list, runs at the return too.
+    int unlisted = 0;
+    AccountResets::Register("Probe.unlisted", [&] { ++unlisted; });
     LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
     ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }, 0.5f));
     EXPECT_EQ(ui.dialogs.back().body, "No answer from the server");
@@ -239,7 +242,9 @@ TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturns
     ui.PressDialogButton();
     ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowLogin); }));
     AccountResets::Register("Win7Ctrl", nullptr);
+    AccountResets::Register("Probe.unlisted", nullptr);
     EXPECT_TRUE(reset);
+    EXPECT_EQ(unlisted, 1);
     EXPECT_EQ(ui.CountEvents(Event::kCloseAll, 0), 1);
     EXPECT_FALSE(log.Contains("No per-account reset of Win14Ctrl is built."));
     EXPECT_FALSE(log.Contains("No per-account reset of Mod4Sub106Ctrl is built."));

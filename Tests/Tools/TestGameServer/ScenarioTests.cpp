@@ -88,7 +88,11 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"push after x 1,2", "line 1: \"after\" wants milliseconds"},
         {"expect 1,71", "line 1: expect wants \"=>\" and its answer"},
         {"expect 1 => 1,71", "line 1: expect wants MAIN,SUB"},
-        {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once nor when"},
+        {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once, if nor when"},
+        {"expect 1,71 if => 1,71", "line 1: \"if\" wants a mark"},
+        {"expect 1,71 if when u8:1 => 1,71", "line 1: \"if\" wants a mark"},
+        {"expect 1,71 => set", "line 1: \"set\" wants one mark"},
+        {"expect 1,71 => unset a b => 1,71", "line 1: \"unset\" wants one mark"},
         {"expect 1,71 => close 1,2", "line 1: \"close\" stands alone"},
         {"expect 1,71 =>", "line 1: a frame starts with MAIN,SUB"},
         {"client", "line 1: client wants a step"},
@@ -291,6 +295,40 @@ TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort
     ASSERT_TRUE(c.Connected());
     c.Send(TestGameServer::Frame(1, 71, {}));
     EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
+}
+
+// A mark given by one answer picks the rules of later frames on that connection only, until an answer
+// takes it away; a new connection starts without marks.
+TEST(ScenarioServer, MarksPickTheRulesOfTheirConnectionUntilTakenAway)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("expect 10,3 => set joined => 10,3 u8:7\n"
+                                "expect 10,8 => unset joined => 10,8 u8:1\n"
+                                "expect 10,11 if joined => 10,11 u8:1 u16:18\n"
+                                "expect 10,11 => 10,11 u8:1 u16:12\n",
+                                s, error))
+        << error;
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    const Bytes tigers = TestGameServer::Frame(10, 11, {1, 12, 0});
+    const Bytes hawks = TestGameServer::Frame(10, 11, {1, 18, 0});
+    RawClient a(server.Port());
+    RawClient b(server.Port());
+    ASSERT_TRUE(a.Connected() && b.Connected());
+    a.Send(TestGameServer::Frame(10, 11, {}));
+    EXPECT_EQ(a.Read(tigers.size(), 2000), tigers);
+    a.Send(TestGameServer::Frame(10, 3, {18, 0}));
+    EXPECT_EQ(a.Read(7, 2000), TestGameServer::Frame(10, 3, {7}));
+    a.Send(TestGameServer::Frame(10, 11, {}));
+    EXPECT_EQ(a.Read(hawks.size(), 2000), hawks);
+    b.Send(TestGameServer::Frame(10, 11, {}));
+    EXPECT_EQ(b.Read(tigers.size(), 2000), tigers) << "the other connection holds no mark";
+    a.Send(TestGameServer::Frame(10, 8, {}));
+    EXPECT_EQ(a.Read(7, 2000), TestGameServer::Frame(10, 8, {1}));
+    a.Send(TestGameServer::Frame(10, 11, {}));
+    EXPECT_EQ(a.Read(tigers.size(), 2000), tigers);
 }
 
 // An answer marked first goes out once in the server's life: the second login's answer leaves it out
