@@ -402,11 +402,13 @@ void Win71Ctrl::HandleUnequip(uint16_t slotId, uint8_t role, uint8_t pos, const 
             at = q;
     if (at < 0)
     {
-        // No position lists the record (the role's slots were never built from the bag): it only
-        // comes off here, as the server has no position of it to hear about.
-        LogString("Win71Ctrl: slot " + std::to_string(slotId) + " of role " + std::to_string(role) + " (item " +
-                  std::to_string(item ? item->GetItemId() : 0) + ", position " + std::to_string(pos) +
-                  ") is worn at no position.");
+        // No position lists the record (a held record of another kind, such as a formation banner,
+        // or slots never built from the bag): it only comes off here, as there is no position of it
+        // for the server to hear about.
+        if (!item || ItemFields::IsEquipKind(item->GetKind()))
+            LogString("Win71Ctrl: slot " + std::to_string(slotId) + " of role " + std::to_string(role) + " (item " +
+                      std::to_string(item ? item->GetItemId() : 0) + ", position " + std::to_string(pos) +
+                      ") is worn at no position.");
         player->SetEquipHolder(slotId, 255);
         if (IInventory* bag = Game::Inventory::Instance())
             bag->AddOrUpdate(player->GetEquipRecord(slotId), slotId);

@@ -282,7 +282,7 @@ TEST_F(Win71CtrlTest, StagedEquipmentIsSentOnceOnLeavingAndCommitted)
 TEST_F(Win71CtrlTest, RecordsComeOffARoleOneRequestEachAndClearingTheListsSendsWhatWasStaged)
 {
     Load({{0, {kSword, 1, 0, 150, 0, 1}}, {2, {kRing, 1, 0, 0, 0, 1}}, {3, {kRing, 1, 0, 0, 0, 1}}, {4, {kArmour, 1, 0, 10, 0, 0}},
-          {5, {kSpear}}});
+          {5, {kSpear}}, {6, {kCard, 1, 0, 0, 0, 1}}});
     RoleWithDetail(0, 30, {{1, 4}});
     RoleWithDetail(1, 30, {{0, 0}, {6, 2}, {7, 3}});
     TakeRequests();
@@ -299,6 +299,7 @@ TEST_F(Win71CtrlTest, RecordsComeOffARoleOneRequestEachAndClearingTheListsSendsW
         {4, 1, 1, -1, 0},        // role 0's armour: not role 1's to take off
         {0xFFFF, 1, 0, -1, 255}, // no record
         {0, 1, 0, -1, 255},      // already off
+        {6, 1, 0, -1, 255},      // a card the role holds: at no position, so it only comes off here
     };
     for (const auto& c : cases)
     {
