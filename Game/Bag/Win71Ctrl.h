@@ -242,6 +242,14 @@ public:
     void FlushEquipChanges();
     void RefreshIfDirty() { FlushEquipChanges(); }
     void ResetEquipChanges();
+    // A role slot emptied: the staged records of every role go (changes not sent yet are sent
+    // first, being applied to the player state already), with the role, position and edit flag.
+    void ClearLists();
+    // Takes the record of the slot off the role: the take-off is staged at the position the role
+    // wears it at (a second ring sits at 7 whatever its kind's position), applied to the player
+    // state and the bag, and sent at once as a (3,5) of its own; window 71's cells are refreshed.
+    // A record the role does not wear is left alone.
+    void HandleUnequip(uint16_t slotId, uint8_t roleIndex, uint8_t position, const ItemInfoRef& item);
     // (3,5) result 1. Alias: RebuildEntries.
     void OnEquipChangesCommitted();
     void RebuildEntries() { OnEquipChangesCommitted(); }

@@ -2,6 +2,7 @@
 // player state at once and sent in one (3,5) batch, the better-candidate tests and the featured items
 // of the roles' bond records.
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Bag/Win71View.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
@@ -371,6 +372,68 @@ void Win71Ctrl::ResetEquipChanges()
     roleIndex = 0;
     position = 0;
     selectedSlot = 0;
+}
+
+void Win71Ctrl::ClearLists()
+{
+    if (HasEquipChanges())
+    {
+        equipEditFlag = true;
+        FlushEquipChanges();
+    }
+    m_RoleSlotChanges.clear();
+    roleIndex = 0;
+    position = 0;
+    equipEditFlag = false;
+}
+
+void Win71Ctrl::HandleUnequip(uint16_t slotId, uint8_t role, uint8_t pos, const ItemInfoRef& item)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (slotId == SlotRef::kNone || player->GetEquipRecord(slotId).holder != role)
+    {
+        LogString("Win71Ctrl: role " + std::to_string(role) + " does not wear slot " + std::to_string(slotId) + ".");
+        return;
+    }
+    RoleSlotChanges& records = EnsureRoleSlotChanges(role);
+    int32_t at = -1;
+    for (int32_t q = 0; q < 10 && at < 0; ++q)
+        if (records[q].current.slotId == slotId)
+            at = q;
+    if (at < 0)
+    {
+        // No position lists the record (a held record of another kind, such as a formation banner,
+        // or slots never built from the bag): it only comes off here, as there is no position of it
+        // for the server to hear about.
+        if (!item || ItemFields::IsEquipKind(item->GetKind()))
+            LogString("Win71Ctrl: slot " + std::to_string(slotId) + " of role " + std::to_string(role) + " (item " +
+                      std::to_string(item ? item->GetItemId() : 0) + ", position " + std::to_string(pos) +
+                      ") is worn at no position.");
+        player->SetEquipHolder(slotId, 255);
+        if (IInventory* bag = Game::Inventory::Instance())
+            bag->AddOrUpdate(player->GetEquipRecord(slotId), slotId);
+    }
+    else
+    {
+        SlotChange& here = records[at];
+        const uint8_t where = static_cast<uint8_t>(at);
+        here.displaced.push_back(SlotRef{role, where, slotId, slotId});
+        here.base = here.current = SlotRef{role, where, SlotRef::kNone, SlotRef::kNone};
+        here.changed = true;
+        ApplyEquipChangesLocally();
+        PacketIO::BeginRequest();
+        PacketIO::WriteByte(1);
+        PacketIO::WriteByte(role);
+        PacketIO::WriteByte(where);
+        PacketIO::WriteUInt16(SlotRef::kNone);
+        NetManager::SendRequest(3, 5, true);
+        // Told: a later batch does not send it again (a refusal offers the login again, as for a batch).
+        here.displaced.clear();
+        here.changed = false;
+        here.Commit();
+    }
+    if (Win71View* view = Win71View::Find())
+        view->RefreshList();
 }
 
 void Win71Ctrl::OnEquipChangesCommitted()

@@ -6,6 +6,11 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win71View.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Player/BagShortcuts.h"
+#include "Game/PlayerGroup/HandlerTableCtrl.h"
+#include "Game/Scene/UnitEntryIndex.h"
 #include "Game/Battle/BattleScripts.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Chat/MainPanelCtrl.h"
@@ -164,5 +169,31 @@ void GameEntry::InstallComposedHooks()
     };
     // Badge 19000 (the module-3 list of the sub-50 controller): a reward there not yet taken.
     GetBadgeSources().mod3Sub50ListCheck = [] { return Mod3Sub50Ctrl::HasInstance() && Mod3Sub50Ctrl::Instance()->HasUntakenReward(); };
+
+    // ---- The player state's calls into the bag, the options, the battle, the guide map and the
+    // logout resets; the tables' handler table and list-entry index. ----
+    // A role slot emptied takes its records off the role and clears the bag window's staging.
+    player.ClearRoleLists = [] { Win71Ctrl::Instance()->ClearLists(); };
+    player.HandleUnequip = [](int32_t slot, int32_t role, int32_t position) {
+        Win71Ctrl::Instance()->HandleUnequip(static_cast<uint16_t>(slot), static_cast<uint8_t>(role),
+                                             static_cast<uint8_t>(position), GameUtil::GetBagItem(static_cast<uint16_t>(slot)));
+    };
+    // A role's detail is worked out with the option controller holding that role.
+    player.SelectOptionRole = [](int32_t roleIndex) { Mod4Sub23Ctrl::Instance()->SelectRole(static_cast<uint8_t>(roleIndex)); };
+    player.LastBattleResult = []() -> int32_t { return BattleScene::HasInstance() ? BattleScene::Instance()->result : 0; };
+    player.ResetSceneController = [] {
+        if (Mod19Sub1Ctrl::HasInstance())
+            Mod19Sub1Ctrl::Instance()->Reset();
+    };
+    player.ResetLinkController = [] {
+        if (MainLinkCtrl::HasInstance())
+            MainLinkCtrl::Instance()->Reset();
+    };
+    SceneHooks& scene = PlayerData::Scene();
+    scene.HomeIntroShouldStart = [](uint16_t sceneId) { return GuideMapStart::IsGuideMap(sceneId); };
+    scene.HomeIntroStart = [] { GuideMapStart::PlaceForGuide(); };
+    TableHooks& tables = ConfigTables::Hooks();
+    tables.HandlerTableFilled = [] { HandlerTableCtrl::Instance()->LoadRows(ConfigTables::ListHandlerTableRows()); };
+    tables.RegisterUnitEntry = [](const Ref<UnitEntry>& entry) { UnitEntryIndex::Instance()->Register(entry); };
 }
 } // namespace Game

@@ -142,9 +142,8 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     ++home->switchStepsDone;
     // The scene is ready when its actors and units have arrived (HomeSceneManager::MarkSceneReady),
     // which may be after this step.
+    // (The guide map starts once the scene is ready: PlayerData::OnSceneReady's intro.)
     StartupState::loadStage = 11;
-    if (GuideMapStart::IsGuideMap(home->sceneId))
-        GuideMapStart::PlaceForGuide();
     LogString("Map " + std::to_string(home->sceneId) + " ready");
     if (OnMapReady())
         OnMapReady()(home->sceneId);

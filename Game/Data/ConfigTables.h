@@ -156,9 +156,9 @@ struct TableHooks
     // Window 57's controller rebuilds its lists from the new table (ConfigTables::Win57Rows).
     Hook<void()> Win57TableFilled{"TableHooks", "Win57TableFilled"};
     // The handler-table controller loads the new rows (ConfigTables::ListHandlerTableRows).
-    Hook<void()> HandlerTableFilled{"TableHooks", "HandlerTableFilled", "not built yet: the handler-table controller"};
+    Hook<void()> HandlerTableFilled{"TableHooks", "HandlerTableFilled"};
     // The scene's index of list entries registers a new entry.
-    Hook<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry{"TableHooks", "RegisterUnitEntry", "not built yet: the scene's index of list entries"};
+    Hook<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry{"TableHooks", "RegisterUnitEntry"};
     // The guide controller takes the rows of the guide table (the whole table, in its order).
     Hook<void(const System::Ref<System::Array<GuideRow>>&)> GuideTableFilled{"TableHooks", "GuideTableFilled"};
 };

@@ -398,6 +398,10 @@ void LoginCtrl::ResetAll()
         CoroutineMgr::StopAll();
     UIManager::CloseAll();
     SoundMgr::Instance()->PlaySound(1);
+    // The player state's logout reset, with the resets of the scene and link controllers it runs;
+    // then the next account starts from a fresh player state.
+    if (PlayerData::HasInstance())
+        PlayerData::Instance()->ResetForLogout();
     PlayerData::Release();
     // The login window that CloseAll opened again filled its pages from the player state just
     // released: the new one takes the remembered account and its server too, so that the page's

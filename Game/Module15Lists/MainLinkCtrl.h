@@ -31,6 +31,12 @@ public:
 
     void SetMapLink(uint16_t mapId, uint16_t stage);
     void ClearMapLink() { m_HasLink = false; }
+    // The logout's reset: the last account's map link goes.
+    void Reset()
+    {
+        m_Link = MapLink{};
+        m_HasLink = false;
+    }
     // False when there is no link.
     bool TryGetMapLink(MapLink& link) const;
 

@@ -165,8 +165,9 @@ struct SceneHooks
     Hook<bool()> IsHomeSceneReady{"SceneHooks", "IsHomeSceneReady"};
     Hook<bool()> IsModelShown{"SceneHooks", "IsModelShown"};
     Hook<void(bool shown)> SetModelShown{"SceneHooks", "SetModelShown"};
-    Hook<bool(uint16_t sceneId)> HomeIntroShouldStart{"SceneHooks", "HomeIntroShouldStart", "not built yet: the sample's home map has no intro"};
-    Hook<void()> HomeIntroStart{"SceneHooks", "HomeIntroStart", "not built yet: the sample's home map has no intro"};
+    // The guide map's start (scene 999 before flag 1996), run when its scene is ready.
+    Hook<bool(uint16_t sceneId)> HomeIntroShouldStart{"SceneHooks", "HomeIntroShouldStart"};
+    Hook<void()> HomeIntroStart{"SceneHooks", "HomeIntroStart"};
     Hook<bool(uint16_t unitId)> IsUnitReady{"SceneHooks", "IsUnitReady"};
     // Request (2, 27) with its payload.
     Hook<void(uint16_t destId)> SendTeleportRequest{"SceneHooks", "SendTeleportRequest"};
@@ -181,13 +182,13 @@ PlayerTables TableBackedPlayerTables();
 struct PlayerHooks
 {
     // Role windows and filters.
-    Hook<void()> ClearRoleLists{"PlayerHooks", "ClearRoleLists", "not built yet: the bag controller has no ClearLists"};
+    Hook<void()> ClearRoleLists{"PlayerHooks", "ClearRoleLists"};
     Hook<void(int32_t roleIndex)> RemoveRoleFromFilter{"PlayerHooks", "RemoveRoleFromFilter"};
-    Hook<void(int32_t bagIndex, int32_t roleIndex, int32_t position)> HandleUnequip{"PlayerHooks", "HandleUnequip", "not built yet: the bag controller has no HandleUnequip"};
+    Hook<void(int32_t bagIndex, int32_t roleIndex, int32_t position)> HandleUnequip{"PlayerHooks", "HandleUnequip"};
     Hook<void(int32_t roleIndex, RoleDetailRecord& detail, int32_t kind)> ComputeRoleValue{"PlayerHooks", "ComputeRoleValue"};
     Hook<RoleDetailRecord(int32_t roleIndex, const RoleDetailRecord& detail, int32_t kind)> UpdateSlotFlags{"PlayerHooks", "UpdateSlotFlags"};
     // The option controller.
-    Hook<void(int32_t roleIndex)> SelectOptionRole{"PlayerHooks", "SelectOptionRole", "not built yet: the option controller has no SelectRole"};
+    Hook<void(int32_t roleIndex)> SelectOptionRole{"PlayerHooks", "SelectOptionRole"};
     Hook<bool(uint16_t optionId)> CanUseOption{"PlayerHooks", "CanUseOption"};
     // The collection controller.
     Hook<int32_t()> CountMarkedEntries{"PlayerHooks", "CountMarkedEntries"};
@@ -200,9 +201,10 @@ struct PlayerHooks
     Hook<std::vector<PartnerListEntry>()> PartnerList{"PlayerHooks", "PartnerList"};
     // The main window.
     Hook<void()> MainWindowRefresh{"PlayerHooks", "MainWindowRefresh"};
-    // The battle code: the result of the last battle and its pair test.
-    Hook<int32_t()> LastBattleResult{"PlayerHooks", "LastBattleResult", "not built yet: the battle keeps no last result for the pending walk"};
-    Hook<bool(int32_t value, const BattlePair& pair)> TestBattlePair{"PlayerHooks", "TestBattlePair", "not built yet: the battle code's pair test"};
+    // The battle code: the result of the last battle (0 none, 1 side 0 won, 2 side 1 won, 3 no
+    // winner shown) and its pair test.
+    Hook<int32_t()> LastBattleResult{"PlayerHooks", "LastBattleResult"};
+    Hook<bool(int32_t value, const BattlePair& pair)> TestBattlePair{"PlayerHooks", "TestBattlePair", "no caller: the battle draws its rolls from the pair itself (PlayerData::RandomBelow) and tests no value against it"};
     // The battle code's unit of a formation place (slot word: role index low, position high).
     Hook<BattleUnitRecord(uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail)> UnitFromRole{"PlayerHooks", "UnitFromRole"};
     // The floating power-change notice (old, new).
@@ -216,8 +218,9 @@ struct PlayerHooks
     Hook<void(uint8_t entryId, const std::vector<uint8_t>& payload)> UseCounter{"PlayerHooks", "UseCounter"};
     Hook<void(uint8_t entryId, int32_t value)> UseCounterSimple{"PlayerHooks", "UseCounterSimple"};
     Hook<bool(uint16_t sceneId)> IsGroupScene{"PlayerHooks", "IsGroupScene"};
-    // Logout resets of other controllers.
-    Hook<void()> ResetSceneController{"PlayerHooks", "ResetSceneController", "not built yet: the scene controller keeps no per-account state of its own"};
-    Hook<void()> ResetLinkController{"PlayerHooks", "ResetLinkController", "not built yet: the link controller's reset runs through AccountResets"};
+    // Logout resets of other controllers: the main screen's scene controller and the main window's
+    // link controller.
+    Hook<void()> ResetSceneController{"PlayerHooks", "ResetSceneController"};
+    Hook<void()> ResetLinkController{"PlayerHooks", "ResetLinkController"};
 };
 } // namespace Game

@@ -275,6 +275,76 @@ TEST_F(Win71CtrlTest, StagedEquipmentIsSentOnceOnLeavingAndCommitted)
     EXPECT_FALSE(ctrl->equipEditFlag);
 }
 
+// A role leaving the roster: each record it wears comes off in a (3,5) of its own (the second ring
+// at the position it sits at), once; a record it does not wear stays where it is. Clearing the lists
+// sends what else was staged and forgets every role's records, so a role at that index later starts
+// from what it wears.
+TEST_F(Win71CtrlTest, RecordsComeOffARoleOneRequestEachAndClearingTheListsSendsWhatWasStaged)
+{
+    Load({{0, {kSword, 1, 0, 150, 0, 1}}, {2, {kRing, 1, 0, 0, 0, 1}}, {3, {kRing, 1, 0, 0, 0, 1}}, {4, {kArmour, 1, 0, 10, 0, 0}},
+          {5, {kSpear}}, {6, {kCard, 1, 0, 0, 0, 1}}});
+    RoleWithDetail(0, 30, {{1, 4}});
+    RoleWithDetail(1, 30, {{0, 0}, {6, 2}, {7, 3}});
+    TakeRequests();
+    const struct
+    {
+        uint16_t slot;
+        uint8_t role;
+        uint8_t position;
+        int32_t sentPosition; // -1: nothing sent
+        uint8_t holderAfter;
+    } cases[] = {
+        {3, 1, 6, 7, 255},       // the second ring: its kind says 6, it sits at 7
+        {0, 1, 0, 0, 255},       // the sword
+        {4, 1, 1, -1, 0},        // role 0's armour: not role 1's to take off
+        {0xFFFF, 1, 0, -1, 255}, // no record
+        {0, 1, 0, -1, 255},      // already off
+        {6, 1, 0, -1, 255},      // a card the role holds: at no position, so it only comes off here
+    };
+    for (const auto& c : cases)
+    {
+        ctrl->HandleUnequip(c.slot, c.role, c.position, bag->GetBySlot(c.slot));
+        const std::vector<Tools::ReceivedFrame> sent = TakeRequests();
+        if (c.sentPosition < 0)
+            EXPECT_TRUE(sent.empty()) << c.slot;
+        else
+        {
+            ASSERT_EQ(sent.size(), 1u) << c.slot;
+            EXPECT_EQ(sent[0].sub, 5);
+            EXPECT_EQ(sent[0].payload, Bytes(ByteWriter().U8(1).U8(c.role).U8(static_cast<uint8_t>(c.sentPosition)).U16(0xFFFF)))
+                << c.slot;
+        }
+        if (c.slot != 0xFFFF)
+        {
+            EXPECT_EQ(Player()->GetEquipRecord(c.slot).holder, c.holderAfter) << c.slot;
+            EXPECT_EQ(bag->GetBySlot(c.slot)->GetHolder(), c.holderAfter) << c.slot;
+        }
+    }
+    EXPECT_EQ(Player()->GetEquipRecord(2).holder, 1) << "the first ring stays on";
+    // What came off was told: a later flush sends nothing.
+    ctrl->equipEditFlag = true;
+    ctrl->FlushEquipChanges();
+    EXPECT_TRUE(TakeRequests().empty());
+
+    // The spear staged on role 0 and not sent yet goes before the lists are forgotten.
+    ctrl->StageEquip(0xFFFF, 0, 0, bag->GetBySlot(5));
+    ctrl->ClearLists();
+    std::vector<Tools::ReceivedFrame> sent = TakeRequests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload, Bytes(ByteWriter().U8(1).U8(0).U8(0).U16(5)));
+    EXPECT_TRUE(ctrl->GetAllSlotChanges().empty());
+    EXPECT_FALSE(ctrl->equipEditFlag);
+    EXPECT_EQ(ctrl->roleIndex, 0);
+    EXPECT_EQ(ctrl->position, 0);
+    ctrl->ClearLists();
+    EXPECT_TRUE(TakeRequests().empty()) << "nothing staged, nothing sent";
+    // A role at index 1 again starts from what it wears.
+    RoleWithDetail(1, 30, {{6, 2}});
+    ctrl->roleIndex = 1;
+    EXPECT_EQ(ctrl->GetRoleSlotChanges()[6].current.slotId, 2);
+    EXPECT_EQ(ctrl->GetRoleSlotChanges()[0].current.slotId, SlotRef::kNone);
+}
+
 TEST_F(Win71CtrlTest, AutoEquipPicksTheStrongestFreeCandidates)
 {
     FillRows({{kSword, 101, 1, 10, 1, 100, 200}, {kSpear, 101, 3, 1, 1, 100, 200}, {kArmour, 110, 1, 1, 2, 10, 20}});

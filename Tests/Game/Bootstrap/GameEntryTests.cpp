@@ -1,6 +1,14 @@
 // The entry behaviour: the edition set up on wake, the engine's clock driving routine deadlines,
 // the start-up routine started on start and again through the restart notice.
 #include "Game/Assets/GameSettings.h"
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleScene.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/PlayerGroup/HandlerTableCtrl.h"
+#include "Game/Player/PlayerHooks.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Scene/UnitEntryIndex.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -29,6 +37,7 @@
 #include "Game/Login/NativeDialogPlugin.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/PlayerRecords.h"
@@ -594,6 +603,104 @@ TEST(GameEntry, AfterWakeEveryControllerTheLoginResetsHasItsReset)
     PlayerData::Release();
     PlayerData::Hooks() = PlayerHooks{};
     ConfigTables::Hooks() = TableHooks();
+}
+
+// After wake the player state's and the tables' calls reach the controllers they name: the bag
+// window's controller takes a worn record off and clears its staging, the option controller loads
+// the role whose detail is worked out, the battle tells its last result, the guide map starts on its
+// map before flag 1996, the logout resets the scene and link controllers, and the handler table and
+// the list-entry index take their tables' rows.
+TEST(GameEntry, AfterWakeThePlayerStateAndTheTablesReachTheControllersTheirCallsName)
+{
+    KeepAssetSource keep;
+    EntryTestEnsureScreen();
+    BuildConfig::ResetForTests();
+    ConfigTables::ResetForTests();
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    PlayerData::Scene() = SceneHooks{};
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    go->AddComponent<GameEntry>();
+    PlayerHooks& hooks = PlayerData::Hooks();
+    SceneHooks& scene = PlayerData::Scene();
+    PlayerData* player = PlayerData::Instance();
+
+    // Role 1 wears the record of bag slot 0 (a sword) at position 0.
+    ConfigTables::BuildItemTable(StoreTest::Rows<ItemRow>("ItemRow", R"([{"id":1001,"kind":101}])"));
+    RoleRecord role = NewRecord<RoleRecord>();
+    role.roleId = 101;
+    role.level = 12;
+    player->SetRole(1, role, false);
+    RoleDetailRecord detail = NewRecord<RoleDetailRecord>();
+    for (uint16_t& slot : *detail.equipSlots)
+        slot = 0xFFFF;
+    detail.equipSlots->Data()[0] = 0;
+    player->SetRoleDetail(1, detail);
+    EquipRecord worn = PlayerData::DefaultEquipRecord();
+    worn.itemId = 1001;
+    worn.holder = 1;
+    player->SetEquipRecord(0, worn);
+    hooks.HandleUnequip(0, 1, 0);
+    EXPECT_EQ(player->GetEquipRecord(0).holder, 255);
+    Win71Ctrl::Instance()->equipEditFlag = true;
+    hooks.ClearRoleLists();
+    EXPECT_TRUE(Win71Ctrl::Instance()->GetAllSlotChanges().empty());
+    EXPECT_FALSE(Win71Ctrl::Instance()->equipEditFlag);
+
+    hooks.SelectOptionRole(1);
+    EXPECT_EQ(Mod4Sub23Ctrl::Instance()->role.roleId, 101);
+    EXPECT_EQ(hooks.LastBattleResult(), BattleScene::HasInstance() ? BattleScene::Instance()->result : 0);
+    BattleScene::Instance()->result = 2;
+    EXPECT_EQ(hooks.LastBattleResult(), 2);
+    BattleScene::Instance()->ResetForTests();
+
+    const struct
+    {
+        uint16_t sceneId;
+        bool flag1996;
+        bool intro;
+    } intros[] = {{999, false, true}, {999, true, false}, {998, false, false}};
+    for (const auto& c : intros)
+    {
+        if (c.flag1996)
+            player->SetFlag(1996);
+        else
+            player->ClearFlag(1996);
+        EXPECT_EQ(scene.HomeIntroShouldStart(c.sceneId), c.intro) << c.sceneId << " " << c.flag1996;
+    }
+    EXPECT_TRUE(scene.HomeIntroStart.Installed());
+
+    MainLinkCtrl::Instance()->SetMapLink(5, 2);
+    Mod19Sub1Ctrl::Instance()->SetPendingId(9);
+    player->ResetForLogout();
+    MainLinkCtrl::MapLink link;
+    EXPECT_FALSE(MainLinkCtrl::Instance()->TryGetMapLink(link));
+    EXPECT_EQ(Mod19Sub1Ctrl::Instance()->pendingId, 0u);
+
+    ConfigTables::BuildHandlerTable(StoreTest::Rows<Mod10Row>("Mod10Row", R"([{"id":3,"category":1,"handlerCode":4002}])"));
+    ASSERT_EQ(HandlerTableCtrl::Instance()->GetRecords().size(), 1u);
+    EXPECT_EQ(HandlerTableCtrl::Instance()->GetByKind(4000).size(), 1u);
+    UnitEntryIndex::Instance()->Clear();
+    ConfigTables::BuildUnitEntryTable(StoreTest::Rows<ListEntryRow>(
+        "ListEntryRow", R"([{"header":{"id":7},"groupCount":1,"groups":[{"actionCount":1,"actions":[{"refId":310}]}]}])"));
+    ASSERT_EQ(UnitEntryIndex::Instance()->EntriesNaming(310).size(), 1u);
+    EXPECT_EQ(UnitEntryIndex::Instance()->EntriesNaming(310)[0]->Id, 7);
+
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+    HandlerTableCtrl::Release();
+    UnitEntryIndex::Release();
+    MainLinkCtrl::Release();
+    Mod19Sub1Ctrl::Release();
+    Mod4Sub23Ctrl::Release();
+    Win71Ctrl::Release();
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    PlayerData::Scene() = SceneHooks{};
+    ConfigTables::Hooks() = TableHooks();
+    ConfigTables::ResetForTests();
 }
 
 namespace

@@ -29,6 +29,7 @@
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Scene/SceneTriggerManager.h"
+#include "Game/Scene/UnitEntryIndex.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -978,3 +979,59 @@ TEST(EncounterCells, CellNumbersAndLookups)
     EXPECT_EQ(Game::ConfigTables::GetEncounterCellAt(6, 10, 10).encounterId, 0);
 }
 } // namespace
+
+namespace
+{
+// A list entry whose groups' actions name the ids given, each group using the first `used` actions.
+Ref<Game::UnitEntry> ListEntry(uint16_t id, const std::vector<std::vector<uint16_t>>& groups, int32_t usedGroups = -1,
+                               int32_t usedActions = -1)
+{
+    Game::ListEntryRow row = Game::NewRecord<Game::ListEntryRow>();
+    row.header.id = id;
+    row.groupCount = usedGroups >= 0 ? usedGroups : static_cast<int32_t>(groups.size());
+    for (size_t k = 0; k < groups.size(); ++k)
+    {
+        Game::ListEntryGroup& group = row.groups->Data()[k];
+        group.actionCount = usedActions >= 0 ? usedActions : static_cast<int32_t>(groups[k].size());
+        for (size_t j = 0; j < groups[k].size(); ++j)
+            group.actions->Data()[j].refId = groups[k][j];
+    }
+    return Game::UnitEntry::FromRow(row);
+}
+
+std::vector<uint16_t> Naming(uint16_t refId)
+{
+    std::vector<uint16_t> ids;
+    for (const Ref<Game::UnitEntry>& e : Game::UnitEntryIndex::Instance()->EntriesNaming(refId))
+        ids.push_back(e->Id);
+    return ids;
+}
+} // namespace
+
+// The scene's index of list entries: each entry under every non-zero id its used actions name, once
+// per id, in registration order; unused groups and actions name nothing; an entry id delivered again
+// takes the earlier entry's place.
+TEST(UnitEntryIndex, EntriesAreListedUnderTheIdsTheirUsedActionsName)
+{
+    Game::UnitEntryIndex::Release();
+    Game::UnitEntryIndex* index = Game::UnitEntryIndex::Instance();
+    index->Register(ListEntry(1, {{310, 0, 402}, {310}}));
+    index->Register(ListEntry(2, {{402, 205}}, -1, 1));
+    index->Register(ListEntry(3, {{205}, {310}}, 1));
+    index->Register(nullptr);
+    const struct
+    {
+        uint16_t refId;
+        std::vector<uint16_t> entries;
+    } cases[] = {{310, {1}}, {402, {1, 2}}, {205, {3}}, {0, {}}, {999, {}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Naming(c.refId), c.entries) << c.refId;
+
+    index->Register(ListEntry(1, {{205}}));
+    EXPECT_TRUE(Naming(310).empty());
+    EXPECT_EQ(Naming(402), (std::vector<uint16_t>{2}));
+    EXPECT_EQ(Naming(205), (std::vector<uint16_t>{3, 1}));
+    index->Clear();
+    EXPECT_TRUE(Naming(205).empty());
+    Game::UnitEntryIndex::Release();
+}
