@@ -132,6 +132,7 @@ void SimStartEngine()
     // hooks answer as nothing were there (no option, no collection entry, no formation, no menu).
     Game::PlayerHooks& player = Game::PlayerData::Hooks();
     player.CanUseOption = [](uint16_t) { return false; };
+    player.SelectOptionRole = [](int32_t) {};
     player.ComputeRoleValue = [](int32_t, Game::RoleDetailRecord&, int32_t) {};
     player.CountMarkedEntries = [] { return 0; };
     player.IsEntryOpen = [](uint8_t) { return false; };
@@ -140,6 +141,22 @@ void SimStartEngine()
     player.GetEntryTier = [](uint8_t) { return 0; };
     player.PartnerList = [] { return std::vector<Game::PartnerListEntry>{}; };
     Game::GetModule4Services().RefreshMenuBadges = [] {};
+    // No model is drawn here: the units' animations end at once, and the rig stands at the
+    // battle's camera point as in the game.
+    Game::BattleModelAnimator& animator = Game::BattleUnitView::ModelAnimator();
+    animator.playState = [](ZorvoEngine::GameObject&, int32_t) {};
+    animator.setPose = [](ZorvoEngine::GameObject&, int32_t) {};
+    animator.triggerAdvance = [](ZorvoEngine::GameObject&) {};
+    animator.playArrival = [](ZorvoEngine::GameObject&, std::function<void()> done) {
+        if (done)
+            done();
+    };
+    animator.playDeath = [](ZorvoEngine::GameObject&, std::function<void()> done) {
+        if (done)
+            done();
+    };
+    Game::HomeSceneManager::Battle().cameraPoint = [] { return Game::BattleScene::Instance()->cameraBase; };
+    Game::HomeSceneManager::Battle().resetBattle = [] { Game::BattleScene::Instance()->ResetBattle(); };
 }
 
 // ---- Files ----

@@ -318,6 +318,8 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     hooks.LinkTableFilled = [] {};
     hooks.Win57TableFilled = [] {};
     hooks.GuideTableFilled = [](const System::Ref<System::Array<GuideRow>>&) {};
+    hooks.HandlerTableFilled = [] {};
+    hooks.RegisterUnitEntry = [](const System::Ref<UnitEntry>&) {};
     TheSource().usesBundles = true;
     PackageToolTables(6);
     // The same tool-written files are also the tables of map 2.
