@@ -337,8 +337,11 @@ void Rect2DMask::AddTarget(const Ref<IRectClippable>& target)
         return;
     if (!m_ClipTargets->Contains(target))
         m_ClipTargets->Add(target);
+    // Clipped at once by the last rectangle, so that a target joining after this frame's pass is
+    // not drawn whole; culled only by the next pass, against the rectangle the mask has then (the
+    // last one may not have been found yet, or be from before the mask was last off).
     target->ApplyClipRect(m_LastClipRect, m_LastClipValid);
-    target->UpdateCulling(m_LastClipRect, m_LastClipValid);
+    m_ForceClip = true;
 }
 
 void Rect2DMask::RemoveTarget(const Ref<IRectClippable>& target)
@@ -358,16 +361,22 @@ void Rect2DMask::ApplyClipping()
     }
     bool valid = false;
     const Rect clip = ClipRectMath::IntersectClipRects(m_MaskChain, valid);
-    if (!(clip.m_XMin == m_LastClipRect.m_XMin && clip.m_YMin == m_LastClipRect.m_YMin &&
-          clip.m_Width == m_LastClipRect.m_Width && clip.m_Height == m_LastClipRect.m_Height))
+    const bool changed = !(clip.m_XMin == m_LastClipRect.m_XMin && clip.m_YMin == m_LastClipRect.m_YMin &&
+                           clip.m_Width == m_LastClipRect.m_Width && clip.m_Height == m_LastClipRect.m_Height) ||
+                         valid != m_LastClipValid;
+    if (changed || m_ForceClip)
     {
         for (int32_t i = 0; i < m_ClipTargets->get_Count(); ++i)
             (*m_ClipTargets)[i]->ApplyClipRect(clip, valid);
         m_LastClipRect = clip;
         m_LastClipValid = valid;
     }
+    // A new rectangle (the view resized or moved, the window popping in) or a forced pass judges
+    // every target again: one that did not move may now lie inside or outside it.
+    const bool all = changed || m_ForceClip;
+    m_ForceClip = false;
     for (int32_t i = 0; i < m_ClipTargets->get_Count(); ++i)
-        (*m_ClipTargets)[i]->UpdateCulling(m_LastClipRect, m_LastClipValid);
+        (*m_ClipTargets)[i]->UpdateCulling(m_LastClipRect, m_LastClipValid, all);
 }
 
 bool Rect2DMask::AcceptsRaycastAt(Vector2 screenPoint, const Ref<Camera>& eventCamera)
@@ -382,6 +391,7 @@ void Rect2DMask::OnEnable()
     MaskSupport::NoteRectMaskChange();
     UIComponentBase::OnEnable();
     m_ChainDirty = true;
+    m_ForceClip = true;
     ClipProviderRegistry::Register(Ref<IClipProvider>(this));
     MaskSupport::NotifyRectMaskChanged(Ref<Component>(this));
 }
@@ -458,12 +468,19 @@ Rect MaskAwareGraphic::get_rectInCanvas()
     return Rect::Make(a.x, a.y, c.x - a.x, c.y - a.y);
 }
 
-void MaskAwareGraphic::UpdateCulling(Rect clipRect, bool valid)
+void MaskAwareGraphic::UpdateCulling(Rect clipRect, bool valid, bool evenUnmoved)
 {
     Ref<CanvasRenderer> renderer = get_canvasRenderer();
-    if (!renderer || !renderer->get_hasMoved())
+    if (!renderer || (!evenUnmoved && !renderer->get_hasMoved()))
         return;
-    const bool cull = !valid || !clipRect.Overlaps(get_rectInCanvas());
+    SetCulled(!valid || !clipRect.Overlaps(get_rectInCanvas()));
+}
+
+void MaskAwareGraphic::SetCulled(bool cull)
+{
+    Ref<CanvasRenderer> renderer = get_canvasRenderer();
+    if (!renderer)
+        return;
     const bool changed = renderer->get_cull() != cull;
     renderer->set_cull(cull);
     if (changed)
@@ -514,8 +531,13 @@ void MaskAwareGraphic::RefreshClipParent()
     // No mask before or after: nothing to tell or keep.
     if (parent.GetObject() == nullptr && m_ParentMask.GetObject() == nullptr)
         return;
+    // A graphic that leaves its mask is no longer culled by it: no other mask would ever show it
+    // again.
     if (parent != m_ParentMask && m_ParentMask)
+    {
         m_ParentMask->RemoveTarget(Ref<IRectClippable>(this));
+        SetCulled(false);
+    }
     if (parent)
         parent->AddTarget(Ref<IRectClippable>(this));
     m_ParentMask = parent;

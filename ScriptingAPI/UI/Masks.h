@@ -13,7 +13,10 @@ class IRectClippable : public System::Interface
     ZORVO_INTERFACE(IRectClippable, System::Interface)
     virtual void RefreshClipParent() = 0;
     virtual Ref<RectTransform> get_clippedRect() = 0;
-    virtual void UpdateCulling(Rect clipRect, bool valid) = 0;
+    // Culls the target when its rectangle lies outside the clip rectangle (or the clip is not
+    // valid); a target that has not moved since its canvas last took it keeps its state unless
+    // evenUnmoved, which its mask asks for whenever the clip itself may have changed for it.
+    virtual void UpdateCulling(Rect clipRect, bool valid, bool evenUnmoved) = 0;
     virtual void ApplyClipRect(Rect clipRect, bool valid) = 0;
 };
 
@@ -93,6 +96,10 @@ private:
     Ref<System::List<Ref<Rect2DMask>>> m_MaskChain;
     Rect m_LastClipRect{};
     bool m_LastClipValid = false;
+    // The next clipping pass culls every target against the rectangle it finds, moved or not: a
+    // target joined (culled against nothing yet) or the mask came back on (its last rectangle is
+    // from before, where it may have stood elsewhere).
+    bool m_ForceClip = false;
 };
 
 using CullChangedEvent = TypedZorvoEvent<bool>;
@@ -115,7 +122,7 @@ class MaskAwareGraphic : public Graphic, public IRectClippable, public IStencilM
     Ref<Rect2DMask> ClipParent() const { return m_ParentMask; }
 
     Ref<Material> AdjustMaterial(const Ref<Material>& baseMaterial) override;
-    void UpdateCulling(Rect clipRect, bool valid) override;
+    void UpdateCulling(Rect clipRect, bool valid, bool evenUnmoved) override;
     void ApplyClipRect(Rect clipRect, bool valid) override;
     void RefreshStencil() override;
     void RefreshClipParent() override;
@@ -138,6 +145,8 @@ private:
     // The rect mask above, found again only after a parent link, a component list or a rect mask's
     // enabling changed (0: not searched yet).
     Ref<Rect2DMask> FindClipParent();
+    // Sets the renderer's cull state, telling the listeners and rebuilding the vertices when it flips.
+    void SetCulled(bool cull);
     uint32_t m_ClipSearchLinks = 0;
     uint32_t m_ClipSearchComponents = 0;
     uint32_t m_ClipSearchMasks = 0;

@@ -28,7 +28,8 @@ greyed ones, the portrait), Screenshot-party.png the party window's candidate ro
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-signin-makeup.png its make-up question, Screenshot-bonuses.png window 15's bonus rows,
 Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
-its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-lordsteps.png window 24's third tab (ten of its
+twelve lines in the view, none below it), Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-transfer.png window 27's two skills side by side with the rate and the boosts,
 Screenshot-candidates.png window 131's replacement candidates, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
@@ -1095,6 +1096,21 @@ def main():
             failures.append("no " + shot)
         else:
             failures += pixel_failures(what, read_png(path), samples)
+    # Window 24's third tab: of its twelve lines the view holds ten whole ones, the tenth at its
+    # foot; the two below are clipped by the view, drawn neither over the window's lower edge nor
+    # past it.
+    path = os.path.join(work, "Screenshot-lordsteps.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-lordsteps.png")
+    else:
+        image = read_png(path)
+        light = lambda r, g, b: max(r, g, b) > 90  # noqa: E731
+        tenth = count_pixels(crop(image, 112, 600, 912, 640), light)
+        below = count_pixels(crop(image, 112, 645, 912, 768), light)
+        if tenth < 300:
+            failures.append("the Steps III screenshot shows no tenth line at the foot of its view (%d light pixels)" % tenth)
+        if below > 50:
+            failures.append("the Steps III screenshot shows lines below its view (%d light pixels under it)" % below)
     # player's own record below them (21st, from the second page).
     path = os.path.join(work, "Screenshot-ranking.png")
     if not os.path.isfile(path):

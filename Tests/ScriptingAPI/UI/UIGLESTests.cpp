@@ -360,6 +360,71 @@ TEST_F(UIGLESTest, RectMaskClipsItsChildrenToItsRectangle)
         EXPECT_TRUE(Near(At(c.x, c.y), c.expected)) << c.x << "," << c.y << ": " << Describe(At(c.x, c.y));
 }
 
+// A rectangle mask judges its children again whenever its rectangle or its set of children may
+// have changed for them, not only when they moved: rows that stood still are drawn when the mask
+// comes on over them, when the view grows over them, and when the mask goes off after culling them.
+TEST_F(UIGLESTest, RectMaskShowsTheChildrenItsChangeUncoversThoughTheyDidNotMove)
+{
+    const Rgb white{255, 255, 255};
+    struct Step
+    {
+        const char* what;
+        // The view's mask in the first two frames: 0 none, 1 on, 2 off, 3 on but the view hidden
+        // before them, once its rows had joined the mask (which had found no rectangle yet).
+        int mask;
+        // Done between the first frames (the view 8..32 x 8..24 over its rows) and the last.
+        void (*change)(const Ref<GameObject>& view);
+        bool leftLit;   // the row across the view's left edge shows left of it
+        bool beyondLit; // the row right of the view shows
+    };
+    const Step steps[] = {
+        {"the view hidden before its first frame and shown later", 3,
+         [](const Ref<GameObject>& view) { view->SetActive(true); }, false, false},
+        {"the mask added over rows already drawn", 0, [](const Ref<GameObject>& view) { view->AddComponent<Rect2DMask>(); },
+         false, false},
+        {"the mask switched on over rows already drawn", 2,
+         [](const Ref<GameObject>& view) { view->GetComponent<Rect2DMask>()->set_enabled(true); }, false, false},
+        {"the view grown over a row outside it", 1,
+         [](const Ref<GameObject>& view) { UITest::RectOf(view)->set_sizeDelta(Vector2{52, 16}); }, false, true},
+        {"the mask switched off after culling a row", 1,
+         [](const Ref<GameObject>& view) { view->GetComponent<Rect2DMask>()->set_enabled(false); }, true, true},
+        {"the view hidden, grown and shown again", 1,
+         [](const Ref<GameObject>& view) {
+             view->SetActive(false);
+             UITest::RectOf(view)->set_sizeDelta(Vector2{52, 16});
+             view->SetActive(true);
+         },
+         false, true},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.what);
+        // The view grows to the right (its pivot is its lower left corner); its rows stand still.
+        Ref<GameObject> view = MakeUIObject("View", m_Canvas, Rect::Make(8, 8, 24, 16));
+        if (step.mask != 0)
+            view->AddComponent<Rect2DMask>()->set_enabled(step.mask != 2);
+        // A row across the view's left edge (4..16 x 12..20) and one wholly right of it (40..56).
+        MakeImage("Across", view, Rect::Make(-4, 4, 12, 8), Color::Make(1, 1, 1, 1));
+        MakeImage("Beyond", view, Rect::Make(32, 4, 16, 8), Color::Make(1, 1, 1, 1));
+        if (step.mask == 3)
+            view->SetActive(false);
+        Draw();
+        Draw();
+        step.change(view);
+        Draw();
+        struct Case
+        {
+            int x, y;
+            bool lit;
+        };
+        const Case cases[] = {{10, 16, true}, {6, 16, step.leftLit}, {48, 16, step.beyondLit}, {36, 16, false}};
+        for (const Case& c : cases)
+            EXPECT_TRUE(Near(At(c.x, c.y), c.lit ? white : kBlack)) << c.x << "," << c.y << ": " << Describe(At(c.x, c.y));
+        UITest::DestroyNow(view);
+        Draw();
+    }
+}
+
 // Images drawn from their canvas's geometry block light the same pixels as through the general
 // path, through changes that move them within and out of the block.
 TEST_F(UIGLESTest, ImagesDrawnFromTheCanvasBlockLightThePixelsOfTheGeneralPath)

@@ -114,16 +114,11 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
             }
         }
         // Every list is clipped to its viewport: rows scrolled or dragged past it would be drawn
-        // over what lies beside the list (a title, the row below it). Not yet the give-up window's
-        // two lists and the crafting chain: under a rectangle mask their rows are not drawn at all,
-        // which is still to be found.
-        static const std::set<std::string> kNotYetClipped = {"ListScroll", "GridScroll", "ChainScroll"};
+        // over what lies beside the list (a title, the row below it).
         Ref<System::Array<Ref<ZorvoEngine::UI::ScrollRect>>> lists = copy->GetComponentsInSelfAndChildren<ZorvoEngine::UI::ScrollRect>(true);
         for (int32_t l = 0; lists.Get() && l < lists->GetLength(); ++l)
         {
             const Ref<ZorvoEngine::UI::ScrollRect> list = (*lists)[l];
-            if ((id == 18 || id == 91) && kNotYetClipped.count(list->get_gameObject()->get_name()->ToUtf8()))
-                continue;
             Ref<ZorvoEngine::GameObject> view = list->get_viewport() ? list->get_viewport()->get_gameObject() : list->get_gameObject();
             if (!view->GetComponent<ZorvoEngine::UI::Rect2DMask>() && !view->GetComponent<ZorvoEngine::UI::Mask>())
                 out.failures.push_back(where + "the list " + list->get_gameObject()->get_name()->ToUtf8() + " is not clipped to its viewport");
