@@ -15,6 +15,7 @@
 #include "Platform/iOS/TextInput.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -1926,6 +1927,10 @@ ScreenState Explorer::Snapshot()
                 mixNumber(h, slider->get_value());
             if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
                 mixNumber(h, selectable->get_interactable() ? 3 : 4);
+            // A window's model: the action it plays (a tap on it plays another).
+            if (Ref<ZorvoEngine::Animator> animator = o->GetComponent<ZorvoEngine::Animator>();
+                Alive(animator.Get()) && enabled(animator.Get()) && animator->get_isInitialized())
+                mixNumber(h, animator->GetCurrentAnimatorStateInfo(0).m_FullPath);
             if (notice)
             {
                 mix(notices, place);

@@ -1087,7 +1087,8 @@ def main():
                                                                                    (699, 265, (227, 203, 133), "take button"),
                                                                                    (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
-                                                                     (725, 300, (36, 36, 51), "information page")]),
+                                                                     (725, 300, (36, 36, 51), "information page"),
+                                                                     (275, 510, (47, 102, 54), "general's model")]),
             ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (80, 100, 205), "portrait of the lead general"),
                                                                             (258, 455, (90, 170, 90), "first action")])]:
         path = os.path.join(work, shot)
