@@ -42,8 +42,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 class LoadedObjectQueue;
 
@@ -406,6 +408,9 @@ private:
     double m_SteadySince = 0;
     int32_t m_SteadyFrames = 0;
     double m_IdleSince = 0, m_Pause = 0;
+    // A tap that waits for the look a person takes before tapping again where the finger went down
+    // a moment ago (the game takes a tap there within the burst gap as the rest of a burst).
+    std::optional<Plan> m_LookFirst;
     Random m_Random{1};
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
     int64_t m_Frame = 0;
@@ -1304,6 +1309,12 @@ Plan Explorer::Choose()
 
 void Explorer::Begin(Plan plan)
 {
+    if (!plan.burst && !plan.moves.empty() && plan.moves[0].kind == Move::Kind::Down && !m_Finger.MayTapAgain(plan.moves[0].point))
+    {
+        m_LookFirst = std::move(plan);
+        return;
+    }
+    m_LookFirst.reset();
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
@@ -1833,6 +1844,12 @@ void Explorer::Frame()
     // A person looks at what the tap did before the next action.
     if (m_Silent.Judging())
         return;
+    if (m_LookFirst)
+    {
+        if (m_Finger.MayTapAgain(m_LookFirst->moves[0].point))
+            Begin(*std::exchange(m_LookFirst, std::nullopt));
+        return;
+    }
     // Idle: the way back when it is due, else the next action.
     if (AtHome())
         m_EverHome = true;
