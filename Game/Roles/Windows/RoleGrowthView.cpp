@@ -728,6 +728,7 @@ void RoleGrowthView::RefreshList()
     // The window shows the selected role, also where the strip cannot bring it to its first place
     // (near the end of a short list): the strip's position is not read back as the role.
     lastFirstIndex = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    RefreshArrows(lastFirstIndex);
     GameObjectPool::ReleaseAll();
     FillSummary(currentRole);
     RefreshPanel();
@@ -742,6 +743,7 @@ void RoleGrowthView::CheckStripPosition()
     RoleListFilter* filter = RoleListFilter::Instance();
     currentRole = filter->GetRoleIndexAt(static_cast<uint8_t>(p));
     lastFirstIndex = p;
+    RefreshArrows(p);
     filter->SetSelectedRole(currentRole);
     FillSummary(currentRole);
     RefreshPanel();
@@ -769,7 +771,16 @@ void RoleGrowthView::Move(int32_t by)
         return;
     m_StripSlide = roleStrip->TweenToIndex(q);
     m_SlideTarget = q;
+    RefreshArrows(q);
     roleStrip->RefreshItems();
+}
+
+void RoleGrowthView::RefreshArrows(int32_t at)
+{
+    // An arrow whose step lands past the list's end (position 0 - 1 asks for 255) has nothing to show.
+    RoleListFilter* filter = RoleListFilter::Instance();
+    ViewWidgets::SetRoleArrows(CachedGameObject(), filter->GetRoleIndexAt(static_cast<uint8_t>(at - 1)) != 255,
+                               filter->GetRoleIndexAt(static_cast<uint8_t>(at + 1)) != 255);
 }
 
 bool RoleGrowthView::StripAtRest()
