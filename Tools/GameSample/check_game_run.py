@@ -560,7 +560,8 @@ def main():
                    and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 15)
         if robe < 300:
             failures.append("the growth screenshot shows no role model in its strip (%d robe pixels)" % robe)
-        failures += pixel_failures("the growth screenshot", image, [(44, 463, (208, 186, 124), "previous role's arrow")])
+        # The first role's "<" has no role before it: drawn dim, as taking no taps.
+        failures += pixel_failures("the growth screenshot", image, [(44, 463, (96, 85, 66), "previous role's arrow dimmed at the first role")])
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
