@@ -26,6 +26,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -322,8 +323,21 @@ Ref<ZorvoEngine::UI::Button> ClearMaterialSlot(const MaterialSlot& v)
     Ref<ZorvoEngine::UI::Button> button =
         IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
     if (!IsDead(button.Get()))
+    {
         button->get_clickEvent()->RemoveAllListeners();
+        // A slot without anything to do on a tap (a placeholder, the top step) takes none.
+        button->set_interactable(false);
+    }
     return button;
+}
+
+// A slot of a bag item: a tap shows the item's tip.
+void ListenItemTip(const Ref<ZorvoEngine::UI::Button>& button, uint16_t itemId)
+{
+    if (IsDead(button.Get()) || itemId == 0)
+        return;
+    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([itemId] { GameUtil::ShowItemTip(itemId); }));
+    button->set_interactable(true);
 }
 
 // A slot of a bag item: its name in the item's quality and the bag's count of the count needed.
@@ -348,6 +362,7 @@ void ShowRoleCopySlot(const MaterialSlot& v, const Ref<ZorvoEngine::UI::Button>&
 {
     if (!IsDead(button.Get()))
     {
+        button->set_interactable(true);
         System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(view);
         button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, pick, index] {
             if (Ref<RoleGrowthView> live = self.Lock(); !IsDead(live.Get()))
@@ -410,8 +425,9 @@ void RoleGrowthView::FillStepPanel()
             ShowRoleCopySlot(v, button, row, slot.satisfied, this, &RoleGrowthView::PickMaterial, j);
             continue;
         }
-        // An item (the tip on a click waits for GameUtil.ShowItemTip).
+        // An item: its tip on a click.
         ShowItemSlot(v, slot);
+        ListenItemTip(button, slot.itemId);
     }
     const bool enough = PlayerData::Instance()->GetCurrency3() >= RoleStepAdvance::kResourceNeeded;
     SetColour(w.resourceLabel, enough ? kGrowthWhite : kGrowthWarning);
@@ -564,6 +580,7 @@ void RoleGrowthView::FillStarPanel()
             break;
         case StarRequirementSlot::kItem:
             ShowItemSlot(v, slot);
+            ListenItemTip(button, slot.itemId);
             break;
         case StarRequirementSlot::kRoleCopy:
         {
