@@ -1,7 +1,10 @@
 #include "Tools/GameSample/GameExplore.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -15,7 +18,6 @@
 #include "Platform/iOS/TextInput.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Utilities/Log.h"
-#include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -1944,10 +1946,11 @@ ScreenState Explorer::Snapshot()
                 mixNumber(h, slider->get_value());
             if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
                 mixNumber(h, selectable->get_interactable() ? 3 : 4);
-            // A window's model: the action it plays (a tap on it plays another).
-            if (Ref<ZorvoEngine::Animator> animator = o->GetComponent<ZorvoEngine::Animator>();
-                Alive(animator.Get()) && enabled(animator.Get()) && animator->get_isInitialized())
-                mixNumber(h, animator->GetCurrentAnimatorStateInfo(0).m_FullPath);
+            // A window's model: the pose it was asked to take (a tap on the role card's asks for
+            // another). The pose asked for, not the state playing, which also moves on by itself.
+            if (Ref<Game::ActorModel> model = o->GetComponent<Game::ActorModel>(); Alive(model.Get()) && Alive(model->avatar.Get()))
+                if (Game::IActorAnimator* animator = model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
+                    mixNumber(h, animator->GetInteger(Game::GameConstants::kAnimVariant));
             if (notice)
             {
                 mix(notices, place);
