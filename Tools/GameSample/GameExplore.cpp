@@ -1908,9 +1908,11 @@ ScreenState Explorer::Snapshot()
     {
         if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
             continue;
-        s.windows.insert(w.id);
-        // The notices and floating texts come and go by themselves: one that came is an answer.
+        // The notices and floating texts come and go by themselves: one that came is an answer
+        // (their windows count as what they show, in the notices).
         const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
+        if (!notice)
+            s.windows.insert(w.id);
         std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
         while (!stack.empty())
         {

@@ -325,8 +325,9 @@ Ref<ZorvoEngine::UI::Button> ClearMaterialSlot(const MaterialSlot& v)
     if (!IsDead(button.Get()))
     {
         button->get_clickEvent()->RemoveAllListeners();
-        // A slot without anything to do on a tap (a placeholder, the top step) takes none.
-        button->set_interactable(false);
+        // A slot without anything to do on a tap (a placeholder, the top step) takes none; its
+        // button is switched off rather than greyed, so its icon shows as it is.
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), false);
     }
     return button;
 }
@@ -337,7 +338,7 @@ void ListenItemTip(const Ref<ZorvoEngine::UI::Button>& button, uint16_t itemId)
     if (IsDead(button.Get()) || itemId == 0)
         return;
     button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([itemId] { GameUtil::ShowItemTip(itemId); }));
-    button->set_interactable(true);
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), true);
 }
 
 // A slot of a bag item: its name in the item's quality and the bag's count of the count needed.
@@ -362,7 +363,7 @@ void ShowRoleCopySlot(const MaterialSlot& v, const Ref<ZorvoEngine::UI::Button>&
 {
     if (!IsDead(button.Get()))
     {
-        button->set_interactable(true);
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), true);
         System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(view);
         button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, pick, index] {
             if (Ref<RoleGrowthView> live = self.Lock(); !IsDead(live.Get()))
