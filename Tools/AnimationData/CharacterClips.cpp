@@ -352,7 +352,10 @@ animcore::animation::ControllerConstant* MakeCharacterController(memory::Allocat
         state.transitions.push_back({kIdle, {}, 0.1f, true, 1});
         return state;
     };
-    std::vector<ControllerState> states(9);
+    // The poses a window's model takes when asked for one by "Variant" (1 to 6): each plays an action
+    // once and holds its end, until another pose is asked for.
+    constexpr uint32_t kFirstPose = 9, kPoseCount = 6;
+    std::vector<ControllerState> states(kFirstPose + kPoseCount);
     states[kIdle] = {"Idle", kCharacterIdle, true, 1, "", {{kWalk, {{kConditionModeGreater, "FloatA", kWalkSpeed}}, 0.1f, false, 1}}};
     states[kWalk] = {"Walk", kCharacterWalk, true, 1, "", {{kIdle, {{kConditionModeLess, "FloatA", kWalkSpeed}}, 0.1f, false, 1}}};
     states[kRun] = onceState("Run", kCharacterWalk, 1.5f);
@@ -362,7 +365,10 @@ animcore::animation::ControllerConstant* MakeCharacterController(memory::Allocat
     states[kHit] = onceState("Hit", kCharacterHit, 1);
     states[kDeath] = {"Death", kCharacterDeath, false, 1, kAction, {}};
     states[kSpecial] = onceState("Special", kCharacterSkill, 1);
-    const std::vector<StateTransition> anyState = {
+    const uint32_t kPoseClips[3] = {kCharacterAttack, kCharacterSkill, kCharacterHit};
+    for (uint32_t k = 0; k < kPoseCount; ++k)
+        states[kFirstPose + k] = {"Pose" + std::to_string(k + 1), kPoseClips[k % 3], false, 1, "", {}};
+    std::vector<StateTransition> anyState = {
         {kDeath, {{kConditionModeIf, "TriggerD", 0}}, 0.1f, false, 1},
         {kDeath, {{kConditionModeEquals, kAction, float(kCharacterDeath)}}, 0.1f, false, 1},
         {kAttack, {{kConditionModeEquals, kAction, float(kCharacterAttack)}}, 0.05f, false, 1},
@@ -371,6 +377,8 @@ animcore::animation::ControllerConstant* MakeCharacterController(memory::Allocat
         {kRun, {{kConditionModeIf, "TriggerA", 0}}, 0.1f, false, 1},
         {kArrive, {{kConditionModeIf, "TriggerB", 0}}, 0.1f, false, 1},
     };
+    for (uint32_t k = 0; k < kPoseCount; ++k)
+        anyState.push_back({kFirstPose + k, {{kConditionModeEquals, "Variant", float(k + 1)}}, 0.1f, false, 1});
     const std::vector<ControllerParameter> parameters = {
         {"FloatA", kFloatType},    {"FloatB", kFloatType},    {"TriggerA", kTriggerType}, {"TriggerB", kTriggerType},
         {"TriggerC", kTriggerType}, {"TriggerD", kTriggerType}, {"Flag", kBoolType},       {"Variant", kInt32Type},

@@ -492,8 +492,16 @@ void SilentCheck::Tapped(const std::string& control, const ScreenState& before, 
         return;
     }
     // The screen this control's tap brought before: the same tap again has nothing new to show.
-    if (auto after = m_After.find(control); after != m_After.end() && !Changed(after->second, before, m_Restless))
-        return;
+    // The notices that came and went since count only for a tap whose answer was a notice (its
+    // refusal still showing says why already; one that has gone is to come again).
+    if (auto after = m_After.find(control); after != m_After.end())
+    {
+        ScreenState was = after->second;
+        if (!m_AnsweredByNotice.count(control))
+            was.notices = before.notices;
+        if (!Changed(was, before, m_Restless))
+            return;
+    }
     m_Tap = Tap{true, control, before, now};
 }
 
@@ -524,8 +532,12 @@ std::string SilentCheck::Frame(const ScreenState& s, double now)
     std::string fault;
     if (m_Tap.open)
     {
-        if (Changed(m_Tap.before, s, m_Restless))
+        if (std::string what; Changed(m_Tap.before, s, m_Restless, &what))
         {
+            if (what == "a notice")
+                m_AnsweredByNotice.insert(m_Tap.control);
+            else
+                m_AnsweredByNotice.erase(m_Tap.control);
             // What it brought, seen now and again at the next quiet moment: the same tap on it
             // again (a notice that says why still showing) has nothing new to show.
             m_Tap.open = false;

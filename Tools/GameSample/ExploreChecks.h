@@ -325,6 +325,8 @@ private:
     double m_LastEvent = -1e9;
     // The screen each control's tap brought, as the next quiet moment saw it.
     std::map<std::string, ScreenState> m_After;
+    // The controls whose tap was answered by a notice alone.
+    std::set<std::string> m_AnsweredByNotice;
     std::string m_AfterDue;
 };
 } // namespace GameExplore

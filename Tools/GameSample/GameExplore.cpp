@@ -1,7 +1,10 @@
 #include "Tools/GameSample/GameExplore.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -41,8 +44,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 class LoadedObjectQueue;
 
@@ -405,6 +410,9 @@ private:
     double m_SteadySince = 0;
     int32_t m_SteadyFrames = 0;
     double m_IdleSince = 0, m_Pause = 0;
+    // A tap that waits for the look a person takes before tapping again where the finger went down
+    // a moment ago (the game takes a tap there within the burst gap as the rest of a burst).
+    std::optional<Plan> m_LookFirst;
     Random m_Random{1};
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
     int64_t m_Frame = 0;
@@ -1303,6 +1311,12 @@ Plan Explorer::Choose()
 
 void Explorer::Begin(Plan plan)
 {
+    if (!plan.burst && !plan.moves.empty() && plan.moves[0].kind == Move::Kind::Down && !m_Finger.MayTapAgain(plan.moves[0].point))
+    {
+        m_LookFirst = std::move(plan);
+        return;
+    }
+    m_LookFirst.reset();
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
@@ -1832,6 +1846,12 @@ void Explorer::Frame()
     // A person looks at what the tap did before the next action.
     if (m_Silent.Judging())
         return;
+    if (m_LookFirst)
+    {
+        if (m_Finger.MayTapAgain(m_LookFirst->moves[0].point))
+            Begin(*std::exchange(m_LookFirst, std::nullopt));
+        return;
+    }
     // Idle: the way back when it is due, else the next action.
     if (AtHome())
         m_EverHome = true;
@@ -1888,9 +1908,11 @@ ScreenState Explorer::Snapshot()
     {
         if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
             continue;
-        s.windows.insert(w.id);
-        // The notices and floating texts come and go by themselves: one that came is an answer.
+        // The notices and floating texts come and go by themselves: one that came is an answer
+        // (their windows count as what they show, in the notices).
         const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
+        if (!notice)
+            s.windows.insert(w.id);
         std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
         while (!stack.empty())
         {
@@ -1926,6 +1948,11 @@ ScreenState Explorer::Snapshot()
                 mixNumber(h, slider->get_value());
             if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
                 mixNumber(h, selectable->get_interactable() ? 3 : 4);
+            // A window's model: the pose it was asked to take (a tap on the role card's asks for
+            // another). The pose asked for, not the state playing, which also moves on by itself.
+            if (Ref<Game::ActorModel> model = o->GetComponent<Game::ActorModel>(); Alive(model.Get()) && Alive(model->avatar.Get()))
+                if (Game::IActorAnimator* animator = model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
+                    mixNumber(h, animator->GetInteger(Game::GameConstants::kAnimVariant));
             if (notice)
             {
                 mix(notices, place);

@@ -561,7 +561,8 @@ def main():
                    and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 15)
         if robe < 300:
             failures.append("the growth screenshot shows no role model in its strip (%d robe pixels)" % robe)
-        failures += pixel_failures("the growth screenshot", image, [(44, 463, (208, 186, 124), "previous role's arrow")])
+        # The first role's "<" has no role before it: drawn dim, as taking no taps.
+        failures += pixel_failures("the growth screenshot", image, [(44, 463, (96, 85, 66), "previous role's arrow dimmed at the first role")])
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
@@ -1088,7 +1089,8 @@ def main():
                                                                                    (699, 265, (227, 203, 133), "take button"),
                                                                                    (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
-                                                                     (725, 300, (36, 36, 51), "information page")]),
+                                                                     (725, 300, (36, 36, 51), "information page"),
+                                                                     (275, 510, (47, 102, 54), "general's model")]),
             ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (80, 100, 205), "portrait of the lead general"),
                                                                             (258, 455, (90, 170, 90), "first action")])]:
         path = os.path.join(work, shot)

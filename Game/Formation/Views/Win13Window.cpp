@@ -379,6 +379,9 @@ void Win13Window::RefreshPortraitBar()
             {
                 SetSprite(portrait, NamedSprite(kEmptyFigureSprite));
                 SetImageSize(portrait, 42, 42);
+                // No figure to pick there.
+                if (!IsDead(button.Get()))
+                    button->set_interactable(false);
                 continue;
             }
             SetSprite(portrait, GameUtil::GetRoleIcon(fig.roleId));

@@ -306,6 +306,10 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     if (!Live(item))
         return;
     ReplaceClick(item->chestButton, nullptr);
+    // Only an open chapter's page opens anything: a part's title, a chapter not open yet (its hint
+    // says why) and a missing row take no taps.
+    if (Live(item->pageButton))
+        item->pageButton->set_interactable(false);
     if (IsPartPageRow(row))
     {
         if (ConfigTables::IsStageOpened(Win36Ctrl::MakeStageKey(row.flag1, 1, 1, difficulty)))
@@ -337,6 +341,8 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
         return;
     }
     Shown(item->chapterGroup, true);
+    if (Live(item->pageButton))
+        item->pageButton->set_interactable(true);
     const StageStarEntry tally = PlayerData::Instance()->GetStageStars(Win36Ctrl::MakeStageKey(row.flag1, row.flag2, 0, difficulty));
     Write(item->tallyText, GameText::GetTextWith(kTallyText, int32_t(tally.Stars), int32_t(tally.MaxStars)));
     Write(item->chapterNameText, GameText::GetText(int32_t(row.value5)));

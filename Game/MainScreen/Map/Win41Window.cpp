@@ -889,6 +889,11 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
         selectionGraphic->get_transform()->SetAsLastSibling();
     if (selection.index < 0 || selection.index >= int32_t(m_Points.size()))
         return;
+    // The point chosen, its details shown, has nothing more to show: it takes no taps until another
+    // point is chosen (a locked one still says why it cannot be).
+    for (MapPointItem& point : m_Points)
+        if (Live(point.button))
+            point.button->set_interactable(point.index != selection.index || !selection.GetShowDetails() || selection.IsLocked());
     MapPointItem& item = m_Points[size_t(selection.index)];
     if (selection.IsLocked())
     {

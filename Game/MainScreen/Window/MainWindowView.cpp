@@ -506,6 +506,10 @@ void MainWindowView::ToggleMenuFold()
     menuFolded = !menuFolded;
     if (!Flag1996Unset())
         FoldRemembered = menuFolded;
+    // The one-shot skip is for a fold the game asks for: the player's own tap always moves the
+    // menu, or the menu would stand unfolded while it counts as folded (its entries then ignore
+    // their taps) and the tap would show nothing.
+    suppressNextTween = false;
     SetMenuFolded(menuFolded);
 }
 

@@ -206,6 +206,8 @@ void RoleDetailWindowView::SyncCurrentRole()
     // A position outside the list (or no strip) keeps the role the window was opened on.
     ShowRole(atStrip != 255 ? atStrip : m_Model.currentRole);
     m_LastFirstIndex = first;
+    const int32_t at = filter->IndexOf(m_Model.currentRole);
+    ViewWidgets::SetRoleArrows(CachedGameObject(), at > 0, at >= 0 && at + 1 < filter->GetCount());
     Win71Ctrl::Instance()->RefreshIfDirty();
 }
 

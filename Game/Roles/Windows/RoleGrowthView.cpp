@@ -26,6 +26,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -322,8 +323,22 @@ Ref<ZorvoEngine::UI::Button> ClearMaterialSlot(const MaterialSlot& v)
     Ref<ZorvoEngine::UI::Button> button =
         IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
     if (!IsDead(button.Get()))
+    {
         button->get_clickEvent()->RemoveAllListeners();
+        // A slot without anything to do on a tap (a placeholder, the top step) takes none; its
+        // button is switched off rather than greyed, so its icon shows as it is.
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), false);
+    }
     return button;
+}
+
+// A slot of a bag item: a tap shows the item's tip.
+void ListenItemTip(const Ref<ZorvoEngine::UI::Button>& button, uint16_t itemId)
+{
+    if (IsDead(button.Get()) || itemId == 0)
+        return;
+    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([itemId] { GameUtil::ShowItemTip(itemId); }));
+    ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), true);
 }
 
 // A slot of a bag item: its name in the item's quality and the bag's count of the count needed.
@@ -348,6 +363,7 @@ void ShowRoleCopySlot(const MaterialSlot& v, const Ref<ZorvoEngine::UI::Button>&
 {
     if (!IsDead(button.Get()))
     {
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(button.Get()), true);
         System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(view);
         button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, pick, index] {
             if (Ref<RoleGrowthView> live = self.Lock(); !IsDead(live.Get()))
@@ -410,8 +426,9 @@ void RoleGrowthView::FillStepPanel()
             ShowRoleCopySlot(v, button, row, slot.satisfied, this, &RoleGrowthView::PickMaterial, j);
             continue;
         }
-        // An item (the tip on a click waits for GameUtil.ShowItemTip).
+        // An item: its tip on a click.
         ShowItemSlot(v, slot);
+        ListenItemTip(button, slot.itemId);
     }
     const bool enough = PlayerData::Instance()->GetCurrency3() >= RoleStepAdvance::kResourceNeeded;
     SetColour(w.resourceLabel, enough ? kGrowthWhite : kGrowthWarning);
@@ -564,6 +581,7 @@ void RoleGrowthView::FillStarPanel()
             break;
         case StarRequirementSlot::kItem:
             ShowItemSlot(v, slot);
+            ListenItemTip(button, slot.itemId);
             break;
         case StarRequirementSlot::kRoleCopy:
         {
@@ -728,6 +746,7 @@ void RoleGrowthView::RefreshList()
     // The window shows the selected role, also where the strip cannot bring it to its first place
     // (near the end of a short list): the strip's position is not read back as the role.
     lastFirstIndex = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    RefreshArrows(lastFirstIndex);
     GameObjectPool::ReleaseAll();
     FillSummary(currentRole);
     RefreshPanel();
@@ -742,6 +761,7 @@ void RoleGrowthView::CheckStripPosition()
     RoleListFilter* filter = RoleListFilter::Instance();
     currentRole = filter->GetRoleIndexAt(static_cast<uint8_t>(p));
     lastFirstIndex = p;
+    RefreshArrows(p);
     filter->SetSelectedRole(currentRole);
     FillSummary(currentRole);
     RefreshPanel();
@@ -769,7 +789,16 @@ void RoleGrowthView::Move(int32_t by)
         return;
     m_StripSlide = roleStrip->TweenToIndex(q);
     m_SlideTarget = q;
+    RefreshArrows(q);
     roleStrip->RefreshItems();
+}
+
+void RoleGrowthView::RefreshArrows(int32_t at)
+{
+    // An arrow whose step lands past the list's end (position 0 - 1 asks for 255) has nothing to show.
+    RoleListFilter* filter = RoleListFilter::Instance();
+    ViewWidgets::SetRoleArrows(CachedGameObject(), filter->GetRoleIndexAt(static_cast<uint8_t>(at - 1)) != 255,
+                               filter->GetRoleIndexAt(static_cast<uint8_t>(at + 1)) != 255);
 }
 
 bool RoleGrowthView::StripAtRest()

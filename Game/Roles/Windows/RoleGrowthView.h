@@ -174,6 +174,8 @@ public:
     void OnStripMoved();
     void Next() { Move(1); }
     void Previous() { Move(-1); }
+    // The arrows lit only where they lead to a role, from strip position `at`.
+    void RefreshArrows(int32_t at);
     void OnBackClick();
     void OnHomeClick();
     void CloseResult();

@@ -224,7 +224,12 @@ Ref<System::IEnumerator> RolePickerView::ModelRoutine()
 
 void RolePickerView::PlayRandomModelAction()
 {
-    GameObjectPool::PlayEntryAnimByKind(kModelSlot, kFirstModelAction + ZorvoEngine::Random::Range(0, 3));
+    static int32_t shown = -1;
+    int32_t next = ZorvoEngine::Random::Range(0, 3);
+    if (shown >= 0 && shown < 3)
+        next = (shown + 1 + ZorvoEngine::Random::Range(0, 2)) % 3;
+    shown = next;
+    GameObjectPool::PlayEntryAnimByKind(kModelSlot, kFirstModelAction + next);
 }
 
 void RolePickerView::OnModelClick()

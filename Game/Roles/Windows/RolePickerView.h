@@ -113,6 +113,8 @@ public:
     // Loads the shown role's model into the pool's slot under modelParent, then plays a random
     // action (a given record without a role, or no parent, load none).
     System::Ref<System::IEnumerator> ModelRoutine();
+    // One of the three actions at random, another than the one the model shows (it holds an
+    // action's end until asked for another, so the same one again would show nothing).
     static void PlayRandomModelAction();
     uint16_t GetRoleId() const { return m_Model.ShownRoleId(); }
 

@@ -230,6 +230,10 @@ void SkillTransferView::Apply()
     }
     SetText(rateText, String::Format(u"{0}%", m.ratePercent));
     SetColour(readyGraphic, m.readyLight ? kTransferLight : kTransferGrey);
+    // Without a material role there is nothing to transfer: the button is drawn as taking no taps.
+    if (!IsDead(readyGraphic.Get()))
+        if (Ref<ZorvoEngine::UI::Button> button = readyGraphic->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>(); !IsDead(button.Get()))
+            button->set_interactable(m.readyLight);
     const bool on[2] = {m.boost1On, m.boost2On};
     for (int32_t k = 0; boostToggles.Get() && k < 2 && k < boostToggles->GetLength(); ++k)
     {

@@ -2,6 +2,7 @@
 // Small setters the role windows' views share: each leaves a missing or destroyed widget alone.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Game::ViewWidgets
 {
@@ -116,5 +118,16 @@ inline void Listen(const System::Ref<ZorvoEngine::UI::Button>& button, std::func
         return;
     button->get_clickEvent()->RemoveAllListeners();
     button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
+}
+// The arrows that step a window's role list: the one that would step past either end of the list
+// (`hasBefore`, `hasAfter`) is drawn as taking no taps. The arrows are found by their object names.
+inline void SetRoleArrows(const System::Ref<ZorvoEngine::GameObject>& root, bool hasBefore, bool hasAfter)
+{
+    if (IsDead(root.Get()))
+        return;
+    const std::pair<const char*, bool> arrows[2] = {{"PreviousRole", hasBefore}, {"NextRole", hasAfter}};
+    for (const auto& [name, lit] : arrows)
+        if (System::Ref<ZorvoEngine::UI::Button> arrow = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, name); !IsDead(arrow.Get()))
+            arrow->set_interactable(lit);
 }
 } // namespace Game::ViewWidgets

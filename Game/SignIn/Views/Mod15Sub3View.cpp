@@ -112,6 +112,9 @@ void Mod15Sub3DayCell::Refresh()
     SetColour(Ref<ZorvoEngine::UI::Graphic>(icon.Get()), tint);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(frame.Get()), tint);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(countText.Get()), tint);
+    // A day claimed with its bonus settled has nothing left to give: greyed, it takes no taps.
+    if (!big && !IsDead(button.Get()))
+        button->set_interactable(!(e->claimed && settled));
     SetText(statusText, e->statusText);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(statusText.Get()), settled ? kSettledStatus : kOpenStatus);
     SetActive(roleMark, row.kind == Mod15ItemEntry::kRoleCardKind);

@@ -286,6 +286,16 @@ TEST_F(ChapterMapTest, TheStripShowsEachPartAndItsOpenedChapters)
     EXPECT_EQ(Said(Page(1).item->chapterNameText), "T502");
     EXPECT_EQ(Page(1).stageKeys, (std::vector<uint32_t>{101011, 101021, 101031}));
     EXPECT_FALSE(Page(2).item->chapterGroup->get_activeSelf());
+    // Only the open chapter's page takes taps: the part's title and the chapter not open yet have
+    // nothing to open.
+    if (Page(0).item->pageButton && Page(1).item->pageButton && Page(2).item->pageButton)
+    {
+        EXPECT_FALSE(Page(0).item->pageButton->get_interactable());
+        EXPECT_TRUE(Page(1).item->pageButton->get_interactable());
+        EXPECT_FALSE(Page(2).item->pageButton->get_interactable());
+    }
+    else
+        ADD_FAILURE() << "the pages have no buttons";
     EXPECT_EQ(w->GetHiddenPages(), 3);
     EXPECT_FLOAT_EQ(ContentWidth(), 400.0f);
     EXPECT_FALSE(Page(5).object->get_activeSelf()) << "a page beyond the rows";

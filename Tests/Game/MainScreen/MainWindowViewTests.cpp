@@ -331,6 +331,15 @@ TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFo
     EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
     w->OnWindow16Entry();
     EXPECT_EQ(ui.events.back().id, 16);
+
+    // The player's own tap is never swallowed: after the one-shot the fold button still folds,
+    // so the menu never counts as folded while it stands unfolded.
+    w->SkipNextFoldTween();
+    w->ToggleMenuFold();
+    EXPECT_FALSE(w->IsNextTweenSuppressed());
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_TRUE(w->IsMenuFolded());
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 530.0f);
 }
 
 TEST_F(MainWindowViewTest, ReleasingTheJoystickWithTheRememberedFoldFoldsTheMenuFlagAndAll)

@@ -191,6 +191,11 @@ TEST_F(SignInWindowTest, CellsShowMarksStampsAndColoursByTheDaysState)
     EXPECT_EQ(bonus->icon->get_color(), Mod15Sub3DayCell::kWhite);
     EXPECT_EQ(bonus->statusText->get_color(), Mod15Sub3DayCell::kOpenStatus);
     EXPECT_TRUE(Shown(bonus->tierBadge));
+    // A day with nothing left to give takes no taps; one whose bonus is open, and today, do.
+    ASSERT_TRUE(claimed->button && bonus->button && today->button);
+    EXPECT_FALSE(claimed->button->get_interactable());
+    EXPECT_TRUE(bonus->button->get_interactable());
+    EXPECT_TRUE(today->button->get_interactable());
     EXPECT_TRUE(Shown(today->claimMark));
     EXPECT_FALSE(Shown(today->claimedStamp));
     EXPECT_FALSE(Shown(later->claimMark));

@@ -518,6 +518,23 @@ TEST(ExploreChecks, ATapAfterWhichNothingChangesAndAnAnswerThatShowsNothingFail)
         EXPECT_EQ(check.Frame(refused, 50.2), "");
         check.Tapped("2/Locked", refused, 50.3);
         EXPECT_FALSE(check.Judging());
+        // Once that notice has gone, the same refusal is to say why again.
+        check.Tapped("2/Locked", Main(), 55.0);
+        EXPECT_TRUE(check.Judging());
+        EXPECT_NE(check.Frame(Main(), 56.6), "");
+        // A portrait whose tap showed its bubble while another notice was showing: tapped again once
+        // that notice has gone, the bubble still showing, it has nothing new to show.
+        ScreenState noticed = Main(), bubble = Main();
+        noticed.notices = 6;
+        bubble.notices = 6;
+        bubble.parts["2/Bubble"] = 2;
+        check.Tapped("2/Slot", noticed, 60.0);
+        EXPECT_EQ(check.Frame(bubble, 60.2), "");
+        check.Idle(bubble, 61.0);
+        ScreenState gone = bubble;
+        gone.notices = 0;
+        check.Tapped("2/Slot", gone, 62.0);
+        EXPECT_FALSE(check.Judging());
     }
     {
         // Planted: a sweep answered with success, and nothing shows what it gave.

@@ -137,8 +137,13 @@ protected:
 
 TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
 {
+    Ref<ZorvoEngine::UI::Button> previous = ViewTest::Node("PreviousRole", view->CachedGameObject())->AddComponent<ZorvoEngine::UI::Button>();
+    Ref<ZorvoEngine::UI::Button> next = ViewTest::Node("NextRole", view->CachedGameObject())->AddComponent<ZorvoEngine::UI::Button>();
+    // The arrows lit where they lead to a role.
+    const auto lit = [&] { return std::vector<bool>{previous->get_interactable(), next->get_interactable()}; };
     RoleListFilter::Instance()->SetSelectedRole(RoleAt(1));
     view->Show(true);
+    EXPECT_EQ(lit(), (std::vector<bool>{true, true}));
     EXPECT_EQ(view->Model().currentRole, RoleAt(1));
     EXPECT_EQ(view->LastFirstIndex(), 1);
     EXPECT_EQ(TextOf(view->nameText), GameUtil::GetRoleName(PlayerData::Instance()->GetRole(RoleAt(1)).roleId)->ToUtf8());
@@ -150,12 +155,14 @@ TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
 
     Step(&RoleDetailWindowView::NextRole);
     EXPECT_EQ(view->Model().currentRole, RoleAt(2));
+    EXPECT_EQ(lit(), (std::vector<bool>{true, false}));
     Step(&RoleDetailWindowView::NextRole); // the last role: no wrap-around
     EXPECT_EQ(view->Model().currentRole, RoleAt(2));
     EXPECT_EQ(view->roleStrip->GetFirstVisibleIndex(), 2);
     Step(&RoleDetailWindowView::PreviousRole);
     Step(&RoleDetailWindowView::PreviousRole);
     EXPECT_EQ(view->Model().currentRole, RoleAt(0));
+    EXPECT_EQ(lit(), (std::vector<bool>{false, true}));
     Step(&RoleDetailWindowView::PreviousRole); // the first role
     EXPECT_EQ(view->roleStrip->GetFirstVisibleIndex(), 0);
     EXPECT_EQ(view->Model().currentRole, RoleAt(0));

@@ -305,6 +305,14 @@ TEST_F(RoleGrowthStepPanelTest, AnUnstartedRoleShowsItsNextStepAndMaterialsAndAP
     EXPECT_EQ(TextOf(Slot(2).nameText), "");
     EXPECT_EQ(Slot(2).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{80, 80}));
     EXPECT_FALSE(w.advanceButton->get_interactable());
+    // The copy and the item take taps (the item's shows its tip); the empty places take none.
+    const auto tappable = [this](int32_t j) {
+        return Enabled(Ref<ZorvoEngine::Behaviour>(Slot(j).icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>().Get()));
+    };
+    EXPECT_TRUE(tappable(0));
+    EXPECT_TRUE(tappable(1));
+    EXPECT_FALSE(tappable(2));
+    EXPECT_FALSE(tappable(3));
 
     // The slot's click goes to the role picker for that slot; the stepping list opens window 24.
     ui.events.clear();

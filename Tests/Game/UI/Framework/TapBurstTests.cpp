@@ -307,3 +307,52 @@ TEST_F(TapBurstTest, ABurstActsOnceWhenItsFirstTapChangedWhatLiesUnderTheFinger)
                 EXPECT_EQ(what(), interval < UI::TapBurstRule::kBurstGap ? control.burst : control.apart);
             }
 }
+
+// A window that opens over a control takes the touches from its first frame on: a tap that begins
+// in the frame after the open (at any frame rate) lands on the window's own control there, never on
+// the control beneath it, whether the window opened by itself or by a tap at that place a moment
+// before.
+TEST_F(TapBurstTest, AWindowTakesTheTapsFromItsFirstFrame)
+{
+    for (double fps : {60.0, 10.0})
+        for (bool byTap : {false, true})
+        {
+            SCOPED_TRACE(std::string(byTap ? "opened by a tap" : "opened by itself") + " at " + std::to_string(int(fps)) + " frames a second");
+            TearDown();
+            SetUp();
+            auto beneath = std::make_shared<int32_t>(0), closed = std::make_shared<int32_t>(0);
+            Ref<GameObject> lower = Window(87, 5);
+            Ui::UIManager* manager = &Manager();
+            Ref<UI::Button> day = MakeButton("Day", lower, Rect::Make(2400, 2300, 80, 80), [beneath, manager] {
+                ++*beneath;
+                manager->Open(84, System::Array<int32_t>::New(0));
+            });
+            Ref<GameObject> tip = Window(84, 5);
+            MakeButton("TipClose", tip, Rect::Make(2420, 2320, 40, 40), [closed, manager] {
+                ++*closed;
+                manager->Close(84, true);
+            });
+            manager->Close(84, true);
+            const Vector2 at = ScreenPoint(day->get_gameObject());
+            const double dt = 1.0 / fps;
+            const auto tapOnce = [dt, at](int32_t finger) {
+                const double down = UITest::Now() + dt * 0.5;
+                UITest::Frame({{finger, at.x, at.y, 0, down}}, dt);
+                UITest::Frame({{finger, at.x, at.y, 3, down}}, dt);
+            };
+            if (byTap)
+            {
+                tapOnce(0);
+                ASSERT_EQ(*beneath, 1);
+                // A person who sees the tip looks before tapping there again.
+                UITest::Frame({}, UI::TapBurstRule::kBurstGap + 0.05);
+            }
+            else
+                manager->Open(84, System::Array<int32_t>::New(0));
+            ASSERT_TRUE(manager->IsWindowShown(84));
+            tapOnce(1);
+            EXPECT_EQ(*closed, 1);
+            EXPECT_EQ(*beneath, byTap ? 1 : 0);
+            EXPECT_FALSE(manager->IsWindowShown(84));
+        }
+}
