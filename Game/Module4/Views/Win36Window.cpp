@@ -282,10 +282,14 @@ void PlayerInfoView::OnShow(bool shown)
 
 void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
 {
-    // Openers pass the mode first; an empty array keeps the panel as it was.
-    if (!args.Get() || args->GetLength() == 0)
+    // Openers pass the mode first; an empty array keeps the panel as it was, and shows the tasks
+    // (mode 0, as the main window's entry opens it) when none was shown yet: a jump that names the
+    // window without a mode (a day task's Go) would show it empty, with a Close that had no panel
+    // to leave.
+    const bool noMode = !args.Get() || args->GetLength() == 0;
+    if (noMode && m_Current)
         return;
-    mode = (*args)[0];
+    mode = noMode ? 0 : (*args)[0];
     if (mode == 0)
     {
         SetText(windowTitle, GameText::GetText(kTaskTitle));
@@ -336,6 +340,8 @@ void PlayerInfoView::OnCloseButton()
 {
     if (m_Current)
         m_Current->Exit();
+    else
+        UIManager::Back();
 }
 
 void PlayerInfoView::OnTick()

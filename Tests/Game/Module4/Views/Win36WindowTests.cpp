@@ -25,6 +25,8 @@
 #include "Tests/Support/GameUi/Win36ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -184,6 +186,30 @@ TEST_F(Win36WindowTest, TheModeChoosesTitleAndPanelAndTheTaskPanelIsKeptAndEnter
     // Any other object than the second tab's selects tab 0.
     view->OnClick(view->tab0Root);
     EXPECT_EQ(panel->GetTab(), 0);
+}
+
+// A day task's Go names the window without a mode: the first time it shows the tasks, as the main
+// window's entry does, later the panel shown before; its Close goes back either way.
+TEST_F(Win36WindowTest, AnOpeningWithoutAModeShowsTheTasksFirstThenThePanelShownBeforeAndCloseGoesBack)
+{
+    const auto backs = [this] {
+        return std::count_if(ui.events.begin(), ui.events.end(),
+                             [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBack; });
+    };
+    view->OnCloseButton();
+    EXPECT_EQ(backs(), 1) << "a window that shows no panel yet still closes";
+    view->ShowWithParams(Array<int32_t>::New(0));
+    EXPECT_EQ(view->GetMode(), 0);
+    EXPECT_EQ(U8(view->windowTitle), "T20513");
+    ASSERT_NE(view->GetTaskTitlePanel(), nullptr);
+    EXPECT_EQ(view->GetCurrentPanel(), view->GetTaskTitlePanel());
+    view->OnCloseButton();
+    EXPECT_EQ(backs(), 2);
+    PlayerData::Instance()->SetSide(1);
+    Open(1);
+    view->ShowWithParams(Array<int32_t>::New(0));
+    EXPECT_EQ(view->GetMode(), 1) << "a later opening without a mode keeps the panel";
+    EXPECT_EQ(view->GetCurrentPanel(), view->GetActivitySlotPanel());
 }
 
 TEST_F(Win36WindowTest, TasksListClaimableThenOpenThenClaimedEachByOrderAndShowTheirState)
