@@ -278,14 +278,16 @@ void PlayerInfoView::OnShow(bool shown)
 {
     if (!shown)
         SetOwnedOnly(false);
+    else if (!m_Current)
+        OnShowWithParams(WindowArgs());
 }
 
 void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
 {
-    // Openers pass the mode first; an empty array keeps the panel as it was, and shows the tasks
-    // (mode 0, as the main window's entry opens it) when none was shown yet: a jump that names the
-    // window without a mode (a day task's Go) would show it empty, with a Close that had no panel
-    // to leave.
+    // Openers pass the mode first; none (an empty array, or a plain show) keeps the panel as it
+    // was, and shows the tasks (mode 0, as the main window's entry opens it) when none was shown
+    // yet: a jump that names the window without a mode (a day task's Go) would show it empty, with
+    // a Close that had no panel to leave.
     const bool noMode = !args.Get() || args->GetLength() == 0;
     if (noMode && m_Current)
         return;

@@ -198,7 +198,8 @@ TEST_F(Win36WindowTest, AnOpeningWithoutAModeShowsTheTasksFirstThenThePanelShown
     };
     view->OnCloseButton();
     EXPECT_EQ(backs(), 1) << "a window that shows no panel yet still closes";
-    view->ShowWithParams(Array<int32_t>::New(0));
+    // The UI manager shows a window opened without parameters by a plain show.
+    view->Show(true);
     EXPECT_EQ(view->GetMode(), 0);
     EXPECT_EQ(U8(view->windowTitle), "T20513");
     ASSERT_NE(view->GetTaskTitlePanel(), nullptr);
