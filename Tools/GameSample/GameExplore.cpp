@@ -2013,6 +2013,10 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
     // A row of a list (the control, or what holds it a level or three up, has a twin of its name beside
     // it): the row already chosen shows what it shows.
     Ref<ZorvoEngine::Transform> t = c.object->get_transform();
+    // Inside a scrolled list, the cells of one row are numbered copies too ("Cell0" to "Cell3").
+    bool inScrolledList = false;
+    for (Ref<ZorvoEngine::Transform> up = t; Alive(up.Get()) && !inScrolledList; up = up->get_parent())
+        inScrolledList = Alive(up->get_gameObject()->GetComponent<ScrollRect>().Get());
     for (int32_t level = 0; level < 4 && Alive(t.Get()); ++level)
     {
         Ref<ZorvoEngine::Transform> parent = t->get_parent();
@@ -2020,11 +2024,13 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
             break;
         // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins, and so are the
         // rows a recycling list names by their number ("0", "1").
-        const auto stem = [](std::string name) {
+        const auto stem = [inScrolledList](std::string name) {
             if (const size_t clone = name.rfind("(Clone)"); clone != std::string::npos && clone + 7 == name.size())
                 name.erase(clone);
             if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
                 return std::string("#");
+            if (const size_t digits = name.find_last_not_of("0123456789"); inScrolledList && digits + 1 < name.size())
+                name.erase(digits + 1);
             return name;
         };
         const std::string name = stem(NameOf(t->get_gameObject()));
