@@ -8,6 +8,7 @@
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Game
 {
@@ -155,6 +157,7 @@ void Win45View::OnShowArguments(const std::vector<int32_t>& arguments)
     if (Argument(arguments, 7) != kNoValue)
         m_Stay = Argument(arguments, 7);
     DrawSweepButtons();
+    DrawArrows();
     PlayStageSound();
 }
 
@@ -352,6 +355,18 @@ void Win45View::Refresh()
 {
     DrawAttempts();
     DrawSweepButtons();
+    DrawArrows();
+}
+
+void Win45View::DrawArrows()
+{
+    // An arrow toward no stage, or toward one still locked, has nothing to load: it takes no taps.
+    const auto opens = [](uint32_t key) { return ConfigTables::GetStageRow(key).id != 0 && Win36Ctrl::IsStageUnlocked(key); };
+    const std::pair<const char*, bool> arrows[2] = {{"PreviousStage", m_Row.id > 10 && opens(m_Row.id - 10)},
+                                                    {"NextStage", opens(m_Row.id + 10)}};
+    for (const auto& [name, lit] : arrows)
+        if (Ref<ZorvoEngine::UI::Button> arrow = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(CachedGameObject(), name); !IsDead(arrow.Get()))
+            arrow->set_interactable(lit);
 }
 
 // ---- Buttons ----
@@ -388,6 +403,7 @@ void Win45View::ShowStage()
     ShowKindWidgets();
     DrawSweepButtons();
     PlayStageSound();
+    DrawArrows();
 }
 
 void Win45View::LoadStage(uint32_t key)

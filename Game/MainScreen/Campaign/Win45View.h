@@ -105,6 +105,8 @@ public:
 
     // ---- StageDetailWindow ----
     void Refresh() override;
+    // The stage arrows lit only toward a stage there is and is unlocked.
+    void DrawArrows();
 
     void LoadStage(uint32_t key);
     void OnFight();

@@ -613,11 +613,19 @@ TEST_F(StageDetailTest, AKindFourStageFollowsItsFirstStarAndFightsWithoutLeaving
 
 TEST_F(StageDetailTest, StepsToNeighbouringStagesOnlyWhenTheyAreUnlocked)
 {
+    Ref<UI::Button> previous = Object("PreviousStage", root)->AddComponent<UI::Button>();
+    Ref<UI::Button> next = Object("NextStage", root)->AddComponent<UI::Button>();
     Show({101011});
+    EXPECT_FALSE(previous->get_interactable()) << "no stage before the first";
+    EXPECT_FALSE(next->get_interactable()) << "stage 2 is locked";
     w->OnNextStage();
     EXPECT_EQ(w->GetStageRow().id, 101011u) << "stage 2 needs stage 1 cleared";
     PlayerData::Instance()->SetFlagB(1, 301);
+    w->Refresh();
+    EXPECT_TRUE(next->get_interactable()) << "stage 2 unlocked";
     w->OnNextStage();
+    EXPECT_TRUE(previous->get_interactable());
+    EXPECT_FALSE(next->get_interactable()) << "stage 3 is locked";
     EXPECT_EQ(w->GetStageRow().id, 101021u);
     EXPECT_EQ(Win36Ctrl::Instance()->GetSelectedStage(), 101021);
     w->OnNextStage();
