@@ -30,6 +30,18 @@ void RegisterReset(ResetTable& table, const std::string& controller, std::functi
     else
         table.erase(controller);
 }
+
+// Runs the reset registered under `name`, if any; answers whether there was one. A reset may register
+// or remove others: a copy runs.
+bool RunReset(const ResetTable& table, const std::string& name)
+{
+    auto it = table.find(name);
+    if (it == table.end())
+        return false;
+    std::function<void()> reset = it->second;
+    reset();
+    return true;
+}
 } // namespace
 
 void AccountResets::Register(const std::string& controller, std::function<void()> reset)
@@ -45,13 +57,7 @@ void PeriodicResets::Register(const std::string& controller, std::function<void(
 void PeriodicResets::RunInOrder(const std::vector<std::string>& order)
 {
     for (const std::string& name : order)
-    {
-        auto it = PeriodicResetTable().find(name);
-        if (it == PeriodicResetTable().end())
-            continue;
-        std::function<void()> reset = it->second;
-        reset();
-    }
+        RunReset(PeriodicResetTable(), name);
 }
 
 bool AccountResets::IsRegistered(const std::string& controller) { return AccountResetTable().count(controller) != 0; }
@@ -59,18 +65,10 @@ bool AccountResets::IsRegistered(const std::string& controller) { return Account
 void AccountResets::RunInOrder(const std::vector<std::string>& order)
 {
     for (const std::string& name : order)
-    {
-        auto it = AccountResetTable().find(name);
-        if (it == AccountResetTable().end())
-        {
+        if (!RunReset(AccountResetTable(), name))
             LogString("No per-account reset of " + name + " is built.");
-            continue;
-        }
-        // A reset may register or remove others: run a copy.
-        std::function<void()> reset = it->second;
-        reset();
-    }
 }
+
 void AccountResets::RunUnlisted(const std::vector<std::string>& order)
 {
     // The names first: a reset may register or remove others.
@@ -79,12 +77,6 @@ void AccountResets::RunUnlisted(const std::vector<std::string>& order)
         if (std::find(order.begin(), order.end(), name) == order.end())
             names.push_back(name);
     for (const std::string& name : names)
-    {
-        auto it = AccountResetTable().find(name);
-        if (it == AccountResetTable().end())
-            continue;
-        std::function<void()> reset = it->second;
-        reset();
-    }
+        RunReset(AccountResetTable(), name);
 }
 } // namespace Game
