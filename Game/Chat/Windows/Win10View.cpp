@@ -228,7 +228,9 @@ void Win10View::OpenFeatureMenu(bool layout)
     if (menu == 2)
         main->ShowSubPanel(true);
     else if (menu == 3)
-        main->SetMenuFolded(false);
+        // Unfolded as it is shown: a menu slid out while it still counts as folded would ignore
+        // its entries' taps, and the next tap of the fold button would slide it nowhere.
+        main->ApplyFold(false);
 }
 
 void Win10View::FlyToButton()

@@ -69,6 +69,8 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <utility>
+
 namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(MainWindowView, "Assembly-CSharp.dll", "", "MainWindowView")
@@ -506,11 +508,23 @@ void MainWindowView::ToggleMenuFold()
     menuFolded = !menuFolded;
     if (!Flag1996Unset())
         FoldRemembered = menuFolded;
+    // A walk under way (or just ended, its end not yet seen by the tick) keeps what the player
+    // chose now: before flag 1996 the choice is not remembered, and the walk's end would otherwise
+    // put the remembered state back over it, or a tick that sees the walk anew fold it away again.
+    if (lastActorState || PlayerWalking())
+        m_FoldChosenThisWalk = true;
     // The one-shot skip is for a fold the game asks for: the player's own tap always moves the
     // menu, or the menu would stand unfolded while it counts as folded (its entries then ignore
     // their taps) and the tap would show nothing.
     suppressNextTween = false;
     SetMenuFolded(menuFolded);
+    UpdateFoldMarker(menuFolded);
+}
+
+bool MainWindowView::PlayerWalking()
+{
+    const SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+    return actor != nullptr && actor->IsMoving();
 }
 
 void MainWindowView::UnfoldMenu()
@@ -561,8 +575,11 @@ void MainWindowView::OnEventCode(int32_t code)
         return;
     if (code == 8)
     {
-        menuFolded = false;
+        // The menu is shown as it now counts: one left folded away while it counts as unfolded
+        // would ignore the fold button's next tap.
         FoldRemembered = false;
+        if (menuFolded)
+            ApplyFold(false);
     }
 }
 
@@ -575,7 +592,8 @@ void MainWindowView::OnActorStateChanged(bool moving)
         subPanelOpen = !moving;
         ShowSubPanel(!moving);
     }
-    if (menuFolded)
+    // The player's own choice during this walk stands for the rest of it.
+    if (menuFolded || m_FoldChosenThisWalk)
         return;
     ApplyFold(true);
 }
@@ -605,10 +623,14 @@ void MainWindowView::Update()
         }
         return;
     }
+    // The walk is over (seen now, or while the window was hidden): a choice made during it ends
+    // with it.
+    const bool chosenThisWalk = std::exchange(m_FoldChosenThisWalk, false);
     if (!lastActorState)
         return;
     lastActorState = false;
-    ApplyFold(FoldRemembered);
+    if (!chosenThisWalk)
+        ApplyFold(FoldRemembered);
 }
 
 void MainWindowView::EnqueuePendingAction(std::function<void()> action)
@@ -656,6 +678,11 @@ void MainWindowView::OnShow(bool show)
     Win106Ctrl::Instance()->RefreshView();
     Win13Ctrl::Instance()->QueryTimedSlots();
     lastActorState = false;
+    // The tick sees a walk under way anew and folds the menu for it; a walk that ended while the
+    // window was hidden took the player's choice made during it along.
+    const bool walking = PlayerWalking();
+    if (!walking)
+        m_FoldChosenThisWalk = false;
     if (RestoreFoldPending)
     {
         RestoreFoldPending = false;
@@ -663,8 +690,11 @@ void MainWindowView::OnShow(bool show)
     }
     else if (Flag1996Unset())
         return;
-    else if (!FoldRemembered)
+    else if (!FoldRemembered && !walking)
     {
+        // Not while the character walks: the next tick would fold the menu away again at once
+        // (and a tap of the fold button meeting that tick would move it nowhere). The walk's end
+        // brings the remembered state back.
         menuFolded = false;
         SetMenuFolded(false);
     }

@@ -283,7 +283,14 @@ public:
 private:
     void ListenToHub(bool listen);
     void InstallHooks(bool install);
+    // Whether the player's character walks now, as its actor says (the tick looks only twice a
+    // second).
+    static bool PlayerWalking();
     std::vector<std::function<void()>> m_Pending; // oldest first
     bool m_Listening = false;
+    // The player set the side menu's fold with the fold button while the character walked: the
+    // rest of that walk neither folds the menu away nor, at its end, puts back the remembered
+    // state over the player's choice.
+    bool m_FoldChosenThisWalk = false;
 };
 } // namespace Game

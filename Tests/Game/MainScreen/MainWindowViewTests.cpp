@@ -2,6 +2,8 @@
 // through the main-window hooks, the side menu's fold state and tweens, the sub-panel, the queue
 // of deferred actions, the scene modes and the entry buttons.
 
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -20,6 +22,8 @@
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -363,6 +367,108 @@ TEST_F(MainWindowViewTest, ReleasingTheJoystickWithTheRememberedFoldFoldsTheMenu
     Tweening::Tweens::Update(1.0f);
     EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
     ui.windows.erase(2);
+}
+
+// The frames of the walking tests: each a fifth of a second, so that every third runs the
+// window's half-second tick.
+struct TickClock final : GameClock::Source
+{
+    float Time() override { return 0; }
+    float RealTime() override { return 0; }
+    float DeltaTime() override { return 0.2f; }
+};
+
+// The side menu while the player's character walks: the walk folds it away and its end brings
+// back the remembered state, but what the player chose with the fold button during the walk
+// stands, before flag 1996 (nothing remembered) and after, across a hide and show of the window
+// in the middle of the walk (a window opened and closed on the way).
+TEST_F(MainWindowViewTest, TheWalksEndAndItsTicksKeepTheFoldThePlayerChoseDuringTheWalk)
+{
+    struct Case
+    {
+        const char* name;
+        bool flag1996;
+        bool remembered; // the fold the player chose before the walk
+        bool hideAndShow; // the window hidden and shown again after the walk folded the menu
+        int32_t taps;     // the fold button's taps during the walk
+        bool folded;      // what the menu shows once the walk has ended
+    };
+    const Case cases[] = {
+        {"no tap: back to the remembered state", true, false, false, 0, false},
+        {"no tap, folded before", true, true, false, 0, true},
+        {"one tap unfolds", true, false, false, 1, false},
+        {"before flag 1996, folded again", false, false, false, 2, true},
+        {"before flag 1996, unfolded after a show", false, false, true, 1, false},
+        {"remembered folded, unfolded after a show", true, true, true, 1, false},
+        {"a show leaves the walk's fold", true, false, true, 0, false},
+        {"a show leaves the walk's fold, the player unfolds", true, false, true, 1, false},
+        {"a show leaves the walk's fold, the player folds again", true, false, true, 2, true},
+    };
+    TickClock clock;
+    GameClock::Source* previousClock = GameClock::CurrentSource();
+    GameClock::SetSource(&clock);
+    Ref<GameObject> body = UITest::MakeUIObject("Walker", canvas, Rect::Make(0, 0, 1, 1));
+    Ref<ActorModel> model = body->AddComponent<ActorModel>();
+    Ref<SceneActor> player = System::New<SceneActor>(42, std::vector<uint32_t>{0, 0, 0});
+    player->SetModelRaw(model);
+    SceneActorManager::Instance()->SetPlayerActor(player.Get());
+    const auto frames = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            w->Update();
+            Tweening::Tweens::Update(0.2f);
+        }
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PlayerData::Release();
+        if (c.flag1996)
+            PlayerData::Instance()->SetFlag(1996);
+        MainWindowView::ResetClassState();
+        MainWindowView::FoldRemembered = c.remembered;
+        w->Show(false);
+        w->Show(true);
+        if (w->IsMenuFolded() != c.remembered)
+            w->ApplyFold(c.remembered);
+        frames(4);
+        model->currentSpeed = 4.0f;
+        frames(4);
+        ASSERT_TRUE(w->IsMenuFolded()) << "the walk folds the menu away";
+        if (c.hideAndShow)
+        {
+            w->Show(false);
+            w->Show(true);
+            frames(1);
+            EXPECT_TRUE(w->IsMenuFolded()) << "a show during the walk";
+        }
+        for (int32_t i = 0; i < c.taps; ++i)
+        {
+            w->ToggleMenuFold();
+            frames(4);
+        }
+        frames(4);
+        // Still walking: the walk's ticks fold the menu away unless the player chose.
+        EXPECT_EQ(w->IsMenuFolded(), c.taps == 0 || c.folded) << "during the walk";
+        EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, c.taps == 0 || c.folded ? 530.0f : 0.0f) << "during the walk";
+        model->currentSpeed = 0;
+        frames(6);
+        EXPECT_EQ(w->IsMenuFolded(), c.folded);
+        EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, c.folded ? 530.0f : 0.0f);
+        EXPECT_EQ(w->foldMarker->get_activeSelf(), !c.folded);
+        // The next walk folds the menu again: the choice ended with its walk.
+        if (!c.folded)
+        {
+            model->currentSpeed = 4.0f;
+            frames(4);
+            EXPECT_TRUE(w->IsMenuFolded()) << "the next walk";
+            model->currentSpeed = 0;
+            frames(6);
+            EXPECT_EQ(w->IsMenuFolded(), bool(MainWindowView::FoldRemembered));
+        }
+    }
+    SceneActorManager::Release();
+    GameClock::SetSource(previousClock);
 }
 
 TEST_F(MainWindowViewTest, BeforeFlag1996TheFoldIsNotRememberedAndCode8ClearsIt)
