@@ -298,6 +298,9 @@ void Win13Window::Refresh()
             if (!IsDead(itemButton.Get()))
                 itemButton->set_interactable(!lowLevel);
         }
+        // The other player's item is only shown; the own item is chosen from the figure page too.
+        else if (!IsDead(itemButton.Get()))
+            itemButton->set_interactable(page == 1);
         SetActive(bubble, false);
         SetActive(itemPanelObject, true);
         SetActive(IsDead(layoutObjectC.Get()) ? nullptr : layoutObjectC->get_gameObject(), true);
@@ -327,6 +330,13 @@ void Win13Window::Refresh()
         SetActive(IsDead(layoutObjectC.Get()) ? nullptr : layoutObjectC->get_gameObject(), false);
         SetActive(pageZeroObject, false);
         SetActive(pageZeroObjectB, false);
+        // The member portraits pick nothing on the post page (its own portraits pick the posts'
+        // roles); the other pages' portrait bar makes them tappable again.
+        for (int32_t i = 0; i < Win13Length(portraitButtons); ++i)
+            if (const Ref<ZorvoEngine::UI::Button> button = At(portraitButtons, i); !IsDead(button.Get()))
+                button->set_interactable(false);
+        if (!IsDead(itemButton.Get()))
+            itemButton->set_interactable(true);
     }
     for (int32_t i = 0; i < Win13Length(formationButtons); ++i)
     {
@@ -424,6 +434,9 @@ void Win13Window::RefreshPortraitBar()
             const FigureRecord& fig = figures[static_cast<size_t>(i)];
             SetSprite(portrait, fig.roleId != 0 ? GameUtil::GetRoleIcon(fig.roleId) : NamedSprite(kEmptySprite));
             SetImageSize(portrait, fig.roleId != 0 ? 64.0f : 42.0f, fig.roleId != 0 ? 64.0f : 42.0f);
+            // Another player's formation is only looked at: its portraits pick nothing.
+            if (!IsDead(button.Get()))
+                button->set_interactable(false);
             continue;
         }
         const uint8_t role = (*f.Slots)[i].RoleIndex;

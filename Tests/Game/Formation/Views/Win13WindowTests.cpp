@@ -398,6 +398,49 @@ TEST_F(Win13WindowTest, APostWhoseRowPrefersItsRolePlaysTheMatchEffectUnderItsPo
     EXPECT_EQ(spawns.records[2]->parent.Get(), (*window->postPortraits)[2]->get_transform().Get());
 }
 
+// A control drawn as tappable acts: the portraits and the item button are tappable where their
+// tap picks or opens something, on the own formation and the figure page, and drawn as not
+// tappable on another player's formation, which is only looked at, and (the portraits) on the
+// post page.
+TEST_F(Win13WindowTest, PortraitsAndTheItemButtonTakeTapsOnlyOnThePagesWhereTheyAct)
+{
+    const Ref<GameObject> root = window->get_gameObject();
+    auto button = [&root](const std::string& name) {
+        return UITest::MakeUIObject(name.c_str(), root, ZorvoEngine::Rect::Make(0, 0, 64, 64))->AddComponent<ZorvoEngine::UI::Button>();
+    };
+    window->portraitButtons = Win13Buttons::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*window->portraitButtons)[i] = button("Slot" + std::to_string(i));
+    window->itemButton = button("ItemButton");
+    ConfigTables::BuildPlacementTable(System::Array<PlacementRow>::New(0)); // the post page reads it
+    PlayerData::Instance()->SetMainRoleLevel(20); // past the item's level
+    // The figure page's and the viewed formation's figures: a general on slot 0 only.
+    std::array<FigureRecord, 6> figures{};
+    figures[0] = FigureRecord{20, 0, 4};
+    struct Case
+    {
+        int32_t page;
+        bool portraits, item;
+    } cases[] = {{0, true, true}, {2, false, false}, {3, false, true}, {1, true, true}, {2, false, false}, {0, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("page " + std::to_string(c.page));
+        Win13Ctrl::Instance()->SetViewedFormation(figures, PlayerData::DefaultEquipRecord(), 20);
+        window->page = c.page;
+        window->Refresh();
+        // On the figure page an empty figure is not tappable either.
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ((*window->portraitButtons)[i]->get_interactable(), c.portraits && (c.page != 1 || i == 0)) << i;
+        EXPECT_EQ(window->itemButton->get_interactable(), c.item);
+    }
+    // On the viewed formation a portrait's tap picks nothing (what the drawing says).
+    window->page = 2;
+    window->Refresh();
+    const int32_t place = window->selectedPlace;
+    window->SelectSlot(0);
+    EXPECT_EQ(window->selectedPlace, place);
+}
+
 // A portrait of an occupied slot picks its general as a press on its place does, and says which by
 // the general's bubble, even when its place was picked already.
 TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble)
