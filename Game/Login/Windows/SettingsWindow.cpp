@@ -177,11 +177,18 @@ void Win53View::OnButton(int32_t buttonKind)
     case 7: SettingsStore::StartSocialBind(); break;
     case 99:
     {
-        // The quick graphics switch: shadows and effects each flip; the toggles show it next time.
+        // The quick graphics switch: shadows and effects each flip, and their toggles show it at
+        // once (their change events ignored, no change marks), or the tap would show nothing while
+        // the toggles said the opposite of what is stored.
         SettingsStore* store = SettingsStore::Instance();
         store->SetOption(5, !store->IsOption5Set());
         store->SetOption(6, !store->IsOptionSet(6));
         ApplyShadows();
+        m_Refreshing = true;
+        for (int32_t i = 0; i < ToggleCount(toggles); ++i)
+            if (Ref<ZorvoEngine::UI::Toggle> t = ToggleAt(toggles, i); !IsDead(t.Get()))
+                t->SetChecked(GetToggleOption(i), true);
+        m_Refreshing = false;
         break;
     }
     default: GameUtil::ShowMessage(GameText::GetText(kTextNoOption), kMessageType); break;

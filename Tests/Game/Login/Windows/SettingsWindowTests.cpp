@@ -199,7 +199,10 @@ TEST_F(SettingsWindowTest, ButtonsRunTheirActionsAndTheQuickSwitchSwapsShadowsAn
     EXPECT_FALSE(Option(5));
     EXPECT_TRUE(Option(6));
     EXPECT_EQ(SettingsStore::Instance()->GetShadowMode(), 0);
-    EXPECT_TRUE(On(3)) << "the toggles show it at the next showing";
+    EXPECT_FALSE(On(3)) << "the shadows' toggle shows the switch at once";
+    EXPECT_TRUE(On(4)) << "and the effects' toggle";
+    EXPECT_FALSE(Option(5)) << "the toggles' change events ignored";
+    EXPECT_TRUE(Option(6));
     for (bool mark : view->ChangeMarks())
         EXPECT_FALSE(mark);
 
