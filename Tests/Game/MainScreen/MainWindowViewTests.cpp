@@ -478,9 +478,14 @@ TEST_F(MainWindowViewTest, BeforeFlag1996TheFoldIsNotRememberedAndCode8ClearsIt)
     EXPECT_TRUE(w->IsMenuFolded());
     EXPECT_FALSE(MainWindowView::FoldRemembered);
     MainWindowView::FoldRemembered = true;
+    Tweening::Tweens::Update(1.0f);
     EventHub::Instance()->DispatchStateCode(8);
     EXPECT_FALSE(w->IsMenuFolded());
     EXPECT_FALSE(MainWindowView::FoldRemembered);
+    // The menu comes back as it now counts, so that the fold button's next tap folds it.
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+    EXPECT_TRUE(w->foldMarker->get_activeSelf());
     // Hidden, the window hears no more codes.
     w->Show(false);
     w->ToggleMenuFold();
