@@ -459,6 +459,7 @@ void Win11View::SetAutoDisplay(bool on)
 
 void Win11View::Update()
 {
+    RefreshCardTaps();
     if (ChatCtrl::Instance()->GetChatDisplayMode() != 2)
         PickByTouch();
 }

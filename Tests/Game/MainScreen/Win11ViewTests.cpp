@@ -529,6 +529,14 @@ TEST_F(Win11ActionBarTest, TheFullModeOffersTheEnergyActionThenTheListAndTheTogg
     w->RefreshActionBar(u, true);
     EXPECT_EQ(Bar(), "A12:1 A16:1 A17:2 T21711 - -");
     EXPECT_FALSE(w->Busy);
+    // Only what can be used (or says why not) takes taps; the toggle always does.
+    const auto taps = [&] {
+        std::string out;
+        for (int32_t i = 0; i < 4; ++i)
+            out += (*w->Slots)[i].Button->get_interactable() ? "1" : "0";
+        return out;
+    };
+    EXPECT_EQ(taps(), "1101");
 
     // Below full energy the energy action shows unusable; the list keeps its own states.
     u.data.State.Energy = 9999;
@@ -542,6 +550,7 @@ TEST_F(Win11ActionBarTest, TheFullModeOffersTheEnergyActionThenTheListAndTheTogg
     // The toggle turns to the basic mode; without flags 844 and 806 its first two are locked.
     (*w->Slots)[2].Button->Press();
     EXPECT_EQ(Bar(), "A11:3 A13:3 A14:1 T21712 - -");
+    EXPECT_EQ(taps(), "1111") << "a locked action says why it is locked";
     PlayerData::Instance()->SetFlag(844);
     PlayerData::Instance()->SetFlag(806);
     (*w->Slots)[3].Button->Press();
@@ -610,6 +619,49 @@ TEST_F(Win11ActionBarTest, APressHandsTheActionToTheBattleMarksTheCardAndShowsIt
     EXPECT_EQ((*w->Slots)[2].Icon->get_color(), Rgb(255, 255, 255));
     w->HideActionDetail();
     EXPECT_FALSE(Active(w->Detail.Root));
+}
+
+// A card is drawn as tappable only while a tap on it would pick its unit's command: not before the
+// first turn, not on auto, not on another unit's turn, not without a usable command.
+TEST_F(Win11ActionBarTest, ACardTakesTapsOnlyWhileATapWouldPickItsUnitsCommand)
+{
+    BattleUnit& u = Commanded(10000);
+    w->AddUnitCard(u);
+    const Ref<BattleUnitCard> card = w->GetUnitCard(u.serial);
+    ASSERT_TRUE(card);
+    const auto tappable = [&] {
+        w->RefreshCardTaps();
+        return card->button->get_interactable();
+    };
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    BattleScene* scene = BattleScene::Instance().Get();
+    w->ShowAllCards();
+    EXPECT_FALSE(tappable()) << "turn 0: the cards are shown, none is armed";
+
+    flow->state = BattleFlow::Choosing;
+    scene->turnOrder[0] = int32_t(u.serial);
+    scene->turnCursor = 1;
+    w->BeginUnitCommand(u);
+    EXPECT_TRUE(tappable()) << "its turn, with usable commands";
+
+    flow->SetAuto(true);
+    EXPECT_FALSE(tappable()) << "on auto";
+    flow->SetAuto(false);
+    flow->state = 2;
+    EXPECT_FALSE(tappable()) << "the round playing";
+    flow->state = BattleFlow::Choosing;
+    scene->turnOrder[0] = int32_t(u.serial) + 1;
+    EXPECT_FALSE(tappable()) << "another unit's turn";
+    scene->turnOrder[0] = int32_t(u.serial);
+    for (int32_t i = 0; i < Win11View::kSlotCount; ++i)
+        (*w->Slots)[i].State = 0;
+    EXPECT_FALSE(tappable()) << "no usable command";
+    (*w->Slots)[1].State = 1;
+    EXPECT_TRUE(tappable());
+
+    // Once a tap has picked (the card disarmed), it takes no more.
+    card->clickArmed = false;
+    EXPECT_FALSE(tappable());
 }
 
 TEST_F(Win11ViewTest, CardsArePlacedInARowSelectedOneAtATimeAndGivenBackToThePool)
