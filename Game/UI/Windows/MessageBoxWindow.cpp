@@ -524,9 +524,14 @@ void MessageBoxWindow::SetAutoClickIndex(int32_t index)
 void MessageBoxWindow::SetContent(const Ref<String>& title, const Ref<String>& content, int32_t alignment,
                                   const Ref<String>& format, int32_t minutes, int32_t seconds)
 {
-    if (String::IsNullOrEmpty(title))
+    // A box of words without a title (the guide's question whether to skip) shows with its title
+    // empty; only a box with no words at all stays away.
+    if (String::IsNullOrEmpty(title) && String::IsNullOrEmpty(content))
+    {
+        WarningString("MessageBoxWindow: a box with neither a title nor words is not shown");
         return;
-    SetText(plainTitle, title);
+    }
+    SetText(plainTitle, title ? title : String::Empty());
     SetText(plainContent, content);
     if (!Missing(plainContent.Get()))
     {
