@@ -108,7 +108,7 @@ protected:
         BattleScene::Instance()->ResetForTests();
         BattleFlow::Instance()->ResetForTests();
         auto table = ConfigTables::TextTable::New();
-        for (int32_t id : {21115, 21116, 21117, 21728, 21114, 21596, 21118, 21595, 20979, 100006, 20273, 100455, 21711, 21712,
+        for (int32_t id : {21115, 21116, 21117, 21728, 21114, 100651, 21596, 21118, 21595, 20979, 100006, 20273, 100455, 21711, 21712,
                            21673, 21674, 21675, 21713, 21714, 20981, 20982})
             table->Add(id, String::New("T" + std::to_string(id)));
         table->Add(20555, String::New("x{0}"));
@@ -409,11 +409,12 @@ TEST_F(Win11ViewTest, SkipFollowsTheBattleKindThePrivilegeAndTheTurn)
     w->OnSkipClicked();
     EXPECT_EQ(Messages(), std::vector<std::string>{"T21114"});
 
-    // Retreat: once, and not in phase 0.
+    // Retreat: once, and not in phase 0, which says so.
     scene->endReason = 0;
     flow->state = 0;
     w->OnRetreatClicked();
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"T100651"});
+    EXPECT_EQ(scene->endReason, 0);
     flow->state = 2;
     w->OnRetreatClicked();
     EXPECT_EQ(scene->endReason, 2);
