@@ -771,7 +771,10 @@ void MessageBoxWindow::SetItemsContent(const Ref<String>& title, const Ref<Strin
                                        const Ref<Sprite>& icon1, const Ref<String>& count1)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     SetText(itemsTitle, title);
     SetTextIfGiven(itemsContent, content);
     auto slotText = [](const TextArray& a, int32_t i) { return a.Get() && i < a->GetLength() ? (*a)[i] : TextRef(); };
@@ -871,7 +874,10 @@ void MessageBoxWindow::SetCheckBoxItemContent(const Ref<String>& title, const Re
                                               const Ref<Sprite>& icon, const Ref<String>& count)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     CheckBoxItemLayout& c = checkBoxItem;
     SetText(c.title, title);
     SetTextIfGiven(c.content, content);
@@ -916,7 +922,10 @@ void MessageBoxWindow::SetInputContent(const Ref<String>& title, const Ref<Strin
                                        const Ref<String>& hintText, const Ref<String>& secondText, InputEmpty empty)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     m_InputEmpty = empty;
     SetText(input.title, title);
     if (!Missing(input.input.Get()))
