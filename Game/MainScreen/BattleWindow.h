@@ -75,6 +75,8 @@ public:
     virtual void ShowCommandBar() = 0;
     // The first usable action slot pressed as if by the player; false when none is.
     virtual bool PressFirstReadyCommand() = 0;
+    // Whether a usable action slot is there to press (what PressFirstReadyCommand would press).
+    virtual bool HasReadyCommand() const = 0;
     // The slot chosen in the command phase (-1: none).
     virtual int32_t GetChosenSlot() const = 0;
 

@@ -83,6 +83,10 @@ std::string LogFault(std::string_view message, int32_t mode)
         return "memory freed through an allocator that does not own it";
     if (has("GameText.GetText: no text"))
         return "a text id without its text";
+    // A box asked for that the message box does not show (no words to show): the tap that asked
+    // for it passes unanswered.
+    if (has("MessageBoxWindow: a box "))
+        return "a message box asked for and not shown";
     if (has("has been pending for more than 30 seconds"))
         return "a wait that does not end";
     // The lines the game's own checks write where a person would meet the fault.

@@ -630,6 +630,18 @@ def box_texts(sources, live):
                         v = sources.resolve(args[index], f.path)
                         if v is not None:
                             resolved[v].append(f)
+                            continue
+                        # A function of the forwarder's name that takes the text itself (the
+                        # dialog shortcuts beside a window's own ShowDialog of ids): the texts
+                        # its argument looks up.
+                        for t in TEXT_CALL.finditer(blank_strings(args[index])):
+                            if t.group(1) in NOT_TEXT_IDS:
+                                continue
+                            inner = call_arguments(args[index], t.end() - 1)
+                            if inner:
+                                v = sources.resolve(inner[0], f.path)
+                                if v is not None:
+                                    resolved[v].append(f)
     return dict(resolved), unresolved
 
 

@@ -2,7 +2,8 @@
 """The reading of sample_reach.py over small sources written for it: the sends it must find (through
 a file's own helper after record macros without semicolons, a choice between two subs, a behaviour's
 Update that the engine calls by name) and those it must leave (another file's helper of the same
-name), and a send whose request it cannot tell, which check_sample_reach.py reports.
+name), a send whose request it cannot tell, which check_sample_reach.py reports, and the texts of
+a dialog shortcut that shares its name with a window's function of text ids.
 
     sample_reach_test.py
 """
@@ -99,6 +100,34 @@ class HoldView : public ZorvoEngine::MonoBehaviour
 }
 '''
 
+# A window's own ShowDialog of text ids, and the dialog shortcut of the same name that takes the
+# texts themselves: the texts of both are found.
+CHAT = r'''
+namespace Game
+{
+void ChatView::ShowDialog(int32_t titleId, int32_t textId)
+{
+    GameUtil::ShowDialog(GameText::GetText(titleId), GameText::GetText(textId), nullptr, 0);
+}
+void ChatView::Ask() { ShowDialog(701, 702); }
+}
+'''
+
+TALENT = r'''
+namespace Game
+{
+namespace
+{
+constexpr int32_t kResetTitle = 801;
+constexpr int32_t kReset = 802;
+}
+void TalentModel::Reset()
+{
+    GameUtil::ShowDialog(GameText::GetText(kResetTitle), GameText::GetTextWith(kReset, 3), nullptr, 0);
+}
+}
+'''
+
 # A table that calls the group's members, so that they are live.
 CALLS = r'''
 #include "Game/Group/GroupCtrl.h"
@@ -111,6 +140,8 @@ void Calls()
     GroupCtrl::Instance()->Answer(1);
     GroupCtrl::Instance()->FromTable(2);
     ShopCtrl::Instance()->Buy();
+    ChatView::Instance()->Ask();
+    TalentModel::Instance()->Reset();
 }
 const Entry kEntries[] = {{&Calls}};
 }
@@ -121,7 +152,8 @@ class SampleReachReading(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="sample-reach-")
         files = {"Game/Group/GroupCtrl.cpp": GROUP, "Game/Group/GroupCtrl.h": GROUP_HEADER, "Game/Shop/ShopCtrl.cpp": SHOP,
-                 "Game/Roles/HoldView.cpp": HOLD, "Game/Roles/HoldView.h": HOLD_HEADER, "Game/Calls.cpp": CALLS}
+                 "Game/Roles/HoldView.cpp": HOLD, "Game/Roles/HoldView.h": HOLD_HEADER, "Game/Calls.cpp": CALLS,
+                 "Game/Chat/ChatView.cpp": CHAT, "Game/Roles/TalentModel.cpp": TALENT}
         for path, text in files.items():
             full = os.path.join(self.root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -130,6 +162,7 @@ class SampleReachReading(unittest.TestCase):
         sources = sample_reach.Sources(self.root)
         live = sample_reach.live_functions(sources, set(), set(), set())
         self.requests, self.unresolved = sample_reach.requests(sources, live)
+        self.texts, _ = sample_reach.box_texts(sources, live)
 
     def tearDown(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -152,6 +185,13 @@ class SampleReachReading(unittest.TestCase):
     def test_reports_a_send_whose_request_it_cannot_tell(self):
         self.assertEqual([(s.function.name, s.text) for s in self.unresolved],
                          [("GroupCtrl::FromTable", "NetManager::SendRequest(kModule, Rows::SubOf(row), true)")])
+
+    def test_finds_the_texts_of_a_dialog_beside_a_window_function_of_its_name_that_takes_ids(self):
+        shown = {t: sorted({f.name for f in fs}) for t, fs in self.texts.items()}
+        self.assertEqual(shown.get(701), ["ChatView::Ask"])
+        self.assertEqual(shown.get(702), ["ChatView::Ask"])
+        self.assertEqual(shown.get(801), ["TalentModel::Reset"])
+        self.assertEqual(shown.get(802), ["TalentModel::Reset"])
 
 
 if __name__ == "__main__":

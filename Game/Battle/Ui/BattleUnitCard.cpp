@@ -228,17 +228,44 @@ void BattleUnitCard::SetArmed(bool armed)
     button->set_transition(armed ? TransitionKind::AnimatorTriggers : TransitionKind::NoTransition);
 }
 
-void BattleUnitCard::OnClicked()
+namespace
 {
-    if (!clickArmed)
-        return;
+// Steps 1 to 3 of a tap: armed, the battle waiting for the player's commands, the unit's turn.
+bool MayPick(const BattleUnitCard& card)
+{
+    if (!card.clickArmed)
+        return false;
     BattleFlow* flow = BattleFlow::Instance().Get();
     if (flow->IsAuto() || flow->GetState() != BattleFlow::Choosing)
-        return;
+        return false;
     BattleScene* scene = BattleScene::Instance().Get();
     const int32_t index = scene->turnCursor - 1;
-    if (index < 0 || index >= static_cast<int32_t>(scene->turnOrder.size()) || scene->turnOrder[index] != serial)
+    return index >= 0 && index < static_cast<int32_t>(scene->turnOrder.size()) && scene->turnOrder[index] == card.serial;
+}
+} // namespace
+
+bool BattleUnitCard::CanPick() const
+{
+    if (!MayPick(*this))
+        return false;
+    BattleWindow* window = BattleWindow::Find();
+    return window && window->HasReadyCommand();
+}
+
+void BattleUnitCard::RefreshTappable()
+{
+    if (IsDead(button.Get()))
         return;
+    const bool tappable = CanPick();
+    if (button->get_interactable() != tappable)
+        button->set_interactable(tappable);
+}
+
+void BattleUnitCard::OnClicked()
+{
+    if (!MayPick(*this))
+        return;
+    BattleScene* scene = BattleScene::Instance().Get();
     clickArmed = false;
     BattleWindow* window = BattleWindow::Find();
     if (!window || !window->PressFirstReadyCommand())

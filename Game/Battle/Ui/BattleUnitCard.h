@@ -81,6 +81,12 @@ public:
     void SetActionIcon(uint8_t iconKind);
     void Disable();
     void SetArmed(bool armed);
+    // Whether a tap would pick the unit's command now: armed, the battle waiting for the player's
+    // commands (not on auto), the unit the one whose turn it is, and a usable command there.
+    bool CanPick() const;
+    // The button takes taps only while CanPick holds: at other times (before the first turn, on
+    // auto, another unit's turn) the card is drawn as one that cannot be tapped.
+    void RefreshTappable();
     void OnClicked();
     void OnSpawn() override { OnTakenFromPool(); }
     void OnDespawn() override { OnReturnedToPool(); }

@@ -64,6 +64,7 @@ constexpr int32_t kCountdownText = 20273;
 constexpr int32_t kAutoBannerText = 20979;
 constexpr int32_t kSpeedText = 20555;
 constexpr int32_t kSkipDoneText = 21114;
+constexpr int32_t kRetreatTooEarlyText = 100651;
 constexpr int32_t kSpeedLockedText = 21596;
 constexpr int32_t kAutoForcedText = 21118;
 constexpr int32_t kAutoUnavailableText = 21595;
@@ -364,8 +365,16 @@ void Win11View::OnSkipClicked()
 void Win11View::OnRetreatClicked()
 {
     BattleScene* scene = Scene();
-    if (scene->endReason == 2 || Flow()->GetPhase() == 0)
+    // A retreat asked for already is answered by its notice and the result window.
+    if (scene->endReason == 2)
         return;
+    // Before the battle has begun (the armies still taking their places) there is nothing to
+    // retreat from yet: the tap says so rather than passing unanswered.
+    if (Flow()->GetPhase() == 0)
+    {
+        TextArgs::NoticeText(kRetreatTooEarlyText);
+        return;
+    }
     TextArgs::NoticeText(kSkipDoneText);
     scene->endReason = 2;
     scene->HandleBattleEnd();
@@ -459,6 +468,7 @@ void Win11View::SetAutoDisplay(bool on)
 
 void Win11View::Update()
 {
+    RefreshCardTaps();
     if (ChatCtrl::Instance()->GetChatDisplayMode() != 2)
         PickByTouch();
 }

@@ -215,6 +215,9 @@ public:
     void HideCommandBar() override;
     void ShowCommandBar() override;
     bool PressFirstReadyCommand() override;
+    bool HasReadyCommand() const override;
+    // Each card takes taps only while a tap on it would pick its unit's command.
+    void RefreshCardTaps();
     int32_t GetChosenSlot() const override { return ChosenSlot; }
     void AddUnitCard(const BattleUnit& unit) override;
     void SelectCard(int32_t unitId) override;

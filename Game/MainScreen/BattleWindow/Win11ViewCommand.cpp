@@ -171,6 +171,10 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
             slot.KindFrame->set_sprite(NamedSprite(kKindFrames[row.kind >= 1 && row.kind <= 4 ? row.kind - 1 : 4]));
         slot.State = state;
         BindSlotButton(slot.Button, i, PressRecord{candidate, formationSlot, state});
+        // An action that cannot be used now (short of energy, cooling down, silenced) is drawn as
+        // one that takes no taps, its label greyed; a locked one still says why it is locked.
+        if (Live(slot.Button))
+            slot.Button->set_interactable(state == 1 || state == 3);
         CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Label.Get()), state == 1 ? kLabelUsable : kLabelUnusable);
         if (candidate.ActionId == CommandScene()->selection.actionId)
             CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Icon.Get()), kWhiteIcon);
@@ -203,6 +207,10 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
     if (toggle >= 0 && filled < kSlotCount)
     {
         ActionSlot& slot = (*Slots)[toggle];
+        // The toggle is no command: a card's tap never presses it, and it always takes taps.
+        slot.State = 0;
+        if (Live(slot.Button))
+            slot.Button->set_interactable(true);
         if (Live(slot.Root))
             slot.Root->SetActive(true);
         if (Live(slot.KindFrame))
@@ -292,18 +300,38 @@ void Win11View::OnSlotClicked(int32_t index, const PressRecord& record)
     }
 }
 
+namespace
+{
+bool ReadySlot(const ActionSlot& slot) { return slot.State == 1 && Live(slot.Root) && slot.Root->get_activeSelf() && Live(slot.Button); }
+} // namespace
+
 bool Win11View::PressFirstReadyCommand()
 {
     for (int32_t i = 0; Slots.Get() && i < Slots->GetLength(); ++i)
     {
         ActionSlot& slot = (*Slots)[i];
-        if (slot.State == 1 && Live(slot.Root) && slot.Root->get_activeSelf() && Live(slot.Button))
+        if (ReadySlot(slot))
         {
             slot.Button->Press();
             return true;
         }
     }
     return false;
+}
+
+bool Win11View::HasReadyCommand() const
+{
+    for (int32_t i = 0; Slots.Get() && i < Slots->GetLength(); ++i)
+        if (ReadySlot((*Slots)[i]))
+            return true;
+    return false;
+}
+
+void Win11View::RefreshCardTaps()
+{
+    for (const auto& [id, card] : m_Cards)
+        if (Live(card))
+            card->RefreshTappable();
 }
 
 void Win11View::ShowActionDetail(const ActionChoice& entry)

@@ -118,6 +118,17 @@ Ref<GameObject> ChildObject(const Ref<GameObject>& root, const char16_t* name)
     return Live(child) ? child->get_gameObject() : Ref<GameObject>();
 }
 
+// The static texts of the two panels' travel buttons, and the button a label captions.
+constexpr int32_t kTravelLabelA = 2;
+constexpr int32_t kTravelLabelB = 5;
+Ref<UI::Button> ButtonOfLabel(const Ref<UI::Text>& label)
+{
+    if (!Live(label))
+        return nullptr;
+    Ref<Transform> parent = label->get_transform()->get_parent();
+    return Live(parent) ? parent->get_gameObject()->GetComponent<UI::Button>() : Ref<UI::Button>();
+}
+
 void SetAnchored(const Ref<RectTransform>& rect, Vector2 position)
 {
     if (Live(rect))
@@ -894,6 +905,12 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
     for (MapPointItem& point : m_Points)
         if (Live(point.button))
             point.button->set_interactable(point.index != selection.index || !selection.GetShowDetails() || selection.IsLocked());
+    // A point without a destination (the map the player stands on) has nowhere to travel to: the
+    // travel buttons of its panels take no taps there.
+    const bool travels = selection.GetRow().value7 != 0;
+    for (int32_t label : {kTravelLabelA, kTravelLabelB})
+        if (Ref<UI::Button> travel = ButtonOfLabel(At(staticTexts, label)); Live(travel))
+            travel->set_interactable(travels);
     MapPointItem& item = m_Points[size_t(selection.index)];
     if (selection.IsLocked())
     {

@@ -620,6 +620,129 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     }
 }
 
+bool UIManager::HasLiveWindow(int32_t id)
+{
+    Ref<UIWindow> window = GetWindow(id);
+    return window.Get() && !IsDead(window.Get());
+}
+
+void UIManager::WhenLoaded(int32_t id, std::function<void()> then)
+{
+    if (!then)
+        return;
+    const bool awaited = std::find(m_AwaitedIds.begin(), m_AwaitedIds.end(), id) != m_AwaitedIds.end();
+    // Calls still waiting for the window run first, even where its load has registered it already.
+    if (!awaited && HasLiveWindow(id))
+    {
+        then();
+        return;
+    }
+    if (std::find(m_UnloadableIds.begin(), m_UnloadableIds.end(), id) != m_UnloadableIds.end())
+    {
+        WarningString("UIManager: window " + std::to_string(id) + " could not be loaded before: what was asked of it is not shown");
+        return;
+    }
+    m_WhenLoaded.emplace_back(id, std::move(then));
+    if (awaited)
+        return; // a load for it runs already: the call waits with the others
+    m_AwaitedIds.push_back(id);
+    CoroutineMgr::Start(AwaitLoad(id));
+}
+
+Ref<System::IEnumerator> UIManager::AwaitLoad(int32_t id)
+{
+    // However the routine ends, the calls of the window run (when it is there) or go.
+    struct Settle
+    {
+        Ref<UIManager> self;
+        int32_t id;
+        bool ended = false;
+        ~Settle()
+        {
+            Ref<UIManager> manager = std::move(self);
+            if (IsDead(manager.Get()))
+                return;
+            if (ended)
+                manager->RunWhenLoaded(id);
+            else
+                manager->DropWhenLoaded(id);
+        }
+    } settle{Ref<UIManager>(this), id};
+    // Windows are loaded once the manager is set up (its layer roots there).
+    while (!m_SetUp)
+        co_yield nullptr;
+    settle.ended = true;
+    if (HasLiveWindow(id))
+        co_return;
+    settle.ended = false;
+    // A window destroyed under its registration (a scene that took it along) is loaded anew.
+    if (GetWindow(id).Get())
+        m_Windows->Remove(id);
+    if (IsLoading(id))
+    {
+        while (IsLoading(id))
+            co_yield nullptr;
+        settle.ended = true;
+        co_return;
+    }
+    const bool packaged = std::find(std::begin(kPackagedDialogs), std::end(kPackagedDialogs), id) != std::end(kPackagedDialogs);
+    m_LoadingIds.push_back(id);
+    LoadMarks marks(this, id, true);
+    const int32_t layer = LayerOf(id);
+    // A dialog is there before the bundles are: its packaged copy comes, which the bundle copy
+    // takes over from once the start-up has brought the bundles.
+    CoroutineHandle loader =
+        packaged ? CoroutineMgr::Start(LoadWindowFromResources(System::String::New(kStartupFolder), WindowPrefabName(id), layer))
+                 : CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer));
+    if (Ref<ZorvoEngine::Coroutine> wait = loader.Coroutine())
+        co_yield wait;
+    marks.Done();
+    if (Ref<UIWindow> window = GetWindow(id); window && packaged)
+    {
+        window->SetLayerIndex(layer);
+        m_PackagedIds.push_back(id);
+    }
+    settle.ended = true;
+}
+
+void UIManager::DropWhenLoaded(int32_t id)
+{
+    // The load was stopped half-way (every routine stops with a dropped connection): what waited
+    // for it goes, said in the log; the next call for the window loads it again.
+    m_AwaitedIds.erase(std::remove(m_AwaitedIds.begin(), m_AwaitedIds.end(), id), m_AwaitedIds.end());
+    const auto waiting = std::count_if(m_WhenLoaded.begin(), m_WhenLoaded.end(), [id](const auto& e) { return e.first == id; });
+    m_WhenLoaded.erase(std::remove_if(m_WhenLoaded.begin(), m_WhenLoaded.end(), [id](const auto& e) { return e.first == id; }),
+                       m_WhenLoaded.end());
+    if (waiting > 0)
+        WarningString("UIManager: the load of window " + std::to_string(id) + " was stopped: " + std::to_string(waiting) +
+                      " call(s) waiting for it are dropped");
+}
+
+void UIManager::RunWhenLoaded(int32_t id)
+{
+    m_AwaitedIds.erase(std::remove(m_AwaitedIds.begin(), m_AwaitedIds.end(), id), m_AwaitedIds.end());
+    std::vector<std::function<void()>> calls;
+    for (auto it = m_WhenLoaded.begin(); it != m_WhenLoaded.end();)
+    {
+        if (it->first != id)
+        {
+            ++it;
+            continue;
+        }
+        calls.push_back(std::move(it->second));
+        it = m_WhenLoaded.erase(it);
+    }
+    if (!HasLiveWindow(id))
+    {
+        // Marked first: the report's own notice may be what waited for this window.
+        m_UnloadableIds.push_back(id);
+        ReportCouldNotLoad(id);
+        return;
+    }
+    for (const std::function<void()>& call : calls)
+        call();
+}
+
 bool UIManager::IsPackagedCopy(int32_t id) const
 {
     return std::find(m_PackagedIds.begin(), m_PackagedIds.end(), id) != m_PackagedIds.end();

@@ -211,6 +211,15 @@ public:
         ReplaceTop
     };
     System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then = AfterLoad::Open);
+    // Runs `then` once the window is loaded, without opening it: at once when it is there, else
+    // when a load has brought it (the running one, or one started here once the manager is set up:
+    // a dialog's packaged copy from the start-up folder, any other window from its bundle). The
+    // calls waiting for one window run in the order they came. A window that cannot be loaded is
+    // reported as a failed open is, once, and its calls do not run; the calls made for it after that
+    // are logged and dropped.
+    void WhenLoaded(int32_t id, std::function<void()> then);
+    // Calls waiting for windows that are not loaded yet.
+    size_t WaitingCalls() const { return m_WhenLoaded.size(); }
     System::Ref<System::IEnumerator> LoadWindowFromBundle(System::Ref<System::String> name, int32_t layer);
     System::Ref<System::IEnumerator> LoadWindowFromResources(System::Ref<System::String> folder,
                                                              System::Ref<System::String> name, int32_t layer);
@@ -281,6 +290,11 @@ private:
     // login windows, the HUD, the chat, the waiting and loading windows) are no one's.
     void NoteOpenedOver(int32_t id);
     void CloseOpenedOver(int32_t entryId);
+    // The load that WhenLoaded waits for, and the calls waiting for it.
+    System::Ref<System::IEnumerator> AwaitLoad(int32_t id);
+    void RunWhenLoaded(int32_t id);
+    void DropWhenLoaded(int32_t id);
+    bool HasLiveWindow(int32_t id);
 
     bool m_Unwinding = false;
     bool m_SetUp = false;
@@ -296,6 +310,11 @@ private:
     // Windows the preload is loading (no one opens them when they are there).
     std::vector<int32_t> m_PreloadingIds;
     bool m_Preloading = false;
+    // Calls that wait for a window to be loaded (WhenLoaded), in the order they came, and the
+    // windows whose load for them failed.
+    std::vector<std::pair<int32_t, std::function<void()>>> m_WhenLoaded;
+    std::vector<int32_t> m_AwaitedIds;
+    std::vector<int32_t> m_UnloadableIds;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;

@@ -4,6 +4,10 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <functional>
+#include <string>
 
 namespace Game
 {
@@ -21,34 +25,53 @@ Ref<T> Loaded(int32_t id)
 
 Ref<String> NoLabel() { return String::Empty(); }
 
-// The loaded message box with buttons 0 (its default label), 1 and 2 of one layout set through
-// that layout's setter; null while the box is not loaded.
-using ButtonSetter = void (MessageBoxWindow::*)(int32_t, const Ref<GameObjectEventHandler>&, int32_t, const Ref<String>&);
-Ref<MessageBoxWindow> BoxWithButtons(ButtonSetter set, const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb1,
-                                     int32_t tag1, const Ref<String>& label1, const GameUtil::Handler& cb2, int32_t tag2,
-                                     const Ref<String>& label2)
+// Runs the call on the loaded window of the id, or, while it is not loaded, once the UI manager's
+// load has brought it: a message or dialog asked for is shown, never dropped because its window is
+// not there yet. The calls for one window keep their order.
+template<class T>
+void OnWindow(int32_t id, const char* what, std::function<void(T&)> call)
 {
-    Ref<MessageBoxWindow> box = GameUtil::GetMessageBox();
-    if (!box)
-        return nullptr;
-    MessageBoxWindow& b = *box;
+    if (Ref<T> window = Loaded<T>(id))
+    {
+        call(*window);
+        return;
+    }
+    Ref<Ui::UIManager> manager = Ui::UIManager::Instance();
+    if (IsDead(manager.Get()))
+    {
+        WarningString(std::string("GameUtil: no UI manager to show the ") + what + " in window " + std::to_string(id));
+        return;
+    }
+    LogString(std::string("GameUtil: window ") + std::to_string(id) + " is not loaded yet: the " + what + " waits for it");
+    manager->WhenLoaded(id, [id, call = std::move(call)] {
+        if (Ref<T> window = Loaded<T>(id))
+            call(*window);
+    });
+}
+
+void OnBox(std::function<void(MessageBoxWindow&)> call)
+{
+    OnWindow<MessageBoxWindow>(MessageBoxWindow::kWindowId, "dialog", std::move(call));
+}
+
+// The message box's buttons 0 (its default label), 1 and 2 of one layout set through that layout's
+// setter.
+using ButtonSetter = void (MessageBoxWindow::*)(int32_t, const Ref<GameObjectEventHandler>&, int32_t, const Ref<String>&);
+void SetButtons(MessageBoxWindow& b, ButtonSetter set, const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb1,
+                int32_t tag1, const Ref<String>& label1, const GameUtil::Handler& cb2, int32_t tag2, const Ref<String>& label2)
+{
     (b.*set)(0, cb0, tag0, NoLabel());
     (b.*set)(1, cb1, tag1, label1);
     (b.*set)(2, cb2, tag2, label2);
-    return box;
 }
 
-// The loaded message box laid out for buttons 0 (its default label) and 2; null while it is not loaded.
-Ref<MessageBoxWindow> TwoButtonBox(const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb2, int32_t tag2,
-                                   const Ref<String>& label2)
+// The message box laid out for buttons 0 (its default label) and 2.
+void SetTwoButtons(MessageBoxWindow& box, const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb2, int32_t tag2,
+                   const Ref<String>& label2)
 {
-    Ref<MessageBoxWindow> box = GameUtil::GetMessageBox();
-    if (!box)
-        return nullptr;
-    box->SetButton(0, cb0, tag0, NoLabel());
-    box->SetButton(2, cb2, tag2, label2);
-    box->SetLayout(true, false, false);
-    return box;
+    box.SetButton(0, cb0, tag0, NoLabel());
+    box.SetButton(2, cb2, tag2, label2);
+    box.SetLayout(true, false, false);
 }
 } // namespace
 
@@ -65,8 +88,7 @@ void NoticeWithId(int32_t type, const Ref<String>& text, int32_t id)
 {
     if (type < 7 || type > 12)
         return;
-    if (Ref<NoticeWindow> w = GameUtil::GetNoticeWindow())
-        w->Show(type, text, id, false);
+    OnWindow<NoticeWindow>(NoticeWindow::kWindowId, "notice", [type, text, id](NoticeWindow& w) { w.Show(type, text, id, false); });
 }
 } // namespace
 
@@ -74,28 +96,28 @@ void GameUtil::ShowMessageWithPriority(int32_t type, const Ref<String>& text, bo
 {
     if (type < 7 || type > 12)
         return;
-    if (Ref<NoticeWindow> w = GetNoticeWindow())
-        w->Show(type, text, 0, priority);
+    OnWindow<NoticeWindow>(NoticeWindow::kWindowId, "notice",
+                           [type, text, priority](NoticeWindow& w) { w.Show(type, text, 0, priority); });
 }
 
 void GameUtil::ShowDialog(const Ref<String>& title, const Ref<String>& text, const Handler& cb0, int32_t tag0,
                           const Handler& cb2, int32_t tag2, const Ref<String>& label2, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = TwoButtonBox(cb0, tag0, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetContent(title, text, alignment, String::Empty(), 0, 0);
+    OnBox([=](MessageBoxWindow& box) {
+        SetTwoButtons(box, cb0, tag0, cb2, tag2, label2);
+        box.SetContent(title, text, alignment, String::Empty(), 0, 0);
+    });
 }
 
 void GameUtil::ShowDialog3(const Ref<String>& title, const Ref<String>& text, const Handler& cb0, int32_t tag0,
                            const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
                            const Ref<String>& label2, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetLayout(false, false, false);
-    box->SetContent(title, text, alignment, String::Empty(), 0, 0);
+    OnBox([=](MessageBoxWindow& box) {
+        SetButtons(box, &MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
+        box.SetLayout(false, false, false);
+        box.SetContent(title, text, alignment, String::Empty(), 0, 0);
+    });
 }
 
 void GameUtil::ShowDialog3Ex(const Ref<String>& title, const Ref<String>& text, int32_t minutes, const Handler& cb0,
@@ -103,23 +125,23 @@ void GameUtil::ShowDialog3Ex(const Ref<String>& title, const Ref<String>& text, 
                              int32_t tag2, const Ref<String>& label2, const Ref<String>& countdownFormat,
                              int32_t autoClickIndex, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetLayout(false, false, false);
-    box->SetAutoClickIndex(autoClickIndex);
-    box->SetContent(title, text, alignment, countdownFormat, minutes, 0);
+    OnBox([=](MessageBoxWindow& box) {
+        SetButtons(box, &MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
+        box.SetLayout(false, false, false);
+        box.SetAutoClickIndex(autoClickIndex);
+        box.SetContent(title, text, alignment, countdownFormat, minutes, 0);
+    });
 }
 
 void GameUtil::ShowTimedDialog(const Ref<String>& title, const Ref<String>& text, int32_t minutes, int32_t seconds,
                                const Handler& cb0, int32_t tag0, const Handler& cb2, int32_t tag2, const Ref<String>& label2,
                                const Ref<String>& countdownFormat, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = TwoButtonBox(cb0, tag0, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetAutoClickIndex(2);
-    box->SetContent(title, text, alignment, countdownFormat, minutes, seconds);
+    OnBox([=](MessageBoxWindow& box) {
+        SetTwoButtons(box, cb0, tag0, cb2, tag2, label2);
+        box.SetAutoClickIndex(2);
+        box.SetContent(title, text, alignment, countdownFormat, minutes, seconds);
+    });
 }
 
 void GameUtil::ShowIconDialog(const Ref<String>& title, const Ref<String>& text, const Ref<String>& name0,
@@ -128,22 +150,21 @@ void GameUtil::ShowIconDialog(const Ref<String>& title, const Ref<String>& text,
                               const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
                               const Ref<String>& label2)
 {
-    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetItemsButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetLayout(!cb1, true, false);
-    box->SetItemsContent(title, text, name0, icon0, value0, name1, icon1, value1);
+    OnBox([=](MessageBoxWindow& box) {
+        SetButtons(box, &MessageBoxWindow::SetItemsButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
+        box.SetLayout(!cb1, true, false);
+        box.SetItemsContent(title, text, name0, icon0, value0, name1, icon1, value1);
+    });
 }
 
 void GameUtil::ShowSliderDialog(const Ref<String>& title, const Ref<String>& format, int32_t min, int32_t max,
                                 int32_t start, const Handler& cb0, const Handler& cb1, const Ref<String>& label1)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
-    if (!box)
-        return;
-    box->SetAmountButton(0, cb0, NoLabel());
-    box->SetAmountButton(1, cb1, label1);
-    box->SetAmountContent(title, format, min, max, start);
+    OnBox([=](MessageBoxWindow& box) {
+        box.SetAmountButton(0, cb0, NoLabel());
+        box.SetAmountButton(1, cb1, label1);
+        box.SetAmountContent(title, format, min, max, start);
+    });
 }
 
 void GameUtil::ShowItemAmountDialog(const Ref<String>& title, const Ref<String>& format, int32_t min, int32_t max,
@@ -152,13 +173,12 @@ void GameUtil::ShowItemAmountDialog(const Ref<String>& title, const Ref<String>&
                                     const Ref<String>& valueB, const Handler& cb0, const Handler& cb1,
                                     const Ref<String>& label1, const Handler& cb2)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
-    if (!box)
-        return;
-    box->SetItemAmountButton(0, cb0, NoLabel());
-    box->SetItemAmountButton(1, cb1, label1);
-    box->SetItemAmountButton(2, cb2, NoLabel());
-    box->SetItemAmountContent(title, format, min, max, start, nameA, nameB, iconA, iconB, valueA, valueB);
+    OnBox([=](MessageBoxWindow& box) {
+        box.SetItemAmountButton(0, cb0, NoLabel());
+        box.SetItemAmountButton(1, cb1, label1);
+        box.SetItemAmountButton(2, cb2, NoLabel());
+        box.SetItemAmountContent(title, format, min, max, start, nameA, nameB, iconA, iconB, valueA, valueB);
+    });
 }
 
 void GameUtil::SetItemAmountCounts(const Ref<String>& valueA, const Ref<String>& valueB)
@@ -172,12 +192,11 @@ void GameUtil::ShowCheckBoxItemDialog(const Ref<String>& title, const Ref<String
                                       const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2,
                                       int32_t tag2, const Ref<String>& label2)
 {
-    Ref<MessageBoxWindow> box =
-        BoxWithButtons(&MessageBoxWindow::SetCheckBoxItemButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
-    if (!box)
-        return;
-    box->SetLayout(!cb1, false, true);
-    box->SetCheckBoxItemContent(title, text, line2, icon, checkText);
+    OnBox([=](MessageBoxWindow& box) {
+        SetButtons(box, &MessageBoxWindow::SetCheckBoxItemButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
+        box.SetLayout(!cb1, false, true);
+        box.SetCheckBoxItemContent(title, text, line2, icon, checkText);
+    });
 }
 
 void GameUtil::ShowInputDialog(const Ref<String>& title, const Ref<String>& hint, const Ref<String>& note,
@@ -185,12 +204,11 @@ void GameUtil::ShowInputDialog(const Ref<String>& title, const Ref<String>& hint
                                int32_t tag0, const Ref<TextInputHandler>& cb1, int32_t tag1, const Ref<String>& label1,
                                InputEmpty empty)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
-    if (!box)
-        return;
-    box->SetInputButton(0, cb0, tag0, NoLabel());
-    box->SetInputButton(1, cb1, tag1, label1);
-    box->SetInputContent(title, initialText, characterLimit, hint, note, empty);
+    OnBox([=](MessageBoxWindow& box) {
+        box.SetInputButton(0, cb0, tag0, NoLabel());
+        box.SetInputButton(1, cb1, tag1, label1);
+        box.SetInputContent(title, initialText, characterLimit, hint, note, empty);
+    });
 }
 
 void GameUtil::HideMessageBoxCloseButton()

@@ -1,8 +1,9 @@
 #pragma once
 // The shortcuts through which game code shows messages (window 5) and dialogs (window 1). Each
-// finds its window among the loaded ones and does nothing when it is not loaded (a window is never
-// loaded for them); a dialog shortcut sets the buttons of its layout first, then their arrangement,
-// then a timed box's auto-click button, and last the content, which shows the box.
+// finds its window among the loaded ones; while it is not loaded yet the call waits for it and the
+// UI manager loads it (UIManager::WhenLoaded), so that what a tap answers with is never dropped in
+// silence. A dialog shortcut sets the buttons of its layout first, then their arrangement, then a
+// timed box's auto-click button, and last the content, which shows the box.
 
 #include "Game/Records/GameDelegates.h"
 #include "Game/UI/Windows/InputEmpty.h"

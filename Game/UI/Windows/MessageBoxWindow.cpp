@@ -524,9 +524,14 @@ void MessageBoxWindow::SetAutoClickIndex(int32_t index)
 void MessageBoxWindow::SetContent(const Ref<String>& title, const Ref<String>& content, int32_t alignment,
                                   const Ref<String>& format, int32_t minutes, int32_t seconds)
 {
-    if (String::IsNullOrEmpty(title))
+    // A box of words without a title (the guide's question whether to skip) shows with its title
+    // empty; only a box with no words at all stays away.
+    if (String::IsNullOrEmpty(title) && String::IsNullOrEmpty(content))
+    {
+        WarningString("MessageBoxWindow: a box with neither a title nor words is not shown");
         return;
-    SetText(plainTitle, title);
+    }
+    SetText(plainTitle, title ? title : String::Empty());
     SetText(plainContent, content);
     if (!Missing(plainContent.Get()))
     {
@@ -766,7 +771,10 @@ void MessageBoxWindow::SetItemsContent(const Ref<String>& title, const Ref<Strin
                                        const Ref<Sprite>& icon1, const Ref<String>& count1)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     SetText(itemsTitle, title);
     SetTextIfGiven(itemsContent, content);
     auto slotText = [](const TextArray& a, int32_t i) { return a.Get() && i < a->GetLength() ? (*a)[i] : TextRef(); };
@@ -866,7 +874,10 @@ void MessageBoxWindow::SetCheckBoxItemContent(const Ref<String>& title, const Re
                                               const Ref<Sprite>& icon, const Ref<String>& count)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     CheckBoxItemLayout& c = checkBoxItem;
     SetText(c.title, title);
     SetTextIfGiven(c.content, content);
@@ -911,7 +922,10 @@ void MessageBoxWindow::SetInputContent(const Ref<String>& title, const Ref<Strin
                                        const Ref<String>& hintText, const Ref<String>& secondText, InputEmpty empty)
 {
     if (String::IsNullOrEmpty(title))
+    {
+        WarningString("MessageBoxWindow: a box without a title is not shown");
         return;
+    }
     m_InputEmpty = empty;
     SetText(input.title, title);
     if (!Missing(input.input.Get()))

@@ -108,7 +108,7 @@ protected:
         BattleScene::Instance()->ResetForTests();
         BattleFlow::Instance()->ResetForTests();
         auto table = ConfigTables::TextTable::New();
-        for (int32_t id : {21115, 21116, 21117, 21728, 21114, 21596, 21118, 21595, 20979, 100006, 20273, 100455, 21711, 21712,
+        for (int32_t id : {21115, 21116, 21117, 21728, 21114, 100651, 21596, 21118, 21595, 20979, 100006, 20273, 100455, 21711, 21712,
                            21673, 21674, 21675, 21713, 21714, 20981, 20982})
             table->Add(id, String::New("T" + std::to_string(id)));
         table->Add(20555, String::New("x{0}"));
@@ -409,11 +409,12 @@ TEST_F(Win11ViewTest, SkipFollowsTheBattleKindThePrivilegeAndTheTurn)
     w->OnSkipClicked();
     EXPECT_EQ(Messages(), std::vector<std::string>{"T21114"});
 
-    // Retreat: once, and not in phase 0.
+    // Retreat: once, and not in phase 0, which says so.
     scene->endReason = 0;
     flow->state = 0;
     w->OnRetreatClicked();
-    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Messages(), std::vector<std::string>{"T100651"});
+    EXPECT_EQ(scene->endReason, 0);
     flow->state = 2;
     w->OnRetreatClicked();
     EXPECT_EQ(scene->endReason, 2);
@@ -529,6 +530,14 @@ TEST_F(Win11ActionBarTest, TheFullModeOffersTheEnergyActionThenTheListAndTheTogg
     w->RefreshActionBar(u, true);
     EXPECT_EQ(Bar(), "A12:1 A16:1 A17:2 T21711 - -");
     EXPECT_FALSE(w->Busy);
+    // Only what can be used (or says why not) takes taps; the toggle always does.
+    const auto taps = [&] {
+        std::string out;
+        for (int32_t i = 0; i < 4; ++i)
+            out += (*w->Slots)[i].Button->get_interactable() ? "1" : "0";
+        return out;
+    };
+    EXPECT_EQ(taps(), "1101");
 
     // Below full energy the energy action shows unusable; the list keeps its own states.
     u.data.State.Energy = 9999;
@@ -542,6 +551,7 @@ TEST_F(Win11ActionBarTest, TheFullModeOffersTheEnergyActionThenTheListAndTheTogg
     // The toggle turns to the basic mode; without flags 844 and 806 its first two are locked.
     (*w->Slots)[2].Button->Press();
     EXPECT_EQ(Bar(), "A11:3 A13:3 A14:1 T21712 - -");
+    EXPECT_EQ(taps(), "1111") << "a locked action says why it is locked";
     PlayerData::Instance()->SetFlag(844);
     PlayerData::Instance()->SetFlag(806);
     (*w->Slots)[3].Button->Press();
@@ -610,6 +620,49 @@ TEST_F(Win11ActionBarTest, APressHandsTheActionToTheBattleMarksTheCardAndShowsIt
     EXPECT_EQ((*w->Slots)[2].Icon->get_color(), Rgb(255, 255, 255));
     w->HideActionDetail();
     EXPECT_FALSE(Active(w->Detail.Root));
+}
+
+// A card is drawn as tappable only while a tap on it would pick its unit's command: not before the
+// first turn, not on auto, not on another unit's turn, not without a usable command.
+TEST_F(Win11ActionBarTest, ACardTakesTapsOnlyWhileATapWouldPickItsUnitsCommand)
+{
+    BattleUnit& u = Commanded(10000);
+    w->AddUnitCard(u);
+    const Ref<BattleUnitCard> card = w->GetUnitCard(u.serial);
+    ASSERT_TRUE(card);
+    const auto tappable = [&] {
+        w->RefreshCardTaps();
+        return card->button->get_interactable();
+    };
+    BattleFlow* flow = BattleFlow::Instance().Get();
+    BattleScene* scene = BattleScene::Instance().Get();
+    w->ShowAllCards();
+    EXPECT_FALSE(tappable()) << "turn 0: the cards are shown, none is armed";
+
+    flow->state = BattleFlow::Choosing;
+    scene->turnOrder[0] = int32_t(u.serial);
+    scene->turnCursor = 1;
+    w->BeginUnitCommand(u);
+    EXPECT_TRUE(tappable()) << "its turn, with usable commands";
+
+    flow->SetAuto(true);
+    EXPECT_FALSE(tappable()) << "on auto";
+    flow->SetAuto(false);
+    flow->state = 2;
+    EXPECT_FALSE(tappable()) << "the round playing";
+    flow->state = BattleFlow::Choosing;
+    scene->turnOrder[0] = int32_t(u.serial) + 1;
+    EXPECT_FALSE(tappable()) << "another unit's turn";
+    scene->turnOrder[0] = int32_t(u.serial);
+    for (int32_t i = 0; i < Win11View::kSlotCount; ++i)
+        (*w->Slots)[i].State = 0;
+    EXPECT_FALSE(tappable()) << "no usable command";
+    (*w->Slots)[1].State = 1;
+    EXPECT_TRUE(tappable());
+
+    // Once a tap has picked (the card disarmed), it takes no more.
+    card->clickArmed = false;
+    EXPECT_FALSE(tappable());
 }
 
 TEST_F(Win11ViewTest, CardsArePlacedInARowSelectedOneAtATimeAndGivenBackToThePool)

@@ -151,6 +151,12 @@ protected:
         w->panelB->set_anchoredPosition(Vector2{-170, 30});
         w->panelBList = Object("PanelBList", w->panelB->get_gameObject());
         w->panelBNoRoles = Text("PanelBNoRoles", w->panelB->get_gameObject());
+        // The panel's travel button, captioned by the sixth static text.
+        Ref<GameObject> travel = Object("PanelBTravel", w->panelB->get_gameObject());
+        travelB = travel->AddComponent<UI::Button>();
+        w->staticTexts = System::Array<Ref<UI::Text>>::New(8);
+        for (int32_t i = 0; i < 8; ++i)
+            (*w->staticTexts)[i] = Text("Static", i == 5 ? travel : root);
         w->panelBFrames = System::Array<Ref<UI::Image>>::New(5);
         w->panelBIcons = System::Array<Ref<UI::Image>>::New(5);
         w->panelBGrades = System::Array<Ref<UI::Image>>::New(5);
@@ -214,6 +220,7 @@ protected:
         return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, width, height));
     }
     static Ref<RectTransform> Rect(const Ref<GameObject>& object) { return object->GetComponent<RectTransform>(); }
+    Ref<UI::Button> travelB;
     Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
     Ref<UI::Image> Image(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Image>(); }
     static std::string Said(const Ref<UI::Text>& text) { return text->get_text()->ToUtf8(); }
@@ -282,6 +289,7 @@ TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirrored
     Win41Row pass = Point(102, 120000, 150000, 20, 45, 95102);
     pass.value8 = 1;
     pass.value9 = 95103;
+    pass.value7 = 1; // its destination; the current map's point has none
     ConfigTables::BuildWin41Table(ArrayOf<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101), pass,
                                                           Point(103, 300000, -120000, 40, 60, 95103)}));
     Win12Ctrl::Instance()->noticeFlag = 1;
@@ -311,6 +319,7 @@ TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirrored
     EXPECT_EQ(ctrl->GetSelectedIndex(), 1);
     EXPECT_EQ(Said(w->infoText), "20-45");
     ASSERT_TRUE(w->panelB->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(travelB->get_interactable()) << "the pass has a destination to travel to";
     // The point lies right of the middle: the panel's place is mirrored to the left edge.
     EXPECT_EQ(w->panelB->get_anchorMin(), (Vector2{0, 0.5f}));
     EXPECT_EQ(w->panelB->get_anchoredPosition(), (Vector2{170, 30}));
@@ -345,6 +354,7 @@ TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirrored
     EXPECT_EQ(w->panelB->get_anchorMin(), (Vector2{1, 0.5f}));
     EXPECT_EQ(w->panelB->get_anchoredPosition(), (Vector2{-170, 30}));
     EXPECT_TRUE(w->panelBNoRoles->get_gameObject()->get_activeSelf()) << "the sample map's row names no roles";
+    EXPECT_FALSE(travelB->get_interactable()) << "the map the player is on has nowhere to travel to";
 
     // Scene-state 5 while shown: back to the main window; the controller forgets its selection.
     ui.Clear();

@@ -33,6 +33,7 @@ public:
     void HideCommandBar() override;
     void ShowCommandBar() override;
     bool PressFirstReadyCommand() override;
+    bool HasReadyCommand() const override { return hasReadyCommand; }
     int32_t GetChosenSlot() const override { return chosenSlot; }
     void AddUnitCard(const BattleUnit& unit) override;
     void SelectCard(int32_t unitId) override;

@@ -33,6 +33,8 @@ TEST(ExploreChecks, TheLogFailsOnExceptionsLoadsAllocatorsErrorsAndMissingTexts)
         {"The resource UI/Wn071 could not be loaded from the resource file!", kModeError, "something could not be loaded"},
         {"Freeing memory that no allocator owns: 0x5581 (MemoryLabel: Default)", kModeLog, "memory freed through an allocator that does not own it"},
         {"GameText.GetText: no text 28068 in the text table", kModeLog, "a text id without its text"},
+        {"MessageBoxWindow: a box with neither a title nor words is not shown", kModeWarning, "a message box asked for and not shown"},
+        {"MessageBoxWindow: a box without a title is not shown", kModeWarning, "a message box asked for and not shown"},
         {"A local wait (0, 0) has been pending for more than 30 seconds.", kModeLog, "a wait that does not end"},
         {"Win13Ctrl: the formation could not be parsed", kModeError, "an error"},
         {"An assertion", kError | kAssert, "an error"},
@@ -46,6 +48,7 @@ TEST(ExploreChecks, TheLogFailsOnExceptionsLoadsAllocatorsErrorsAndMissingTexts)
         {"NetManager: connection dropped: the server closed the connection", kModeLog, ""},
         {"Unloading 4375 unused Assets to reduce memory usage. Loaded Objects now: 10397.", kModeLog, ""},
         {"A warning of the engine", kModeWarning, ""},
+        {"MessageBoxWindow: the box has no layout 3", kModeWarning, ""}, // its notice tells the player
         // The drivers' own lines name what they tap, whatever its name.
         {"Explore: 12: tap 53/ExceptionButton", kModeLog, ""},
         {"Walk: step could not be loaded", kModeLog, ""},

@@ -651,3 +651,46 @@ TEST_F(UIManagerTest, AWindowOpenedOverTheCurrentWindowGoesWithIt)
     EXPECT_TRUE(Game::UIManager::IsShown(10));
     Game::UIManager::Close(10);
 }
+
+// What is asked of a window that is not loaded yet (a dialog of a tap that comes before its box)
+// waits for the load and runs once the window is there, in the order it was asked; a window that
+// cannot be loaded is reported once and its calls go, said in the log.
+TEST_F(UIManagerTest, CallsForAWindowNotLoadedYetRunOnceItsLoadHasBroughtIt)
+{
+    LogCapture log;
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    Ref<TraceWindow> prefab = MakeWindow("Wn001");
+    LoadingTest::TheSource().prefabs["UI/Startup/Wn001"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
+    std::vector<std::string> ran;
+    manager->WhenLoaded(1, [&] { ran.push_back(manager->GetWindow(1).Get() ? "first" : "first without the box"); });
+    manager->WhenLoaded(1, [&] { ran.push_back("second"); });
+    for (int frame = 0; frame < 100 && manager->WaitingCalls() > 0; ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    ASSERT_TRUE(manager->GetWindow(1).Get());
+    EXPECT_TRUE(manager->IsPackagedCopy(1)) << "the dialog's packaged copy, which its bundle copy takes over from";
+    EXPECT_FALSE(manager->IsWindowShown(1)) << "loaded, not opened: the call shows what it has to";
+    EXPECT_FALSE(manager->IsLoading(1));
+
+    // Loaded: a call runs at once.
+    manager->WhenLoaded(1, [&] { ran.push_back("third"); });
+    EXPECT_EQ(ran.size(), 3u);
+
+    // A window that cannot be had: reported once, in the log and to the player; its calls go, and
+    // a later one is dropped with a line of its own rather than loading again and again.
+    manager->WhenLoaded(88, [&] { ran.push_back("never"); });
+    for (int frame = 0; frame < 100 && manager->WaitingCalls() > 0; ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_EQ(manager->WaitingCalls(), 0u);
+    EXPECT_EQ(log.Count("UIManager: window 88 could not be loaded from Wn088"), 1);
+    manager->WhenLoaded(88, [&] { ran.push_back("never"); });
+    EXPECT_TRUE(log.ContainsSubstring("UIManager: window 88 could not be loaded before"));
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_EQ(manager->WaitingCalls(), 0u);
+
+    DestroyLoaded(1, roots, prefab);
+}

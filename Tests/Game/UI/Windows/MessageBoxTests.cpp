@@ -133,20 +133,47 @@ TEST_F(MessageBoxTest, TheBoxComesInFrontOfTheWindowsLoadedAfterIt)
     EXPECT_TRUE(Shown());
 }
 
-TEST_F(MessageBoxTest, AnEmptyTitleShowsNothingAndAMissingWindowIsLeftAlone)
+TEST_F(MessageBoxTest, ABoxOfWordsShowsWithoutATitleAndOneWithoutWordsStaysAway)
 {
-    GameUtil::ShowDialog(String::Empty(), S("Body"), nullptr, 0, Note("ok"), 5, String::Empty(), 4);
+    LogCapture log;
+    GameUtil::ShowDialog(String::Empty(), String::Empty(), nullptr, 0, Note("ok"), 5, String::Empty(), 4);
     EXPECT_FALSE(Shown());
     EXPECT_EQ(box->PlainBinding(2)->GetTag(), 5); // the buttons were set before the content refused
+    EXPECT_TRUE(log.Contains("MessageBoxWindow: a box with neither a title nor words is not shown"));
     GameUtil::ShowInputDialog(nullptr, S("hint"), S("note"), S(""), 4, nullptr, 0, nullptr, 0, S(""));
     EXPECT_FALSE(Shown());
 
-    // Without a loaded window 1 nothing happens and no handler ever runs.
+    // A question without a title (the guide's whether to skip it) shows, its title empty.
+    GameUtil::ShowDialog(nullptr, S("Skip the guide?"), nullptr, 0, Note("ok"), 5, String::Empty(), 4);
+    EXPECT_TRUE(Shown());
+    EXPECT_EQ(TextOf(box->plainTitle), "");
+    EXPECT_EQ(TextOf(box->plainContent), "Skip the guide?");
+}
+
+// A dialog a tap asks for before the box is loaded is not dropped: it waits for the load that the
+// UI manager starts, and shows once the box is there; no handler runs before.
+TEST_F(MessageBoxTest, ADialogAskedForBeforeTheBoxIsLoadedShowsOnceItIsThere)
+{
+    LogCapture log;
     ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(scene.root.Get()));
     EXPECT_FALSE(GameUtil::GetMessageBox());
-    GameUtil::ShowDialog(S("T"), S("B"), Note("x"), 0, Note("y"), 0, String::Empty(), 4);
-    GameUtil::ShowSliderDialog(S("T"), S("{0}"), 1, 5, 2, Note("x"), Note("y"), S(""));
+    GameUtil::ShowDialog(S("Reset"), S("Reset every talent?"), Note("x"), 0, Note("y"), 3, S("Reset"), 4);
     GameUtil::CloseMessageBox();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(log.Contains("GameUtil: window 1 is not loaded yet: the dialog waits for it"));
+    EXPECT_EQ(manager->WaitingCalls(), 1u);
+
+    // The load brings the box (here: registered as a loader registers it).
+    scene = WindowFixtures::MakeMessageBox(canvas);
+    box = scene.box;
+    manager->RegisterWindow(box);
+    for (int frame = 0; frame < 10 && manager->WaitingCalls() > 0; ++frame)
+        UITest::Frame();
+    EXPECT_EQ(manager->WaitingCalls(), 0u);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(TextOf(box->plainTitle), "Reset");
+    EXPECT_EQ(TextOf(box->plainContent), "Reset every talent?");
+    EXPECT_EQ(box->PlainBinding(2)->GetTag(), 3);
     EXPECT_TRUE(calls.empty());
 }
 
