@@ -669,6 +669,7 @@ void RegisterBattle()
     };
     InstallBattleScreenLink();
     InstallHeadDisplayPlacement();
+    InstallStrikeHooks();
     // The challenges of module 15 name the next battle.
     FeatureQueries::SetBattleTitleHook([](const Ref<String>& text) {
         if (BattleScene::HasInstance())

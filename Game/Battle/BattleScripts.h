@@ -3,6 +3,7 @@
 // is running. The scripts sit above the battle, so their runner installs itself here at start-up
 // (InstallEventScriptsForBattle); until it does the battle starts no script and sees none running.
 
+#include "Game/Foundation/Hook.h"
 #include <cstdint>
 
 namespace ZorvoEngine
@@ -42,6 +43,6 @@ public:
     }
 
 private:
-    static inline Source s_Source = nullptr;
+    static inline Hook<IBattleScripts*()> s_Source{"BattleScripts", "Source"};
 };
 } // namespace Game

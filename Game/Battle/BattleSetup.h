@@ -10,4 +10,6 @@ void RegisterBattle();
 void InstallBattleScreenLink();
 // Head displays stand where the home scene's camera shows their anchors (part of RegisterBattle).
 void InstallHeadDisplayPlacement();
+// The hits of a strike played with animation, and the battle's speed that times its sounds.
+void InstallStrikeHooks();
 } // namespace Game

@@ -3,6 +3,7 @@
 // for a window), the battle log (texts and unit records of the fight), and the battle stage (the
 // root object at the camera base with one anchor per side and place).
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Battle/BattleRecords.h"
 #include "Game/Battle/ModelComponentCache.h"
 #include "Game/Behaviour/GameBehaviour.h"
@@ -72,7 +73,7 @@ public:
     // The factory of the tween's player; a tween made while none is installed has no player: it
     // holds no sequence and a step appended to it is dropped with a logged error.
     static void InstallPlayerFactory(PlayerFactory factory) { s_PlayerFactory = factory; }
-    static inline PlayerFactory s_PlayerFactory = nullptr;
+    static inline Hook<std::unique_ptr<IBattleSequencePlayer>()> s_PlayerFactory{"BattleTween", "PlayerFactory"};
 
     // awaitedWindowId -1, the window-event listener, a new player.
     void Init() override;

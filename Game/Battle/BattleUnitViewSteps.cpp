@@ -1,6 +1,7 @@
 // The fourteen steps that replay one fight record on the views of its units: approaches, strikes,
 // the hit units' reactions, the status popups and the ways back.
 
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
@@ -174,8 +175,7 @@ bool StrikeWithAnimation(const BattleUnitView& owner, const FightPart& part, flo
     const System::Ref<ActionPlayer> player = owner.GetActionPlayer();
     if (!player || AnimationCode(part) == 0)
         return false;
-    ActionPlayer::HitSink() = &ShowPartHit;
-    ActorAnimEvents::BattleFactorSource() = [] { return BattleFlow::HasInstance() ? BattleFlow::Instance()->GetSpeed() : 1.0f; };
+    InstallStrikeHooks();
     const System::Ref<System::List<uint8_t>> clips = BattleUnitView::SplitActionCode(AnimationCode(part));
     std::vector<uint8_t> list;
     for (int32_t i = 0; i < clips->Count(); ++i)
@@ -325,6 +325,12 @@ void Approach(BattleUnitView& view, const sFightInfo& info, bool actor, int32_t 
     }));
 }
 } // namespace
+
+void InstallStrikeHooks()
+{
+    ActionPlayer::HitSink() = &ShowPartHit;
+    ActorAnimEvents::BattleFactorSource() = [] { return BattleFlow::HasInstance() ? BattleFlow::Instance()->GetSpeed() : 1.0f; };
+}
 
 void BattleUnitView::MoveGuards(const sFightInfo& info)
 {

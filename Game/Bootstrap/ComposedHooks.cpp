@@ -16,6 +16,9 @@
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Win10Ctrl.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Text/GameText.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -195,5 +198,21 @@ void GameEntry::InstallComposedHooks()
     TableHooks& tables = ConfigTables::Hooks();
     tables.HandlerTableFilled = [] { HandlerTableCtrl::Instance()->LoadRows(ConfigTables::ListHandlerTableRows()); };
     tables.RegisterUnitEntry = [](const Ref<UnitEntry>& entry) { UnitEntryIndex::Instance()->Register(entry); };
+
+    // ---- The single calls of the lower layers. ----
+    // Window 12's notice flag moves the main panel's notice badge.
+    Win12Ctrl::NoticeMarkHook() = [] { MainPanelCtrl::Instance()->RefreshNoticeBadge(); };
+    // A figure's name is coloured hostile by the target rules: type 1 for actors, 2 for the rest.
+    ActorModel::HostileTest() = [](ActorModel& model, int32_t type) {
+        TargetActor target;
+        target.exists = true;
+        target.hasData = model.displayInfo.Get() != nullptr;
+        target.ownerId = static_cast<uint32_t>(model.GetInfoId());
+        target.side = model.displayInfo ? model.displayInfo->Side : 0;
+        return GameUtil::IsEnemyTarget(type, target);
+    };
+    // A text's voice plays and stops as a sound effect.
+    GameText::SetSoundPlayer([](uint16_t id) { SoundMgr::Instance()->PlaySound(id); },
+                             [](uint16_t id) { SoundMgr::Instance()->StopEffect(id); });
 }
 } // namespace Game

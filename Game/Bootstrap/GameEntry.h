@@ -3,6 +3,7 @@
 // loaders at the engine; on start it registers the network handlers and runs the start-up routine;
 // every frame it pumps the connection and dispatches what arrived; on quit it logs out.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Platform/Managed/DateTime.h"
@@ -21,14 +22,14 @@ class AssetSource;
 // (stage 7). A step left empty is skipped.
 struct StartupUi
 {
-    using Routine = std::function<System::Ref<System::IEnumerator>()>;
-    static inline Routine PreloadWindows;
+    using Routine = Hook<System::Ref<System::IEnumerator>()>;
+    static inline Routine PreloadWindows{"StartupUi", "PreloadWindows"};
     // The dialogs every failure of the start-up is told through (the message box, the notices).
-    static inline Routine LoadDialogs;
-    static inline Routine LoadSprites;
-    static inline Routine LoadStartupWindows;
+    static inline Routine LoadDialogs{"StartupUi", "LoadDialogs"};
+    static inline Routine LoadSprites{"StartupUi", "LoadSprites"};
+    static inline Routine LoadStartupWindows{"StartupUi", "LoadStartupWindows"};
     // The three-button box the Android back key opens (quit or stay).
-    static inline std::function<void()> BackKeyBox;
+    static inline Hook<void()> BackKeyBox{"StartupUi", "BackKeyBox"};
 };
 
 class GameEntry : public MonoSingleton<GameEntry>
@@ -126,8 +127,9 @@ class GameEntry : public MonoSingleton<GameEntry>
 
 private:
     static inline StartupFactory s_Startup;
-    static inline UiFactory s_UiFactory;
-    static inline ReferenceWidthSource s_UiReferenceWidth;
+    static inline Hook<void()> s_UiFactory{"GameEntry", "UiFactory"};
+    static inline Hook<float()> s_UiReferenceWidth{"GameEntry", "UiReferenceWidth",
+                                                  "set by the UI manager as it is set up; before that the UI scale stays"};
     static inline AssetSource* s_DefaultSource = nullptr;
     static inline int32_t s_StartupRuns = 0;
     static inline std::string s_NoNetworkAddress = kNoNetworkAddress;

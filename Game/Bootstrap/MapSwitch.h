@@ -4,6 +4,7 @@
 // back with (2, 2). Leaving (map id 0) only tears down; the same map and line without the force
 // flag only moves the player.
 
+#include "Game/Foundation/Hook.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -38,7 +39,7 @@ struct MapSwitch
     static void Start(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z);
     // The login's 3D stages (the intro stage and the login backdrop) cleared when a map is left;
     // the login windows, which own them, install it.
-    static inline std::function<void()> resetLoginStages;
+    static inline Hook<void()> resetLoginStages{"MapSwitch", "resetLoginStages"};
     // The map whose entry just ended (its id): the game logs it; a test or tool may listen.
     using ReadyListener = std::function<void(uint16_t mapId)>;
     static ReadyListener& OnMapReady()

@@ -3,6 +3,7 @@
 // moves only warm up; a fresh tracker starts warmed up. Every eleventh move past the warm-up rolls
 // 0..99 against the area's encounter rate, so the first roll comes on the 11th move.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
@@ -40,8 +41,8 @@ class WalkEncounter final : public Singleton<WalkEncounter>
     using Gate = std::function<bool()>;
     static void SetBlockedGate(Gate gate) { s_Blocked = std::move(gate); }
     static void SetBattleRunningGate(Gate gate) { s_BattleRunning = std::move(gate); }
-    static bool HasBlockedGate() { return static_cast<bool>(s_Blocked); }
-    static bool HasBattleRunningGate() { return static_cast<bool>(s_BattleRunning); }
+    static bool HasBlockedGate() { return s_Blocked.Installed(); }
+    static bool HasBattleRunningGate() { return s_BattleRunning.Installed(); }
 
     EncounterAreaRow GetAreaRow(uint16_t sceneId, float x, float z) const;
     // The check of one move of the player to (x, z). Returns true when an encounter started.
@@ -53,8 +54,8 @@ class WalkEncounter final : public Singleton<WalkEncounter>
     static constexpr const char* kLogNone = "walk: no encounter";
 
 private:
-    static inline AreaLookup s_Lookup;
-    static inline Gate s_Blocked;
-    static inline Gate s_BattleRunning;
+    static inline Hook<EncounterAreaRow(uint16_t sceneId, float x, float z)> s_Lookup{"WalkEncounter", "AreaLookup"};
+    static inline Hook<bool()> s_Blocked{"WalkEncounter", "BlockedGate"};
+    static inline Hook<bool()> s_BattleRunning{"WalkEncounter", "BattleRunningGate"};
 };
 } // namespace Game

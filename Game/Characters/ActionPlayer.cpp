@@ -16,11 +16,13 @@ ZORVO_DEFINE_CLASS_IN(ActionPlayer, "Assembly-CSharp.dll", "", "ActionPlayer")
     ZORVO_METHOD(Update);
 }
 
-std::function<void(const std::any&, int32_t, int32_t)>& ActionPlayer::HitSink()
+Hook<void(const std::any&, int32_t, int32_t)>& ActionPlayer::HitSink()
 {
-    static std::function<void(const std::any&, int32_t, int32_t)> sink;
+    static Hook<void(const std::any&, int32_t, int32_t)> sink{"ActionPlayer", "HitSink"};
     return sink;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kHitSinkMade = (ActionPlayer::HitSink(), true);
 
 void ActionPlayer::AddClip(int32_t clip) { m_Clips.push_back(clip); }
 

@@ -4,6 +4,7 @@
 // battle's time factor). Each clip deals its hits (its timing's hit count) spread over its length;
 // the battle shows each hit on the part's targets.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 
 #include <any>
@@ -19,7 +20,7 @@ class ActionPlayer final : public GameBehaviour
 
 public:
     // Shows one hit of the stored part: (part, hit number from 0, hit total). The battle installs it.
-    static std::function<void(const std::any& part, int32_t hit, int32_t total)>& HitSink();
+    static Hook<void(const std::any& part, int32_t hit, int32_t total)>& HitSink();
 
     // Counts the players ever made: a holder that found none on an object looks again only when this
     // has changed.

@@ -17,23 +17,26 @@ ZORVO_DEFINE_CLASS_IN(ActorAnimEvents, "Assembly-CSharp.dll", "", "ActorAnimEven
 int32_t ActorAnimEvents::ActionParam() { return GameConstants::AnimatorParamId(kActionParamName); }
 int32_t ActorAnimEvents::ActionDoneParam() { return GameConstants::AnimatorParamId(kActionDoneParamName); }
 
-std::function<int32_t()>& ActorAnimEvents::SceneModeSource()
+Hook<int32_t()>& ActorAnimEvents::SceneModeSource()
 {
-    static std::function<int32_t()> source;
+    static Hook<int32_t()> source{"ActorAnimEvents", "SceneModeSource"};
     return source;
 }
 
-std::function<float()>& ActorAnimEvents::BattleFactorSource()
+Hook<float()>& ActorAnimEvents::BattleFactorSource()
 {
-    static std::function<float()> source;
+    static Hook<float()> source{"ActorAnimEvents", "BattleFactorSource"};
     return source;
 }
 
-std::function<const std::map<int32_t, uint32_t>*(int32_t)>& ActorAnimEvents::ControllerRowSource()
+Hook<const std::map<int32_t, uint32_t>*(int32_t)>& ActorAnimEvents::ControllerRowSource()
 {
-    static std::function<const std::map<int32_t, uint32_t>*(int32_t)> source;
+    static Hook<const std::map<int32_t, uint32_t>*(int32_t)> source{"ActorAnimEvents", "ControllerRowSource",
+                                                                        "the loaded tables hold no controller rows; an action counts no hits"};
     return source;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kSceneModeSourceMade = (ActorAnimEvents::SceneModeSource(), ActorAnimEvents::BattleFactorSource(), ActorAnimEvents::ControllerRowSource(), true);
 
 void ActorAnimEvents::Bind(std::shared_ptr<IActorAnimator> animator, Ref<ActorAvatar> owner)
 {

@@ -3,6 +3,7 @@
 // the queue of action ids the animator plays one after another with the step within the action,
 // animation-paced sounds, voices and animator pauses.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Characters/ActorAvatar.h"
 
 #include <deque>
@@ -24,11 +25,11 @@ public:
     static int32_t ActionParam();
     static int32_t ActionDoneParam();
     // The home scene's mode (0: animation sounds are silent); installed with the scene.
-    static std::function<int32_t()>& SceneModeSource();
+    static Hook<int32_t()>& SceneModeSource();
     // The battle's time factor (larger is slower); 1 until the battle installs it.
-    static std::function<float()>& BattleFactorSource();
+    static Hook<float()>& BattleFactorSource();
     // The controller row of a controller number: action id -> packed value (bits 8-15: hits).
-    static std::function<const std::map<int32_t, uint32_t>*(int32_t controllerNumber)>& ControllerRowSource();
+    static Hook<const std::map<int32_t, uint32_t>*(int32_t controllerNumber)>& ControllerRowSource();
 
     int32_t controllerNumber = 0;
     std::deque<int32_t> actionQueue;

@@ -27,17 +27,19 @@ ZORVO_DEFINE_CLASS_IN(ActorAvatar, "Assembly-CSharp.dll", "", "ActorAvatar")
     ZORVO_METHOD(Update);
 }
 
-std::function<std::shared_ptr<IActorAnimator>(CharacterModel&)>& ActorAvatar::AnimatorSource()
+Hook<std::shared_ptr<IActorAnimator>(CharacterModel&)>& ActorAvatar::AnimatorSource()
 {
-    static std::function<std::shared_ptr<IActorAnimator>(CharacterModel&)> source;
+    static Hook<std::shared_ptr<IActorAnimator>(CharacterModel&)> source{"ActorAvatar", "AnimatorSource"};
     return source;
 }
 
-std::function<void(int32_t, float)>& ActorAvatar::SoundPlayer()
+Hook<void(int32_t, float)>& ActorAvatar::SoundPlayer()
 {
-    static std::function<void(int32_t, float)> player;
+    static Hook<void(int32_t, float)> player{"ActorAvatar", "SoundPlayer"};
     return player;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kAnimatorSourceMade = (ActorAvatar::AnimatorSource(), ActorAvatar::SoundPlayer(), true);
 
 ActorAvatar::ActorAvatar() = default;
 

@@ -3,6 +3,7 @@
 // the named attachment points, the bone effect, rank aura and marker hung on the body, and the
 // sounds that animation timing schedules. The model is loaded by a routine the caller starts.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Records/FeatureRecords.h"
@@ -68,10 +69,10 @@ public:
     };
 
     // The animator of a model (null: none). The game installs the engine's at start-up; tests install fakes.
-    static std::function<std::shared_ptr<IActorAnimator>(CharacterModel&)>& AnimatorSource();
+    static Hook<std::shared_ptr<IActorAnimator>(CharacterModel&)>& AnimatorSource();
     // Plays a due sound (id, rate); the game installs the sound manager's PlaySound(id, 0, rate) at
     // start-up. While none is installed due sounds are dropped.
-    static std::function<void(int32_t id, float rate)>& SoundPlayer();
+    static Hook<void(int32_t id, float rate)>& SoundPlayer();
 
     ActorAvatar();
 

@@ -156,17 +156,20 @@ IPathSeeker*& ActorModel::PathSeeker()
     return seeker;
 }
 
-std::function<Vector3(uint16_t, uint16_t)>& ActorModel::MapLinkSource()
+Hook<Vector3(uint16_t, uint16_t)>& ActorModel::MapLinkSource()
 {
-    static std::function<Vector3(uint16_t, uint16_t)> source;
+    static Hook<Vector3(uint16_t, uint16_t)> source{"ActorModel", "MapLinkSource",
+                                                    "the loaded tables hold no map-link rows; a walk to another map heads for (0, 0)"};
     return source;
 }
 
-std::function<uint16_t()>& ActorModel::CurrentMapSource()
+Hook<uint16_t()>& ActorModel::CurrentMapSource()
 {
-    static std::function<uint16_t()> source;
+    static Hook<uint16_t()> source{"ActorModel", "CurrentMapSource"};
     return source;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kMapLinkSourceMade = (ActorModel::MapLinkSource(), ActorModel::CurrentMapSource(), true);
 
 IActorMotor* ActorModel::Motor()
 {
@@ -537,11 +540,13 @@ void ActorModel::SetSubtitle(const Ref<System::String>& text)
         headDisplay->UpdateSubtitle(true);
 }
 
-std::function<bool(ActorModel&, int32_t)>& ActorModel::HostileTest()
+Hook<bool(ActorModel&, int32_t)>& ActorModel::HostileTest()
 {
-    static std::function<bool(ActorModel&, int32_t)> test;
+    static Hook<bool(ActorModel&, int32_t)> test{"ActorModel", "HostileTest"};
     return test;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kHostileTestMade = (ActorModel::HostileTest(), true);
 
 void ActorModel::CreateHeadDisplay(bool active, bool withPlate)
 {

@@ -5,6 +5,7 @@
 // model's object, or a flat-ground motor on an object without one. Paths come from the installed
 // path seeker.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Characters/ActorAvatar.h"
@@ -198,9 +199,9 @@ public:
     // The seeker that asks the path-finding kit (the default of PathSeeker).
     static IPathSeeker* KitSeeker();
     // The link point between two maps (x, z); the data tables answer once installed, else (0, 0).
-    static std::function<Vector3(uint16_t fromMap, uint16_t toMap)>& MapLinkSource();
+    static Hook<Vector3(uint16_t fromMap, uint16_t toMap)>& MapLinkSource();
     // The player's current map.
-    static std::function<uint16_t()>& CurrentMapSource();
+    static Hook<uint16_t()>& CurrentMapSource();
 
     // Counts the models ever made: a holder that found none on an object looks again only when this
     // has changed.
@@ -420,7 +421,7 @@ public:
     System::Ref<System::String> GetHeadName() override;
     System::Ref<System::String> GetHeadSubtitle() override;
     // The hostility test of the name colour (none installed: nobody is hostile).
-    static std::function<bool(ActorModel&, int32_t type)>& HostileTest();
+    static Hook<bool(ActorModel&, int32_t type)>& HostileTest();
     System::Ref<HeadDisplay> headDisplay;
     bool headDisplayHidden = false;
     int32_t headSide = 0;

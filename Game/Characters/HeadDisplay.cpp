@@ -161,11 +161,13 @@ Ref<String> HeadDisplay::FormatSubtitle(const Ref<String>& text)
     return String::New(std::u16string_view(out));
 }
 
-std::function<Ref<ZorvoEngine::Transform>(int32_t)>& HeadDisplay::Layers()
+Hook<Ref<ZorvoEngine::Transform>(int32_t)>& HeadDisplay::Layers()
 {
-    static std::function<Ref<ZorvoEngine::Transform>(int32_t)> layers;
+    static Hook<Ref<ZorvoEngine::Transform>(int32_t)> layers{"HeadDisplay", "Layers"};
     return layers;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kLayersMade = (HeadDisplay::Layers(), true);
 
 HeadTitleRow HeadDisplay::TableTitle(int32_t id)
 {
@@ -189,11 +191,13 @@ std::function<bool(int32_t)>& HeadDisplay::Options()
     return options;
 }
 
-std::function<Vector3(const Ref<ZorvoEngine::Transform>&)>& HeadDisplay::CanvasPoints()
+Hook<Vector3(const Ref<ZorvoEngine::Transform>&)>& HeadDisplay::CanvasPoints()
 {
-    static std::function<Vector3(const Ref<ZorvoEngine::Transform>&)> points;
+    static Hook<Vector3(const Ref<ZorvoEngine::Transform>&)> points{"HeadDisplay", "CanvasPoints"};
     return points;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kCanvasPointsMade = (HeadDisplay::CanvasPoints(), true);
 
 namespace
 {

@@ -8,6 +8,7 @@
 // Panels are made by HeadDisplayManager (below) and parked under a UI layer root; the roots come
 // from the UI framework through HeadDisplay::Layers(), the title rows through HeadDisplay::Titles().
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -103,7 +104,7 @@ public:
 
     // The UI layer root of an index (null: none; the panel then stays where it is). Installed by
     // the UI framework.
-    static std::function<System::Ref<ZorvoEngine::Transform>(int32_t)>& Layers();
+    static Hook<System::Ref<ZorvoEngine::Transform>(int32_t)>& Layers();
     // The title rows by title id (none installed: every title is missing). Default: TableTitle.
     static std::function<HeadTitleRow(int32_t)>& Titles();
     // The title of the id in the config tables' title table (all zero when missing).
@@ -114,7 +115,7 @@ public:
     // a screen-space canvas, so a panel stands there, unturned; none installed: the panel stands at
     // the anchor's world point facing the main camera. Installed with the battle (the home scene's
     // camera sees the map and the battle ground alike).
-    static std::function<ZorvoEngine::Vector3(const System::Ref<ZorvoEngine::Transform>&)>& CanvasPoints();
+    static Hook<ZorvoEngine::Vector3(const System::Ref<ZorvoEngine::Transform>&)>& CanvasPoints();
 
     // Builds a panel with all its rows (inactive rows hidden) on a new object.
     static System::Ref<HeadDisplay> CreatePanel();

@@ -4,6 +4,7 @@
 // music and effects, the mix argument decides whether a new effect replaces, joins or thins out the
 // effects already sounding, and the music can be paused for a while.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/Observable.h"
 #include "Platform/Managed/Dictionary.h"
@@ -50,12 +51,14 @@ public:
     // Plays one of the first five voices of the intro stage's current list, picked at random.
     void PlayIntroVoice(bool enabled);
     // The intro stage's current voice list, installed by the game's start-up (none: no voice).
-    using IntroVoices = std::function<std::array<int32_t, 6>()>;
+    using IntroVoices = Hook<std::array<int32_t, 6>()>;
     static IntroVoices& IntroVoiceSource()
     {
-        static IntroVoices source;
+        static IntroVoices source{"SoundMgr", "IntroVoiceSource"};
         return source;
     }
+    // Made at load, so that the composition's check finds it before the first call.
+    static inline const bool s_IntroVoiceSourceMade = (IntroVoiceSource(), true);
     void MuteMusic(bool muted);
     void MuteEffects(bool muted);
     Subject<float>& EffectsVolumeList() { return m_EffectsVolumeList; }

@@ -1,4 +1,5 @@
 #include "Game/Guide/Win134Ctrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Data/ConfigTables.h"
@@ -24,7 +25,7 @@ const std::array<uint8_t, 5> Win134Ctrl::kGuideTypes = {1, 2, 3, 4, 5};
 
 namespace
 {
-GuideSequenceAction::StartHook gGuideStart = nullptr;
+Hook<bool(const System::Ref<ZorvoEngine::GameObject>&, int32_t, uint8_t, uint8_t, uint16_t)> gGuideStart{"GuideSequenceAction", "StartHook"};
 constexpr int32_t kUncheckedKind = 16000;
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Game/Loading/AssetPaths.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/Notices.h"
@@ -19,13 +20,15 @@ namespace
 struct VersionCheckState
 {
     std::string base, first, second;
-    std::function<void()> refused;
+    Hook<void()> refused{"AssetPaths", "VersionRefusedHook"};
 };
 VersionCheckState& VersionCheckSettings()
 {
     static VersionCheckState state;
     return state;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kVersionCheckSettingsMade = (VersionCheckSettings(), true);
 
 // True when the text is a JSON array holding the pair; false for other pairs; throws for a text
 // that is not an array of pairs of texts.

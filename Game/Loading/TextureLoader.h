@@ -5,6 +5,7 @@
 // image it served; when the cache lets a pair go, images still showing it fall back to the base
 // material.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/AssetCache.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/String.h"
@@ -104,7 +105,7 @@ private:
     // The material the pictures' copies start from: a static field of the class, so that unloading
     // unused assets (a map entry does) keeps it.
     static System::Ref<ZorvoEngine::Material> s_BaseMaterial;
-    static inline std::function<int32_t()> s_MemoryClass;
-    static inline std::function<System::Ref<System::IEnumerator>()> s_MaterialPreparation;
+    static inline Hook<int32_t()> s_MemoryClass{"TextureLoader", "MemoryClass"};
+    static inline Hook<System::Ref<System::IEnumerator>()> s_MaterialPreparation{"TextureLoader", "MaterialPreparation"};
 };
 } // namespace Game

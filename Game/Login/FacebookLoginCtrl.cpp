@@ -1,4 +1,5 @@
 #include "Game/Login/FacebookLoginCtrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Login/LoginCtrl.h"
@@ -29,7 +30,7 @@ const char* const FacebookLoginCtrl::kPermissions[3] = {"public_profile", "email
 
 namespace
 {
-FacebookLoginCtrl::RefreshButtonsHook gRefreshButtons = nullptr;
+Hook<void(const Ref<System::Object>&, bool)> gRefreshButtons{"FacebookLoginCtrl", "RefreshButtonsHook"};
 
 constexpr int32_t kSocialNoticeType = 7;
 

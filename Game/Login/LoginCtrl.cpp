@@ -1,4 +1,5 @@
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Foundation/Hook.h"
 #include "Game/Login/ScreenshotUtil.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -343,11 +344,13 @@ void LoginCtrl::Logout(bool full)
 
 namespace
 {
-LoginCtrl::SceneChange& LoginSceneChange()
+Hook<Ref<IEnumerator>()>& LoginSceneChange()
 {
-    static LoginCtrl::SceneChange change;
+    static Hook<Ref<IEnumerator>()> change{"LoginCtrl", "LoginSceneChange"};
     return change;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kLoginSceneChangeMade = (LoginSceneChange(), true);
 } // namespace
 
 void LoginCtrl::SetLoginSceneChange(SceneChange change) { LoginSceneChange() = std::move(change); }

@@ -1,4 +1,5 @@
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/Notices.h"
 #include "Game/Text/GameText.h"
@@ -27,17 +28,19 @@ struct RegisterWithNotices
     }
 } gRegisterWithNotices;
 
-std::function<void()>& NetworkTimeoutHook()
+Hook<void()>& NetworkTimeoutHook()
 {
-    static std::function<void()>* hook = new std::function<void()>();
+    static Hook<void()>* hook = new Hook<void()>("RequestWaitCtrl", "NetworkTimeoutHook");
     return *hook;
 }
 
-std::function<bool()>& LoadingFadeHook()
+Hook<bool()>& LoadingFadeHook()
 {
-    static std::function<bool()>* hook = new std::function<bool()>();
+    static Hook<bool()>* hook = new Hook<bool()>("RequestWaitCtrl", "LoadingFadeHook");
     return *hook;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kNetworkTimeoutHookMade = (NetworkTimeoutHook(), LoadingFadeHook(), true);
 
 const char* KindName(RequestWaitKind kind)
 {

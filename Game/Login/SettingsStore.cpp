@@ -1,4 +1,5 @@
 #include "Game/Login/SettingsStore.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/Notices.h"
 #include "Game/Player/PlayerData.h"
@@ -23,17 +24,19 @@ ZORVO_DEFINE_CLASS_IN(SettingsStore, "Assembly-CSharp.dll", "", "SettingsStore")
 
 namespace
 {
-std::function<void()>& StartLoginFn()
+Hook<void()>& StartLoginFn()
 {
-    static std::function<void()>* f = new std::function<void()>();
+    static Hook<void()>* f = new Hook<void()>("SettingsStore", "StartLogin");
     return *f;
 }
 
-std::function<void()>& StartSocialBindFn()
+Hook<void()>& StartSocialBindFn()
 {
-    static std::function<void()>* f = new std::function<void()>();
+    static Hook<void()>* f = new Hook<void()>("SettingsStore", "StartSocialBind");
     return *f;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kStartLoginFnMade = (StartLoginFn(), StartSocialBindFn(), true);
 
 struct RegisterSettingsWithNotices
 {

@@ -86,7 +86,7 @@ bool Mod19Sub1Ctrl::MatchesChannel(uint8_t channel)
         return true;
     if (channel == 4)
         return false;
-    return s_ChannelSource != nullptr && channel == s_ChannelSource();
+    return s_ChannelSource && channel == s_ChannelSource();
 }
 
 void Mod19Sub1Ctrl::BuildIdLists()

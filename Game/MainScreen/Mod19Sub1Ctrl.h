@@ -148,7 +148,7 @@ public:
     void ClearSelection();
 
 private:
-    static inline ChannelSource s_ChannelSource = nullptr;
+    static inline Hook<uint8_t()> s_ChannelSource{"Mod19Sub1Ctrl", "ChannelSource"};
     void SendEnter(uint32_t id);
     ActivityRow CurrentRow() const;
     bool m_Listening = false;

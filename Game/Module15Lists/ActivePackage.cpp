@@ -70,9 +70,11 @@ bool ActivePackage::IsAvailable(bool showMessage) const
     return !(now < GetStartDate()) && now < GetEndDate();
 }
 
-std::function<bool(const ActivePackage& package)>& ActivePackage::DailyWindowTest()
+Hook<bool(const ActivePackage& package)>& ActivePackage::DailyWindowTest()
 {
-    static std::function<bool(const ActivePackage&)> test;
+    static Hook<bool(const ActivePackage&)> test{"ActivePackage", "DailyWindowTest"};
     return test;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kDailyWindowTestMade = (ActivePackage::DailyWindowTest(), true);
 } // namespace Game

@@ -9,6 +9,7 @@
 // and end of the daily window; Value's low 32 bits the time mode (0: not time-limited) and bits
 // 32-47 the unlocked-day count; Slots[0] the weekdays it opens on (bit w - 1 for weekday w, 1-7).
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Records/ModuleRecords.h"
 
 #include <cstdint>
@@ -59,7 +60,7 @@ public:
 
     // The daily window test of type-19 entries (installed by its feature; none: the package's own
     // daily window, both bounds inclusive).
-    static std::function<bool(const ActivePackage& package)>& DailyWindowTest();
+    static Hook<bool(const ActivePackage& package)>& DailyWindowTest();
 
 private:
     uint16_t m_Id = 0;

@@ -1,4 +1,5 @@
 #include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplySink.h"
 #include "Runtime/Utilities/Log.h"
@@ -7,11 +8,14 @@ namespace Game
 {
 namespace
 {
-MainLinkCtrl::EnqueueHook& MainLinkHook()
+Hook<void(std::function<void()>)>& MainLinkHook()
 {
-    static MainLinkCtrl::EnqueueHook hook;
+    static Hook<void(std::function<void()>)> hook{"MainLinkCtrl", "EnqueueHook",
+                                                "set by the main window while it exists; without one the action is dropped and logged"};
     return hook;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kMainLinkHookMade = (MainLinkHook(), true);
 } // namespace
 
 void MainLinkCtrl::SetEnqueueHook(EnqueueHook hook) { MainLinkHook() = std::move(hook); }
@@ -21,7 +25,7 @@ void MainLinkCtrl::Enqueue(std::function<void()> action)
 {
     if (!action)
         return;
-    if (const EnqueueHook& hook = MainLinkHook())
+    if (const Hook<void(std::function<void()>)>& hook = MainLinkHook())
         hook(std::move(action));
     else
         LogString("An action for the main window was dropped: no main window takes actions.");

@@ -33,7 +33,10 @@ constexpr uint8_t kSpecialKindB = 23;
 constexpr uint16_t kKind12Exit = 10027;
 constexpr uint16_t kKind23Exit = 10037;
 constexpr int32_t kTierCount = 31;
-constexpr int32_t kLeaveTitleText = 20005;
+// The leave of a special map asks as the leave of the activity maps does (the same entry of the main
+// window): title 20699, body 21169.
+constexpr int32_t kLeaveTitleText = 20699;
+constexpr int32_t kLeaveBodyText = 21169;
 
 uint8_t Mod15MapKind() { return GameUtil::CurrentMapKind(); }
 
@@ -378,7 +381,7 @@ void Mod15Sub1Ctrl::ConfirmLeaveSpecialMap()
     if (kind != kSpecialKindA && kind != kSpecialKindB)
         return;
     const uint16_t map = kind == kSpecialKindA ? kKind12Exit : kKind23Exit;
-    GameUtil::ShowDialog(Text(kLeaveTitleText), String::New("Leave this map?"), String::Empty(),
+    GameUtil::ShowDialog(Text(kLeaveTitleText), Text(kLeaveBodyText), String::Empty(),
                          [map] {
                              if (const auto& travel = GetHooks().travelToMap)
                                  travel(map);

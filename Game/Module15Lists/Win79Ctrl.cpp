@@ -13,11 +13,13 @@
 
 namespace Game
 {
-std::function<int32_t()>& Win79Ctrl::ConfiguredItemCount()
+Hook<int32_t()>& Win79Ctrl::ConfiguredItemCount()
 {
-    static std::function<int32_t()> count;
+    static Hook<int32_t()> count{"Win79Ctrl", "ConfiguredItemCount"};
     return count;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kConfiguredItemCountMade = (Win79Ctrl::ConfiguredItemCount(), true);
 
 void Win79Ctrl::RefreshWin79()
 {

@@ -2,6 +2,7 @@
 // The controller of window 79: the keyed entries of (15,25), the offer it brings up when its
 // conditions hold (the value it was started with, module-15 entry 40), and its periodic reset.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"
 
@@ -24,7 +25,7 @@ public:
     static constexpr int32_t kWindowId = 79;
 
     // The count of the configured item of window 56 (installed by its feature; none: 0).
-    static std::function<int32_t()>& ConfiguredItemCount();
+    static Hook<int32_t()>& ConfiguredItemCount();
 
     // Refreshes window 79 when it is shown.
     void RefreshWin79();

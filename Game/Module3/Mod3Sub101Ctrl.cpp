@@ -15,11 +15,13 @@ namespace
 constexpr int32_t kTierGoodsKind = 26;
 } // namespace
 
-std::function<std::vector<GoodsRow>(int32_t, int32_t)>& Mod3Sub101Ctrl::GoodsSource()
+Hook<std::vector<GoodsRow>(int32_t, int32_t)>& Mod3Sub101Ctrl::GoodsSource()
 {
-    static std::function<std::vector<GoodsRow>(int32_t, int32_t)> source;
+    static Hook<std::vector<GoodsRow>(int32_t, int32_t)> source{"Mod3Sub101Ctrl", "GoodsSource"};
     return source;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kGoodsSourceMade = (Mod3Sub101Ctrl::GoodsSource(), true);
 
 void Mod3Sub101Ctrl::Init()
 {

@@ -3,6 +3,7 @@
 // handed with the player's tier and points to callers), the tier goods (the shop's goods of shop
 // kind 26, one per tier from tier 1) and the 16-bit feature flag word of (4,131).
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Foundation/Singleton.h"
 
@@ -41,7 +42,7 @@ public:
 
     // The shop's goods of a shop kind and category (installed by the shop's controller; none: no
     // goods).
-    static std::function<std::vector<GoodsRow>(int32_t shopKind, int32_t category)>& GoodsSource();
+    static Hook<std::vector<GoodsRow>(int32_t shopKind, int32_t category)>& GoodsSource();
 
     void Init() override;
     // At once with the data, else queued and (3,101) sent once.

@@ -22,6 +22,10 @@ using namespace TextArgs;
 
 namespace
 {
+// The hand-in's two refusals of its own: not open now, and the entry handed in already.
+constexpr int32_t kNotOpenText = 100612;
+constexpr int32_t kHandedInText = 100613;
+
 std::vector<HandInRow> HandInListOf(uint16_t key, bool& found)
 {
     found = false;
@@ -258,8 +262,8 @@ void Mod3Sub60Ctrl::HandleResult(uint8_t code)
         else
             RecordCall("SceneUnitManager", "RefreshUnitsOfKind", kMarkerUnitKind);
         break;
-    case 2: Notice(String::New("The hand-in is not open now.")); break;
-    case 3: Notice(String::New("This entry is already handed in.")); break;
+    case 2: NoticeText(kNotOpenText); break;
+    case 3: NoticeText(kHandedInText); break;
     case 4: NoticeText(69872); break;
     case 5: NoticeText(38124); break;
     default: break;

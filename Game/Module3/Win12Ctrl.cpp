@@ -48,11 +48,13 @@ std::vector<R> Win12FirstOfEach(const std::vector<R>& list, Key key)
 }
 } // namespace
 
-std::function<void()>& Win12Ctrl::NoticeMarkHook()
+Hook<void()>& Win12Ctrl::NoticeMarkHook()
 {
-    static std::function<void()> hook;
+    static Hook<void()> hook{"Win12Ctrl", "NoticeMarkHook"};
     return hook;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kNoticeMarkHookMade = (Win12Ctrl::NoticeMarkHook(), true);
 
 void Win12Ctrl::RequestSlots(std::function<void()> callback)
 {

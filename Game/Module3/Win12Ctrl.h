@@ -5,6 +5,7 @@
 // (get the slots) and (3,22) (hand in), the notice flag of the main window's mark and the reward
 // messages of (3,100) source 17.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/Singleton.h"
@@ -62,7 +63,7 @@ public:
 
     // The main window's mark follows the notice flag (MainPanelCtrl.RefreshWin12Mark, installed by
     // its feature; none: the call is recorded).
-    static std::function<void()>& NoticeMarkHook();
+    static Hook<void()>& NoticeMarkHook();
 
     // Runs the callback at once unless a request is needed; then sends (3,21) with the first-request
     // flag and keeps the callback for the reply.

@@ -92,11 +92,13 @@ ItemInfoList ShopTake(const ItemInfoList& list, size_t from, size_t count)
 }
 } // namespace
 
-std::function<void(uint16_t itemId)>& Win80Ctrl::ItemTip()
+Hook<void(uint16_t itemId)>& Win80Ctrl::ItemTip()
 {
-    static std::function<void(uint16_t)> tip;
+    static Hook<void(uint16_t)> tip{"Win80Ctrl", "ItemTip"};
     return tip;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kItemTipMade = (Win80Ctrl::ItemTip(), true);
 
 std::function<DateTime()>& Win80Ctrl::LocalClock()
 {

@@ -4,6 +4,7 @@
 // badge), the purchase of the selected goods (3,10), the refreshing slots of panel 6 (3,34) and the
 // selling of bag items (3,4).
 
+#include "Game/Foundation/Hook.h"
 #include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Foundation/Singleton.h"
@@ -88,7 +89,7 @@ public:
     // The local clock the sell hint is timed on (the device clock unless replaced), and the item
     // tip the goods show (installed by the item cells; none: the call is recorded).
     static std::function<System::DateTime()>& LocalClock();
-    static std::function<void(uint16_t itemId)>& ItemTip();
+    static Hook<void(uint16_t itemId)>& ItemTip();
 
     void Init() override;
     void Reset();

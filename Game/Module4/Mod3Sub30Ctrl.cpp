@@ -1,4 +1,5 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/AccountResets.h"
@@ -41,11 +42,13 @@ constexpr int32_t kUnknownCodeText = 980073;
 // A use of this action refreshes the module-15 feature that it feeds.
 constexpr uint8_t kRefreshingAction = 9;
 
-std::function<void()>& Action9Listener()
+Hook<void()>& Action9Listener()
 {
-    static std::function<void()> listener;
+    static Hook<void()> listener{"Mod3Sub30Ctrl", "Action9Listener"};
     return listener;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kAction9ListenerMade = (Action9Listener(), true);
 
 // The message of a use reply's code; 0 shows nothing, -1 the text of an unknown code.
 int32_t UseResultText(uint8_t code)

@@ -1,4 +1,5 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
@@ -38,11 +39,13 @@ constexpr uint8_t kKind114 = 1;
 constexpr uint8_t kKind119 = 2;
 constexpr uint8_t kKind130 = 3;
 
-std::function<void()>& Value73Listener()
+Hook<void()>& Value73Listener()
 {
-    static std::function<void()> listener;
+    static Hook<void()> listener{"Mod4Sub106Ctrl", "Value73Listener"};
     return listener;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kValue73ListenerMade = (Value73Listener(), true);
 
 PairEntry Mod4Sub106Pair(uint8_t id, uint8_t count, uint8_t limit) { return PairEntry{id, count, limit}; }
 } // namespace

@@ -237,11 +237,13 @@ uint32_t ActivityRewardBox::GetCount() const
 
 // ---- Mod4Sub17Ctrl -----------------------------------------------------------------------------
 
-std::function<uint8_t(uint32_t id)>& Mod4Sub17Ctrl::ActivityUsedCountHook()
+Hook<uint8_t(uint32_t id)>& Mod4Sub17Ctrl::ActivityUsedCountHook()
 {
-    static std::function<uint8_t(uint32_t id)> hook;
+    static Hook<uint8_t(uint32_t id)> hook{"Mod4Sub17Ctrl", "ActivityUsedCountHook"};
     return hook;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kActivityUsedCountHookMade = (Mod4Sub17Ctrl::ActivityUsedCountHook(), true);
 
 void Mod4Sub17Ctrl::Init()
 {

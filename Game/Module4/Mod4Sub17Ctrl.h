@@ -5,6 +5,7 @@
 // reports each entry it sees completed with (4,18). Progress of the query-kind entries comes from
 // the module-4 value cache, asked in batches.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Module4/Mod4Sub106Entries.h"
@@ -134,7 +135,7 @@ public:
     // a login and once per new day from 06:00, else the queries. Alias: RequestDaily.
     // The used count of a module-19 activity (progress kind 27), installed by the activity
     // controller; none: 0.
-    static std::function<uint8_t(uint32_t id)>& ActivityUsedCountHook();
+    static Hook<uint8_t(uint32_t id)>& ActivityUsedCountHook();
     void Open(std::function<void()> callback);
     void RequestDaily(std::function<void()> callback) { Open(std::move(callback)); }
     // The (4,17) reply's rows. Alias: SetEntries.

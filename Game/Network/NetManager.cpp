@@ -1,4 +1,5 @@
 #include "Game/Network/NetManager.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/Notices.h"
@@ -34,7 +35,7 @@ struct NetState
     bool awaitingReply = false;
     uint16_t loginPort = NetManager::kDefaultLoginPort;
     int32_t sendTimeoutMs = 5000;
-    std::function<void(bool)> closeListener;
+    Hook<void(bool)> closeListener{"NetManager", "CloseListener"};
     uint32_t queueGeneration = 0;
     // The connection ended with its notice (dropped, or its request timed out), and no connection
     // has been made since: the player has that notice, whose button goes back to the login.
@@ -46,6 +47,8 @@ NetState& State()
     static NetState* s = new NetState();
     return *s;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kNetStateMade = (State(), true);
 
 std::string Pair(int main, int sub) { return "(" + std::to_string(main) + "," + std::to_string(sub) + ")"; }
 

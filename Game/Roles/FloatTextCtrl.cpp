@@ -180,7 +180,7 @@ void FloatTextCtrl::CloseIfIdle()
 
 void FloatTextCtrl::ResetWindowSlots(bool texts)
 {
-    if (s_SlotReset == nullptr)
+    if (!s_SlotReset)
         return;
     if (Ref<System::Object> window = UIManager::GetWindow(kWindowId); window.Get())
         s_SlotReset(window, texts);

@@ -4,6 +4,7 @@
 // and settle on the new one, with an up or down arrow), then open window 9, which takes the
 // queued items at its own pace. The controller closes the window once nothing waits or shows.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -128,6 +129,7 @@ private:
     FloatTextQueue m_PendingChanges;
     std::vector<FloatTextItemRef> m_Showing;
     std::vector<FloatTextItemRef> m_FreeItems;
-    static inline SlotReset s_SlotReset = nullptr;
+    static inline Hook<void(const System::Ref<System::Object>& window, bool texts)> s_SlotReset{
+        "FloatTextCtrl", "SlotReset", "set by window 9 as it is set up; before that there are no slots to reset"};
 };
 } // namespace Game

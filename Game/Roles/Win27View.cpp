@@ -1,4 +1,5 @@
 #include "Game/Roles/Win27View.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
@@ -9,11 +10,13 @@ GAME_DEFINE_SEAM(Win27View)
 
 namespace
 {
-std::function<void(uint8_t)>& TheResultHook()
+Hook<void(uint8_t)>& TheResultHook()
 {
-    static std::function<void(uint8_t)> hook;
+    static Hook<void(uint8_t)> hook{"Win27View", "ResultHook", "set by the skill transfer window while it is open"};
     return hook;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kTheResultHookMade = (TheResultHook(), true);
 } // namespace
 
 void Win27View::InstallResultHook(std::function<void(uint8_t)> hook) { TheResultHook() = std::move(hook); }

@@ -1,4 +1,5 @@
 #include "Game/Roles/Win33View.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
@@ -10,16 +11,20 @@ GAME_DEFINE_SEAM(Win33View)
 Win33View* Win33View::Find() { return SeamWindowLoaded(33) ? Instance() : nullptr; }
 namespace
 {
-std::function<void()>& LearnedHook()
+// Set by the talent window while it is open: a reply with the window closed has nothing to refresh.
+constexpr const char* kWhileOpen = "set by the talent window while it is open";
+Hook<void()>& LearnedHook()
 {
-    static std::function<void()> hook;
+    static Hook<void()> hook{"Win33View", "LearnedHook", kWhileOpen};
     return hook;
 }
-std::function<void()>& RefusedHook()
+Hook<void()>& RefusedHook()
 {
-    static std::function<void()> hook;
+    static Hook<void()> hook{"Win33View", "RefusedHook", kWhileOpen};
     return hook;
 }
+// Made at load, so that the composition's check finds them before the first call.
+[[maybe_unused]] const bool kLearnedHookMade = (LearnedHook(), RefusedHook(), true);
 } // namespace
 
 void Win33View::ShowPowerChange()

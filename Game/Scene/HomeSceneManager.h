@@ -211,12 +211,14 @@ public:
     }
     // The music goes out through the sound manager the game installs at start-up (the sound layer
     // sits above the scene); without one it is only recorded.
-    using MusicPlayer = std::function<void(int32_t soundId)>;
+    using MusicPlayer = Hook<void(int32_t soundId)>;
     static MusicPlayer& Music()
     {
-        static MusicPlayer player;
+        static MusicPlayer player{"HomeSceneManager", "Music"};
         return player;
     }
+    // Made at load, so that the composition's check finds it before the first call.
+    static inline const bool s_MusicMade = (Music(), true);
     // The map's effect on an actor's display by the low byte of the effect rule: 1 by the actor's
     // kind (row A for kind kMapEffectKind, else B), 2 by its group (row A for the player's group,
     // else B), 3 by its side (5: row B, 4: row A); a zero row id falls through to none. A chosen
@@ -266,12 +268,13 @@ public:
     // starter (the game installs the map switch at start-up); the call is recorded as well. Alias:
     // BuildSceneLoad, CreateMapEntryRoutine.
     void StartMapEntry(uint16_t mapId, uint8_t mode, uint32_t value, bool flag, float x, float z);
-    using MapEntryStarter = std::function<void(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z)>;
+    using MapEntryStarter = Hook<void(uint16_t mapId, uint8_t line, uint32_t value, bool force, float x, float z)>;
     static MapEntryStarter& MapEntryStart()
     {
-        static MapEntryStarter starter;
+        static MapEntryStarter starter{"HomeSceneManager", "MapEntryStart"};
         return starter;
     }
+    static inline const bool s_MapEntryStartMade = (MapEntryStart(), true);
     // The map switch's progress: steps done of the switch's steps (0 without a switch).
     uint16_t switchStepsDone = 0;
     uint16_t switchStepsTotal = 0;

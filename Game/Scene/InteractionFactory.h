@@ -3,6 +3,7 @@
 // starts on them. The components (the scene triggers) live above the scene layer; the game installs
 // their factory at start-up. Without one nothing is attached.
 
+#include "Game/Foundation/Hook.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -29,10 +30,16 @@ public:
     }
 
 private:
-    static Attacher& Source()
+    static Hook<System::Ref<ZorvoEngine::Component>(const System::Ref<ZorvoEngine::GameObject>&, int32_t, const SceneUnit*, uint8_t,
+                    uint16_t)>&
+    Source()
     {
-        static Attacher attacher;
+        static Hook<System::Ref<ZorvoEngine::Component>(const System::Ref<ZorvoEngine::GameObject>&, int32_t, const SceneUnit*, uint8_t,
+                    uint16_t)>
+            attacher{"InteractionFactory", "Source"};
         return attacher;
     }
+    // Made at load, so that the composition's check finds it before the first call.
+    static inline const bool s_SourceMade = (Source(), true);
 };
 } // namespace Game

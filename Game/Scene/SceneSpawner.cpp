@@ -94,11 +94,14 @@ CoroutineHandle ActorSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayInfo> da
     return SpawnHandler::Spawn(kind, CreateActorRequest(std::move(data), number, valueA, actorId, position, rotation), parent);
 }
 
-std::function<bool()>& SceneSpawner::SpawnFlagSource()
+Hook<bool()>& SceneSpawner::SpawnFlagSource()
 {
-    static std::function<bool()> source;
+    static Hook<bool()> source{"SceneSpawner", "SpawnFlagSource",
+                               "nothing the game runs sets the battle effects' spawn flag, so player characters load active"};
     return source;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kSpawnFlagSourceMade = (SceneSpawner::SpawnFlagSource(), true);
 
 namespace
 {

@@ -5,6 +5,7 @@
 // not start spawns themselves: each owns a spawn handler that remembers its active requests, lets
 // it cancel them and gives the models of cancelled or foreign requests straight back to the pool.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Characters/SceneTags.h"
@@ -152,7 +153,7 @@ public:
     int32_t PooledCount();
 
     // The effect system's spawn flag (player characters load inactive while it is set).
-    static std::function<bool()>& SpawnFlagSource();
+    static Hook<bool()>& SpawnFlagSource();
 
 private:
     System::Ref<System::IEnumerator> Routine(int32_t kind, System::Ref<SpawnRequest> request, System::Ref<ZorvoEngine::GameObject> parent);

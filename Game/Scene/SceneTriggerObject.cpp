@@ -41,11 +41,13 @@ void SetTag(const Ref<GameObject>& object, const char* tag)
 Ref<System::Action<>> Callback(std::function<void()> f) { return System::Action<>::New(std::move(f)); }
 } // namespace
 
-std::function<void(const Ref<Tweening::Sequence>&, const BattleAction&)>& SceneTriggerObject::EffectStepSource()
+Hook<void(const Ref<Tweening::Sequence>&, const BattleAction&)>& SceneTriggerObject::EffectStepSource()
 {
-    static std::function<void(const Ref<Tweening::Sequence>&, const BattleAction&)> source;
+    static Hook<void(const Ref<Tweening::Sequence>&, const BattleAction&)> source{"SceneTriggerObject", "EffectStepSource"};
     return source;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kEffectStepSourceMade = (SceneTriggerObject::EffectStepSource(), true);
 
 SceneTriggerObject::Hooks& SceneTriggerObject::GetHooks()
 {

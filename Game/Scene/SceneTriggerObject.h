@@ -80,6 +80,6 @@ public:
     static Hooks& GetHooks();
     // Appends an effect step to a sequence: the effect presentations' step (they sit above the scene
     // layer, which reaches them through this). Null: the effect is left out of the sequence.
-    static std::function<void(const System::Ref<Tweening::Sequence>&, const BattleAction&)>& EffectStepSource();
+    static Hook<void(const System::Ref<Tweening::Sequence>&, const BattleAction&)>& EffectStepSource();
 };
 } // namespace Game

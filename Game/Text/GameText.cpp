@@ -1,4 +1,5 @@
 #include "Game/Text/GameText.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -27,8 +28,8 @@ constexpr std::u16string_view kLineSeparator = u"\n";
 
 PlayerTextSource g_Player;
 uint16_t g_LastVoiceId = 0;
-GameText::SoundAction g_PlaySound = nullptr;
-GameText::SoundAction g_StopSound = nullptr;
+Hook<void(uint16_t)> g_PlaySound{"GameText", "PlaySound"};
+Hook<void(uint16_t)> g_StopSound{"GameText", "StopSound"};
 std::unordered_map<int32_t, TextVoiceRow> g_Voices;
 
 const char* const kSharedTexts[GameText::kSharedTextCount] = {

@@ -1,6 +1,7 @@
 // Families of texts by value, number words, label text references, and the names of roles, role
 // types, categories, tiers and steps.
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/Hook.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -550,11 +551,14 @@ namespace Game
 {
 namespace
 {
-std::function<uint32_t(int32_t)>& PackedRewardLookup()
+Hook<uint32_t(int32_t)>& PackedRewardLookup()
 {
-    static std::function<uint32_t(int32_t)> lookup;
+    static Hook<uint32_t(int32_t)> lookup{"GameUtil", "PackedRewardLookup",
+                                          "the loaded tables hold no reward references, and nothing in the game expands one"};
     return lookup;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kPackedRewardLookupMade = (PackedRewardLookup(), true);
 } // namespace
 
 void GameUtil::SetPackedRewardLookup(std::function<uint32_t(int32_t id)> lookup) { PackedRewardLookup() = std::move(lookup); }

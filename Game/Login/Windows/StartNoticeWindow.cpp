@@ -34,11 +34,13 @@ void Win58Cell::SetIndex(int32_t position)
 
 Ref<System::String> Win58View::PrefabName() { return System::String::New(u"Wn058StartNotices"); }
 
-std::function<void()>& Win58View::ShowLoginPanel()
+Hook<void()>& Win58View::ShowLoginPanel()
 {
-    static std::function<void()> show;
+    static Hook<void()> show{"Win58View", "ShowLoginPanel"};
     return show;
 }
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kShowLoginPanelMade = (Win58View::ShowLoginPanel(), true);
 
 Ref<System::String> Win58View::NoticeAt(int32_t position) const
 {

@@ -2,6 +2,7 @@
 // Window 58: the start notices. Each non-empty text of the downloaded text list is one row of its
 // list; closing the window brings the login window's panel back when the login window is there.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -44,7 +45,7 @@ public:
     const std::vector<System::Ref<System::String>>& Notices() const { return m_Notices; }
     System::Ref<System::String> NoticeAt(int32_t position) const;
     // Brings the login window's panel back (installed by the login windows).
-    static std::function<void()>& ShowLoginPanel();
+    static Hook<void()>& ShowLoginPanel();
 
 private:
     std::vector<System::Ref<System::String>> m_Notices;

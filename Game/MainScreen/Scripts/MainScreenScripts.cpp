@@ -15,6 +15,8 @@
 #include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/SceneHud/Win49View.h"
 #include "Game/MainScreen/SceneHud/Win51Window.h"
+#include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/UI/Framework/UIManager.h"
 
 namespace Game
 {
@@ -42,5 +44,7 @@ void RegisterMainScreenScripts()
     Win60TabCell::StaticClass();
     Win60Window::StaticClass();
     Win41Window::StaticClass();
+    // The UI manager's feature links (kind 4) open window 45 for a stage the campaign has unlocked.
+    FeatureAvailability::Test = [](int32_t feature) { return Win36Ctrl::IsStageUnlocked(static_cast<uint32_t>(feature)); };
 }
 } // namespace Game

@@ -20,6 +20,7 @@
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Module15/Win90Ctrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win79Ctrl.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -269,6 +270,7 @@ void MainWindowView::InstallHooks(bool install)
         MainWindow::InstallHooks({});
         GetGateHooks().MainWindowMode = nullptr;
         Mod15Sub1Ctrl::GetHooks().refreshEventPanel = nullptr;
+        MainLinkCtrl::SetEnqueueHook(nullptr);
         return;
     }
     System::WeakRef<MainWindowView> weak = Ref<MainWindowView>(this);
@@ -313,6 +315,8 @@ void MainWindowView::InstallHooks(bool install)
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
     };
     MainWindow::InstallHooks(std::move(hooks));
+    // The link controller's actions wait in the window's pending list for its next show.
+    MainLinkCtrl::SetEnqueueHook(with([](MainWindowView* v, std::function<void()> action) { v->EnqueuePendingAction(std::move(action)); }));
     // Badges set before the window was loaded show on its objects.
     for (const auto& [badge, on] : MainWindow::Instance()->badges)
         ShowBadge(badge, on);

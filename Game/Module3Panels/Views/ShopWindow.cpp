@@ -5,6 +5,7 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
@@ -42,6 +43,8 @@ void RegisterShopWindowScripts()
     ShopGroupTab::StaticClass();
     GoodsRowCell::StaticClass();
     ShopWindow::StaticClass();
+    // A good's tap shows its item's tip, as every item cell does.
+    Win80Ctrl::ItemTip() = [](uint16_t itemId) { GameUtil::ShowItemTip(itemId); };
 }
 
 namespace

@@ -6,6 +6,7 @@
 // so one that cannot be loaded leaves the current window open and the history as it was. Every open, and every close that asks for it, is sent on
 // the event hub's window-event channel; the manager listens to navigation requests there.
 
+#include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
@@ -60,7 +61,7 @@ constexpr int32_t kOverlayLayer = 10;
 // main screen's feature controller; while none is installed every feature counts as unavailable.
 struct FeatureAvailability
 {
-    static inline std::function<bool(int32_t feature)> Test;
+    static inline Hook<bool(int32_t feature)> Test{"FeatureAvailability", "Test"};
 };
 
 // The shared windows as the manager's game UI reaches them: messages go to the notice window,

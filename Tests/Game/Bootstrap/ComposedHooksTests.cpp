@@ -2,6 +2,16 @@
 // change reaching the main window's event lines, a guide step's tab reaching the bag window and a
 // group member's state reaching the formation's group page.
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Characters/ActorAnimEvents.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/Hook.h"
+#include "Game/Foundation/SoundMgr.h"
+#include "Game/Loading/TextureLoader.h"
+#include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
@@ -13,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +114,35 @@ TEST_F(ComposedHooksTest, AGroupMembersStateIsItsPartyRecordsStatus)
     const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {-1, 0}};
     for (const auto& [member, state] : cases)
         EXPECT_EQ(f.GroupMemberState(member), state) << member;
+}
+// The single calls up are hooks the composition's check sees from load, before any of them is first
+// called, whether its reason lets it stay empty or not; one called while empty names itself.
+TEST_F(ComposedHooksTest, TheSingleCallsUpAreNamedHooksTheCheckSeesFromLoad)
+{
+    std::vector<std::string> names;
+    for (const auto& [name, reason] : HookList::All())
+        names.push_back(name);
+    for (const char* expected : {"HomeSceneManager.Music", "HomeSceneManager.MapEntryStart", "ActorAvatar.SoundPlayer",
+                                 "ActorAnimEvents.SceneModeSource", "ActorAnimEvents.ControllerRowSource", "ActorModel.MapLinkSource",
+                                 "ActorModel.HostileTest", "SoundMgr.IntroVoiceSource", "MapSwitch.resetLoginStages",
+                                 "Mod4Sub17Ctrl.ActivityUsedCountHook", "TextureLoader.MemoryClass", "TextureLoader.MaterialPreparation",
+                                 "Win12Ctrl.NoticeMarkHook", "SettingsStore.StartLogin", "NetManager.CloseListener"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+
+    // The composition fills the ones the lower layers ask of the features above them.
+    EXPECT_TRUE(Win12Ctrl::NoticeMarkHook().Installed());
+    EXPECT_TRUE(ActorModel::HostileTest().Installed());
+
+    const HomeSceneManager::MusicPlayer saved = HomeSceneManager::Music();
+    HomeSceneManager::Music() = nullptr;
+    {
+        LogCapture log;
+        HomeSceneManager::Music()(7);
+        EXPECT_TRUE(log.Contains("Hook not installed: HomeSceneManager.Music"));
+        ActorModel::MapLinkSource()(1, 2);
+        EXPECT_FALSE(log.ContainsSubstring("ActorModel.MapLinkSource")) << "it may stay empty and says why";
+    }
+    HomeSceneManager::Music() = saved;
 }
 } // namespace
 } // namespace Game

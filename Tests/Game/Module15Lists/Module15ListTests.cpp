@@ -276,8 +276,13 @@ TEST_F(Module15ListTest, SpecialScenesAskTheirEventEntry)
 
     std::vector<uint16_t> travels;
     Mod15Sub1Ctrl::GetHooks().travelToMap = [&](uint16_t map) { travels.push_back(map); };
+    UseText(20699, "T20699");
+    UseText(21169, "T21169");
     ctrl().ConfirmLeaveSpecialMap();
     ASSERT_EQ(ui.dialogs.size(), 1u);
+    // The leave asks in the table's words, as the activity maps' leave of the same entry does.
+    EXPECT_EQ(ui.dialogs[0].title, "T20699");
+    EXPECT_EQ(ui.dialogs[0].body, "T21169");
     ui.PressDialogButton();
     EXPECT_EQ(travels, std::vector<uint16_t>{10037});
     LoadWindow(51, false);

@@ -45,7 +45,7 @@ protected:
             {"id":3,"group":5,"order":0,"textId":40001,"itemId":801,"amount":1,"doneFlagId":90,"value13":7},
             {"id":4,"group":5,"order":2,"textId":40001,"itemId":801,"amount":9,"value13":7,"value12":4},
             {"id":10,"group":0,"order":9,"textId":40010},{"id":11,"group":0,"order":1}])"));
-        UseTexts({40001, 40010, 69872, 38124, 21682, 21048});
+        UseTexts({40001, 40010, 69872, 38124, 21682, 21048, 100612, 100613});
         UseText(21683, "T21683(%112&0%)");
         UseText(21685, "T21685(%112&0%)");
         Mod3Sub60Ctrl::GetHooks().sceneId = [] { return uint16_t{5}; };
@@ -126,7 +126,7 @@ TEST_F(HandInTest, HandInsCheckFirstThenSendTheEntryAndTheAnswersRefresh)
     ASSERT_EQ(ActiveIds(), (std::vector<int>{1, 4, 2, 3}));
     lists().HandIn(3);
     lists().HandIn(2);
-    EXPECT_EQ(TakeMessages(), (Lines{"7:This entry is already handed in.", "7:T69872"}));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T100613", "7:T69872"}));
     lists().HandIn(0);
     EXPECT_EQ(SentPayload(3, 60), (Tools::Bytes{1, 0}));
     EXPECT_EQ(CountSent(3, 60), 1);
@@ -135,9 +135,10 @@ TEST_F(HandInTest, HandInsCheckFirstThenSendTheEntryAndTheAnswersRefresh)
     Deliver(3, 60, ByteWriter().U8(1));
     EXPECT_EQ(ReplySink::LinesOf("Mod3Sub60View"), (Lines{"Mod3Sub60View.Refresh()"}));
     EXPECT_EQ(refreshedKinds, std::vector<int32_t>{18});
+    Deliver(3, 60, ByteWriter().U8(2));
     Deliver(3, 60, ByteWriter().U8(5));
     Deliver(3, 60, ByteWriter().U8(8));
-    EXPECT_EQ(TakeMessages(), (Lines{"7:T38124"}));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T100612", "7:T38124"}));
 
     lists().ShowTierLock(1);
     ASSERT_EQ(ui.dialogs.size(), 1u);
