@@ -12,15 +12,15 @@ Win33View* Win33View::Find() { return SeamWindowLoaded(33) ? Instance() : nullpt
 namespace
 {
 // Set by the talent window while it is open: a reply with the window closed has nothing to refresh.
-constexpr const char* kWhileOpen = "set by the talent window while it is open";
+constexpr const char* kTalentWindowOpen = "set by the talent window while it is open";
 Hook<void()>& LearnedHook()
 {
-    static Hook<void()> hook{"Win33View", "LearnedHook", kWhileOpen};
+    static Hook<void()> hook{"Win33View", "LearnedHook", kTalentWindowOpen};
     return hook;
 }
 Hook<void()>& RefusedHook()
 {
-    static Hook<void()> hook{"Win33View", "RefusedHook", kWhileOpen};
+    static Hook<void()> hook{"Win33View", "RefusedHook", kTalentWindowOpen};
     return hook;
 }
 // Made at load, so that the composition's check finds them before the first call.
