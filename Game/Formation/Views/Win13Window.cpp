@@ -1051,12 +1051,16 @@ void Win13Window::OnDetailButton()
         return;
     if (page == 2)
         return TextArgs::NoticeText(20541);
-    ReleaseModels();
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
+    // A formation without a general has no one to show: the tap says so, and the board keeps its
+    // models (they go only when the details open).
+    if (!ctrl->HasAnyRole(formationIndex))
+        return GameUtil::ShowMessage(String::New(Win13Ctrl::kEmptyFormationMessage), kMessageNotice);
     const FormationRecord f = ctrl->GetWorkingFormation(formationIndex);
     for (const FormationSlot& s : *f.Slots)
         if (s.Position == selectedPlace && s.RoleIndex != Win13Ctrl::kNoRole)
         {
+            ReleaseModels();
             RoleListFilter::Instance()->Build(0, 0, 0, 0);
             RoleListFilter::Instance()->SetSelectedRole(s.RoleIndex);
             if (ctrl->SaveFormations())

@@ -441,6 +441,27 @@ TEST_F(Win13WindowTest, PortraitsAndTheItemButtonTakeTapsOnlyOnThePagesWhereThey
     EXPECT_EQ(window->selectedPlace, place);
 }
 
+// Details on a formation without a general says why nothing opens; on one with a general it opens
+// the general's details.
+TEST_F(Win13WindowTest, DetailsOnAFormationWithoutAGeneralSaysSo)
+{
+    window->page = 0;
+    window->formationIndex = 1; // no general
+    window->Refresh();
+    ui.Clear();
+    window->OnDetailButton();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "This formation has no general yet; it becomes the current one once it has.");
+    EXPECT_TRUE(ui.events.empty());
+    window->formationIndex = 0;
+    window->Refresh();
+    ui.Clear();
+    window->OnDetailButton();
+    EXPECT_TRUE(ui.messages.empty());
+    ASSERT_FALSE(ui.events.empty());
+    EXPECT_EQ(ui.events.back().id, 15);
+}
+
 // A portrait of an occupied slot picks its general as a press on its place does, and says which by
 // the general's bubble, even when its place was picked already.
 TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble)
