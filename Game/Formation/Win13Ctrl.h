@@ -139,6 +139,8 @@ public:
     void RestoreFormation(int32_t formation);
     // The words of a refused save.
     static constexpr int32_t kSaveRefusedText = 99602;
+    // The words of a replace or a general's details asked for a place on which no general stands.
+    static constexpr int32_t kNoGeneralOnPlaceText = 99643;
     bool IsAnyDirty() const;
     int32_t GetPendingSaves() const { return pendingSaves; }
     const std::array<FigureRecord, kSlotCount>& GetFigures() const { return figures; }

@@ -212,8 +212,10 @@ void Win13Ctrl::ReplaceRole(uint8_t roleIndex)
         else if (!found && Win13CharacterOf(s.RoleIndex) == character)
             return TextArgs::NoticeText(kSameCharacterElsewhereText);
     }
+    // No general stands on the selected place: nothing is replaced, and the picker stays with the
+    // words that say so rather than taking the choice in silence.
     if (placeSlot == 255)
-        return;
+        return TextArgs::NoticeText(kNoGeneralOnPlaceText);
     if (!found)
         SetSlotRole(selectedFormation, roleIndex, placeSlot);
     else if (ownSlot != 255)

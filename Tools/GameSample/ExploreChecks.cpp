@@ -239,7 +239,9 @@ WayBack::Step WayBack::Frame(WayBackScreen& screen, double now, std::string& why
         }
         return Step::Failed;
     };
-    if (now - m_Since < (m_Tapped.empty() ? 0.0 : kAfterTap))
+    const size_t taps = m_Tapped.size();
+    const bool again = taps >= 2 && m_Tapped[taps - 1] == m_Tapped[taps - 2];
+    if (now - m_Since < (taps == 0 ? 0.0 : again ? kAgainAfter : kAfterTap))
         return Step::Waiting;
     if (!screen.Settled())
     {

@@ -162,6 +162,9 @@ public:
     // The least time after a tap before the screen is looked at again, and the longest the screen
     // may take to settle (a request waiting longer is the block check's to judge).
     static constexpr double kAfterTap = 0.4;
+    // After the same control was tapped twice in a row and its window still shows (a level-up's
+    // Continue while its icon flies), a person watches a moment longer before tapping it again.
+    static constexpr double kAgainAfter = 1.0;
     static constexpr double kSettleLimit = 30.0;
     // How long the screen may show no way back before that fails (a window on its way in).
     static constexpr double kLookFor = 3.0;

@@ -1128,6 +1128,8 @@ void Explorer::PlanKeys(Plan& plan)
 
 bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen)
 {
+    // What the field holds, in characters: the one with the keyboard, or the one about to be tapped.
+    size_t held = 0;
     if (!keyboardOpen)
     {
         std::vector<size_t> inputs;
@@ -1143,17 +1145,27 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
         PlanTap(plan, c, p);
         plan.moves.push_back(Move::Keyboard());
         plan.what = "type into " + c.key;
+        if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
+            if (Ref<String> text = field->get_text(); Alive(text.Get()))
+                held = GameWalk::CharacterCount(text->ToUtf8());
     }
     else
+    {
         plan.what = "type";
-    // Mostly what the field holds goes first, as a person clears a name to write another.
-    const ios::TextInput* field = ios::FirstResponder();
-    const size_t held = field != nullptr ? GameWalk::CharacterCount(field->text) : 0;
+        if (const ios::TextInput* field = ios::FirstResponder(); field != nullptr)
+            held = GameWalk::CharacterCount(field->text);
+    }
+    // Mostly what the field holds goes first, as a person clears a name to write another: all of
+    // it, however long (a 300-character line typed twice), so that the new name is the whole name.
     if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.75))
     {
-        const int32_t count = int32_t(std::clamp<size_t>(keyboardOpen ? held : 20, 1, 50));
         plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
-        plan.moves.push_back(Move::Key(ios::EditKey::Backspace, false, count, "key Backspace times " + std::to_string(count)));
+        // A walk's key step presses a key at most 50 times: a longer text takes several.
+        for (int32_t left = int32_t(std::clamp<size_t>(held, 1, 2000)); left > 0; left -= 50)
+        {
+            const int32_t count = std::min(left, 50);
+            plan.moves.push_back(Move::Key(ios::EditKey::Backspace, false, count, "key Backspace times " + std::to_string(count)));
+        }
         plan.what += " (cleared)";
     }
     const std::string text = TextToType(m_Random);

@@ -1039,9 +1039,16 @@ void Win13Window::OnReplaceButton()
 {
     if (page != 0)
         return;
+    bool occupied = false;
     for (const FormationSlot& s : *Win13Ctrl::Instance()->GetWorkingFormation(formationIndex).Slots)
+    {
         if (s.Position == selectedPlace && s.RoleIndex == 0)
             return TextArgs::NoticeText(69973);
+        occupied = occupied || (s.Position == selectedPlace && s.RoleIndex != Win13Ctrl::kNoRole);
+    }
+    // A place without a general has no one to replace: the picker would take any choice in silence.
+    if (!occupied)
+        return TextArgs::NoticeText(Win13Ctrl::kNoGeneralOnPlaceText);
     UIManager::Navigate(kPickerWindow, {3});
 }
 
@@ -1069,6 +1076,8 @@ void Win13Window::OnDetailButton()
                 UIManager::Navigate(kDetailWindow, {});
             return;
         }
+    // A place without a general has no details to show.
+    TextArgs::NoticeText(Win13Ctrl::kNoGeneralOnPlaceText);
 }
 
 void Win13Window::OnItemButton()

@@ -176,6 +176,8 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
     {
         Ref<ZorvoEngine::UI::ClickEvent> click = button->get_clickEvent();
         click->RemoveAllListeners();
+        // A role this pick cannot take (busy elsewhere) is drawn as taking no taps, its status saying why.
+        button->set_interactable(slot.clickable);
         if (slot.clickable)
         {
             System::WeakRef<Win16View> self = Ref<Win16View>(this);

@@ -6,7 +6,6 @@
 // place. The window draws the frame with IsChosen and its action reads Find.
 
 #include <cstdint>
-#include <optional>
 
 namespace Game
 {
@@ -14,22 +13,30 @@ template<class Key>
 class ChosenRow
 {
 public:
-    void Choose(const Key& key) { m_Key = key; }
-    void Clear() { m_Key.reset(); }
-    bool Any() const { return m_Key.has_value(); }
+    void Choose(const Key& key)
+    {
+        m_Key = key;
+        m_Any = true;
+    }
+    void Clear()
+    {
+        m_Key = Key{};
+        m_Any = false;
+    }
+    bool Any() const { return m_Any; }
     // The chosen key, or the fallback while nothing is chosen.
-    Key KeyOr(const Key& fallback) const { return m_Key.value_or(fallback); }
-    bool IsChosen(const Key& key) const { return m_Key.has_value() && *m_Key == key; }
+    Key KeyOr(const Key& fallback) const { return m_Any ? m_Key : fallback; }
+    bool IsChosen(const Key& key) const { return m_Any && m_Key == key; }
 
     // The index in rows of the row whose key is the chosen one (-1: nothing chosen, or gone).
     // keyOf(row) gives a row's key; rows is anything with size() and operator[].
     template<class Rows, class KeyOf>
     int32_t IndexIn(const Rows& rows, KeyOf keyOf) const
     {
-        if (!m_Key)
+        if (!m_Any)
             return -1;
         for (size_t i = 0; i < rows.size(); ++i)
-            if (keyOf(rows[i]) == *m_Key)
+            if (keyOf(rows[i]) == m_Key)
                 return static_cast<int32_t>(i);
         return -1;
     }
@@ -53,11 +60,14 @@ public:
             Clear();
             return false;
         }
-        m_Key = keyOf(rows[static_cast<size_t>(index)]);
+        Choose(keyOf(rows[static_cast<size_t>(index)]));
         return true;
     }
 
 private:
-    std::optional<Key> m_Key;
+    // The key is always initialised (a plain flag beside it rather than an optional, whose empty
+    // payload GCC's optimiser takes for read uninitialised).
+    Key m_Key{};
+    bool m_Any = false;
 };
 } // namespace Game

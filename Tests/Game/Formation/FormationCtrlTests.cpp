@@ -29,7 +29,7 @@ protected:
         SetRole(3, 21);
         SetRole(4, 22);
         SetRole(5, 23, 2);
-        UseTexts({21604, 21605, 21606, 21317, 980084, 99602});
+        UseTexts({21604, 21605, 21606, 21317, 980084, 99602, 99643});
     }
     void TearDown() override
     {
@@ -283,7 +283,9 @@ TEST_F(FormationCtrlTest, ThePickersChoicesAddOrReplaceRolesAndRefuseWithTheirMe
     const int backs = ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0);
     window.selectedPlace = 7;
     ctrl().ReplaceRole(3);
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), backs) << "no role on the place: nothing";
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 0), backs) << "no role on the place: the picker stays";
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:T99643"}) << "and says that no one stands there";
+    EXPECT_EQ(ctrl().GetSlot(0, 1), 0x0005);
 }
 
 TEST_F(FormationCtrlTest, QueriesReadTheWorkingCopyOrThePlayerStateAndTheSceneHelpersTheGeometry)

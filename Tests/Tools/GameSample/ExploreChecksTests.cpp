@@ -182,7 +182,11 @@ public:
         int id;
         bool hasWayBack;
         int opens; // 0: the way back closes it
+        // Until then (seconds) its way back takes the tap and leaves it shown (a level-up's icon
+        // flying).
+        double busyUntil = 0;
     };
+    double now = 0;
     std::vector<Window> stack; // front last
     int unsettledFor = 0;      // frames the screen is still moving
     int homeAfter = 0;         // frames after the last tap before the window below shows
@@ -195,10 +199,12 @@ public:
         if (!front.hasWayBack)
             return false;
         tapped = std::to_string(front.id) + "/BackButton";
+        unsettledFor = 3;
+        if (now < front.busyUntil)
+            return true;
         stack.pop_back();
         if (front.opens != 0)
             stack.push_back(Window{front.opens, true, front.id});
-        unsettledFor = 3;
         return true;
     }
     std::string Describe() override
@@ -215,8 +221,11 @@ WayBack::Step PlayWayBack(FakeScreen& screen, WayBack& way, std::string& why)
 {
     way.Start(0);
     for (int frame = 1; frame < 60 * 120; ++frame)
-        if (const WayBack::Step step = way.Frame(screen, frame / 60.0, why); step != WayBack::Step::Waiting)
+    {
+        screen.now = frame / 60.0;
+        if (const WayBack::Step step = way.Frame(screen, screen.now, why); step != WayBack::Step::Waiting)
             return step;
+    }
     return WayBack::Step::Waiting;
 }
 
@@ -238,6 +247,16 @@ TEST(ExploreChecks, TheWayBackReachesTheMainWindowWithinTenTapsOrFails)
         WayBack way;
         std::string why;
         EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
+    }
+    {
+        // A window whose Continue takes taps while its icon flies for 3.5 s, over two windows: the
+        // same control tapped again waits a moment longer each time, so it is left within ten taps.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {13, true, 0}, {35, true, 0}, {10, true, 0, 3.5}};
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
+        EXPECT_LE(way.Taps(), 7);
     }
     {
         // Planted: a window with no way back.

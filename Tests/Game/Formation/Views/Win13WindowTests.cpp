@@ -480,5 +480,31 @@ TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble
         EXPECT_TRUE(window->bubble->get_activeSelf());
     }
 }
+
+TEST_F(Win13WindowTest, ReplaceAndDetailsActOnlyForAPlaceWhereAGeneralStands)
+{
+    // Role 0 (the player's own) on place 2, role 2 on place 4; place 7 is empty.
+    SetFormation(0, {{0, 2}, {2, 4}});
+    Win13Ctrl::Instance()->LoadFormations();
+    struct Case
+    {
+        int32_t place;
+        bool opens;
+    };
+    for (const Case& c : {Case{4, true}, Case{2, false}, Case{7, false}})
+    {
+        SCOPED_TRACE(c.place);
+        const int opened = ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 16);
+        window->selectedPlace = c.place;
+        window->OnReplaceButton();
+        EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 16), opened + (c.opens ? 1 : 0));
+        // A place that cannot be replaced says why.
+        EXPECT_EQ(ui.TakeMessageTexts().size(), c.opens ? 0u : 1u);
+    }
+    // The details of a place without a general: words, and no window.
+    window->OnDetailButton();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 15), 0);
+    EXPECT_EQ(ui.TakeMessageTexts().size(), 1u);
+}
 } // namespace
 } // namespace Game

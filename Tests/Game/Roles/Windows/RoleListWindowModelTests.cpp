@@ -345,6 +345,8 @@ TEST_F(Win16ViewTest, ABusyRoleInAFormationPickShowsItsStatusAndTakesNoClick)
     const RoleSlotWidgets* free = slotOf(2);
     ASSERT_TRUE(busy && free);
     EXPECT_EQ(TextOf(busy->statusText), "Busy");
+    EXPECT_FALSE(busy->root->GetComponent<ZorvoEngine::UI::Button>()->get_interactable()) << "drawn as taking no taps";
+    EXPECT_TRUE(free->root->GetComponent<ZorvoEngine::UI::Button>()->get_interactable());
     ReplySink::Take();
     busy->root->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke();
     EXPECT_TRUE(ReplySink::Take().empty());
