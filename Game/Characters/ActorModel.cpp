@@ -552,7 +552,9 @@ void ActorModel::CreateHeadDisplay(bool active, bool withPlate)
 {
     (void)active;
     (void)withPlate;
-    if (!IsDead(headDisplay.Get()) || !HeadDisplay::Layers())
+    // Without the UI's layers (a run without the UI, or before the UI manager connects) there is
+    // nowhere to put a head display: none is made.
+    if (!IsDead(headDisplay.Get()) || !HeadDisplay::Layers().Installed())
         return;
     headDisplay = HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(this));
     headDisplayHidden = false;

@@ -35,6 +35,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleSetup.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
@@ -46,6 +47,7 @@
 #include "Game/Data/Tables/JsonRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -123,6 +125,17 @@ private:
     }
 };
 
+// The shell around the battle is not here: no music plays, no loading screen fades, no tween
+// player draws the battle's sequences (their steps are dropped, as in a tween without a player), and
+// nobody listens for the connection's close.
+static void InstallQuietShellHooks()
+{
+    Game::HomeSceneManager::Music() = [](int32_t) {};
+    Game::RequestWaitCtrl::SetLoadingFadeHook([] { return false; });
+    Game::BattleTween::InstallPlayerFactory([] { return std::unique_ptr<Game::IBattleSequencePlayer>(); });
+    Game::NetManager::SetCloseListener([](bool) {});
+}
+
 // The engine on a clock of 20 frames a second, with event scripts able to start battles.
 void SimStartEngine()
 {
@@ -157,6 +170,7 @@ void SimStartEngine()
     };
     Game::HomeSceneManager::Battle().cameraPoint = [] { return Game::BattleScene::Instance()->cameraBase; };
     Game::HomeSceneManager::Battle().resetBattle = [] { Game::BattleScene::Instance()->ResetBattle(); };
+    InstallQuietShellHooks();
 }
 
 // ---- Files ----

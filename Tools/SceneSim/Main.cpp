@@ -25,6 +25,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/FollowerManager.h"
+#include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/PlacedObjectManager.h"
 #include "Game/Scene/SceneAreaManager.h"
 #include "Game/Scene/SceneSpawner.h"
@@ -311,6 +312,11 @@ int Run(const fs::path& dataFolder, const fs::path& scenarioFile)
     static NoAssets assets;
     Game::AssetSource::Install(&assets);
     Game::SceneTrigger::InstallInteractionFactory();
+    // No shell around the scene: no music plays, a map entry is only recorded, nobody listens for
+    // the connection's close.
+    Game::HomeSceneManager::Music() = [](int32_t) {};
+    Game::HomeSceneManager::MapEntryStart() = [](uint16_t, uint8_t, uint32_t, bool, float, float) {};
+    Game::NetManager::SetCloseListener([](bool) {});
     if (!LoadSceneTables(dataFolder))
         return 1;
     Game::PlayerProfile profile = Game::PlayerData::Instance()->GetProfile();
