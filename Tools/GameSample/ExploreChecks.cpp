@@ -488,6 +488,11 @@ void SilentCheck::Tapped(const std::string& control, const ScreenState& before, 
 {
     m_LastEvent = now;
     m_HaveIdle = false;
+    // The same control tapped again before the screen came to rest after its last tap: what is
+    // on the screen now is still what that tap brought (a tip still fading in when it was first
+    // seen changed), and is what the same tap again has to beat.
+    if (m_AfterDue == control && m_After.count(control))
+        m_After[control] = before;
     m_AfterDue.clear();
     m_Tap.open = false;
     // Nothing is asked of it, yet what it brings is what the same control brings again (a row

@@ -557,6 +557,22 @@ TEST(ExploreChecks, ATapAfterWhichNothingChangesAndAnAnswerThatShowsNothingFail)
         gone.notices = 0;
         check.Tapped("2/Slot", gone, 62.0);
         EXPECT_FALSE(check.Judging());
+        // A tip still fading in when its tap was first seen answered, the same slot tapped again
+        // 0.3 s later, before any quiet moment: the tip showing whole is what that tap brought.
+        ScreenState fading = Main(), whole = Main();
+        fading.parts["2/Tip"] = 1;
+        whole.parts["2/Tip"] = 2;
+        check.Tapped("2/Slot0", Main(), 70.0);
+        EXPECT_EQ(check.Frame(fading, 70.1), "");
+        check.Tapped("2/Slot0", whole, 70.4);
+        EXPECT_FALSE(check.Judging());
+        // Another control between the two taps: the second is judged again.
+        check.Tapped("2/Slot0", Main(), 80.0);
+        EXPECT_EQ(check.Frame(fading, 80.1), "");
+        check.Tapped("2/Other", whole, 80.3);
+        EXPECT_EQ(check.Frame(Main(), 80.4), "");
+        check.Tapped("2/Slot0", whole, 80.6);
+        EXPECT_TRUE(check.Judging());
     }
     {
         // Planted: a sweep answered with success, and nothing shows what it gave.
