@@ -199,9 +199,20 @@ TEST_F(SettingsWindowTest, ButtonsRunTheirActionsAndTheQuickSwitchSwapsShadowsAn
     EXPECT_FALSE(Option(5));
     EXPECT_TRUE(Option(6));
     EXPECT_EQ(SettingsStore::Instance()->GetShadowMode(), 0);
-    EXPECT_TRUE(On(3)) << "the toggles show it at the next showing";
+    // The tap shows what it did: the two toggles follow at once, not taken as the player's switches.
+    EXPECT_FALSE(On(3));
+    EXPECT_TRUE(On(4));
     for (bool mark : view->ChangeMarks())
         EXPECT_FALSE(mark);
+    view->OnButton(99);
+    EXPECT_TRUE(Option(5));
+    EXPECT_FALSE(Option(6));
+    EXPECT_TRUE(On(3));
+    EXPECT_FALSE(On(4));
+    EXPECT_EQ(SettingsStore::Instance()->GetShadowMode(), 2);
+    for (bool mark : view->ChangeMarks())
+        EXPECT_FALSE(mark);
+    EXPECT_TRUE(Messages().empty());
 
     view->OnButton(3);
     EXPECT_EQ(ui.events.back().id, 57);
