@@ -329,6 +329,9 @@ void ChatWindow::SetMode(uint8_t mode)
     const ChatMessage latest = chat->GetLatestMessage();
     if (mode == 0)
     {
+        // Stored first: a main window that the restore opens again opens the chat with it, which
+        // shows in the stored mode.
+        Mode = 0;
         SetSiblingForMode(0);
         RestoreHudWindows();
         ShowLatestMessage(latest);
@@ -427,7 +430,12 @@ void ChatWindow::RestoreHudWindows()
         manager->Open(8, System::Array<int32_t>::New(0));
         return;
     }
-    if (Ref<MainWindowView> main = LoadedMainWindow())
+    // A main window that was closed, not only hidden (the player card closes it while it shows, and
+    // the expanded chat closes the card without the card's own hiding), is opened again: the player
+    // is never left on the heads-up windows without it.
+    if (Ref<UIWindow> window = manager->GetWindow(Ui::UIManager::kMainWindow); window && !window->IsShown())
+        manager->Open(Ui::UIManager::kMainWindow, System::Array<int32_t>::New(0));
+    else if (Ref<MainWindowView> main = LoadedMainWindow())
         main->CachedGameObject()->SetActive(true);
     manager->OpenHudWindows(false);
 }

@@ -146,6 +146,15 @@ void Win108View::ApplyParams(const WindowArgs& args)
     ApplyMode(n >= 1 ? static_cast<uint8_t>((*args)[0]) : 0);
 }
 
+void Win108View::OnShow(bool shown)
+{
+    Mod1Sub5Ctrl* card = CardCtrl();
+    if (shown || !card->CardShown)
+        return;
+    card->CardShown = false;
+    card->ReturnWindow = 0;
+}
+
 void Win108View::ApplyMode(uint8_t mode) { SetVisible(mode == 1 || mode == 2); }
 
 void Win108View::SetVisible(bool show)

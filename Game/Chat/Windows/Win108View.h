@@ -104,6 +104,9 @@ public:
     void OnInit() override;
     void OnDestroy() override;
     void OnShowWithParams(const WindowArgs& args) override { ApplyParams(args); }
+    // Closed by another window (the expanded chat closes the card): the card forgets that it shows
+    // and where it returns to, so that a later card does not go back to a window of this one's.
+    void OnShow(bool shown) override;
 
     // ---- Showing and drawing ----
     // [mode, return window, sub-mode].

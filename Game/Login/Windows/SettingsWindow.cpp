@@ -87,7 +87,6 @@ void Win53View::SetPage(int32_t page)
     if (!IsDead(buttonColumn.Get()))
         buttonColumn->set_anchoredPosition(ZorvoEngine::Vector2{d + 52.0f, -32.0f});
     // The toggles follow the store; their change events are ignored meanwhile.
-    m_Refreshing = true;
     for (int32_t i = 0; i < ToggleCount(toggles); ++i)
     {
         Ref<ZorvoEngine::UI::Toggle> t = ToggleAt(toggles, i);
@@ -96,9 +95,8 @@ void Win53View::SetPage(int32_t page)
         const ZorvoEngine::Vector3 p = i < static_cast<int32_t>(m_TogglePositions.size()) ? m_TogglePositions[static_cast<size_t>(i)]
                                                                                          : ZorvoEngine::Vector3{};
         t->get_transform()->set_localPosition(ZorvoEngine::Vector3{d + p.x, p.y, p.z});
-        t->SetChecked(GetToggleOption(i), true);
+        ShowToggleOption(i);
     }
-    m_Refreshing = false;
     const bool active = Win77Ctrl::Instance()->GetActiveFlag();
     if (hiddenWhileActiveParts.Get())
         for (const Ref<ZorvoEngine::GameObject>& part : *hiddenWhileActiveParts)
@@ -111,6 +109,16 @@ bool Win53View::GetToggleOption(int32_t toggleIndex) const
     if (toggleIndex <= 0 || toggleIndex >= static_cast<int32_t>(kToggleOptions.size()))
         return false;
     return SettingsStore::Instance()->IsOptionSet(kToggleOptions[static_cast<size_t>(toggleIndex)]);
+}
+
+void Win53View::ShowToggleOption(int32_t toggleIndex)
+{
+    Ref<ZorvoEngine::UI::Toggle> t = ToggleAt(toggles, toggleIndex);
+    if (IsDead(t.Get()))
+        return;
+    m_Refreshing = true;
+    t->SetChecked(GetToggleOption(toggleIndex), true);
+    m_Refreshing = false;
 }
 
 void Win53View::ApplyShadows()
@@ -177,18 +185,14 @@ void Win53View::OnButton(int32_t buttonKind)
     case 7: SettingsStore::StartSocialBind(); break;
     case 99:
     {
-        // The quick graphics switch: shadows and effects each flip, and their toggles show it at
-        // once (their change events ignored, no change marks), or the tap would show nothing while
-        // the toggles said the opposite of what is stored.
+        // The quick graphics switch: shadows and effects each flip, and their toggles show it at once
+        // (in place, without change marks: the switch is not the player's own toggling).
         SettingsStore* store = SettingsStore::Instance();
         store->SetOption(5, !store->IsOption5Set());
         store->SetOption(6, !store->IsOptionSet(6));
         ApplyShadows();
-        m_Refreshing = true;
-        for (int32_t i = 0; i < ToggleCount(toggles); ++i)
-            if (Ref<ZorvoEngine::UI::Toggle> t = ToggleAt(toggles, i); !IsDead(t.Get()))
-                t->SetChecked(GetToggleOption(i), true);
-        m_Refreshing = false;
+        ShowToggleOption(kShadowsToggle);
+        ShowToggleOption(kEffectsToggle);
         break;
     }
     default: GameUtil::ShowMessage(GameText::GetText(kTextNoOption), kMessageType); break;

@@ -42,6 +42,9 @@ public:
     static constexpr int32_t kTextContactBody = 230676;
     // The settings store's option of each toggle (0: the toggle has none).
     static constexpr std::array<int32_t, 10> kToggleOptions = {0, 3, 4, 5, 6, 10, 11, 13, 12, 14};
+    // The toggles of options 5 (shadows) and 6 (visual effects), which the quick graphics switch flips.
+    static constexpr int32_t kShadowsToggle = 3;
+    static constexpr int32_t kEffectsToggle = 4;
     // The contact link: mail to the recipient with a subject and a body naming the device, the
     // server and the player; line breaks of the body become the mail's.
     static constexpr const char16_t* kContactLink = u"{0}{1}{2}{3}{4}{5}";
@@ -76,6 +79,8 @@ public:
 
 private:
     void ApplyShadows();
+    // Sets a toggle's on state to its stored option without taking it as the player's switch.
+    void ShowToggleOption(int32_t toggleIndex);
     int32_t m_Page = 0;
     bool m_Refreshing = false;
     std::vector<bool> m_Changed;

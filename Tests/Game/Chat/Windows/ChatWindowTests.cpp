@@ -670,6 +670,52 @@ TEST_F(ChatWindowTest, ModesHandTheHeadsUpWindowsOverAsATrace)
     battle->running = false;
 }
 
+// The main window's showing opens the heads-up windows with the chat, as the real one does.
+struct MainWindowReopensTheChat : IEventListener<WindowEvent>
+{
+    void OnEvent(const WindowEvent& e) override
+    {
+        if (e.windowId == Ui::UIManager::kMainWindow && e.action == WindowAction::Opened)
+            Ui::UIManager::Instance()->Open(103, System::Array<int32_t>::New(0));
+    }
+};
+
+// The player card closes the main window while it shows; expanding the chat closes the card without
+// the card's own hiding, so collapsing (the expanded view's cross) must bring the main window back,
+// not only the heads-up windows, and leave the chat collapsed when the main window reopens it.
+TEST_F(ChatWindowTest, CollapsingReopensAMainWindowThatWasClosedWhileTheChatWasExpanded)
+{
+    AddStandIn(2);
+    manager->Open(2, System::Array<int32_t>::New(0));
+    manager->Open(103, System::Array<int32_t>::New(0));
+    manager->Open(108, System::Array<int32_t>::New(0));
+    manager->Close(2, true);
+    TakeWindowEvents();
+    manager->Open(103, System::Array<int32_t>::From({2}));
+    EXPECT_EQ(TakeWindowEvents(), (Lines{"closed 8", "closed 49", "closed 51", "closed 108", "opened 103"}));
+    EXPECT_FALSE(Shown(2));
+    MainWindowReopensTheChat main;
+    EventHub::Instance()->AddWindowEventListener(&main);
+    w->OnButton(0);
+    EventHub::Instance()->RemoveWindowEventListener(&main);
+    EXPECT_TRUE(Shown(2));
+    const Lines trace = TakeWindowEvents();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.front(), "opened 2");
+    for (const std::string& line : trace)
+        EXPECT_EQ(line.rfind("closed", 0), std::string::npos) << "the reopened chat expanded again: " << line;
+    EXPECT_EQ(ChatWindowCalls::Mode, 0);
+    EXPECT_FALSE(Active(w->expandedPanel));
+    for (int32_t id : {8, 49, 51})
+        EXPECT_TRUE(Shown(id)) << id;
+    // A main window that is only hidden by the expanded chat is shown again without a reopening.
+    w->SetMode(2);
+    EXPECT_TRUE(Shown(2));
+    TakeWindowEvents();
+    w->OnButton(0);
+    EXPECT_EQ(TakeWindowEvents(), (Lines{"opened 8", "opened 49", "opened 51"}));
+}
+
 TEST_F(ChatWindowTest, TheLatestMessageOfAHiddenOrPrivateChannelShowsInTheBar)
 {
     Expand();

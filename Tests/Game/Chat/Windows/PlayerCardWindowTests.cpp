@@ -124,6 +124,18 @@ TEST_F(PlayerCardTest, ModesShowOrHideTheCardTradingPlacesWithTheMainWindow)
     EXPECT_TRUE(Shown(103)) << "a card from the chat reopens the chat";
     EXPECT_EQ(StandInArgs(103), std::vector<int32_t>{2}) << "the chat opens expanded";
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->ReturnWindow, 0);
+
+    // A card from the chat that the chat closes itself (expanding for a private conversation) forgets
+    // its return: the next card, from the friends, goes back to the main window, not to the chat.
+    manager->Close(103, true);
+    Open({1, 103});
+    manager->Close(108, true);
+    EXPECT_FALSE(Mod1Sub5Ctrl::Instance()->CardShown);
+    EXPECT_EQ(Mod1Sub5Ctrl::Instance()->ReturnWindow, 0);
+    Open({2});
+    Open({0});
+    EXPECT_FALSE(Shown(103)) << "the chat is not reopened by a card that did not come from it";
+    EXPECT_TRUE(Shown(2));
 }
 
 TEST_F(PlayerCardTest, ThePlainCardListsEightActionsAndTheMemberCardSix)

@@ -199,12 +199,20 @@ TEST_F(SettingsWindowTest, ButtonsRunTheirActionsAndTheQuickSwitchSwapsShadowsAn
     EXPECT_FALSE(Option(5));
     EXPECT_TRUE(Option(6));
     EXPECT_EQ(SettingsStore::Instance()->GetShadowMode(), 0);
-    EXPECT_FALSE(On(3)) << "the shadows' toggle shows the switch at once";
-    EXPECT_TRUE(On(4)) << "and the effects' toggle";
-    EXPECT_FALSE(Option(5)) << "the toggles' change events ignored";
-    EXPECT_TRUE(Option(6));
+    // The tap shows what it did: the two toggles follow at once, not taken as the player's switches.
+    EXPECT_FALSE(On(3));
+    EXPECT_TRUE(On(4));
     for (bool mark : view->ChangeMarks())
         EXPECT_FALSE(mark);
+    view->OnButton(99);
+    EXPECT_TRUE(Option(5));
+    EXPECT_FALSE(Option(6));
+    EXPECT_TRUE(On(3));
+    EXPECT_FALSE(On(4));
+    EXPECT_EQ(SettingsStore::Instance()->GetShadowMode(), 2);
+    for (bool mark : view->ChangeMarks())
+        EXPECT_FALSE(mark);
+    EXPECT_TRUE(Messages().empty());
 
     view->OnButton(3);
     EXPECT_EQ(ui.events.back().id, 57);
