@@ -184,7 +184,11 @@ void RankRecordCell::Fill(const RankRecord& r)
     if (!IsDead(viewButton.Get()))
     {
         viewButton->get_clickEvent()->RemoveAllListeners();
-        if (row.HasFlag5() && r.GetId() != PlayerData::Instance()->GetPlayerId())
+        // A record that may not be viewed (the ranking does not show records, or it is the
+        // player's own) is drawn as taking no taps: its button has nothing to do.
+        const bool viewable = row.HasFlag5() && r.GetId() != PlayerData::Instance()->GetPlayerId();
+        viewButton->set_interactable(viewable);
+        if (viewable)
         {
             const uint8_t kind = row.RequestKind();
             const uint16_t key = row.RequestKey();

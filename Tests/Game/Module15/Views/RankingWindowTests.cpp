@@ -233,6 +233,9 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     own->viewButton->get_clickEvent()->Invoke();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,103"});
     EXPECT_EQ(Sent(15, 103), (Bytes{2, 20, 0, 1, 0}));
+    // The own record's button, with nothing to do, is drawn as taking no taps.
+    EXPECT_TRUE(first->viewButton->get_interactable());
+    EXPECT_FALSE(own->viewButton->get_interactable());
     // The own record below the list, the empty notice hidden.
     EXPECT_TRUE(Shown(view->ownCell->get_gameObject()));
     EXPECT_FALSE(Shown(view->emptyNotice));
