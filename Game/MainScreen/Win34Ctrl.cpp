@@ -216,7 +216,10 @@ void Win34Ctrl::TipWindow22()
 {
     ResultCloseForTip();
     Win33Ctrl::Instance()->OpenFeature(20244, true);
-    UIManager::Navigate(22, {1, 1});
+    // The step advance's feature navigates to window 22 itself: a second navigation would stack
+    // the window twice, and its Back would only open it again.
+    if (!UIManager::IsShown(22))
+        UIManager::Navigate(22, {1, 1});
 }
 
 void Win34Ctrl::TipFeature20714()

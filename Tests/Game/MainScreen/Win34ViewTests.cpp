@@ -442,5 +442,12 @@ TEST_F(Win34ViewTest, ARoleRewardShowsTheRoleOrTheMissingRoleText)
     EXPECT_EQ(item.amount, 12u);
     EXPECT_FALSE(item.noGlow);
 }
+TEST_F(Win34ViewTest, TheStepAdvanceTipStacksWindow22OnceSoThatItsBackLeavesIt)
+{
+    Win34Ctrl::TipWindow22();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 22), 1);
+    ui.Back();
+    EXPECT_FALSE(ui.IsShown(22));
+}
 } // namespace Win34Testing
 } // namespace Game
