@@ -414,6 +414,17 @@ void LoginWindow::Submit()
         if (String::IsNullOrEmpty(confirm) || !String::Equals(confirm, password))
             return TextArgs::NoticeText(kTextConfirmBad);
     }
+    // A page without an account or password to log in with (a remembered account whose password
+    // the form refused and emptied) says so, on the form where they are typed.
+    if (String::IsNullOrEmpty(account) || String::IsNullOrEmpty(password))
+    {
+        if (page != kPageAccount && page != kPageRegister)
+        {
+            page = previousPage = kPageAccount;
+            SetPage(kPageAccount);
+        }
+        return TextArgs::NoticeText(String::IsNullOrEmpty(account) ? kTextAccountBad : kTextPasswordEmpty);
+    }
     login->LoginWithAccount(account->ToUtf8(), password->ToUtf8());
 }
 

@@ -627,6 +627,15 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(LoginCtrl::Instance()->Account(), "liubei01");
     EXPECT_EQ(LoginCtrl::Instance()->Password(), "secret1");
+
+    // With its password gone (the form refused and emptied it), Start says so and opens the form.
+    LoginCtrl::Release();
+    ui.messages.clear();
+    Type(w->passwordInput, "");
+    w->Submit();
+    EXPECT_EQ(MessageIds(), std::vector<int32_t>{28073});
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageAccount);
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "");
 }
 
 TEST_F(LoginWindowTest, TheAccountFormChecksEachInputBeforeAnyLoginStarts)
