@@ -897,6 +897,8 @@ void Win13Window::MovePlaceMarker(const Vector3& position, float scaleX, float s
 
 void Win13Window::HideMemberBubble() { SetActive(bubble, false); }
 
+bool Win13Window::IsBubbleShown() const { return !IsDead(bubble.Get()) && bubble->get_activeSelf(); }
+
 void Win13Window::ShowMemberBubble(int32_t place)
 {
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
@@ -1018,7 +1020,11 @@ void Win13Window::SelectSlot(int32_t slot)
             UIManager::Navigate(kPickerWindow, {2});
             return;
         }
-        selectedPlace = value >> 8;
+        const int32_t place = value >> 8;
+        // The portrait of the general picked already, his card showing, puts the card away.
+        if (place == selectedPlace && IsBubbleShown())
+            return HideMemberBubble();
+        selectedPlace = place;
         RefreshPlaceHighlights();
         // The portrait picks its general as a press on its place does: the outline and the
         // general's bubble (its name, level and power), so that the pick is seen.
@@ -1029,6 +1035,8 @@ void Win13Window::SelectSlot(int32_t slot)
         const FigureRecord& f = ctrl->GetFigures()[static_cast<size_t>(slot)];
         if (f.roleId == 0)
             return;
+        if (f.placeIndex == selectedPlace && IsBubbleShown())
+            return HideMemberBubble();
         selectedPlace = f.placeIndex;
         RefreshPlaceHighlights();
         ShowGroupBubble(selectedPlace + 1);

@@ -177,6 +177,7 @@ public:
     void RefreshPlaceHighlights();
     void ShowMemberBubble(int32_t place);
     void HideMemberBubble();
+    bool IsBubbleShown() const;
     void ShowGroupBubble(int32_t place);
     void OnModelLoaded(int32_t place, const System::Ref<ZorvoEngine::GameObject>& model);
     // The models stand under the model root's child "Figures" when the layout has one (its scale

@@ -463,7 +463,7 @@ TEST_F(Win13WindowTest, DetailsOnAFormationWithoutAGeneralSaysSo)
 }
 
 // A portrait of an occupied slot picks its general as a press on its place does, and says which by
-// the general's bubble, even when its place was picked already.
+// the general's bubble, even when its place was picked already; tapped again, his card goes away.
 TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble)
 {
     window->bubble = UITest::MakeUIObject("Bubble", window->get_gameObject(), ZorvoEngine::Rect::Make(0, 0, 120, 40));
@@ -479,6 +479,17 @@ TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble
         EXPECT_EQ(window->selectedPlace, 3);
         EXPECT_TRUE(window->bubble->get_activeSelf());
     }
+    // Every further tap on the picked general's portrait changes what shows: the card goes, comes back.
+    for (const bool shown : {false, true, false})
+    {
+        window->SelectSlot(0);
+        EXPECT_EQ(window->selectedPlace, 3);
+        EXPECT_EQ(window->bubble->get_activeSelf(), shown);
+    }
+    // Another general's portrait picks him, card and all.
+    window->SelectSlot(1);
+    EXPECT_EQ(window->selectedPlace, 4);
+    EXPECT_TRUE(window->bubble->get_activeSelf());
 }
 
 TEST_F(Win13WindowTest, ReplaceAndDetailsActOnlyForAPlaceWhereAGeneralStands)
