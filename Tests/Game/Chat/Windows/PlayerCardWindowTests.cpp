@@ -138,6 +138,28 @@ TEST_F(PlayerCardTest, ModesShowOrHideTheCardTradingPlacesWithTheMainWindow)
     EXPECT_TRUE(Shown(2));
 }
 
+// A card that comes after the player went on from the main window to another (the card still
+// loading) closes to that window: the main window does not come back over it.
+TEST_F(PlayerCardTest, ACardOverAnotherWindowThanTheMainOneClosesToThatWindow)
+{
+    manager->Navigate(2, System::Array<int32_t>::New(0));
+    manager->Navigate(105, System::Array<int32_t>::New(0));
+    ASSERT_FALSE(Shown(2));
+    Open({2});
+    Open({0});
+    EXPECT_FALSE(Shown(108));
+    EXPECT_FALSE(Shown(2)) << "no main window over the friends";
+    EXPECT_TRUE(Shown(105));
+    // Back on the main window, the card closes to it as before.
+    manager->Navigate(2, System::Array<int32_t>::New(0));
+    ASSERT_TRUE(Shown(2));
+    Open({2});
+    EXPECT_FALSE(Shown(2));
+    Open({0});
+    EXPECT_TRUE(Shown(2));
+    manager->BackTo(0);
+}
+
 TEST_F(PlayerCardTest, ThePlainCardListsEightActionsAndTheMemberCardSix)
 {
     Open({2});
