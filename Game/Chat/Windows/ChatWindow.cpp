@@ -432,9 +432,14 @@ void ChatWindow::RestoreHudWindows()
     }
     // A main window that was closed, not only hidden (the player card closes it while it shows, and
     // the expanded chat closes the card without the card's own hiding), is opened again: the player
-    // is never left on the heads-up windows without it.
+    // is never left on the heads-up windows without it. Not over a window the player went on to
+    // before the card or the chat came: that window stays in front, without the heads-up windows.
     if (Ref<UIWindow> window = manager->GetWindow(Ui::UIManager::kMainWindow); window && !window->IsShown())
+    {
+        if (!Ui::UIManager::IsMainWindowCurrent())
+            return;
         manager->Open(Ui::UIManager::kMainWindow, System::Array<int32_t>::New(0));
+    }
     else if (Ref<MainWindowView> main = LoadedMainWindow())
         main->CachedGameObject()->SetActive(true);
     manager->OpenHudWindows(false);

@@ -69,13 +69,7 @@ void CardNotice(int32_t id) { GameUtil::ShowMessage(Text(id), kMessageNotice); }
 bool CardBattleRunning() { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); }
 Ui::UIManager* CardWindows() { return Ui::UIManager::Instance().Get(); }
 void CardOpenMain() { CardWindows()->Open(kCardMainWindow, System::Array<int32_t>::New(0)); }
-// The card stands over the main window it closed, unless the player went on to another window
-// before it came (a card still loading): that window stays in front when the card closes.
-bool CardOverMain()
-{
-    const std::vector<HistoryEntry> history = Ui::UIManager::HistorySnapshot();
-    return history.empty() || history.front().windowId == kCardMainWindow;
-}
+
 void CardCloseIfShown(int32_t id)
 {
     if (CardWindows()->IsWindowShown(id))
@@ -184,7 +178,9 @@ void Win108View::SetVisible(bool show)
             Refresh();
         return;
     }
-    if (!CardBattleRunning() && CardOverMain())
+    // Unless the player went on to another window before the card came (a card still loading):
+    // that window stays in front when the card closes.
+    if (!CardBattleRunning() && Ui::UIManager::IsMainWindowCurrent())
         CardOpenMain();
     card->CardShown = false;
     CardWindows()->Close(kWindowId, true);

@@ -373,6 +373,8 @@ void UIManager::GoBack()
     });
 }
 
+bool UIManager::IsMainWindowCurrent() { return s_History.empty() || s_History.back().windowId == kMainWindow; }
+
 bool UIManager::IsPreviousEntry(int32_t id)
 {
     return s_History.size() >= 2 && s_History[s_History.size() - 2].windowId == id;

@@ -172,6 +172,10 @@ public:
     void BackTo(int32_t id);
     void BackToMain() { BackTo(kMainWindow); }
     static bool IsPreviousEntry(int32_t id);
+    // Whether the main window is where the history stands (or nothing was navigated to): a window
+    // that closed the main window while it showed opens it again on closing only then, so that the
+    // main window never comes back over a window the player went on to meanwhile.
+    static bool IsMainWindowCurrent();
     int32_t GetLastClosedId() const { return m_LastClosed.windowId > 0 ? m_LastClosed.windowId : 0; }
     const HistoryEntry& GetCurrentEntry() const { return m_Current; }
     const WindowEvent& GetLastEvent() const { return m_LastEvent; }

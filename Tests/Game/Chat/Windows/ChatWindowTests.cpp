@@ -716,6 +716,26 @@ TEST_F(ChatWindowTest, CollapsingReopensAMainWindowThatWasClosedWhileTheChatWasE
     EXPECT_EQ(TakeWindowEvents(), (Lines{"opened 8", "opened 49", "opened 51"}));
 }
 
+// A chat expanded over a window the player went on to from the main window (a card that came late
+// opened it) collapses to that window: neither the main window nor the heads-up windows come over it.
+TEST_F(ChatWindowTest, CollapsingOverAWindowTheHistoryStandsOnLeavesThatWindowInFront)
+{
+    AddStandIn(2);
+    AddStandIn(16);
+    manager->Navigate(2, System::Array<int32_t>::New(0));
+    manager->Navigate(16, System::Array<int32_t>::New(0));
+    ASSERT_FALSE(Shown(2));
+    manager->Open(103, System::Array<int32_t>::From({2}));
+    TakeWindowEvents();
+    w->OnButton(0);
+    EXPECT_FALSE(Shown(2));
+    EXPECT_TRUE(Shown(16));
+    for (int32_t id : {8, 49, 51})
+        EXPECT_FALSE(Shown(id)) << id;
+    EXPECT_EQ(ChatWindowCalls::Mode, 0);
+    manager->BackTo(0);
+}
+
 TEST_F(ChatWindowTest, TheLatestMessageOfAHiddenOrPrivateChannelShowsInTheBar)
 {
     Expand();
