@@ -285,6 +285,10 @@ void Win13Window::Refresh()
         }
         else
             SetText(titleText, GameText::GetText(21064));
+        // A hint that invites a drag stands only where a drag acts: never on the viewed formation,
+        // and on the group formation only for its first member, who alone moves the figures.
+        SetActive(IsDead(hintTextA.Get()) ? nullptr : hintTextA->get_gameObject(), page != 2);
+        SetActive(IsDead(hintTextB.Get()) ? nullptr : hintTextB->get_gameObject(), page != 1 || m_Group.isFirstMember);
         if (page == 0)
         {
             SetLocalX(rightColumn, 180);

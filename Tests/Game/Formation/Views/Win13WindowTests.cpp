@@ -12,6 +12,7 @@
 #include "Game/Scene/EffectData.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
@@ -324,6 +325,32 @@ TEST_F(Win13WindowTest, EachPageShowsItsLayoutObjectsAndPlacesTheLayoutAndTheRig
         EXPECT_EQ(window->layoutRect->get_anchoredPosition().y, 33) << c.page;
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().x, c.columnX) << c.page;
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().y, 7) << c.page;
+    }
+}
+
+// The drag hints stand only on the pages where a drag moves a general: the own formation, and the
+// group formation for its first member; the viewed formation says nothing of dragging.
+TEST_F(Win13WindowTest, TheDragHintsShowOnlyWhereADragActs)
+{
+    const Ref<GameObject> root = window->get_gameObject();
+    auto text = [&root](const char* name) {
+        return UITest::MakeUIObject(name, root, ZorvoEngine::Rect::Make(0, 0, 200, 20))->AddComponent<ZorvoEngine::UI::Text>();
+    };
+    window->hintTextA = text("HintA");
+    window->hintTextB = text("HintB");
+    struct Case
+    {
+        int32_t page;
+        bool firstMember, hintA, hintB;
+    } cases[] = {{0, false, true, true}, {2, false, false, true}, {1, false, true, false}, {1, true, true, true}, {2, true, false, true}, {0, false, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("page " + std::to_string(c.page) + (c.firstMember ? ", first member" : ""));
+        window->GroupPanel().isFirstMember = c.firstMember;
+        window->page = c.page;
+        window->Refresh();
+        EXPECT_EQ(window->hintTextA->get_gameObject()->get_activeSelf(), c.hintA);
+        EXPECT_EQ(window->hintTextB->get_gameObject()->get_activeSelf(), c.hintB);
     }
 }
 
