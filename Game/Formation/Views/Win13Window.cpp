@@ -979,11 +979,16 @@ void Win13Window::SelectPage(int32_t value)
             return TextArgs::NoticeText(69971);
         Win13Ctrl::Instance()->SaveFormations();
         RoleListFilter::Instance()->Build(0, 1, 1, 0);
+        ReleaseModels();
         tabIndex = 3;
         page = 3;
         Refresh();
         return;
     }
+    // Another page stands other generals (or none): the models of the page left go first, so that
+    // none of them stays on a place the new page leaves empty.
+    if (page != 0)
+        ReleaseModels();
     tabIndex = 0;
     page = 0;
     Refresh();

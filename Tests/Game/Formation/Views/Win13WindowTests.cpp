@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -326,6 +327,27 @@ TEST_F(Win13WindowTest, EachPageShowsItsLayoutObjectsAndPlacesTheLayoutAndTheRig
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().x, c.columnX) << c.page;
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().y, 7) << c.page;
     }
+}
+
+// Leaving the viewed formation for the own one puts the viewed generals' models away first: a
+// place the own formation leaves empty shows no general of the other player.
+TEST_F(Win13WindowTest, TheViewedFormationsModelsGoWhenTheOwnFormationComesBack)
+{
+    const Ref<GameObject> holder = System::New<GameObject>(System::String::New("ViewedModel"));
+    GameObjectPool::Entry* entry = GameObjectPool::GetEntry(5);
+    ASSERT_NE(entry, nullptr);
+    entry->inUse = true;
+    entry->holder = holder;
+    holder->SetActive(true);
+    window->page = 2;
+    window->Refresh();
+    ASSERT_TRUE(holder->get_activeSelf()) << "the viewed page keeps its own models";
+    window->SelectPage(0);
+    EXPECT_EQ(window->page, 0);
+    EXPECT_FALSE(holder->get_activeSelf());
+    EXPECT_TRUE(entry->hidden);
+    GameObjectPool::GetEntry(5)->holder = nullptr;
+    UITest::DestroyNow(holder);
 }
 
 // The drag hints stand only on the pages where a drag moves a general: the own formation, and the
