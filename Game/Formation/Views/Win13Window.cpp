@@ -285,6 +285,10 @@ void Win13Window::Refresh()
         }
         else
             SetText(titleText, GameText::GetText(21064));
+        // A hint that invites a drag stands only where a drag acts: never on the viewed formation,
+        // and on the group formation only for its first member, who alone moves the figures.
+        SetActive(IsDead(hintTextA.Get()) ? nullptr : hintTextA->get_gameObject(), page != 2);
+        SetActive(IsDead(hintTextB.Get()) ? nullptr : hintTextB->get_gameObject(), page != 1 || m_Group.isFirstMember);
         if (page == 0)
         {
             SetLocalX(rightColumn, 180);
@@ -975,11 +979,16 @@ void Win13Window::SelectPage(int32_t value)
             return TextArgs::NoticeText(69971);
         Win13Ctrl::Instance()->SaveFormations();
         RoleListFilter::Instance()->Build(0, 1, 1, 0);
+        ReleaseModels();
         tabIndex = 3;
         page = 3;
         Refresh();
         return;
     }
+    // Another page stands other generals (or none): the models of the page left go first, so that
+    // none of them stays on a place the new page leaves empty.
+    if (page != 0)
+        ReleaseModels();
     tabIndex = 0;
     page = 0;
     Refresh();

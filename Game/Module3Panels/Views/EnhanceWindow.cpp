@@ -4,7 +4,10 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/PanelEffects.h"
 #include "Game/Module3Panels/Win32Ctrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
@@ -137,11 +140,17 @@ void Win32Window::OnDestroy()
 
 void Win32Window::OnShow(bool shown)
 {
-    if (shown)
-    {
-        ResetControls();
-        Refresh();
-    }
+    if (!shown)
+        return;
+    ResetControls();
+    Refresh();
+    // The prices of the purchases the window offers (a missing material bought with the
+    // enhancement), so that the offer names what it costs.
+    const auto& entries = Enhance()->priceEntryIds;
+    Ref<System::Array<uint8_t>> ids = System::Array<uint8_t>::New(static_cast<int32_t>(entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+        (*ids)[static_cast<int32_t>(i)] = static_cast<uint8_t>(entries[i]);
+    Mod3Sub30Ctrl::Instance()->QueryMany(ids, nullptr, false, nullptr);
 }
 
 void Win32Window::OnShowWithParams(const WindowArgs&) { OnShow(true); }
@@ -157,8 +166,13 @@ void Win32Window::Refresh()
     else
         ItemCellFiller::HideCell(itemCell);
     FillStatRows();
-    SetText(costText, GameText::GetTextWith(kCostText, ctrl->GetCurrency3Cost()));
-    SetText(extraCostText, GameText::GetTextWith(kCostText, ctrl->GetCurrency6Cost()));
+    // Each cost under its own name, beside what the player holds of it; the extra cost shows only
+    // where the extra option is offered (a cost of 0 offers none).
+    SetText(costText, GameText::GetTextWith(kCostText, ctrl->GetCurrency3Cost(), PlayerData::Instance()->GetCurrency3()));
+    const int32_t extraCost = ctrl->GetCurrency6Cost();
+    SetActive(IsDead(extraCostText.Get()) ? nullptr : extraCostText->get_gameObject(), extraCost != 0);
+    if (extraCost != 0)
+        SetText(extraCostText, GameText::GetTextWith(kExtraCostText, extraCost, GameUtil::GetResourceAmount(42)));
     for (int32_t i = 0; materialCells.Get() && i < materialCells->GetLength() && i < 2; ++i)
     {
         ItemCell& cell = (*materialCells)[i];

@@ -70,7 +70,9 @@ public:
     static constexpr int32_t kWindowId = 32;
     static constexpr int32_t kStatRows = 6;
     static constexpr int32_t kIdleText = 20344;
-    static constexpr int32_t kCostText = 20536;
+    // The cost of resource kind 3 and of the extra (kind 42), each with the amount held.
+    static constexpr int32_t kCostText = 21315;
+    static constexpr int32_t kExtraCostText = 21316;
     static constexpr float kSwellScale = 1.2f;
     static constexpr float kSwellSeconds = 0.15f;
 

@@ -6,12 +6,14 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectData.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
@@ -324,6 +326,53 @@ TEST_F(Win13WindowTest, EachPageShowsItsLayoutObjectsAndPlacesTheLayoutAndTheRig
         EXPECT_EQ(window->layoutRect->get_anchoredPosition().y, 33) << c.page;
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().x, c.columnX) << c.page;
         EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().y, 7) << c.page;
+    }
+}
+
+// Leaving the viewed formation for the own one puts the viewed generals' models away first: a
+// place the own formation leaves empty shows no general of the other player.
+TEST_F(Win13WindowTest, TheViewedFormationsModelsGoWhenTheOwnFormationComesBack)
+{
+    const Ref<GameObject> holder = System::New<GameObject>(System::String::New("ViewedModel"));
+    GameObjectPool::Entry* entry = GameObjectPool::GetEntry(5);
+    ASSERT_NE(entry, nullptr);
+    entry->inUse = true;
+    entry->holder = holder;
+    holder->SetActive(true);
+    window->page = 2;
+    window->Refresh();
+    ASSERT_TRUE(holder->get_activeSelf()) << "the viewed page keeps its own models";
+    window->SelectPage(0);
+    EXPECT_EQ(window->page, 0);
+    EXPECT_FALSE(holder->get_activeSelf());
+    EXPECT_TRUE(entry->hidden);
+    GameObjectPool::GetEntry(5)->holder = nullptr;
+    UITest::DestroyNow(holder);
+}
+
+// The drag hints stand only on the pages where a drag moves a general: the own formation, and the
+// group formation for its first member; the viewed formation says nothing of dragging.
+TEST_F(Win13WindowTest, TheDragHintsShowOnlyWhereADragActs)
+{
+    const Ref<GameObject> root = window->get_gameObject();
+    auto text = [&root](const char* name) {
+        return UITest::MakeUIObject(name, root, ZorvoEngine::Rect::Make(0, 0, 200, 20))->AddComponent<ZorvoEngine::UI::Text>();
+    };
+    window->hintTextA = text("HintA");
+    window->hintTextB = text("HintB");
+    struct Case
+    {
+        int32_t page;
+        bool firstMember, hintA, hintB;
+    } cases[] = {{0, false, true, true}, {2, false, false, true}, {1, false, true, false}, {1, true, true, true}, {2, true, false, true}, {0, false, true, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("page " + std::to_string(c.page) + (c.firstMember ? ", first member" : ""));
+        window->GroupPanel().isFirstMember = c.firstMember;
+        window->page = c.page;
+        window->Refresh();
+        EXPECT_EQ(window->hintTextA->get_gameObject()->get_activeSelf(), c.hintA);
+        EXPECT_EQ(window->hintTextB->get_gameObject()->get_activeSelf(), c.hintB);
     }
 }
 

@@ -71,7 +71,8 @@ protected:
             {"id":3,"steps":[{"factor":500},{},{},{},{}]},
             {"id":4,"tags":[{"tag":2},{"tag":3}],"steps":[{"value4":7,"value5":50,"factor":1000},{},{},{},{}]}])"));
         UseTexts({20344, 21314, 21163, 21164, 20134, 20854});
-        UseText(20536, "cost {0}");
+        UseText(21315, "coins {0} of {1}");
+        UseText(21316, "extra {0} of {1}");
         UseText(20855, "T20855(%112&0%)");
         MakeEnhanceWindow();
         Register(window);
@@ -143,16 +144,22 @@ TEST_F(EnhanceWindowTest, TheWindowShowsTheCategorysItemsTheChosenOnesStatsAndCo
     EXPECT_EQ(TextOf((*window->statRows)[0].value), "15");
     EXPECT_EQ(TextOf((*window->statRows)[0].gain), "5");
     EXPECT_FALSE(Active((*window->statRows)[1].row));
-    EXPECT_EQ(TextOf(window->costText), "cost 50");
-    EXPECT_EQ(TextOf(window->extraCostText), "cost 7");
+    // Each cost under its own label, with what the player holds.
+    EXPECT_EQ(TextOf(window->costText), "coins 50 of " + std::to_string(Player()->GetCurrency3()));
+    EXPECT_TRUE(Active(window->extraCostText));
+    EXPECT_EQ(TextOf(window->extraCostText), "extra 7 of 0");
     EXPECT_EQ(TextOf(window->statusText), "T20344");
     EXPECT_FALSE(ctrl().useExtra) << "none of kind 42, 7 wanted: the extra is dropped";
     EXPECT_TRUE(Interactable((*window->options)[0]));
     EXPECT_TRUE((*window->options)[2]->get_checked()) << "material 1";
 
-    // The second item's cell chooses it.
+    // The second item's cell chooses it: level 1 of its growth row costs nothing of the extra, so
+    // the extra's cost is not shown and its toggle takes no taps.
     ClickComponent(ViewTest::CellShowing<EnhanceItemCell>(window->itemList, 1)->cell.button);
     EXPECT_EQ(ctrl().selectedSlot, 2);
+    EXPECT_EQ(TextOf(window->costText), "coins 0 of " + std::to_string(Player()->GetCurrency3()));
+    EXPECT_FALSE(Active(window->extraCostText));
+    EXPECT_FALSE(Interactable((*window->options)[0]));
 }
 
 TEST_F(EnhanceWindowTest, ASingleRunDisablesTheButtonsUntilItsLastEffectEnds)
@@ -200,6 +207,35 @@ TEST_F(EnhanceWindowTest, APurchaseThePricedEntryRefusesHereGivesTheControlsBack
         EXPECT_TRUE(Controls(true, true, true)) << c.what << ": the buttons take input again";
         EXPECT_TRUE(Interactable((*window->options)[0])) << c.what;
         EXPECT_EQ(TextOf(window->statusText), "T20344") << c.what;
+    }
+}
+
+// Opening asks for the prices of the window's purchases, so that the offer to buy a missing
+// material names what the purchase costs.
+TEST_F(EnhanceWindowTest, OpeningAsksForThePricesOfItsPurchasesAndTheOfferNamesThePrice)
+{
+    auto entry = [](Tools::ByteWriter& w, uint8_t id, uint32_t price) { w.U8(id).U16(0).U8(1).U32(price).Raw(Tools::Bytes(7, 0)).F64(0).U32(0); };
+    Tools::ByteWriter prices;
+    prices.U8(4);
+    entry(prices, 20, 60);
+    entry(prices, 21, 80);
+    entry(prices, 22, 60);
+    entry(prices, 23, 80);
+    AnswerWith(3, 30, {{3, 30, prices.Data()}});
+    Open();
+    AwaitAnswers(1);
+    EXPECT_EQ(Sent(3, 30), (Tools::Bytes{4, 20, 0, 0, 21, 0, 0, 22, 0, 0, 23, 0, 0}));
+    const struct
+    {
+        int32_t material;
+        const char* body;
+    } cases[] = {{1, "T20855(60)"}, {0, "T20855(80)"}};
+    for (const auto& c : cases)
+    {
+        ctrl().materialIndex = c.material;
+        ctrl().AskBuyAndEnhance();
+        ASSERT_FALSE(ui.dialogs.empty());
+        EXPECT_EQ(ui.dialogs.back().body, c.body) << "material " << c.material;
     }
 }
 
