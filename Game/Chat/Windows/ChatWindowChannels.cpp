@@ -209,8 +209,15 @@ void ChatWindow::RefreshConversationList()
         return;
     ChatCtrl* chat = ChatCtrl::Instance();
     const int32_t count = chat->CountConversations();
-    // How to start a conversation is said while there is none.
+    // How to start a conversation is said while there is none; with none left, their editing ends
+    // (its Done and its hint are drawn by the rows, which are gone).
     SetActive(conversationsNote, count == 0);
+    if (count == 0)
+    {
+        conversationEditMode = false;
+        ShowPart(conversationEditDone, false);
+        ShowPart(conversationEditHint, false);
+    }
     if (count > 0)
     {
         if (count >= chat->CurrentConversation)

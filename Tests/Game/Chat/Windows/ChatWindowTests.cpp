@@ -449,6 +449,17 @@ TEST_F(ChatWindowTest, AConversationStartedFromAPlayersCardShowsOnThePrivateTabW
     EXPECT_EQ(Said(Row(0)->row.messageText), "well met");
     EXPECT_FALSE(Active(w->emptyConversationText));
     EXPECT_FALSE(Active(w->emptyChannelNotice));
+
+    // The chosen row tapped again edits the rows; deleting the only one ends the editing with it.
+    w->SelectConversation(chat->CurrentConversation);
+    ASSERT_TRUE(w->IsConversationEditMode());
+    EXPECT_TRUE(Active(w->conversationEditDone));
+    w->DeleteConversation();
+    EXPECT_EQ(chat->CountConversations(), 0);
+    EXPECT_FALSE(w->IsConversationEditMode());
+    EXPECT_FALSE(Active(w->conversationEditDone)) << "no Done is left without a row to edit";
+    EXPECT_TRUE(Active(w->conversationsNote));
+    EXPECT_TRUE(Active(w->emptyChannelNotice));
 }
 
 TEST_F(ChatWindowTest, APrivateMessageLightsThePrivateTabAndClearsTheCombinedMark)
