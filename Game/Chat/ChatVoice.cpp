@@ -148,6 +148,10 @@ void ChatCtrl::TryStartRecording()
     if (VoiceState != 2)
         return;
     StartRecording();
+    // Without a microphone nothing records: the press has said so, and the button stays as it was
+    // instead of showing a recording that its release would leave sending for ever.
+    if (!HasMicrophone)
+        VoiceState = VoicePermitted ? 1 : 0;
     if (ChatWindowCalls* window = ChatWindowCalls::Find())
         window->RefreshRecordButton();
 }

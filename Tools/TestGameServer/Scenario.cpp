@@ -556,7 +556,7 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
         }
         if (i < arrow && words[i] == "if")
         {
-            if (i + 1 >= arrow || words[i + 1] == "when")
+            if (i + 1 >= arrow || words[i + 1] == "when" || words[i + 1] == "starts")
             {
                 error = "\"if\" wants a mark";
                 return false;
@@ -566,11 +566,12 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
         }
         if (i < arrow)
         {
-            if (words[i] != "when")
+            if (words[i] != "when" && words[i] != "starts")
             {
-                error = "\"" + words[i] + "\" is neither once, if nor when";
+                error = "\"" + words[i] + "\" is neither once, if, when nor starts";
                 return false;
             }
+            rule.whenAtStart = words[i] == "starts";
             if (!ScenarioTokens(words, i + 1, arrow, rule.when, error))
                 return false;
         }
@@ -784,8 +785,9 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
             const ScenarioRule& r = (*rules)[i];
             if (r.main != f.main || r.sub != f.sub || (r.once && used[i]) || (!r.ifMark.empty() && marks.count(r.ifMark) == 0))
                 continue;
-            if (!r.when.empty() &&
-                std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
+            if (r.whenAtStart ? f.payload.size() < r.when.size() || !std::equal(r.when.begin(), r.when.end(), f.payload.begin())
+                              : !r.when.empty() &&
+                                    std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
                 continue;
             used[i] = true;
             for (const std::string& mark : r.unsetMarks)

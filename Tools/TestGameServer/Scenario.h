@@ -59,8 +59,8 @@ struct ScenarioFrame
     std::vector<ScenarioEchoSlot> echoes; // in payload order
 };
 
-// One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)
-// is answered with the frames. A rule with `once` answers one frame of each connection only, then
+// One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload), or
+// begins with it (`starts`), is answered with the frames. A rule with `once` answers one frame of each connection only, then
 // the next rule for the same frame takes over on that connection. A rule with `if MARK` answers only
 // on a connection that holds the mark, which answers `set MARK` and `unset MARK` give and take away
 // (what the server remembers of a player between requests that do not say it: the group joined).
@@ -69,6 +69,7 @@ struct ScenarioRule
     uint8_t main = 0;
     uint8_t sub = 0;
     Bytes when;
+    bool whenAtStart = false;            // "starts": the payload begins with `when`
     bool once = false;
     std::string ifMark;                 // empty: any connection
     std::vector<std::string> setMarks;   // given to the connection when the rule answers

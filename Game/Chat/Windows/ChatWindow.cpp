@@ -334,6 +334,9 @@ void ChatWindow::SetMode(uint8_t mode)
         Mode = 0;
         SetSiblingForMode(0);
         RestoreHudWindows();
+        // Folded before the latest line is drawn: a private line switches the tab, which need not
+        // redraw a view that is going away.
+        SetActive(expandedPanel, false);
         ShowLatestMessage(latest);
         SetActive(bar, true);
         SetActive(barPrivateMark, false);

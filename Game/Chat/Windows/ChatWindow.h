@@ -90,7 +90,8 @@ struct ChatBlockedRow
 };
 
 // A conversation row: its root, a first part, the partner's icon, a private-only part, the select
-// button, the unread mark, the delete button, the partner button and the tier label; the
+// button, the unread mark, the delete button, the partner button, the tier label and the partner's
+// name; the
 // chosen-row highlight and the plain-state part are children of the select button and the root.
 #define GAME_CHAT_CONVERSATION_ROW_FIELDS(F)                                                     \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
@@ -101,7 +102,8 @@ struct ChatBlockedRow
     F(System::Ref<ZorvoEngine::GameObject>, unreadMark, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Button>, deleteButton, Public)                                \
     F(System::Ref<ZorvoEngine::UI::Button>, partnerButton, Public)                               \
-    F(System::Ref<ZorvoEngine::UI::Text>, tierText, Public)
+    F(System::Ref<ZorvoEngine::UI::Text>, tierText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)
 struct ChatConversationRow
 {
     ZORVO_VALUE_TYPE(ChatConversationRow)
@@ -255,6 +257,8 @@ using ChatTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<ChatToggleArray>, hideToggles, Public)                                         \
     F(System::Ref<ChatToggleArray>, optionToggles, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Text>, settingsTitle, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, conversationsNote, Public)                           \
+    F(System::Ref<ZorvoEngine::UI::Text>, emptyConversationText, Public)                         \
     F(float, bannerShowTime, Public)                                                             \
     F(float, bannerStayTime, Public)                                                             \
     F(System::Boolean, firstShow, Private)                                                       \
@@ -294,6 +298,8 @@ public:
     // Fixed texts of the window.
     static constexpr const char16_t* kTimeFormat = u"HH:mm";
     static constexpr const char16_t* kTierPrefix = u"V";
+    // The private tab's words for a conversation without lines yet, {0} the partner's name.
+    static constexpr int32_t kEmptyConversationText = 220300;
     static constexpr const char16_t* kLevelPrefix = u"Lv.";
     static constexpr const char16_t* kSystemLineOpen = u"[";
     static constexpr const char16_t* kSystemLineSeparator = u"] ";

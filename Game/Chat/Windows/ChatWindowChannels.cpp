@@ -63,6 +63,10 @@ void ChatWindow::SelectTab(int32_t channel)
             toggle->SetChecked(true, false);
             RefreshToggle(toggle);
         }
+    // The toggles are set without their notification, which is what redraws the view on a tap: a
+    // tab chosen by the game (the card's private chat, a private line in the bar, a partner's record
+    // answered) shows its channel's title, input row and conversations as a tapped one does.
+    RefreshChannelView();
 }
 
 void ChatWindow::ClearNewMark(int32_t channel)
@@ -167,8 +171,24 @@ void ChatWindow::RefreshMessageList()
     messageList->ScrollToStart();
     messageList->SetCount(count);
     messageList->RefreshItems();
-    // A channel without lines says so in words (the system tab shows its own lines instead).
-    SetActive(emptyChannelNotice, count == 0 && channel != 6);
+    // A channel without lines says so in words (the system tab shows its own lines instead). A
+    // conversation started from a player's card holds only its empty opening line, whose row shows
+    // nothing: it names the partner and says where to write to him.
+    bool words = count != 0;
+    PlayerBrief partner{};
+    if (channel == 5)
+    {
+        const size_t index = ConversationIndex(chosenConversation);
+        partner = ConversationPartner(chat, index);
+        words = false;
+        for (int32_t i = 0; i < count && !words; ++i)
+            words = !String::IsNullOrEmpty(chat->GetConversationMessage(static_cast<int32_t>(index), i).Text);
+    }
+    const bool namedPartner = channel == 5 && !words && partner.PlayerId != 0;
+    SetActive(emptyChannelNotice, !words && channel != 6 && !namedPartner);
+    ShowPart(emptyConversationText, namedPartner);
+    if (namedPartner)
+        SetText(emptyConversationText, Format(kEmptyConversationText, GameText::StripPadding(partner.Name)));
 }
 
 void ChatWindow::RefreshSystemList()
@@ -189,6 +209,15 @@ void ChatWindow::RefreshConversationList()
         return;
     ChatCtrl* chat = ChatCtrl::Instance();
     const int32_t count = chat->CountConversations();
+    // How to start a conversation is said while there is none; with none left, their editing ends
+    // (its Done and its hint are drawn by the rows, which are gone).
+    SetActive(conversationsNote, count == 0);
+    if (count == 0)
+    {
+        conversationEditMode = false;
+        ShowPart(conversationEditDone, false);
+        ShowPart(conversationEditHint, false);
+    }
     if (count > 0)
     {
         if (count >= chat->CurrentConversation)
@@ -249,6 +278,7 @@ void ChatWindow::FillConversationRow(bool show, const ChatConversationRow& parts
     ShowPart(parts.selectButton, show);
     ShowPart(parts.partnerButton, show);
     ShowPart(parts.icon, show);
+    ShowPart(parts.nameText, show);
     const size_t index = ConversationIndex(row);
     parts.SetUnreadMark(row >= 0 && row < ChatCtrl::kConversationCount && chat->ConversationUnread[static_cast<size_t>(row)]);
     if (!show)
@@ -260,6 +290,7 @@ void ChatWindow::FillConversationRow(bool show, const ChatConversationRow& parts
             GameUtil::GetRoleIcon(partner.Value20 != 0 ? partner.Value20 : static_cast<uint32_t>(partner.Value16 + 1))));
     GameUtil::ApplyTierColor(partner.Value45, Ref<ZorvoEngine::UI::Graphic>(parts.tierText.Get()));
     SetText(parts.tierText, partner.Value45 != 0 ? Join(String::New(kTierPrefix), Decimal(partner.Value45)) : String::Empty());
+    SetText(parts.nameText, GameText::StripPadding(partner.Name));
     System::WeakRef<ChatWindow> weak = Ref<ChatWindow>(this);
     GameUtil::SetButtonListener(parts.selectButton, System::Action<int32_t>::New([weak](int32_t r) {
                                     if (Ref<ChatWindow> self = weak.Lock(); Alive(self.Get()))

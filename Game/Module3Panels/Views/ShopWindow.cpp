@@ -288,6 +288,18 @@ void ShopWindow::FillCell(int32_t index, const GoodsCellWidgets& w)
             ctrl->TryBuySelected();
         }));
     }
+    if (!IsDead(w.tipButton.Get()))
+    {
+        Ref<ZorvoEngine::UI::ClickEvent> click = w.tipButton->get_clickEvent();
+        click->RemoveAllListeners();
+        click->AddListener(ZorvoEngine::ZorvoAction::New([index, slots] {
+            Win80Ctrl* ctrl = Win80Ctrl::Instance();
+            if (slots)
+                ctrl->ShowSlotTip(index);
+            else
+                ctrl->ShowGoodsTip(index);
+        }));
+    }
 }
 
 void ShopWindow::FillGoods(const GoodsRow& row, bool soldOut, const GoodsCellWidgets& w)

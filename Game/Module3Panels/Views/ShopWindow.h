@@ -4,7 +4,7 @@
 // currency line, the countdown and refresh button of panel 6 and the hint line of the selling
 // panels. A cell shows the goods' item icon and name in the item's quality colour, the price, the
 // list price when it differs, the tag label, the note and two sold-out markers; its buy button
-// selects the goods and starts the controller's purchase.
+// selects the goods and starts the controller's purchase, its icon shows the goods' item tip.
 
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3Panels/Win80View.h"
@@ -31,7 +31,8 @@ struct GoodsRow;
     F(System::Ref<ZorvoEngine::UI::Text>, tagText, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Text>, noteText, Public)                                      \
     F(System::Ref<ZorvoEngine::GameObject>, soldOutA, Public)                                    \
-    F(System::Ref<ZorvoEngine::GameObject>, soldOutB, Public)
+    F(System::Ref<ZorvoEngine::GameObject>, soldOutB, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Button>, tipButton, Public)
 
 struct GoodsCellWidgets
 {

@@ -199,6 +199,23 @@ TEST_F(VoiceTest, TheWarmUpRunsOnceAndShowsNothing)
     EXPECT_FALSE(chat()->MicWarmUpDue);
 }
 
+// A press without a microphone says so and leaves the button as it was: no recording is shown, and
+// the release sends nothing and leaves nothing waiting for an answer.
+TEST_F(VoiceTest, APressWithoutAMicrophoneSaysSoAndRecordsNothing)
+{
+    FMOD_StandIn_SetTestRecordDrivers(0, nullptr, nullptr);
+    for (const bool permitted : {false, true})
+    {
+        chat()->VoicePermitted = permitted;
+        chat()->VoiceState = 2;
+        chat()->TryStartRecording();
+        EXPECT_EQ(TakeMessages(), Lines{"7:T220229"});
+        EXPECT_EQ(chat()->VoiceState, permitted ? 1 : 0);
+        EXPECT_FALSE(chat()->IsRecording);
+        EXPECT_TRUE(TakeSent().empty());
+    }
+}
+
 TEST_F(VoiceTest, ARecordingGoesUpAndComesBackAsTheCodecsRoundTrip)
 {
     StartSocialServer();

@@ -130,6 +130,7 @@ void ConversationCell(const Ref<GameObject>& line)
     row.deleteButton = PushButton("Delete", line);
     row.partnerButton = PushButton("Partner", line);
     row.tierText = Label("Tier", line, 60);
+    row.nameText = Label("Name", line, 110);
 }
 
 void LinkCardCell(const Ref<GameObject>& line)
@@ -293,10 +294,12 @@ Ref<ChatWindow> BuildChatWindow(const Ref<GameObject>& parent)
     w->channelTitle = Label("ChannelTitle", expanded, 200);
     w->listTitle = Label("ListTitle", expanded, 200);
     w->emptyChannelNotice = Node("EmptyChannel", expanded, 0, 0, 300, 30);
+    w->emptyConversationText = Label("EmptyConversation", expanded, 400);
     w->messageList = MakeList(expanded, 400, 100, &MessageCell);
     w->systemList = MakeList(expanded, 400, 30, &SystemCell);
     w->conversationPanel = Node("Conversations", expanded, 0, 0, 300, 400);
     w->conversationList = MakeList(w->conversationPanel, 400, 60, &ConversationCell);
+    w->conversationsNote = Node("ConversationsNote", w->conversationPanel, 0, 0, 176, 60);
     w->conversationEditDone = PushButton("EditDone", w->conversationPanel);
     w->conversationEditHint = MarkOf("EditHint", w->conversationPanel);
 

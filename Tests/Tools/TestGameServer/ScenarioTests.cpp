@@ -88,7 +88,7 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"push after x 1,2", "line 1: \"after\" wants milliseconds"},
         {"expect 1,71", "line 1: expect wants \"=>\" and its answer"},
         {"expect 1 => 1,71", "line 1: expect wants MAIN,SUB"},
-        {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once, if nor when"},
+        {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once, if, when nor starts"},
         {"expect 1,71 if => 1,71", "line 1: \"if\" wants a mark"},
         {"expect 1,71 if when u8:1 => 1,71", "line 1: \"if\" wants a mark"},
         {"expect 1,71 => set", "line 1: \"set\" wants one mark"},
@@ -601,6 +601,33 @@ TEST(ScenarioServer, TheGameSampleTellsAChatLineBackInItsSendersWords)
         ASSERT_GE(reply.size(), words.size()) << text;
         EXPECT_EQ(Bytes(reply.end() - static_cast<std::ptrdiff_t>(words.size()), reply.end()), words) << text;
     }
+}
+
+// A private line (wire channel 4) to a player the sample shows comes back in its private form, to
+// anyone else it is refused as a name that no player has (code 6); a line on another channel whose
+// bytes hold a 4 further on is no private line.
+TEST(ScenarioServer, TheGameSampleAnswersPrivateLinesToItsPlayersAndRefusesOthers)
+{
+    TestGameServer server;
+    ASSERT_NO_FATAL_FAILURE(StartGameSampleServer(server));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf("u8:4 str:Guan u8:1 str:hi")));
+    Bytes reply = ReadUntil(c, 8, 1);
+    ASSERT_FALSE(reply.empty());
+    EXPECT_EQ(reply[0], 4) << "the private form";
+    const Bytes words = ScenarioBytesOf("u8:1 str:hi");
+    ASSERT_GE(reply.size(), words.size());
+    EXPECT_EQ(Bytes(reply.end() - static_cast<std::ptrdiff_t>(words.size()), reply.end()), words);
+    for (const char* nobody : {"u8:4 str:\"\" u8:1 str:hi", "u8:4 str:Nobody u8:1 str:hi"})
+    {
+        c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf(nobody)));
+        EXPECT_EQ(ReadUntil(c, 8, 1), (Bytes{255, 6})) << nobody;
+    }
+    c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf("u8:2 str:\"\" u8:1 str:abcd")));
+    reply = ReadUntil(c, 8, 1);
+    ASSERT_FALSE(reply.empty());
+    EXPECT_EQ(reply[0], 2) << "a kingdom line stays on its channel";
 }
 
 TEST(ScenarioServer, TheGameSampleTakesARetreatAndEndsTheBattleLost)

@@ -405,6 +405,63 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
     }
 }
 
+// A player card's private chat files an empty opening line with the partner and opens the chat
+// expanded: the private tab is drawn as chosen by a tap (its title, the receiver's field with the
+// partner's name, the conversations with his row), and the empty line's row showing nothing, the
+// tab names the partner instead; the first line of the conversation takes that place.
+TEST_F(ChatWindowTest, AConversationStartedFromAPlayersCardShowsOnThePrivateTabWithThePartnerNamed)
+{
+    UseText(220300, "No words with {0} yet");
+    manager->Open(103, System::Array<int32_t>::New(0));
+    EXPECT_TRUE(Active(w->conversationsNote) || !Active(w->conversationPanel));
+    chat->PartnerId = 42;
+    chat->LastOwnPartnerId = 42;
+    chat->PendingReceiverName = String::New("Sun");
+    ChatMessage opening = ChatMessage::Create();
+    opening.FromId = static_cast<int32_t>(kOwnId);
+    opening.ToId = 42;
+    opening.Sender = Brief(42, "Sun");
+    chat->RefreshConversations();
+    chat->AddPrivateMessage(opening);
+    Mod1Sub5Ctrl::Instance()->ChatOpenedFromCard = true;
+    manager->Open(103, System::Array<int32_t>::From({2}));
+
+    EXPECT_EQ(w->GetCurrentChannel(), 5);
+    EXPECT_EQ(Said(w->channelTitle), "T220239");
+    EXPECT_TRUE(Active(w->conversationPanel));
+    EXPECT_TRUE(Active(w->targetGroup));
+    EXPECT_FLOAT_EQ(w->messageInput->get_transform()->get_localPosition().x, 140) << "the narrow input row";
+    ASSERT_TRUE(w->GetReceiverName());
+    EXPECT_EQ(w->GetReceiverName()->ToUtf8(), "Sun");
+    EXPECT_FALSE(Active(w->conversationsNote)) << "how to start one is said while there is none";
+    Ref<ChatConversationCell> row = ChatFixtures::CellShowing<ChatConversationCell>(w->conversationList, 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Said(row->row.nameText), "Sun");
+    EXPECT_TRUE(Active(w->emptyConversationText));
+    EXPECT_EQ(Said(w->emptyConversationText), "No words with Sun yet");
+    EXPECT_FALSE(Active(w->emptyChannelNotice));
+
+    ChatMessage sent = Line(5, static_cast<int32_t>(kOwnId), "well met");
+    sent.ToId = 42;
+    sent.Receiver = Brief(42, "Sun");
+    chat->AddMessage(sent);
+    ASSERT_TRUE(Row(0));
+    EXPECT_EQ(Said(Row(0)->row.messageText), "well met");
+    EXPECT_FALSE(Active(w->emptyConversationText));
+    EXPECT_FALSE(Active(w->emptyChannelNotice));
+
+    // The chosen row tapped again edits the rows; deleting the only one ends the editing with it.
+    w->SelectConversation(chat->CurrentConversation);
+    ASSERT_TRUE(w->IsConversationEditMode());
+    EXPECT_TRUE(Active(w->conversationEditDone));
+    w->DeleteConversation();
+    EXPECT_EQ(chat->CountConversations(), 0);
+    EXPECT_FALSE(w->IsConversationEditMode());
+    EXPECT_FALSE(Active(w->conversationEditDone)) << "no Done is left without a row to edit";
+    EXPECT_TRUE(Active(w->conversationsNote));
+    EXPECT_TRUE(Active(w->emptyChannelNotice));
+}
+
 TEST_F(ChatWindowTest, APrivateMessageLightsThePrivateTabAndClearsTheCombinedMark)
 {
     Expand();

@@ -76,6 +76,7 @@ protected:
         cell.tagText = Node("TagText", cell.tagRoot)->AddComponent<ZorvoEngine::UI::Text>();
         cell.soldOutA = Node("Shade", cell.root);
         cell.soldOutB = Node("SoldOut", cell.root);
+        cell.tipButton = Node("Frame", cell.root)->AddComponent<ZorvoEngine::UI::Button>();
         window->Setup();
         ui.windows[ShopWindow::kWindowId] = Ref<System::Object>(window.Get());
         ui.shown.insert(ShopWindow::kWindowId);
@@ -168,6 +169,22 @@ TEST_F(ShopWindowTest, ACellShowsItsGoodsAndIsSoldOutOnceTheLimitFlagIsSet)
     cell.buyButton->get_clickEvent()->Invoke();
     EXPECT_EQ(Win80Ctrl::Instance()->selectedIndex, 1);
     EXPECT_FALSE(ui.layoutDialogs.empty() && ui.dialogs.empty() && ui.messages.empty()) << "the purchase answers the tap";
+}
+
+// The goods' icon takes taps: each shows the item tip of its own cell's goods, the cell's row
+// refilled for other goods showing theirs.
+TEST_F(ShopWindowTest, AGoodsIconShowsTheTipOfItsOwnGoods)
+{
+    std::vector<uint16_t> tips;
+    const std::function<void(uint16_t)> installed = Win80Ctrl::ItemTip().Get();
+    Win80Ctrl::ItemTip() = [&tips](uint16_t itemId) { tips.push_back(itemId); };
+    Open({1, 1, 1});
+    window->FillCell(1, cell);
+    cell.tipButton->get_clickEvent()->Invoke();
+    window->FillCell(0, cell);
+    cell.tipButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(tips, (std::vector<uint16_t>{1102, 1101}));
+    Win80Ctrl::ItemTip() = installed;
 }
 
 TEST_F(ShopWindowTest, TheGroupTabsFollowTheOpenPanelAndThePageTabsLeadToWindow18)
