@@ -214,7 +214,7 @@ public:
             m_MainDepth = nullptr;
     }
     // A screenshot queued by a script is taken from the resolved frame, before it is presented.
-    bool IsScreenshotRequested() override { return IsScreenshotQueued(); }
+    bool IsScreenshotRequested() override { return IsScreenshotQueued() || IsFrameReadQueued(); }
     void CaptureScreenshot() override { CaptureQueuedScreenshot(); }
     void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
     // Script code gets the available screens' handles in the system's order now, and hears that the

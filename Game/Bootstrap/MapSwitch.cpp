@@ -83,7 +83,11 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
         co_yield RunAndWait(CreateLeaveRoutine());
         ++home->switchStepsDone;
         home->UnloadEnvironments();
-        RequestWaitCtrl::ShowWindow4(false);
+        // On the way back to the login the loading window stays until the login window is in front
+        // (its backdrop takes it over): closed here, the windows of the game would show over the
+        // emptied scene until the login's reset closes them.
+        if (LoginCtrl::Instance()->GetLoginState())
+            RequestWaitCtrl::ShowWindow4(false);
         co_yield nullptr;
         StartupState::loadStage = 11;
         home->SetSceneMode(0, false);

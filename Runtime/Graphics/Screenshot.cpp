@@ -249,8 +249,31 @@ const char* GetQueuedScreenshotPath() { return gQueuedPath != nullptr ? gQueuedP
 
 int GetQueuedScreenshotSuperSize() { return gQueuedPath != nullptr ? gQueuedSuperSize : 0; }
 
+namespace
+{
+FrameReadCallback& QueuedFrameRead()
+{
+    static FrameReadCallback* read = new FrameReadCallback();
+    return *read;
+}
+} // namespace
+
+void QueueFrameRead(FrameReadCallback callback) { QueuedFrameRead() = std::move(callback); }
+
+bool IsFrameReadQueued() { return static_cast<bool>(QueuedFrameRead()); }
+
 void CaptureQueuedScreenshot()
 {
+    if (QueuedFrameRead())
+    {
+        FrameReadCallback read = std::move(QueuedFrameRead());
+        QueuedFrameRead() = nullptr;
+        if (PixelImage* frame = CapturePicture(1))
+        {
+            read(frame->width, frame->height, static_cast<const unsigned char*>(frame->data));
+            ZORVO_DELETE(frame, kMemTexture);
+        }
+    }
     if (gQueuedPath == nullptr)
         return;
 

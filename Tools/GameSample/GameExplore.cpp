@@ -17,6 +17,7 @@
 #include "Platform/iOS/Driver.h"
 #include "Platform/iOS/TextInput.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -40,6 +41,7 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -415,6 +417,15 @@ private:
     std::optional<Plan> m_LookFirst;
     Random m_Random{1};
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
+    // The frames read for the blank-screen check, twice a second once home was reached; the read
+    // comes back at the frame's end, its fault kept until the next check looks.
+    struct FrameReads
+    {
+        BlankScreen blank;
+        std::string fault;
+    };
+    std::shared_ptr<FrameReads> m_FrameReads = std::make_shared<FrameReads>();
+    double m_NextFrameRead = 0;
     int64_t m_Frame = 0;
     std::vector<int32_t> m_Registered;
     int32_t m_RegisteredCount = -1;
@@ -1777,6 +1788,17 @@ void Explorer::CheckFrame()
         }
     }
     const double now = Now();
+    if (m_EverHome && now >= m_NextFrameRead && !IsFrameReadQueued())
+    {
+        m_NextFrameRead = now + 0.5;
+        std::weak_ptr<FrameReads> reads = m_FrameReads;
+        QueueFrameRead([reads, now](int width, int height, const unsigned char* rgba) {
+            if (std::shared_ptr<FrameReads> r = reads.lock(); r && r->fault.empty())
+                r->fault = r->blank.Frame(width, height, rgba, now);
+        });
+    }
+    if (!m_FrameReads->fault.empty())
+        return Fail("a blank screen", m_FrameReads->fault + ": " + Describe());
     if (now >= m_NextCheck)
     {
         m_NextCheck = now + 1.0;

@@ -21,7 +21,8 @@ apart on Buy that buy the chosen spear once (9,3) and leave the bow that slides 
 unchosen, so that Buy asks for a choice (Screenshot-rough-market.png), the server stopped mid-play
 with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
-back, starts the login again of a role with the guides off, whose picture notices show over the main
+back, starts the login again behind the loading window, no screen blank on the way
+(Screenshot-rough-leaving.png, Screenshot-rough-login-waits.png), of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
 (Screenshot-rough-notice-kept.png), which then reaches the main
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
@@ -64,6 +65,26 @@ def box_failures(name, path):
     if button < 1500:
         failures.append("%s shows no button on the box (%d button pixels)" % (name, button))
     return failures
+
+
+def blank_failures(name, path):
+    """A screen a person would call blank: one colour over nearly all of it (a camera clearing with
+    nothing in front, a frame between two scenes), or that it is missing."""
+    if not os.path.exists(path):
+        return ["%s: no screenshot %s" % (name, path)]
+    width, height, channels, rows = read_png(path)
+    counts = {}
+    for y in range(0, height, 8):
+        row = rows[y]
+        for x in range(0, width, 8):
+            colour = tuple(row[x * channels:x * channels + 3])
+            counts[colour] = counts.get(colour, 0) + 1
+    # Two colours at most: a window's bars beside the picture may be the second.
+    top = sorted(counts.items(), key=lambda item: -item[1])[:2]
+    total = sum(counts.values())
+    if sum(n for _, n in top) > 0.97 * total:
+        return ["%s is blank: %d%% of it is %s" % (name, 100 * sum(n for _, n in top) // total, " and ".join(str(c) for c, _ in top))]
+    return []
 
 
 def shot_failures(name, path, samples):
@@ -258,6 +279,9 @@ def run_failures(label, work, walk, code, log):
                                (600, 273, (46, 43, 31), "no second listing")])
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    for shot, what in [("Screenshot-rough-leaving.png", "the screen half a second after the notice's button"),
+                       ("Screenshot-rough-login-waits.png", "the screen while the login's panel waits to pop in")]:
+        failures += blank_failures(what, os.path.join(work, shot))
     failures += help_failures("the help window", os.path.join(work, "Screenshot-rough-help.png"))
     failures += levelup_failures("the level-up short of experience", os.path.join(work, "Screenshot-rough-levelup.png"))
     # The milestone chest's claim and the talent's learn were taken (the server's answers: 4,15 and

@@ -264,7 +264,31 @@ void IntroStage::ResetAccount()
 
 // The backdrop.
 
-void LoginBackdrop::Start() { CoroutineMgr::Start(CreateRoutine()); }
+void LoginBackdrop::Start()
+{
+    Cover();
+    CoroutineMgr::Start(CreateRoutine());
+}
+
+void LoginBackdrop::Cover()
+{
+    IGameUi* ui = GetGameUi();
+    if (!ui)
+        return;
+    // Already up (the start-up's, or the map left on the way back to the login): it stays as it is.
+    if (!ui->IsShown(kWindowLoading))
+        ui->Open(kWindowLoading, {});
+    m_Covering = true;
+}
+
+void LoginBackdrop::Uncover()
+{
+    if (!m_Covering)
+        return;
+    m_Covering = false;
+    if (IGameUi* ui = GetGameUi())
+        ui->Close(kWindowLoading);
+}
 
 Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
 {
@@ -327,6 +351,12 @@ void LoginBackdrop::PopInPanel()
     tween = sequence;
     m_NoticesFirst = false;
     sequence->AppendInterval(kPopInDelay);
+    // The panel comes (or the notices before it): the loading window in front of it goes.
+    System::WeakRef<LoginBackdrop> covered = Ref<LoginBackdrop>(this);
+    sequence->AppendCallback(Tweening::TweenCallback::New([covered] {
+        if (Ref<LoginBackdrop> self = covered.Lock(); !IsDead(self.Get()))
+            self->Uncover();
+    }));
     // With start notices to show, they come before the panel takes a tap: the panel stands ready
     // (hidden, at its full size) behind them and comes back when they are closed, rather than
     // bouncing in to be covered a moment later, the person's tap on it landing on the notices.

@@ -130,8 +130,15 @@ public:
     // With start pop-up data the login window's panel hides and window 58 comes up.
     void AfterPopIn();
     void Stop();
+    // The loading window stands in front of the login window from its showing until its panel pops
+    // in, so that the seconds the panel waits (and the backdrop's load) show the loading screen rather
+    // than the backdrop's empty colour; Uncover closes it once, when the panel comes or the login goes.
+    void Cover();
+    void Uncover();
+    bool Covering() const { return m_Covering; }
 
 private:
+    bool m_Covering = false;
     // While a routine loads the backdrop, a start leaves the pop-in to it.
     bool m_Loading = false;
     // A stop came during the load: it ends without instantiating the backdrop.

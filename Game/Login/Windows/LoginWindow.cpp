@@ -453,6 +453,9 @@ void LoginWindow::OnShow(bool show)
         for (int32_t id : {kHelpTopicsWindow, kStartNoticeWindow, kSettingsWindow, kServerListWindow})
             if (UIManager::IsShown(id))
                 UIManager::Dismiss(id);
+        // The loading window that covered the panel's wait goes with the login.
+        if (LoginBackdrop::HasInstance())
+            LoginBackdrop::Instance()->Uncover();
         return;
     }
     if (!IsDead(contentRoot.Get()))

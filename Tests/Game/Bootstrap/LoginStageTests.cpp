@@ -2,7 +2,7 @@
 // input for 4.5 s of server time, takes a side queued while busy at its midpoint, and a clear
 // during a switch completes it before the stage is reset. The object kinds of the switch and of the
 // window's choices play on the figures' animators. The login window's backdrop: a stop during its
-// load.
+// load, and the loading window in front of the panel until it pops in.
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
@@ -16,6 +16,8 @@
 #include "Tests/Game/Characters/FigureControllerFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Game/UI/GameUi.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,62 @@ TEST(LoginBackdropTest, AStopDuringTheLoadDropsItsResultAndAStartAfterItTakesThe
         BehaviourTest::Frames(5);
         EXPECT_EQ(source.loads, c.loads + 1) << c.name;
         EXPECT_EQ(shown(), 1) << c.name << ": a start after the load";
+        backdrop->Stop();
+        BehaviourTest::Frames(2);
+    }
+    Game::CoroutineMgr::StopAll();
+    Tweening::Tweens::ResetForTests();
+    LoadingTest::Uninstall();
+    std::filesystem::remove_all(root);
+}
+// From the login window's showing until its panel pops in, the loading window stands in front: the
+// seconds the panel waits (and the backdrop's load) show the loading screen, never the backdrop's
+// empty colour. A loading window already up (the start-up's, or the map's on the way back to the
+// login) is kept, not opened again; the login closed before the pop-in takes it along.
+TEST(LoginBackdropTest, TheLoadingWindowCoversThePanelUntilItPopsInOrTheLoginGoes)
+{
+    using Game::LoginBackdrop;
+    BehaviourTest::StartEngine();
+    Tweening::Tweens::ResetForTests();
+    const std::string root = LoadingTest::NewGameFolders("backdrop-cover");
+    CountingSource source;
+    LoadingTest::InstallWithoutBundles(source);
+    LoadingTest::ServePackagedAssets(source, {LoginBackdrop::kBackdropPrefab});
+    source.resources[std::string("res/") + LoginBackdrop::kBackdropPrefab] = "Backdrop";
+    RecordingGameUi ui;
+    const Ref<LoginBackdrop> backdrop = LoginBackdrop::Instance();
+    backdrop->Stop();
+    struct Case
+    {
+        const char* name;
+        bool loadingUp;  // the loading window shows when the login window does
+        bool loginGoes;  // the login window closes before the pop-in
+    };
+    for (const Case& c : {Case{"a fresh login", false, false}, Case{"the loading window up", true, false},
+                          Case{"the login gone first", false, true}})
+    {
+        if (c.loadingUp)
+            ui.Open(Game::kWindowLoading, {});
+        const int opens = ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLoading);
+        backdrop->Start();
+        EXPECT_TRUE(ui.IsShown(Game::kWindowLoading)) << c.name;
+        EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Game::kWindowLoading), opens + (c.loadingUp ? 0 : 1)) << c.name;
+        // The backdrop loads and the panel waits its three seconds behind the loading window.
+        BehaviourTest::Frames(5);
+        Tweening::Tweens::Update(2.8f);
+        EXPECT_TRUE(ui.IsShown(Game::kWindowLoading)) << c.name << ": 2.8 s on";
+        EXPECT_TRUE(backdrop->Covering()) << c.name;
+        if (c.loginGoes)
+        {
+            backdrop->Uncover();
+            EXPECT_FALSE(ui.IsShown(Game::kWindowLoading)) << c.name;
+            // A map entry's loading window opened after the login went is not the backdrop's.
+            ui.Open(Game::kWindowLoading, {});
+        }
+        Tweening::Tweens::Update(0.3f);
+        EXPECT_EQ(ui.IsShown(Game::kWindowLoading), c.loginGoes) << c.name << ": the panel popped in";
+        EXPECT_FALSE(backdrop->Covering()) << c.name;
+        ui.Close(Game::kWindowLoading);
         backdrop->Stop();
         BehaviourTest::Frames(2);
     }

@@ -19,6 +19,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Login/LoginCtrl.h"
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Foundation/AccountResets.h"
@@ -246,7 +247,11 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     Win34Ctrl::Instance()->SetResult({RewardEntry{8, 3}}, 1);
     Mod3Sub60Ctrl::Instance()->loaded = true;
     Mod3Sub60Ctrl::Instance()->countsReady = true;
-    ASSERT_TRUE(Enter(0, 0, 0, false));
+    // A leave in the game (a map entry the server sends); on the way back to the login, below.
+    LoginCtrl::Instance()->SetLoginState(true);
+    const bool entered = Enter(0, 0, 0, false);
+    LoginCtrl::Instance()->SetLoginState(false);
+    ASSERT_TRUE(entered);
     MapSwitch::resetLoginStages = nullptr;
     HomeSceneManager* home = HomeSceneManager::Instance();
     // The leave step reset the login stages and the features that keep map state; the map's
@@ -269,6 +274,19 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     EXPECT_EQ(events.codes, std::vector<int32_t>{5});
     usleep(50000);
     EXPECT_EQ(server.CountReceived(2, 2), 1);
+}
+
+// On the way back to the login the loading window stays up once the map is left: the login window's
+// backdrop takes it over, so that the game's windows never show over the emptied scene.
+TEST_F(MapSwitchTest, LeavingOnTheWayBackToTheLoginKeepsTheLoadingWindowUp)
+{
+    ASSERT_TRUE(Enter(20, 1, 0, false));
+    ASSERT_TRUE(WaitForDone(1));
+    ASSERT_FALSE(LoginCtrl::Instance()->GetLoginState());
+    ASSERT_TRUE(Enter(0, 0, 0, false));
+    EXPECT_EQ(HomeSceneManager::Instance()->GetSceneMode(), 0);
+    EXPECT_TRUE(ui.IsShown(kWindowLoading));
+    ui.Close(kWindowLoading);
 }
 
 // The leave step clears the scene's services: the registered scene objects are destroyed, the placed

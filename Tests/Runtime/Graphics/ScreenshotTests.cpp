@@ -148,6 +148,42 @@ TEST_F(ScreenshotTest, SmallSuperSizesCaptureAtScreenSizeAsRGB)
     }
 }
 
+// A frame read hands the next frame's pixels (RGBA, top row first) to its callback once, beside a
+// screenshot of the same frame or alone; a frame that cannot be read calls nothing and says nothing.
+TEST_F(ScreenshotTest, AFrameReadGetsTheFramesPixelsOnce)
+{
+    TestDevice().painter = [](int x, int y) { return 0xFF000000u | uint32_t(x * 10) | uint32_t(y * 20) << 8 | 0x330000u; };
+    for (bool withShot : {false, true})
+    {
+        int calls = 0, width = 0, height = 0;
+        std::vector<uint8_t> corner;
+        QueueFrameRead([&](int w, int h, const unsigned char* rgba) {
+            ++calls, width = w, height = h;
+            corner.assign(rgba + (2 * w + 3) * 4, rgba + (2 * w + 3) * 4 + 4);
+        });
+        if (withShot)
+            QueueScreenshot("beside.png", 0);
+        EXPECT_TRUE(IsFrameReadQueued());
+        Capture();
+        EXPECT_FALSE(IsFrameReadQueued());
+        CaptureQueuedScreenshot();
+        ASSERT_EQ(calls, 1) << withShot;
+        EXPECT_EQ(width, 4);
+        EXPECT_EQ(height, 3);
+        EXPECT_EQ(corner, (std::vector<uint8_t>{30, 40, 0x33, 0xFF})) << withShot;
+        EXPECT_EQ(ReadPng(PathOf("beside.png")).ok, withShot);
+        std::filesystem::remove(PathOf("beside.png"));
+    }
+    TestDevice().failReadback = true;
+    LogCapture capture;
+    int calls = 0;
+    QueueFrameRead([&](int, int, const unsigned char*) { ++calls; });
+    Capture();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(IsFrameReadQueued());
+    EXPECT_TRUE(capture.Entries().empty());
+}
+
 TEST_F(ScreenshotTest, OnlyTheLastRequestOfAFrameIsWritten)
 {
     QueueScreenshot("first.png", 0);
