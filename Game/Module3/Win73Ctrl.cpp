@@ -211,6 +211,10 @@ void Win73Ctrl::UseKindTickets()
 void Win73Ctrl::SendDraw(uint8_t kind, uint8_t mode)
 {
     lastDrawMode = mode;
+    // The last draw's results are showing (their window still popping in lets a tap of the same
+    // burst through to the draw buttons): the press waits for them to be seen.
+    if (UIManager::IsShown(ItemListPopupCtrl::kWindowId))
+        return;
     if (drawPending)
     {
         // A role is being revealed: the press goes unanswered.

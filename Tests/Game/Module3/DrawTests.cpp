@@ -1,6 +1,7 @@
 // The recruiting draw of window 73 against the test game server: the pools' unlocks and rows, the
 // ticket use, draws with the token and through the priced entries, one draw at a time, the results
 // on an injected roll, and the pool state from the module-4 value cache.
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -184,6 +185,16 @@ TEST_F(DrawTest, OneDrawIsOutAtATimeAndEveryReplyEndsIt)
     }
     Deliver(3, 11, ByteWriter().U8(6));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T190039"}));
+
+    // While the last draw's results show (a tap of the same burst reaching the draw buttons as
+    // their window pops in), a press draws nothing; once they are seen, it draws.
+    LoadWindow(ItemListPopupCtrl::kWindowId);
+    draw().SendDraw(2, 1);
+    EXPECT_EQ(CountSent(3, 11), 1);
+    EXPECT_TRUE(TakeMessages().empty());
+    LoadWindow(ItemListPopupCtrl::kWindowId, false);
+    draw().SendDraw(2, 1);
+    EXPECT_EQ(CountSent(3, 11), 2);
 }
 
 TEST_F(DrawTest, PricedDrawsGoThroughEntriesTwoAndThree)
