@@ -282,6 +282,9 @@ void Win32Window::OnMaterial(int32_t index)
 {
     if (index < 0 || index > 1)
         return;
+    // The material toggle that the other's choice turns off chooses nothing.
+    if (const Ref<ZorvoEngine::UI::Toggle> choice = At(options, index + 1); !IsDead(choice.Get()) && !choice->get_checked())
+        return;
     Enhance()->materialIndex = index;
     Refresh();
 }

@@ -162,6 +162,22 @@ TEST_F(EnhanceWindowTest, TheWindowShowsTheCategorysItemsTheChosenOnesStatsAndCo
     EXPECT_FALSE(Interactable((*window->options)[0]));
 }
 
+// The two material toggles are one choice: the one the other's choice turns off chooses nothing,
+// the one turned on chooses its material and the window shows it chosen.
+TEST_F(EnhanceWindowTest, AMaterialToggleChoosesOnlyAsItTurnsOn)
+{
+    Open();
+    ASSERT_EQ(ctrl().materialIndex, 1);
+    (*window->options)[2]->SetChecked(false, false);
+    window->OnMaterial(1);
+    EXPECT_EQ(ctrl().materialIndex, 1) << "turned off: nothing chosen";
+    (*window->options)[1]->SetChecked(true, false);
+    window->OnMaterial(0);
+    EXPECT_EQ(ctrl().materialIndex, 0);
+    EXPECT_TRUE((*window->options)[1]->get_checked());
+    EXPECT_FALSE((*window->options)[2]->get_checked());
+}
+
 TEST_F(EnhanceWindowTest, ASingleRunDisablesTheButtonsUntilItsLastEffectEnds)
 {
     Hold(3, {.itemId = 6521, .count = 3});
