@@ -93,6 +93,7 @@ std::string TreePath(const Ref<ZorvoEngine::Transform>& t)
 
 // The part of a control's rectangle a covering graphic may take before the control counts as covered.
 constexpr float kCoveredShare = 0.25f;
+constexpr int32_t kGrid = 10;
 
 std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& root)
 {
@@ -205,6 +206,7 @@ std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& 
         std::vector<bool> above(nodes.size(), false); // the control's parents
         for (int32_t p = control.parent; p >= 0; p = nodes[size_t(p)].parent)
             above[size_t(p)] = true;
+        std::vector<int32_t> covers; // the graphics in front of the control that take raycasts over it
         for (int32_t g = control.end; g < int32_t(nodes.size()); ++g)
         {
             const Node& cover = nodes[size_t(g)];
@@ -230,10 +232,49 @@ std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& 
             }
             if (!shown || holdsControls(branch) || pages(own, branch))
                 continue;
-            const float share = control.box.Cut(cover.box).Area() / area;
-            if (share > kCoveredShare)
-                found.push_back({TreePath(control.transform), TreePath(cover.transform), share});
+            if (control.box.Cut(cover.box).Area() > 0)
+                covers.push_back(g);
         }
+        // The share of the control under one cover or another, read on a grid of points over it.
+        int32_t under = 0;
+        std::vector<bool> takes(covers.size(), false);
+        for (int32_t i = 0; i < kGrid; ++i)
+            for (int32_t j = 0; j < kGrid; ++j)
+            {
+                const float x = control.box.minX + (float(i) + 0.5f) / kGrid * (control.box.maxX - control.box.minX);
+                const float y = control.box.minY + (float(j) + 0.5f) / kGrid * (control.box.maxY - control.box.minY);
+                bool hit = false;
+                for (size_t k = 0; k < covers.size(); ++k)
+                {
+                    const Box& b = nodes[size_t(covers[k])].box;
+                    if (x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY)
+                        hit = takes[k] = true;
+                }
+                under += hit ? 1 : 0;
+            }
+        // And its points a quarter and three quarters across and down, where a finger aims at a
+        // row's parts: one of them under a cover loses the taps there even when the cover is small.
+        bool quarter = false;
+        for (float fx : {0.25f, 0.75f})
+            for (float fy : {0.25f, 0.75f})
+            {
+                const float x = control.box.minX + fx * (control.box.maxX - control.box.minX);
+                const float y = control.box.minY + fy * (control.box.maxY - control.box.minY);
+                for (size_t k = 0; k < covers.size(); ++k)
+                {
+                    const Box& b = nodes[size_t(covers[k])].box;
+                    if (x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY)
+                        quarter = takes[k] = true;
+                }
+            }
+        const float share = float(under) / float(kGrid * kGrid);
+        if (share <= kCoveredShare && !quarter)
+            continue;
+        std::string names;
+        for (size_t k = 0; k < covers.size(); ++k)
+            if (takes[k])
+                names += (names.empty() ? "" : ", ") + TreePath(nodes[size_t(covers[k])].transform);
+        found.push_back({TreePath(control.transform), names, share});
     }
     return found;
 }
@@ -413,7 +454,7 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
         rect->set_anchoredPosition(at);
         return o;
     };
-    enum Place { Beside, Child, Behind };
+    enum Place { Beside, Pair, Child, Behind };
     struct Case
     {
         const char* what;
@@ -424,6 +465,7 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
     } cases[] = {
         {"a picture over most of the row", Beside, {-40, 0}, {120, 40}, true, true, true, false, true},
         {"a picture over a fifth of it", Beside, {-80, 0}, {40, 40}, true, true, true, false, false},
+        {"two such pictures, together over two fifths", Pair, {-80, 0}, {40, 40}, true, true, true, false, true},
         {"the picture a child of the row", Child, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"the picture drawn before the row", Behind, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"a picture that takes no taps", Beside, {-40, 0}, {120, 40}, false, true, true, false, false},
@@ -459,13 +501,19 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
             picture(row->get_transform());
         else if (c.place == Beside)
             picture(list->get_transform());
+        else if (c.place == Pair)
+        {
+            picture(list->get_transform());
+            picture(list->get_transform());
+            System::As<RectTransform>(list->get_transform()->GetChild(2))->set_anchoredPosition(Vector2{40, 0});
+        }
         const std::vector<CoveredControl> found = CoveredControls(window);
         EXPECT_EQ(!found.empty(), c.covered) << c.what;
         if (!found.empty())
         {
             EXPECT_EQ(found[0].control, "List/Row") << c.what;
-            EXPECT_EQ(found[0].cover, "List/Picture") << c.what;
-            EXPECT_NEAR(found[0].share, 0.6f, 0.01f) << c.what;
+            EXPECT_EQ(found[0].cover, c.place == Pair ? "List/Picture, List/Picture" : "List/Picture") << c.what;
+            EXPECT_NEAR(found[0].share, c.place == Pair ? 0.4f : 0.6f, 0.01f) << c.what;
         }
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(window.Get()));
     }
