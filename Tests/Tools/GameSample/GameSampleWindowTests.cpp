@@ -466,6 +466,7 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
         {"a picture over most of the row", Beside, {-40, 0}, {120, 40}, true, true, true, false, true},
         {"a picture over a fifth of it", Beside, {-80, 0}, {40, 40}, true, true, true, false, false},
         {"two such pictures, together over two fifths", Pair, {-80, 0}, {40, 40}, true, true, true, false, true},
+        {"a small picture on a quarter point", Beside, {-50, 0}, {24, 24}, true, true, true, false, true},
         {"the picture a child of the row", Child, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"the picture drawn before the row", Behind, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"a picture that takes no taps", Beside, {-40, 0}, {120, 40}, false, true, true, false, false},
@@ -513,7 +514,8 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
         {
             EXPECT_EQ(found[0].control, "List/Row") << c.what;
             EXPECT_EQ(found[0].cover, c.place == Pair ? "List/Picture, List/Picture" : "List/Picture") << c.what;
-            EXPECT_NEAR(found[0].share, c.place == Pair ? 0.4f : 0.6f, 0.01f) << c.what;
+            // Six of the grid's hundred points lie under the small picture.
+            EXPECT_NEAR(found[0].share, c.place == Pair ? 0.4f : c.size.x < 30 ? 0.06f : 0.6f, 0.01f) << c.what;
         }
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(window.Get()));
     }
