@@ -429,7 +429,8 @@ TEST(GameSampleWindows, EveryWindowOfTheSampleLoadsSetsUpAndReadsItsId)
 }
 
 // Every control of every window takes the taps on it: no picture that takes raycasts, drawn in front
-// of it and not part of it, covers more than a quarter of it.
+// of it and not part of it, covers more than a quarter of it or one of its points a quarter and three
+// quarters across and down.
 TEST(GameSampleWindows, NoPictureInFrontOfAControlTakesItsTaps)
 {
     const LoadedSample& sample = Sample();
