@@ -230,9 +230,16 @@ def colour_of(files, background):
     kind, file = background[0], background[1]
     if kind == "node":
         nodes = named(files, file, background[2])
-        if not nodes or not isinstance(nodes[0].get("color"), list):
+        if not nodes:
             return None
-        return tuple(round(255 * v) for v in nodes[0]["color"][:3])
+        # A panel's colour, or that of the image of a node written out whole.
+        color = nodes[0].get("color")
+        for component in nodes[0].get("components", []):
+            if not isinstance(color, list) and isinstance(component, dict) and isinstance(component.get("Image"), dict):
+                color = component["Image"].get("m_Color")
+        if not isinstance(color, list):
+            return None
+        return tuple(round(255 * v) for v in color[:3])
     for n in walk(files[file]):
         if n.get("make") == "ui-sprite" and n.get("with", {}).get("name") == background[2]:
             fill = n["with"].get("fill", [255, 255, 255])

@@ -14,7 +14,16 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/Graphic.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Layout.h"
+#include "ScriptingAPI/UI/UIHelpers.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Masks.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
@@ -28,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -46,8 +57,227 @@ struct LoadedSample
 {
     std::vector<std::string> failures;
     std::set<int32_t> ids;
+    // Controls a picture in front of them covers, with the picture.
+    std::vector<std::string> covered;
     Ref<Game::Ui::UIManager> manager;
 };
+
+// ---- Controls covered by a picture laid in front of them ----
+// A graphic that takes raycasts drawn after a control (later in the tree, not the control's child)
+// takes the taps on the part of the control it covers: the tap goes to the graphic and up its own
+// parents, not to the control. Judged within one window's tree, as the window shows it: a cover
+// counts only when it shows whenever the control shows (no hidden object between the two's common
+// parent and the cover), and each rectangle is cut to the masks above it (a row scrolled out of its
+// list's viewport is not there to be tapped).
+struct CoveredControl
+{
+    std::string control;
+    std::string cover;
+    float share; // of the control's rectangle, 0-1
+};
+
+struct Box
+{
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    float Area() const { return std::max(0.0f, maxX - minX) * std::max(0.0f, maxY - minY); }
+    Box Cut(const Box& o) const { return {std::max(minX, o.minX), std::max(minY, o.minY), std::min(maxX, o.maxX), std::min(maxY, o.maxY)}; }
+};
+
+std::string TreePath(const Ref<ZorvoEngine::Transform>& t)
+{
+    std::string path = t->get_gameObject()->get_name()->ToUtf8();
+    for (Ref<ZorvoEngine::Transform> at = t->get_parent(); at.Get() && at->get_parent().Get(); at = at->get_parent())
+        path = at->get_gameObject()->get_name()->ToUtf8() + "/" + path;
+    return path;
+}
+
+// The part of a control's rectangle a covering graphic may take before the control counts as covered.
+constexpr float kCoveredShare = 0.25f;
+constexpr int32_t kGrid = 10;
+
+std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& root)
+{
+    using namespace ZorvoEngine;
+    using namespace ZorvoEngine::UI;
+    struct Node
+    {
+        Ref<Transform> transform;
+        int32_t parent = -1;
+        int32_t end = 0; // one past the last of its children, in drawing order
+        bool active = true;
+        bool blocks = true; // no canvas group above it lets raycasts through
+        Box box;
+        bool placed = false;
+    };
+    // The window as laid out: rows and tabs of a layout group in their places.
+    if (Ref<RectTransform> rect = System::As<RectTransform>(root->get_transform()); rect.Get())
+        LayoutPass::RunLayoutNow(rect);
+    std::vector<Node> nodes;
+    auto enabled = [](const Ref<Component>& c) {
+        Ref<ZorvoEngine::Behaviour> b = System::As<ZorvoEngine::Behaviour>(c);
+        return !b.Get() || BehaviourAPI::get_enabled(b);
+    };
+    // Depth first in drawing order: a later node is drawn over an earlier one that is not its parent.
+    std::function<void(const Ref<Transform>&, int32_t, Box, bool, bool)> visit = [&](const Ref<Transform>& t, int32_t parent, Box clip,
+                                                                                      bool clipped, bool blocks) {
+        const int32_t index = int32_t(nodes.size());
+        nodes.push_back({});
+        Node node;
+        node.transform = t;
+        node.parent = parent;
+        node.active = parent < 0 || t->get_gameObject()->get_activeSelf();
+        if (Ref<CanvasGroup> group = t->get_gameObject()->GetComponent<CanvasGroup>(); group.Get() && enabled(Ref<Component>(group.Get())))
+            blocks = blocks && group->get_blocksRaycasts();
+        node.blocks = blocks;
+        if (Ref<RectTransform> rect = System::As<RectTransform>(t); rect.Get())
+        {
+            Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
+            rect->GetWorldCornerPoints(corners.Get());
+            Box b{corners->Data()[0].x, corners->Data()[0].y, corners->Data()[0].x, corners->Data()[0].y};
+            for (int32_t i = 1; i < 4; ++i)
+                b = {std::min(b.minX, corners->Data()[i].x), std::min(b.minY, corners->Data()[i].y), std::max(b.maxX, corners->Data()[i].x),
+                     std::max(b.maxY, corners->Data()[i].y)};
+            node.box = clipped ? b.Cut(clip) : b;
+            node.placed = true;
+            const Ref<GameObject> o = t->get_gameObject();
+            Ref<Rect2DMask> rectMask = o->GetComponent<Rect2DMask>();
+            Ref<Mask> mask = o->GetComponent<Mask>();
+            if ((rectMask.Get() && enabled(Ref<Component>(rectMask.Get()))) || (mask.Get() && enabled(Ref<Component>(mask.Get()))))
+            {
+                clip = clipped ? b.Cut(clip) : b;
+                clipped = true;
+            }
+        }
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            visit(t->GetChild(i), index, clip, clipped, blocks);
+        node.end = int32_t(nodes.size());
+        nodes[size_t(index)] = node;
+    };
+    visit(root->get_transform(), -1, Box{}, false, true);
+
+    auto takesClicks = [&](const Ref<GameObject>& o) {
+        Ref<System::List<Ref<Component>>> components = System::New<System::List<Ref<Component>>>();
+        o->GetComponents<Component>(components);
+        for (int32_t i = 0; i < components->get_Count(); ++i)
+        {
+            const Ref<Component> c = (*components)[i];
+            if (!enabled(c))
+                continue;
+            if (Ref<Selectable> s = System::As<Selectable>(c); s.Get())
+            {
+                if (s->CanInteract())
+                    return true;
+            }
+            else if (AsInterface<IPointerClickReceiver>(c).GetObject() != nullptr)
+                return true;
+        }
+        return false;
+    };
+    auto takesRaycasts = [&](const Node& n) {
+        if (!n.blocks || !n.placed || n.box.Area() <= 0)
+            return false;
+        Ref<Graphic> g = n.transform->get_gameObject()->GetComponent<Graphic>();
+        return g.Get() && enabled(Ref<Component>(g.Get())) && g->get_receivesRaycasts();
+    };
+    auto holdsControls = [&](int32_t branch) {
+        const Node& b = nodes[size_t(branch)];
+        for (int32_t i = branch; i < b.end; ++i)
+            if (nodes[size_t(i)].active && takesClicks(nodes[size_t(i)].transform->get_gameObject()))
+                return true;
+        return false;
+    };
+    // Two branches that each hold a part of their own laid on one rectangle are pages of their
+    // parent (a list of lines, a list of members), shown one at a time.
+    auto pages = [&](int32_t a, int32_t b) {
+        const Node& x = nodes[size_t(a)];
+        const Node& y = nodes[size_t(b)];
+        if (x.end - a < 2 || y.end - b < 2 || !x.placed || !y.placed)
+            return false;
+        const float both = x.box.Cut(y.box).Area();
+        return both > 0.9f * x.box.Area() && both > 0.9f * y.box.Area();
+    };
+    std::vector<CoveredControl> found;
+    for (int32_t c = 0; c < int32_t(nodes.size()); ++c)
+    {
+        const Node& control = nodes[size_t(c)];
+        const float area = control.placed ? control.box.Area() : 0;
+        if (area <= 0 || !takesClicks(control.transform->get_gameObject()))
+            continue;
+        std::vector<bool> above(nodes.size(), false); // the control's parents
+        for (int32_t p = control.parent; p >= 0; p = nodes[size_t(p)].parent)
+            above[size_t(p)] = true;
+        std::vector<int32_t> covers; // the graphics in front of the control that take raycasts over it
+        for (int32_t g = control.end; g < int32_t(nodes.size()); ++g)
+        {
+            const Node& cover = nodes[size_t(g)];
+            if (!takesRaycasts(cover))
+                continue;
+            // Shown together: every object from the common parent down to each of the two shown. The
+            // branch of the common parent the cover lies in: when it holds controls of its own, it is
+            // another panel, which the window shows in place of the control's (a page, a tab, victory
+            // or defeat), and which of them shows is the window's code's to say, not the tree's.
+            bool shown = true;
+            int32_t branch = g;
+            for (int32_t at = g; at >= 0 && !above[size_t(at)]; at = nodes[size_t(at)].parent)
+            {
+                shown = shown && nodes[size_t(at)].active;
+                branch = at;
+            }
+            const int32_t common = nodes[size_t(branch)].parent;
+            int32_t own = c; // the branch of the common parent the control lies in
+            for (int32_t at = c; at >= 0 && at != common; at = nodes[size_t(at)].parent)
+            {
+                shown = shown && nodes[size_t(at)].active;
+                own = at;
+            }
+            if (!shown || holdsControls(branch) || pages(own, branch))
+                continue;
+            if (control.box.Cut(cover.box).Area() > 0)
+                covers.push_back(g);
+        }
+        // The share of the control under one cover or another, read on a grid of points over it.
+        int32_t under = 0;
+        std::vector<bool> takes(covers.size(), false);
+        for (int32_t i = 0; i < kGrid; ++i)
+            for (int32_t j = 0; j < kGrid; ++j)
+            {
+                const float x = control.box.minX + (float(i) + 0.5f) / kGrid * (control.box.maxX - control.box.minX);
+                const float y = control.box.minY + (float(j) + 0.5f) / kGrid * (control.box.maxY - control.box.minY);
+                bool hit = false;
+                for (size_t k = 0; k < covers.size(); ++k)
+                {
+                    const Box& b = nodes[size_t(covers[k])].box;
+                    if (x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY)
+                        hit = takes[k] = true;
+                }
+                under += hit ? 1 : 0;
+            }
+        // And its points a quarter and three quarters across and down, where a finger aims at a
+        // row's parts: one of them under a cover loses the taps there even when the cover is small.
+        bool quarter = false;
+        for (float fx : {0.25f, 0.75f})
+            for (float fy : {0.25f, 0.75f})
+            {
+                const float x = control.box.minX + fx * (control.box.maxX - control.box.minX);
+                const float y = control.box.minY + fy * (control.box.maxY - control.box.minY);
+                for (size_t k = 0; k < covers.size(); ++k)
+                {
+                    const Box& b = nodes[size_t(covers[k])].box;
+                    if (x >= b.minX && x <= b.maxX && y >= b.minY && y <= b.maxY)
+                        quarter = takes[k] = true;
+                }
+            }
+        const float share = float(under) / float(kGrid * kGrid);
+        if (share <= kCoveredShare && !quarter)
+            continue;
+        std::string names;
+        for (size_t k = 0; k < covers.size(); ++k)
+            if (takes[k])
+                names += (names.empty() ? "" : ", ") + TreePath(nodes[size_t(covers[k])].transform);
+        found.push_back({TreePath(control.transform), names, share});
+    }
+    return found;
+}
 
 std::string LoadWindows(const std::string& folder, const std::string& bundle, const GameSampleRoleUiFile& built,
                         Game::Ui::UIManager& manager, LoadedSample& out)
@@ -123,6 +353,8 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
             if (!view->GetComponent<ZorvoEngine::UI::Rect2DMask>() && !view->GetComponent<ZorvoEngine::UI::Mask>())
                 out.failures.push_back(where + "the list " + list->get_gameObject()->get_name()->ToUtf8() + " is not clipped to its viewport");
         }
+        for (const CoveredControl& c : CoveredControls(copy))
+            out.covered.push_back(where + c.control + " lies under " + c.cover + " (" + std::to_string(int(c.share * 100)) + "% of it)");
         if (id == Game::MessageBoxWindow::kWindowId)
         {
             // A layout missing from the box would show as its shade alone.
@@ -138,6 +370,7 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
     }
     return std::string();
 }
+
 
 const LoadedSample& Sample()
 {
@@ -193,6 +426,100 @@ TEST(GameSampleWindows, EveryWindowOfTheSampleLoadsSetsUpAndReadsItsId)
     for (int32_t id : {1, 2, 3, 4, 5, 80, 89, 101, 102})
         EXPECT_TRUE(sample.ids.count(id)) << "window " << id;
     EXPECT_GT(sample.ids.size(), 90u);
+}
+
+// Every control of every window takes the taps on it: no picture that takes raycasts, drawn in front
+// of it and not part of it, covers more than a quarter of it or one of its points a quarter and three
+// quarters across and down.
+TEST(GameSampleWindows, NoPictureInFrontOfAControlTakesItsTaps)
+{
+    const LoadedSample& sample = Sample();
+    for (const std::string& c : sample.covered)
+        ADD_FAILURE() << c;
+}
+
+// The check on a small window: a row's button with a picture laid beside it, in the cases that take
+// its taps and those that do not.
+TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
+{
+    (void)Sample(); // the engine started as for the windows
+    using namespace ZorvoEngine;
+    auto node = [](const char* name, const Ref<Transform>& parent, Vector2 at, Vector2 size) {
+        Ref<GameObject> o = System::New<GameObject>(System::String::New(name));
+        Ref<RectTransform> rect = o->AddComponent<RectTransform>();
+        if (parent.Get())
+            rect->SetParent(parent, false);
+        rect->set_anchorMin(Vector2{0.5f, 0.5f});
+        rect->set_anchorMax(Vector2{0.5f, 0.5f});
+        rect->set_sizeDelta(size);
+        rect->set_anchoredPosition(at);
+        return o;
+    };
+    enum Place { Beside, Pair, Child, Behind };
+    struct Case
+    {
+        const char* what;
+        Place place;
+        Vector2 at, size; // the picture's, the row being 200 by 40 at the centre
+        bool raycasts, shown, interactable, masked;
+        bool covered;
+    } cases[] = {
+        {"a picture over most of the row", Beside, {-40, 0}, {120, 40}, true, true, true, false, true},
+        {"a picture over a fifth of it", Beside, {-80, 0}, {40, 40}, true, true, true, false, false},
+        {"two such pictures, together over two fifths", Pair, {-80, 0}, {40, 40}, true, true, true, false, true},
+        {"a small picture on a quarter point", Beside, {-50, 0}, {24, 24}, true, true, true, false, true},
+        {"the picture a child of the row", Child, {-40, 0}, {120, 40}, true, true, true, false, false},
+        {"the picture drawn before the row", Behind, {-40, 0}, {120, 40}, true, true, true, false, false},
+        {"a picture that takes no taps", Beside, {-40, 0}, {120, 40}, false, true, true, false, false},
+        {"a hidden picture", Beside, {-40, 0}, {120, 40}, true, false, true, false, false},
+        {"a row that cannot be used", Beside, {-40, 0}, {120, 40}, true, true, false, false, false},
+        {"the row scrolled out of its list", Beside, {-40, 0}, {120, 40}, true, true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<GameObject> window = node("Window", nullptr, {0, 0}, {800, 600});
+        Ref<GameObject> list = node("List", window->get_transform(), {0, 0}, {800, 600});
+        if (c.masked) // the list's viewport lies far from the row
+        {
+            System::As<RectTransform>(list->get_transform())->set_anchoredPosition(Vector2{0, 400});
+            System::As<RectTransform>(list->get_transform())->set_sizeDelta(Vector2{800, 100});
+            list->AddComponent<UI::Rect2DMask>();
+        }
+        auto picture = [&](const Ref<Transform>& parent) {
+            Ref<GameObject> p = node("Picture", parent, c.at, c.size);
+            p->AddComponent<CanvasRenderer>();
+            p->AddComponent<UI::Image>()->set_receivesRaycasts(c.raycasts);
+            p->SetActive(c.shown);
+        };
+        if (c.place == Behind)
+            picture(list->get_transform());
+        Ref<GameObject> row = node("Row", list->get_transform(), {0, 0}, {200, 40});
+        if (c.masked) // the row keeps its place on the screen while its list moves away
+            System::As<RectTransform>(row->get_transform())->set_anchoredPosition(Vector2{0, -400});
+        row->AddComponent<CanvasRenderer>();
+        row->AddComponent<UI::Image>();
+        row->AddComponent<UI::Button>()->set_interactable(c.interactable);
+        if (c.place == Child)
+            picture(row->get_transform());
+        else if (c.place == Beside)
+            picture(list->get_transform());
+        else if (c.place == Pair)
+        {
+            picture(list->get_transform());
+            picture(list->get_transform());
+            System::As<RectTransform>(list->get_transform()->GetChild(2))->set_anchoredPosition(Vector2{40, 0});
+        }
+        const std::vector<CoveredControl> found = CoveredControls(window);
+        EXPECT_EQ(!found.empty(), c.covered) << c.what;
+        if (!found.empty())
+        {
+            EXPECT_EQ(found[0].control, "List/Row") << c.what;
+            EXPECT_EQ(found[0].cover, c.place == Pair ? "List/Picture, List/Picture" : "List/Picture") << c.what;
+            // Six of the grid's hundred points lie under the small picture.
+            EXPECT_NEAR(found[0].share, c.place == Pair ? 0.4f : c.size.x < 30 ? 0.06f : 0.6f, 0.01f) << c.what;
+        }
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(window.Get()));
+    }
 }
 
 // Role creation's gender and path are each one choice: ticking a toggle of a row unticks the
