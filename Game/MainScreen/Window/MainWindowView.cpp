@@ -521,6 +521,7 @@ void MainWindowView::ToggleMenuFold()
     // menu, or the menu would stand unfolded while it counts as folded (its entries then ignore
     // their taps) and the tap would show nothing.
     suppressNextTween = false;
+    m_SinceFoldTap = 0;
     SetMenuFolded(menuFolded);
     UpdateFoldMarker(menuFolded);
 }
@@ -596,7 +597,9 @@ void MainWindowView::OnActorStateChanged(bool moving)
         subPanelOpen = !moving;
         ShowSubPanel(!moving);
     }
-    // The player's own choice during this walk stands for the rest of it.
+    // The player's own choice during this walk, or as it set off, stands for the rest of it.
+    if (moving && m_SinceFoldTap <= 2 * kTickSeconds)
+        m_FoldChosenThisWalk = true;
     if (menuFolded || m_FoldChosenThisWalk)
         return;
     ApplyFold(true);
@@ -604,6 +607,8 @@ void MainWindowView::OnActorStateChanged(bool moving)
 
 void MainWindowView::Update()
 {
+    if (m_SinceFoldTap < 1e9f)
+        m_SinceFoldTap += GameClock::DeltaTime();
     if (tickAccumulator < kTickSeconds)
     {
         tickAccumulator += GameClock::DeltaTime();

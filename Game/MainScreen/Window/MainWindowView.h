@@ -292,5 +292,8 @@ private:
     // rest of that walk neither folds the menu away nor, at its end, puts back the remembered
     // state over the player's choice.
     bool m_FoldChosenThisWalk = false;
+    // Seconds since the player's last tap on the fold button: a walk that the tick first sees
+    // within two ticks of it began with the player's choice made (the tap came as the walk set off).
+    float m_SinceFoldTap = 1e9f;
 };
 } // namespace Game

@@ -467,6 +467,36 @@ TEST_F(MainWindowViewTest, TheWalksEndAndItsTicksKeepTheFoldThePlayerChoseDuring
             EXPECT_EQ(w->IsMenuFolded(), bool(MainWindowView::FoldRemembered));
         }
     }
+    {
+        // A tap that unfolds the menu as the character sets off, before the tick has seen the walk:
+        // the walk's first tick does not fold it away again, nor does its end.
+        SCOPED_TRACE("a tap as the walk sets off");
+        PlayerData::Release();
+        PlayerData::Instance()->SetFlag(1996);
+        MainWindowView::ResetClassState();
+        MainWindowView::FoldRemembered = true;
+        w->Show(false);
+        w->Show(true);
+        if (!w->IsMenuFolded())
+            w->ApplyFold(true);
+        frames(6);
+        ASSERT_TRUE(w->IsMenuFolded());
+        w->ToggleMenuFold();
+        model->currentSpeed = 4.0f;
+        frames(4);
+        EXPECT_FALSE(w->IsMenuFolded()) << "during the walk";
+        EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+        model->currentSpeed = 0;
+        frames(6);
+        EXPECT_FALSE(w->IsMenuFolded()) << "after the walk";
+        // A walk long after the tap folds the menu as ever.
+        frames(10);
+        model->currentSpeed = 4.0f;
+        frames(4);
+        EXPECT_TRUE(w->IsMenuFolded()) << "a later walk";
+        model->currentSpeed = 0;
+        frames(6);
+    }
     SceneActorManager::Release();
     GameClock::SetSource(previousClock);
 }
