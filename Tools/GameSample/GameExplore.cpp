@@ -1372,6 +1372,17 @@ bool Explorer::Act()
         Move& m = m_Plan.moves[m_Move];
         if (!m_MoveBegun)
         {
+            // A new action's first move ends a burst whose taps are over: what the next action
+            // sends is its own, not the burst's, however soon after the burst it comes.
+            if (m_Move == 0 && m_Burst.Open() && m_BurstDone >= 0)
+            {
+                m_BurstDone = -1;
+                if (const std::string fault = m_Burst.End(); !fault.empty())
+                {
+                    Fail("a burst", fault);
+                    return false;
+                }
+            }
             m_MoveBegun = true;
             m_MoveStart = Now();
             m_MoveFrames = 0;
