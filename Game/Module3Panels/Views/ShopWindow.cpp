@@ -273,33 +273,23 @@ void ShopWindow::FillCell(int32_t index, const GoodsCellWidgets& w)
     const bool slots = SlotPanel();
     const GoodsRow row = slots ? ConfigTables::GetGoodsRow(shop->slotGoodsIds[i]) : shop->goods[i];
     FillGoods(row, slots ? static_cast<bool>(shop->slotSold[i]) : Win80Ctrl::IsConditionMet(row), w);
-    if (!IsDead(w.buyButton.Get()))
-    {
-        Ref<ZorvoEngine::UI::ClickEvent> click = w.buyButton->get_clickEvent();
-        click->RemoveAllListeners();
-        click->AddListener(ZorvoEngine::ZorvoAction::New([index, slots] {
-            Win80Ctrl* ctrl = Win80Ctrl::Instance();
-            if (slots)
-            {
-                ctrl->TryBuySlot(index);
-                return;
-            }
-            ctrl->selectedIndex = index;
-            ctrl->TryBuySelected();
-        }));
-    }
-    if (!IsDead(w.tipButton.Get()))
-    {
-        Ref<ZorvoEngine::UI::ClickEvent> click = w.tipButton->get_clickEvent();
-        click->RemoveAllListeners();
-        click->AddListener(ZorvoEngine::ZorvoAction::New([index, slots] {
-            Win80Ctrl* ctrl = Win80Ctrl::Instance();
-            if (slots)
-                ctrl->ShowSlotTip(index);
-            else
-                ctrl->ShowGoodsTip(index);
-        }));
-    }
+    Listen(w.buyButton, [index, slots] {
+        Win80Ctrl* ctrl = Win80Ctrl::Instance();
+        if (slots)
+        {
+            ctrl->TryBuySlot(index);
+            return;
+        }
+        ctrl->selectedIndex = index;
+        ctrl->TryBuySelected();
+    });
+    Listen(w.tipButton, [index, slots] {
+        Win80Ctrl* ctrl = Win80Ctrl::Instance();
+        if (slots)
+            ctrl->ShowSlotTip(index);
+        else
+            ctrl->ShowGoodsTip(index);
+    });
 }
 
 void ShopWindow::FillGoods(const GoodsRow& row, bool soldOut, const GoodsCellWidgets& w)
