@@ -754,7 +754,7 @@ bool Scenario::Load(const std::string& path, Scenario& out, std::string& error)
     return Parse(text.str(), out, error);
 }
 
-void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social)
+void ApplyScenarioPushes(TestGameServer& server, const Scenario& scenario)
 {
     if (scenario.silent)
     {
@@ -763,6 +763,10 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
         server.SetFaults(faults);
     }
     server.SetConnectPushes(ScenarioSends(scenario.pushes));
+}
+
+TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const SocialOptions& social, ScenarioPurseHooks hooks)
+{
     // The handler runs on the server's thread only; the used marks of once-rules and the purses live
     // with it, one set per connection: a client that logs in again on a new connection plays the
     // sequence anew, its purses full again.
@@ -775,8 +779,8 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
     const std::map<std::string, uint32_t> purses = scenario.purses;
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, usedBy, pursesBy, marksBy, purses, relay, delivered](const ReceivedFrame& f,
-                                                                                    std::vector<TestGameServer::Send>& out) {
+    return [rules, usedBy, pursesBy, marksBy, purses, relay, delivered, hooks](const ReceivedFrame& f,
+                                                                               std::vector<TestGameServer::Send>& out) {
         std::vector<bool>& used = (*usedBy)[f.connection];
         std::set<std::string>& marks = (*marksBy)[f.connection];
         used.resize(rules->size(), false);
@@ -794,7 +798,11 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 marks.erase(mark);
             marks.insert(r.setMarks.begin(), r.setMarks.end());
             auto held = pursesBy->try_emplace(f.connection, purses).first;
+            if (hooks.load)
+                hooks.load(f.connection, held->second);
             std::vector<TestGameServer::Send> sends = ScenarioSends(r.replies, f.payload, held->second, purses);
+            if (hooks.store)
+                hooks.store(f.connection, held->second);
             out.clear();
             for (size_t j = 0; j < sends.size(); ++j)
                 if (j >= r.replies.size() || !r.replies[j].first || delivered->insert({i, j}).second)
@@ -802,6 +810,12 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);
-    });
+    };
+}
+
+void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social)
+{
+    ApplyScenarioPushes(server, scenario);
+    server.SetHandler(ScenarioHandler(scenario, social));
 }
 } // namespace Tools

@@ -7,6 +7,7 @@
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,6 +108,22 @@ struct Scenario
     // The bytes of a list of tokens ("u8:1 str:alice hex:00ff ..."); false with the bad token.
     static bool ParseBytes(const std::string& tokens, Bytes& out, std::string& error);
 };
+
+// What a scenario's purses are on a connection, when something else keeps them (the game mode binds
+// a scenario's gold to the player's): load fills the connection's purses before a rule's answers pay
+// from them and tell them, store takes them back after.
+struct ScenarioPurseHooks
+{
+    std::function<void(int connection, std::map<std::string, uint32_t>& purses)> load;
+    std::function<void(int connection, const std::map<std::string, uint32_t>& purses)> store;
+};
+
+// The scenario's rules as a handler (then its social side, when it has one): true when a rule or
+// the social side took the frame.
+TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const SocialOptions& social = {},
+                                          ScenarioPurseHooks hooks = {});
+// The scenario's pushes to every connection accepted, and its silence.
+void ApplyScenarioPushes(TestGameServer& server, const Scenario& scenario);
 
 // Puts the scenario on the server: its rules answer received frames (frames no rule takes are left
 // to the social side when the scenario has one, then to the server's own reply table), its pushes

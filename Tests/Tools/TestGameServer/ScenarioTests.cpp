@@ -1,6 +1,7 @@
 // Scenario files of the test game server: the byte tokens, the errors of bad lines, and a server
 // playing a scenario to a raw socket client.
 
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -134,15 +135,7 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
 class RawClient
 {
 public:
-    explicit RawClient(uint16_t port)
-    {
-        m_Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_Connected = ::connect(m_Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    explicit RawClient(uint16_t port) { m_Fd = GameModeTest::ConnectLoopback(port, m_Connected); }
     ~RawClient() { ::close(m_Fd); }
     bool Connected() const { return m_Connected; }
     void Send(const Bytes& b) { ASSERT_EQ(::send(m_Fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }
