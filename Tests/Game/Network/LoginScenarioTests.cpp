@@ -88,12 +88,18 @@ protected:
         EXPECT_TRUE(Scenario::Parse(scenarioText, s, error)) << error;
         servers.push_back(std::make_unique<TestGameServer>());
         Tools::ApplyScenario(*servers.back(), s);
-        EXPECT_TRUE(servers.back()->Start(0));
+        return List(*servers.back());
+    }
+
+    // Starts the server on any free port and lists it as "127.0.0.1:<port>".
+    TestGameServer& List(TestGameServer& server)
+    {
+        EXPECT_TRUE(server.Start(0));
         listed.push_back({static_cast<uint16_t>(listed.size() + 1), "S" + std::to_string(listed.size() + 1),
-                          "127.0.0.1:" + std::to_string(servers.back()->Port())});
+                          "127.0.0.1:" + std::to_string(server.Port())});
         ConfigTables::SetServerList(listed);
         PlayerData::Instance()->SetServerId(1);
-        return *servers.back();
+        return server;
     }
 
     // One frame of the game with dt seconds on the tracker's clock.
@@ -116,12 +122,7 @@ protected:
         EXPECT_TRUE(game->Open(GAME_MODE_RULES, m_Home + "/game-state.db", error)) << error;
         servers.push_back(std::make_unique<TestGameServer>());
         game->Install(*servers.back(), nullptr, nullptr, {});
-        EXPECT_TRUE(servers.back()->Start(0));
-        listed.push_back({static_cast<uint16_t>(listed.size() + 1), "S" + std::to_string(listed.size() + 1),
-                          "127.0.0.1:" + std::to_string(servers.back()->Port())});
-        ConfigTables::SetServerList(listed);
-        PlayerData::Instance()->SetServerId(1);
-        return *servers.back();
+        return List(*servers.back());
     }
 
     std::unique_ptr<Tools::Game::GameMode> game;
