@@ -480,17 +480,21 @@ bool OnMapEntry(Request& r)
     r.Send(2, 3, actors);
     TellBag(r);
     r.Game().TellEnterGame(r);
-    r.AlsoScenario([](const Bytes& frame) {
-        const auto [main, sub] = PairOf(frame);
-        if ((main == 2 && (sub == 2 || sub == 3)) || (main == 3 && (sub == 1 || sub == 2)) || (main == 4 && sub == 100) ||
-            (main == 6 && sub == 2))
-            return false;
-        // The amounts the game mode keeps: the coins (13), the renown (21) and the energy (1).
-        if (main == 4 && sub == 101 && frame.size() > 6)
-            return frame[6] != 13 && frame[6] != 21 && frame[6] != 1;
-        return true;
-    });
+    const GameRules& rules = r.Game().Rules();
+    r.AlsoScenario([&rules](const Bytes& frame) { return !rules.ReplacedAtEntry(frame); });
     return true;
+}
+
+// What the map entry's report tells of the core: the answer itself, the own actor, the bag, gold and
+// the amounts the game mode keeps (the coins, 13, and the renown, 21), energy (4,101 kind 1 and its
+// counters) and the stage flags.
+bool CoreReplacesAtEntry(const Bytes& frame)
+{
+    const auto [main, sub] = PairOf(frame);
+    if ((main == 2 && (sub == 2 || sub == 3)) || (main == 3 && (sub == 1 || sub == 2)) || (main == 4 && sub == 100) ||
+        (main == 6 && sub == 2))
+        return true;
+    return main == 4 && sub == 101 && frame.size() > 6 && (frame[6] == 13 || frame[6] == 21 || frame[6] == 1);
 }
 } // namespace
 
@@ -501,5 +505,6 @@ void RegisterAccount(GameRules& rules)
     rules.On(1, 72, OnCreateRole);
     rules.On(1, 9, OnLogout);
     rules.On(2, 2, OnMapEntry);
+    rules.EnterGameReplaces(CoreReplacesAtEntry);
 }
 } // namespace Tools::Game

@@ -141,6 +141,19 @@ void GameRules::On(uint8_t main, uint8_t sub, Handler handler) { m_Handlers[{mai
 void GameRules::Schema(std::string sql) { m_Schema.push_back(std::move(sql)); }
 void GameRules::NewPlayer(std::function<void(Request&)> fill) { m_NewPlayer.push_back(std::move(fill)); }
 void GameRules::EnterGame(std::function<void(Request&)> tell) { m_EnterGame.push_back(std::move(tell)); }
+void GameRules::EnterGameReplaces(std::function<bool(const Bytes& frame)> replaced)
+{
+    m_EntryReplaced.push_back(std::move(replaced));
+}
+
+bool GameRules::ReplacedAtEntry(const Bytes& frame) const
+{
+    for (const auto& replaced : m_EntryReplaced)
+        if (replaced(frame))
+            return true;
+    return false;
+}
+
 void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(fn); }
 void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }

@@ -123,6 +123,10 @@ public:
     void NewPlayer(std::function<void(Request&)> fill);
     // Tells a player entering the game the feature's part of the state, with the map entry's report.
     void EnterGame(std::function<void(Request&)> tell);
+    // The frames of the fallback scenario's map entry answer that the feature's tell replaces (whole
+    // frames, header included: true for one to leave out), so that the client hears of it once.
+    void EnterGameReplaces(std::function<bool(const Bytes& frame)> replaced);
+    bool ReplacedAtEntry(const Bytes& frame) const;
     void Counter(uint8_t id, CounterFn fn);
     void Value(uint8_t id, ValueFn fn);
     void Date(uint8_t id, DateFn fn);
@@ -137,6 +141,7 @@ private:
     std::vector<std::string> m_Schema;
     std::vector<std::function<void(Request&)>> m_NewPlayer;
     std::vector<std::function<void(Request&)>> m_EnterGame;
+    std::vector<std::function<bool(const Bytes&)>> m_EntryReplaced;
     std::map<uint8_t, CounterFn> m_Counters;
     std::map<uint8_t, ValueFn> m_Values;
     std::map<uint8_t, DateFn> m_Dates;
