@@ -1,9 +1,12 @@
 // test-game-server: game servers on 127.0.0.1 for trying the client by hand, each playing a
 // scenario file (docs/test-game-server.md), and an HTTP content folder that lists them.
 // Without a scenario one server answers the probe, the account login (with a sample account), the
-// role creation and the keep-alive echo. Every received frame is printed.
+// role creation and the keep-alive echo. With --game the first server plays the game from a state
+// file of its own (the game mode, Tools/TestGameServer/Game): the rules of --over first, then the
+// game mode, then its scenario's. Every received frame is printed.
 
 #include "Tools/TestGameServer/ContentServer.h"
+#include "Tools/TestGameServer/Game/GameMode.h"
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
@@ -52,9 +55,9 @@ void DefaultReplies(Tools::TestGameServer& server)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--content DIR [--http-port N]\n"
-                         "                        [--edition KEY] [--folder NAME] [--rows N] [--notice TEXT]...]\n"
-                         "                        [--seconds N]\n");
+    std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--game RULES --state FILE [--over FILE]]\n"
+                         "                        [--content DIR [--http-port N] [--edition KEY] [--folder NAME] [--rows N]\n"
+                         "                        [--notice TEXT]...] [--seconds N]\n");
     return 2;
 }
 
@@ -80,6 +83,9 @@ int main(int argc, char** argv)
     std::string edition = "CN";
     std::string folder = "cn";
     std::vector<std::string> notices;
+    std::string gameRules;
+    std::string statePath;
+    std::string overFile;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -102,8 +108,35 @@ int main(int argc, char** argv)
             folder = argv[++i];
         else if (arg == "--notice" && hasValue)
             notices.push_back(argv[++i]);
+        else if (arg == "--game" && hasValue)
+            gameRules = argv[++i];
+        else if (arg == "--state" && hasValue)
+            statePath = argv[++i];
+        else if (arg == "--over" && hasValue)
+            overFile = argv[++i];
         else
             return Usage();
+    }
+    if (gameRules.empty() != statePath.empty() || (!overFile.empty() && gameRules.empty()))
+        return Usage();
+
+    // The game mode plays on the first server, its scenario (if any) as the fallback.
+    Tools::Game::GameMode game;
+    Tools::Scenario over;
+    if (!gameRules.empty())
+    {
+        std::string error;
+        if (!game.Open(gameRules, statePath, error))
+        {
+            std::fprintf(stderr, "test-game-server: %s\n", error.c_str());
+            return 1;
+        }
+        if (!overFile.empty() && !Tools::Scenario::Load(overFile, over, error))
+        {
+            std::fprintf(stderr, "test-game-server: %s: %s\n", overFile.c_str(), error.c_str());
+            return 1;
+        }
+        std::printf("game mode: %s, state in %s\n", gameRules.c_str(), statePath.c_str());
     }
 
     // One server per scenario; the first listens on --port, the others on any free port.
@@ -115,8 +148,10 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < count; ++i)
     {
         auto server = std::make_unique<Tools::TestGameServer>();
-        if (scenarioFiles.empty())
+        if (scenarioFiles.empty() && gameRules.empty())
             DefaultReplies(*server);
+        else if (scenarioFiles.empty())
+            game.Install(*server, overFile.empty() ? nullptr : &over, nullptr, {});
         else
         {
             Tools::Scenario scenario;
@@ -126,7 +161,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "test-game-server: %s: %s\n", scenarioFiles[i].c_str(), error.c_str());
                 return 1;
             }
-            if (!scenario.social || content.empty())
+            if (i == 0 && !gameRules.empty())
+                game.Install(*server, overFile.empty() ? nullptr : &over, &scenario, {});
+            else if (!scenario.social || content.empty())
                 Tools::ApplyScenario(*server, scenario);
             scenarios.push_back(std::move(scenario));
         }
@@ -158,7 +195,7 @@ int main(int argc, char** argv)
         social.voiceFolder = content;
         social.voiceHost = "127.0.0.1:" + std::to_string(http.Port());
         for (size_t i = 0; i < scenarios.size(); ++i)
-            if (scenarios[i].social)
+            if (scenarios[i].social && (i != 0 || gameRules.empty()))
                 Tools::ApplyScenario(*servers[i], scenarios[i], social);
     }
     std::fflush(stdout);
@@ -178,6 +215,8 @@ int main(int argc, char** argv)
                             frames[shown[s]].main, frames[shown[s]].sub, frames[shown[s]].payload.size(),
                             frames[shown[s]].taken ? "" : ", which no rule answers");
         }
+        for (const std::string& line : game.TakeLog())
+            std::printf("%s\n", line.c_str());
         std::fflush(stdout);
         if (seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(seconds))
             break;
@@ -185,5 +224,6 @@ int main(int argc, char** argv)
     http.Stop();
     for (auto& s : servers)
         s->Stop();
+    game.Close();
     return 0;
 }

@@ -417,6 +417,30 @@ bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size
         frame.first = true;
         ++i;
     }
+    if (i < to && words[i] == "game")
+    {
+        frame.game = true;
+        for (++i; i < to;)
+        {
+            ScenarioFrame::GameTiming timing;
+            const bool later = words[i] == "later";
+            if ((!later && words[i] != "drop") || i + 1 >= to || !ScenarioPair(words[i + 1], timing.main, timing.sub))
+            {
+                error = "\"game\" is followed by \"later M,S MS\" or \"drop M,S\"";
+                return false;
+            }
+            long long ms = -1;
+            if (later && (i + 2 >= to || !ScenarioInteger(words[i + 2], 0, 3600000, ms)))
+            {
+                error = "\"later\" wants a pair and milliseconds";
+                return false;
+            }
+            timing.laterMs = static_cast<int>(ms);
+            frame.gameTimings.push_back(timing);
+            i += later ? 3 : 2;
+        }
+        return true;
+    }
     if (i < to && (words[i] == "close" || words[i] == "none"))
     {
         if (i + 1 != to)
@@ -617,7 +641,7 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
 
 Bytes ScenarioBytes(const ScenarioFrame& f)
 {
-    return f.close ? Bytes() : TestGameServer::Frame(f.main, f.sub, f.payload);
+    return f.close || f.game ? Bytes() : TestGameServer::Frame(f.main, f.sub, f.payload);
 }
 
 std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames)
@@ -754,7 +778,7 @@ bool Scenario::Load(const std::string& path, Scenario& out, std::string& error)
     return Parse(text.str(), out, error);
 }
 
-void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social)
+void ApplyScenarioPushes(TestGameServer& server, const Scenario& scenario)
 {
     if (scenario.silent)
     {
@@ -763,6 +787,10 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
         server.SetFaults(faults);
     }
     server.SetConnectPushes(ScenarioSends(scenario.pushes));
+}
+
+TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const SocialOptions& social, ScenarioPurseHooks hooks)
+{
     // The handler runs on the server's thread only; the used marks of once-rules and the purses live
     // with it, one set per connection: a client that logs in again on a new connection plays the
     // sequence anew, its purses full again.
@@ -775,8 +803,8 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
     const std::map<std::string, uint32_t> purses = scenario.purses;
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, usedBy, pursesBy, marksBy, purses, relay, delivered](const ReceivedFrame& f,
-                                                                                    std::vector<TestGameServer::Send>& out) {
+    return [rules, usedBy, pursesBy, marksBy, purses, relay, delivered, hooks](const ReceivedFrame& f,
+                                                                               std::vector<TestGameServer::Send>& out) {
         std::vector<bool>& used = (*usedBy)[f.connection];
         std::set<std::string>& marks = (*marksBy)[f.connection];
         used.resize(rules->size(), false);
@@ -794,14 +822,43 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 marks.erase(mark);
             marks.insert(r.setMarks.begin(), r.setMarks.end());
             auto held = pursesBy->try_emplace(f.connection, purses).first;
+            if (hooks.load)
+                hooks.load(f.connection, held->second);
             std::vector<TestGameServer::Send> sends = ScenarioSends(r.replies, f.payload, held->second, purses);
+            if (hooks.store)
+                hooks.store(f.connection, held->second);
             out.clear();
             for (size_t j = 0; j < sends.size(); ++j)
+            {
+                if (j < r.replies.size() && r.replies[j].game)
+                {
+                    std::vector<TestGameServer::Send> game;
+                    if (hooks.game && hooks.game(f, game))
+                        for (TestGameServer::Send& s : game)
+                        {
+                            int later = 0;
+                            for (const ScenarioFrame::GameTiming& t : r.replies[j].gameTimings)
+                                if (s.bytes.size() >= 6 && s.bytes[4] == t.main && s.bytes[5] == t.sub)
+                                    later = t.laterMs;
+                            if (later < 0)
+                                continue;
+                            s.afterMs += r.replies[j].afterMs + later;
+                            out.push_back(std::move(s));
+                        }
+                    continue;
+                }
                 if (j >= r.replies.size() || !r.replies[j].first || delivered->insert({i, j}).second)
                     out.push_back(std::move(sends[j]));
+            }
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);
-    });
+    };
+}
+
+void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social)
+{
+    ApplyScenarioPushes(server, scenario);
+    server.SetHandler(ScenarioHandler(scenario, social));
 }
 } // namespace Tools

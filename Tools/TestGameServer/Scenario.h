@@ -7,6 +7,7 @@
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ struct ScenarioFrame
     bool first = false;
     std::vector<ScenarioPurseSlot> purses;
     std::vector<ScenarioEchoSlot> echoes; // in payload order
+    // `game`: not a frame: what the game mode answers to the frame goes out here (the game mode's
+    // state keeps what it did), its frames of a pair `later M,S MS` that much later, of a pair
+    // `drop M,S` not at all. A scenario without a game mode sends nothing for it.
+    bool game = false;
+    struct GameTiming
+    {
+        uint8_t main = 0;
+        uint8_t sub = 0;
+        int laterMs = -1; // -1: dropped
+    };
+    std::vector<GameTiming> gameTimings;
 };
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload), or
@@ -107,6 +119,24 @@ struct Scenario
     // The bytes of a list of tokens ("u8:1 str:alice hex:00ff ..."); false with the bad token.
     static bool ParseBytes(const std::string& tokens, Bytes& out, std::string& error);
 };
+
+// What a scenario's purses are on a connection, when something else keeps them (the game mode binds
+// a scenario's gold to the player's): load fills the connection's purses before a rule's answers pay
+// from them and tell them, store takes them back after.
+struct ScenarioPurseHooks
+{
+    std::function<void(int connection, std::map<std::string, uint32_t>& purses)> load;
+    std::function<void(int connection, const std::map<std::string, uint32_t>& purses)> store;
+    // The game mode's answers to a frame, for a rule's `game` answer; false when it has none.
+    std::function<bool(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out)> game;
+};
+
+// The scenario's rules as a handler (then its social side, when it has one): true when a rule or
+// the social side took the frame.
+TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const SocialOptions& social = {},
+                                          ScenarioPurseHooks hooks = {});
+// The scenario's pushes to every connection accepted, and its silence.
+void ApplyScenarioPushes(TestGameServer& server, const Scenario& scenario);
 
 // Puts the scenario on the server: its rules answer received frames (frames no rule takes are left
 // to the social side when the scenario has one, then to the server's own reply table), its pushes

@@ -1,6 +1,7 @@
 // Scenario files of the test game server: the byte tokens, the errors of bad lines, and a server
 // playing a scenario to a raw socket client.
 
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,9 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"expect 1,71 => set", "line 1: \"set\" wants one mark"},
         {"expect 1,71 => unset a b => 1,71", "line 1: \"unset\" wants one mark"},
         {"expect 1,71 => close 1,2", "line 1: \"close\" stands alone"},
+        {"expect 1,72 => game soon 2,1", "line 1: \"game\" is followed by \"later M,S MS\" or \"drop M,S\""},
+        {"expect 1,72 => game drop 2", "line 1: \"game\" is followed by \"later M,S MS\" or \"drop M,S\""},
+        {"expect 1,72 => game later 2,1", "line 1: \"later\" wants a pair and milliseconds"},
         {"expect 1,71 =>", "line 1: a frame starts with MAIN,SUB"},
         {"client", "line 1: client wants a step"},
         {"purse gold", "line 1: purse wants NAME AMOUNT"},
@@ -134,15 +138,7 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
 class RawClient
 {
 public:
-    explicit RawClient(uint16_t port)
-    {
-        m_Fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_Connected = ::connect(m_Fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-    }
+    explicit RawClient(uint16_t port) { m_Fd = GameModeTest::ConnectLoopback(port, m_Connected); }
     ~RawClient() { ::close(m_Fd); }
     bool Connected() const { return m_Connected; }
     void Send(const Bytes& b) { ASSERT_EQ(::send(m_Fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size())); }

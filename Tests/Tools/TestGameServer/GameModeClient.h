@@ -1,0 +1,172 @@
+#pragma once
+// A client of the game mode's tests: frames to a test game server on 127.0.0.1 and the frames that
+// come back, cut and kept in order; and a game mode on a state file in a test folder of its own.
+
+#include "Tools/TestGameServer/Game/GameMode.h"
+#include "Tools/TestGameServer/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace GameModeTest
+{
+using Tools::Bytes;
+using Tools::ByteWriter;
+
+struct Frame
+{
+    uint8_t main = 0;
+    uint8_t sub = 0;
+    Bytes payload;
+};
+
+// A socket connected to 127.0.0.1:port (connected tells whether it is).
+inline int ConnectLoopback(uint16_t port, bool& connected)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    return fd;
+}
+
+class FrameClient
+{
+public:
+    explicit FrameClient(uint16_t port) { m_Fd = ConnectLoopback(port, m_Connected); }
+    ~FrameClient() { ::close(m_Fd); }
+    FrameClient(const FrameClient&) = delete;
+    FrameClient& operator=(const FrameClient&) = delete;
+
+    bool Connected() const { return m_Connected; }
+
+    void Send(uint8_t main, uint8_t sub, const Bytes& payload)
+    {
+        const Bytes f = Tools::TestGameServer::Frame(main, sub, payload);
+        ASSERT_EQ(::send(m_Fd, f.data(), f.size(), MSG_NOSIGNAL), static_cast<ssize_t>(f.size()));
+    }
+
+    // The frames that arrive until one of (main, sub) has come and then nothing more for quietMs
+    // (or nothing for quietMs at all when main is 0), at most timeoutMs in all.
+    std::vector<Frame> Until(uint8_t main, uint8_t sub, int quietMs = 50, int timeoutMs = 5000)
+    {
+        std::vector<Frame> frames;
+        bool seen = main == 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;)
+        {
+            while (TakeFrame(frames))
+                if (!seen && frames.back().main == main && frames.back().sub == sub)
+                    seen = true;
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= end)
+                break;
+            const int wait = seen ? quietMs : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count());
+            pollfd p{m_Fd, POLLIN, 0};
+            if (::poll(&p, 1, wait) <= 0)
+            {
+                if (seen)
+                    break;
+                continue;
+            }
+            uint8_t buf[65536];
+            const ssize_t n = ::recv(m_Fd, buf, sizeof(buf), 0);
+            if (n <= 0)
+                break;
+            m_In.insert(m_In.end(), buf, buf + n);
+        }
+        return frames;
+    }
+
+    // Sends the frame and returns what comes back, until its own answer (or another pair) and a quiet
+    // moment.
+    std::vector<Frame> Ask(uint8_t main, uint8_t sub, const Bytes& payload, uint8_t answerMain = 0, uint8_t answerSub = 0,
+                           int quietMs = 50)
+    {
+        Send(main, sub, payload);
+        return Until(answerMain ? answerMain : main, answerMain ? answerSub : sub, quietMs);
+    }
+
+private:
+    bool TakeFrame(std::vector<Frame>& frames)
+    {
+        if (m_In.size() < 6)
+            return false;
+        const size_t length = size_t{m_In[2]} | size_t{m_In[3]} << 8;
+        if (length < 6 || m_In.size() < length)
+            return false;
+        frames.push_back({m_In[4], m_In[5], Bytes(m_In.begin() + 6, m_In.begin() + static_cast<std::ptrdiff_t>(length))});
+        m_In.erase(m_In.begin(), m_In.begin() + static_cast<std::ptrdiff_t>(length));
+        return true;
+    }
+
+    int m_Fd = -1;
+    bool m_Connected = false;
+    Bytes m_In;
+};
+
+// The frames of a pair among frames.
+inline std::vector<Frame> Of(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
+{
+    std::vector<Frame> out;
+    for (const Frame& f : frames)
+        if (f.main == main && f.sub == sub)
+            out.push_back(f);
+    return out;
+}
+
+inline std::string Pairs(const std::vector<Frame>& frames)
+{
+    std::string out;
+    for (const Frame& f : frames)
+        out += (out.empty() ? "" : " ") + std::to_string(f.main) + "," + std::to_string(f.sub);
+    return out;
+}
+
+inline Bytes Text(const std::string& ascii) { return ByteWriter().Str(ascii); }
+
+inline uint32_t U32At(const Bytes& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && at + size_t(i) < b.size(); ++i)
+        v |= uint32_t{b[at + size_t(i)]} << (8 * i);
+    return v;
+}
+
+inline uint16_t U16At(const Bytes& b, size_t at)
+{
+    return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
+}
+
+// A folder of the test's own, removed at the end.
+class TestFolder
+{
+public:
+    TestFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_Path = std::filesystem::temp_directory_path() /
+                 ("zorvo-game-mode-" + std::to_string(::getpid()) + "-" + (info ? std::string(info->name()) : std::string("test")));
+        std::filesystem::remove_all(m_Path);
+        std::filesystem::create_directories(m_Path);
+    }
+    ~TestFolder() { std::filesystem::remove_all(m_Path); }
+    std::string operator/(const std::string& name) const { return (m_Path / name).string(); }
+
+private:
+    std::filesystem::path m_Path;
+};
+} // namespace GameModeTest

@@ -1,0 +1,592 @@
+// The test game server's game mode against a client speaking frames: the state file and its mark,
+// the account (quick start, role creation, a second login), the purses and the bag, energy, the
+// campaign and its battles, bad requests refused with nothing changed, the state surviving the
+// server started again, and the chain of the over scenario, the features and the fallback.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace
+{
+using namespace GameModeTest;
+using Tools::Scenario;
+using Tools::TestGameServer;
+using Tools::Game::GameMode;
+using Tools::Game::Request;
+
+Bytes LoginPayload(const std::string& account, const std::string& password)
+{
+    return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(password).U8(1);
+}
+
+Bytes CreatePayload(const std::string& name, uint8_t gender, uint8_t choice)
+{
+    ByteWriter w;
+    Tools::Game::WriteText(w, name);
+    return w.U8(gender).U8(choice);
+}
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class GameModeServer : public ::testing::Test
+{
+protected:
+    void TearDown() override { Stop(); }
+
+    // A game mode on the sample's rules and content, its state in the test's folder, on a server of
+    // port 0; with the scenarios' texts, the over and fallback scenarios.
+    void Start(const char* fallbackText = nullptr, const char* overText = nullptr)
+    {
+        if (fallbackText)
+        {
+            std::string error;
+            ASSERT_TRUE(Scenario::Parse(fallbackText, fallback, error)) << error;
+            hasFallback = true;
+        }
+        if (overText)
+        {
+            std::string error;
+            ASSERT_TRUE(Scenario::Parse(overText, over, error)) << error;
+            hasOver = true;
+        }
+        Restart();
+    }
+
+    // The server and the game mode stopped and started again on the same state file.
+    void Restart()
+    {
+        Stop();
+        game = std::make_unique<GameMode>();
+        std::string error;
+        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
+        server = std::make_unique<TestGameServer>();
+        game->Install(*server, hasOver ? &over : nullptr, hasFallback ? &fallback : nullptr, {});
+        ASSERT_TRUE(server->Start(0));
+    }
+
+    void Stop()
+    {
+        if (server)
+            server->Stop();
+        server.reset();
+        game.reset();
+    }
+
+    std::unique_ptr<FrameClient> Connect()
+    {
+        auto c = std::make_unique<FrameClient>(server->Port());
+        EXPECT_TRUE(c->Connected());
+        return c;
+    }
+
+    // Quick start, then a role of the name: the frames of the creation up to the map entry (2,1).
+    std::vector<Frame> NewPlayer(FrameClient& c, const std::string& name, uint8_t gender = 0, uint8_t choice = 0)
+    {
+        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+        return c.Ask(1, 72, CreatePayload(name, gender, choice), 2, 1);
+    }
+
+    // The map entry's report and what it tells.
+    std::vector<Frame> EnterMap(FrameClient& c) { return c.Ask(2, 2, {}, 6, 2); }
+
+    // The player's purse of the kind, read in a transaction of the connection's session.
+    int64_t AmountOf(int connection, int kind)
+    {
+        int64_t amount = -1;
+        game->Transact(connection, [&](Request& r) { amount = Tools::Game::Amount(r, kind); });
+        return amount;
+    }
+
+    // Every row of every table of the state, for comparing states.
+    std::string Dump()
+    {
+        std::string out;
+        sqlite3* db = nullptr;
+        sqlite3_open_v2((folder / "state.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        std::vector<std::string> tables;
+        sqlite3_exec(
+            db, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name",
+            [](void* to, int, char** values, char**) {
+                static_cast<std::vector<std::string>*>(to)->push_back(values[0]);
+                return 0;
+            },
+            &tables, nullptr);
+        for (const std::string& table : tables)
+        {
+            out += "[" + table + "]\n";
+            sqlite3_exec(
+                db, ("SELECT * FROM " + table + " ORDER BY 1, 2").c_str(),
+                [](void* to, int n, char** values, char**) {
+                    for (int i = 0; i < n; ++i)
+                        *static_cast<std::string*>(to) += std::string(values[i] ? values[i] : "null") + "|";
+                    *static_cast<std::string*>(to) += "\n";
+                    return 0;
+                },
+                &out, nullptr);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
+    TestFolder folder;
+    Scenario over;
+    Scenario fallback;
+    bool hasOver = false;
+    bool hasFallback = false;
+    std::unique_ptr<GameMode> game;
+    std::unique_ptr<TestGameServer> server;
+};
+
+// ---- The state file ----
+
+TEST(GameModeState, AFileThatIsNotTheServersIsRefusedInWordsAndLeftAsItIs)
+{
+    TestFolder folder;
+    {
+        std::ofstream(folder / "text.db") << "not a database at all, but long enough to be read as one";
+        sqlite3* db = nullptr;
+        sqlite3_open((folder / "other.db").c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES (1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        // The server's own file of a later version.
+        GameMode made;
+        std::string error;
+        ASSERT_TRUE(made.Open(GAME_MODE_RULES, folder / "later.db", error)) << error;
+        made.State().SetSetting("version", "9");
+    }
+    struct Case
+    {
+        const char* file;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"text.db", "is not a state file of the test game server's game mode (file is not a database); it is left as it is"},
+        {"other.db", "is not a state file of the test game server's game mode (another SQLite database); it is left as it is"},
+        {"later.db", "is a state file of version 9 of the game mode; this server reads version 1; it is left as it is"},
+    };
+    for (const Case& c : cases)
+    {
+        const Bytes before = FileBytes(folder / c.file);
+        GameMode game;
+        std::string error;
+        EXPECT_FALSE(game.Open(GAME_MODE_RULES, folder / c.file, error)) << c.file;
+        EXPECT_EQ(error, folder / c.file + " " + c.words);
+        EXPECT_EQ(FileBytes(folder / c.file), before) << c.file << " was written to";
+    }
+    // An empty file and a missing one are made anew.
+    std::ofstream(folder / "empty.db").close();
+    for (const char* file : {"empty.db", "missing.db"})
+    {
+        GameMode game;
+        std::string error;
+        EXPECT_TRUE(game.Open(GAME_MODE_RULES, folder / file, error)) << file << ": " << error;
+        EXPECT_EQ(game.State().Setting("format"), Tools::Game::GameState::kFormat);
+    }
+}
+
+TEST(GameModeState, RulesThatCannotBeReadAreRefusedWithTheFile)
+{
+    TestFolder folder;
+    std::ofstream(folder / "rules.json") << "{\"content\": \"nowhere\"}";
+    std::ofstream(folder / "broken.json") << "{\"content\": ";
+    GameMode game;
+    std::string error;
+    EXPECT_FALSE(game.Open(folder / "rules.json", folder / "state.db", error));
+    EXPECT_NE(error.find("the content folder"), std::string::npos) << error;
+    EXPECT_FALSE(game.Open(folder / "broken.json", folder / "state.db", error));
+    EXPECT_NE(error.find(folder / "broken.json"), std::string::npos) << error;
+}
+
+// ---- The account ----
+
+TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndPath)
+{
+    Start();
+    auto c = Connect();
+    const std::vector<Frame> issued = c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    ASSERT_EQ(Pairs(issued), "1,80 1,71");
+    EXPECT_EQ(issued[0].payload, ByteWriter().U8(1).Str("demo00007#guest").Str("qs4521").U8(1).Data());
+    EXPECT_EQ(issued[1].payload, Bytes{3}) << "no role yet";
+
+    const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("Qiao", 1, 1), 2, 1);
+    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,35 1,71 2,1");
+    EXPECT_EQ(made[0].payload, Bytes{1});
+    const Bytes& login = made[4].payload;
+    ASSERT_GE(login.size(), 1u + 2 + 4 + 242);
+    EXPECT_EQ(login[0], 1);
+    const size_t account = 7;
+    EXPECT_EQ(U32At(login, account), 10001u) << "the first player";
+    EXPECT_EQ(Bytes(login.begin() + account + 5, login.begin() + account + 5 + 8), ByteWriter().Fixed("Qiao", 4).Data());
+    EXPECT_EQ(login[account + 37], 1) << "female";
+    EXPECT_EQ(login[account + 38], 2) << "the second path (Wisdom)";
+    EXPECT_EQ(U32At(login, account + 39), 12000u) << "the gold the rules give";
+    EXPECT_EQ(U32At(login, account + 47), 50000u) << "the coins";
+
+    // The name is taken, whatever its case, by another account's role.
+    auto d = Connect();
+    d->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    const std::vector<Frame> taken = d->Ask(1, 72, CreatePayload("QIAO", 0, 0));
+    ASSERT_EQ(Pairs(taken), "1,72");
+    EXPECT_EQ(taken[0].payload, Bytes{6});
+    // Non-Latin names of up to seven characters are names too; eight are not.
+    EXPECT_EQ(d->Ask(1, 72, CreatePayload("赵云子龙常山人也", 0, 0))[0].payload, Bytes{11});
+    EXPECT_EQ(d->Ask(1, 72, CreatePayload("赵云", 0, 0), 2, 1)[0].payload, Bytes{1});
+}
+
+TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIsRefused)
+{
+    Start();
+    {
+        auto c = Connect();
+        NewPlayer(*c, "Qiao", 1, 1);
+        EnterMap(*c);
+        c->Send(1, 9, ByteWriter().U32(10001));
+    }
+    auto again = Connect();
+    const std::vector<Frame> in = again->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
+    ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
+    EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 20), ByteWriter().Fixed("Qiao", 4).Data());
+    auto wrong = Connect();
+    EXPECT_EQ(wrong->Ask(1, 71, LoginPayload("demo00007#guest", "guess"))[0].payload, Bytes{8});
+    // An account not known yet is made with its password and has no role.
+    auto other = Connect();
+    EXPECT_EQ(other->Ask(1, 71, LoginPayload("someone.else", "secret1"))[0].payload, Bytes{3});
+}
+
+TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStages)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    const std::vector<Frame> told = EnterMap(*c);
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2");
+    EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
+    EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
+    EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
+    EXPECT_EQ(Bytes(told[4].payload.begin() + 6, told[4].payload.begin() + 14), ByteWriter().Fixed("Qiao", 4).Data());
+    const Bytes& bag = told[5].payload;
+    EXPECT_EQ(U16At(bag, 0), 30) << "capacity";
+    EXPECT_EQ(U16At(bag, 2), 5) << "the blade, the helm, the ring, the tonic and the tokens";
+    // Energy into the game's cache of counters, the next point's date, then the change itself.
+    EXPECT_EQ(told[6].payload, Bytes({2, 1, 0, 5, 118, 60, 100})) << "energy";
+    EXPECT_EQ(told[8].payload, ByteWriter().U8(1).U32(60).Data()) << "energy";
+}
+
+// ---- The campaign and its battles ----
+
+constexpr uint32_t kFirstStage = 101011;
+constexpr uint32_t kSecondStage = 101021;
+constexpr uint32_t kThirdStage = 102011;
+
+Bytes StagePayload(uint32_t stage) { return ByteWriter().U32(stage); }
+
+// A stage's battle fought to its end after the rounds reported.
+std::vector<Frame> FightAndWin(FrameClient& c, uint32_t stage, int rounds)
+{
+    const std::vector<Frame> started = c.Ask(5, 1, StagePayload(stage), 5, 30);
+    EXPECT_EQ(Of(started, 5, 1).size(), 1u) << Pairs(started);
+    if (Of(started, 5, 1).empty() || Of(started, 5, 1)[0].payload[0] != 1)
+        return started;
+    for (int i = 0; i < rounds; ++i)
+        c.Ask(5, 22, Bytes{0});
+    return c.Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+}
+
+TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsStarsAndOpensTheNextStage)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    const std::vector<Frame> started = c->Ask(5, 1, StagePayload(kFirstStage), 5, 30);
+    ASSERT_EQ(Pairs(started), "4,106 4,130 4,101 5,100 5,1 5,36 5,31 5,30");
+    EXPECT_EQ(started[0].payload, Bytes({2, 1, 0, 5, 118, 54, 100})) << "60 less the stage's 6";
+    EXPECT_EQ(started[2].payload, ByteWriter().U8(1).U32(54).Data());
+    EXPECT_EQ(started[4].payload, Bytes({1, 0, 1, 7, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(started[6].payload, ByteWriter().U8(0).U8(1).U16(1).U8(0).Data()) << "the stage's wave";
+    EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
+    EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
+    const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
+    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 5,2");
+    // The result window's list is the stage's reward group; each gain is told as it is kept.
+    EXPECT_EQ(won[0].payload, ByteWriter()
+                                  .U8(1)
+                                  .U8(6)
+                                  .U16(1101).U32(2).U16(1103).U32(1).U16(1102).U32(1)
+                                  .U16(3).U32(300).U16(6).U32(120).U16(7).U32(10)
+                                  .Data());
+    EXPECT_EQ(won[4].payload, ByteWriter().U8(13).U32(50300).Data());
+    EXPECT_EQ(won[5].payload, ByteWriter().U16(20).U32(3520).Data()) << "the lord's experience";
+    // The first star came with the introduction's battle; the second and third are this battle's.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(won[6 + size_t(i)].payload, ByteWriter().U32(0).U8(1).U16(uint16_t(3 + i)).Data()) << "star " << i + 2;
+    EXPECT_EQ(won[8].payload, ByteWriter().U16(0).U8(1).Data()) << "one of the day's five attempts";
+    EXPECT_EQ(won[9].payload, Bytes({1, 1}));
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 54);
+
+    // The second stage is open by the first's first star; the one after it opens with the second's.
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kThirdStage)), 5, 1)[0].payload, Bytes{7});
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kSecondStage), 5, 30), 5, 1)[0].payload[0], 1);
+    // A retreat loses the battle: no reward, no attempt, the energy spent.
+    const std::vector<Frame> lost = c->Ask(5, 6, {}, 5, 2);
+    ASSERT_EQ(Pairs(lost), "5,6 5,2");
+    EXPECT_EQ(lost[1].payload, Bytes({1, 0}));
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 48);
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
+    // A battle fought past three rounds lights two stars only; the third stage opens with the first.
+    const std::vector<Frame> slow = FightAndWin(*c, kSecondStage, 4);
+    EXPECT_EQ(Of(slow, 6, 1).size(), 2u) << Pairs(slow);
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kThirdStage), 5, 30), 5, 1)[0].payload[0], 1);
+}
+
+TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBackWithTheClock)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    for (int i = 0; i < 5; ++i)
+        FightAndWin(*c, kFirstStage, 1);
+    const std::vector<Frame> none = c->Ask(5, 1, StagePayload(kFirstStage));
+    ASSERT_EQ(Pairs(none), "5,1");
+    EXPECT_EQ(none[0].payload, Bytes{3}) << "no attempt left today";
+    const std::vector<Frame> offer = c->Ask(6, 7, StagePayload(kFirstStage));
+    EXPECT_EQ(offer[0].payload, ByteWriter().U8(1).U32(50).U8(0).U8(3).Data());
+    const std::vector<Frame> bought = c->Ask(6, 8, StagePayload(kFirstStage), 6, 8);
+    ASSERT_EQ(Pairs(bought), "4,100 6,3 6,8");
+    EXPECT_EQ(bought[0].payload, ByteWriter().U32(11950).U32(0).Data());
+    EXPECT_EQ(bought[1].payload, ByteWriter().U16(0).U8(0).Data());
+    EXPECT_EQ(Of(c->Ask(6, 7, StagePayload(kFirstStage)), 6, 7)[0].payload, ByteWriter().U8(1).U32(50).U8(1).U8(3).Data());
+
+    // 60 less five fights of 6 is 30; four more fights leave 6, the fifth then 0, and a sixth is refused.
+    for (int i = 0; i < 5; ++i)
+        FightAndWin(*c, kFirstStage, 1);
+    ASSERT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 0);
+    EXPECT_EQ(Of(c->Ask(6, 8, StagePayload(kFirstStage), 6, 8), 6, 8).back().payload, Bytes{1});
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kFirstStage)), 5, 1)[0].payload, Bytes{2}) << "not enough energy";
+    // Energy bought for gold (the priced action 1): its price with the counters it feeds, then the
+    // purchase: the gold, the counters (a purchase of five used, 60 energy), the answer.
+    const std::vector<Frame> price = c->Ask(3, 30, ByteWriter().U8(1).U8(1).U16(0));
+    ASSERT_EQ(Pairs(price), "3,30");
+    EXPECT_EQ(price[0].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).U8(1).U8(0).U8(5).U8(118).U8(0).U8(100).U8(0).F64(0).U32(0).Data());
+    const std::vector<Frame> energy = c->Ask(3, 31, ByteWriter().U8(1).U16(0), 3, 31);
+    ASSERT_EQ(Pairs(energy), "4,100 4,106 4,130 4,101 3,31");
+    EXPECT_EQ(energy[0].payload, ByteWriter().U32(11850).U32(0).Data()) << "after two resets of 50 and the purchase";
+    EXPECT_EQ(energy[1].payload, Bytes({2, 1, 1, 5, 118, 60, 100}));
+    EXPECT_EQ(energy[4].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).Data());
+    EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(1).U16(0).U8(9)), 3, 31)[0].payload, Bytes{2}) << "a byte too many";
+    // Another priced action is not the game mode's: with no fallback it goes unanswered.
+    c->Send(3, 30, ByteWriter().U8(1).U8(84).U16(0));
+    EXPECT_TRUE(c->Until(0, 0, 300).empty());
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kEnergy, 0); });
+    // A point every six minutes: the counters and the next point's date say so.
+    game->AdvanceClock(13 * 60);
+    const std::vector<Frame> counters = c->Ask(4, 106, Bytes{2, 1, 118});
+    EXPECT_EQ(counters[0].payload, Bytes({2, 1, 1, 5, 118, 2, 100}));
+    const std::vector<Frame> date = c->Ask(4, 130, Bytes{1, 4});
+    ASSERT_EQ(date[0].payload.size(), 10u);
+    double next = 0;
+    std::memcpy(&next, date[0].payload.data() + 2, 8);
+    EXPECT_NEAR((next - game->Now()) * 1440.0, 5.0, 0.5) << "the third point five minutes on";
+    game->AdvanceClock(24 * 3600);
+    EXPECT_EQ(Of(c->Ask(4, 106, Bytes{1, 118}), 4, 106)[0].payload, Bytes({1, 118, 100, 100})) << "full, and no further";
+    // A new day of the server's clock brings the day's attempts back.
+    EXPECT_EQ(Of(c->Ask(6, 7, StagePayload(kFirstStage)), 6, 7)[0].payload, ByteWriter().U8(1).U32(50).U8(0).U8(3).Data());
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kFirstStage), 5, 30), 5, 1)[0].payload[0], 1);
+}
+
+TEST_F(GameModeServer, ASweepOfAThreeStarredStageGivesItsRunsAndTheChaptersStarsOpenItsChestOnce)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    EXPECT_EQ(Of(c->Ask(6, 9, ByteWriter().U32(kFirstStage).U8(1)), 6, 9)[0].payload, Bytes{2}) << "one star of three";
+    EXPECT_EQ(Of(c->Ask(6, 4, ByteWriter().U32(101).U8(1)), 6, 4)[0].payload, Bytes{2}) << "the chapter's stars not won";
+    FightAndWin(*c, kFirstStage, 1);
+    const std::vector<Frame> swept = c->Ask(6, 9, ByteWriter().U32(kFirstStage).U8(2), 6, 9);
+    ASSERT_EQ(Pairs(swept), "4,106 4,130 4,101 3,100 3,2 3,2 3,2 4,101 4,10 6,3 6,9");
+    EXPECT_EQ(swept[2].payload, ByteWriter().U8(1).U32(42).Data()) << "two runs of 6 from 54";
+    EXPECT_EQ(swept[3].payload[0], 3) << "the sweep's list";
+    EXPECT_EQ(U32At(swept[3].payload, 2 + 2), 4u) << "two runs of two potions";
+    EXPECT_EQ(swept[9].payload, ByteWriter().U16(0).U8(3).Data());
+    FightAndWin(*c, kSecondStage, 1);
+    const std::vector<Frame> chest = c->Ask(6, 4, ByteWriter().U32(101).U8(1), 6, 4);
+    ASSERT_EQ(Pairs(chest), "3,100 4,101 3,2 3,2 4,103 6,4");
+    EXPECT_EQ(chest[0].payload, ByteWriter().U8(3).U8(3).U16(16).U32(1000).U16(1102).U32(2).U16(1103).U32(5).Data());
+    EXPECT_EQ(chest[4].payload, ByteWriter().U8(1).U16(30).Data()) << "the chest's flag";
+    EXPECT_EQ(Of(c->Ask(6, 4, ByteWriter().U32(101).U8(1)), 6, 4)[0].payload, Bytes{2}) << "once";
+}
+
+TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
+{
+    Start();
+    std::vector<Frame> before;
+    {
+        auto c = Connect();
+        NewPlayer(*c, "Qiao", 1, 1);
+        EnterMap(*c);
+        FightAndWin(*c, kFirstStage, 1);
+        before = EnterMap(*c);
+    }
+    Restart();
+    auto c = Connect();
+    const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
+    ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
+    EXPECT_EQ(U32At(in[0].payload, 4 + 2 + 6), 3520u) << "the lord's experience";
+    const std::vector<Frame> after = EnterMap(*c);
+    ASSERT_EQ(Pairs(after), Pairs(before));
+    for (size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i].payload, before[i].payload) << "frame " << i << " (" << int(after[i].main) << "," << int(after[i].sub) << ")";
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kSecondStage), 5, 30), 5, 1)[0].payload[0], 1) << "the second stage is open";
+}
+
+TEST_F(GameModeServer, AnOverRulesGameAnswerIsTheGameModesWithItsFramesLaterOrLeftOut)
+{
+    Start(nullptr, R"(
+expect 1,72 when str:MaChao => game later 2,1 700
+expect 1,72 when str:XuShu => game drop 2,1
+)");
+    auto c = Connect();
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    const auto sent = std::chrono::steady_clock::now();
+    const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("MaChao", 0, 0), 2, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000)) << "the map entry 700 ms later";
+    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,35 1,71 2,1");
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 12000) << "the game mode made the player";
+    auto d = Connect();
+    d->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    EXPECT_EQ(Pairs(d->Ask(1, 72, CreatePayload("XuShu", 0, 0), 1, 71, 800)), "1,72 4,1 4,12 4,35 1,71") << "no map entry";
+}
+
+// ---- Bad requests ----
+
+TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    struct Case
+    {
+        const char* what;
+        uint8_t main, sub;
+        Bytes payload;
+        Bytes answer; // the answer of the same pair
+    };
+    const Case cases[] = {
+        {"a role's creation one byte long", 1, 72, Bytes{4}, Bytes{10}},
+        {"a second role", 1, 72, CreatePayload("Zhou", 0, 0), Bytes{10}},
+        {"a path that is none", 1, 72, CreatePayload("Zhou", 0, 3), Bytes{10}},
+        {"a fight of two bytes", 5, 1, Bytes{0x73, 0x8A}, Bytes{7}},
+        {"a fight with a byte too many", 5, 1, ByteWriter().U32(kFirstStage).U8(0), Bytes{7}},
+        {"a fight of a stage there is not", 5, 1, StagePayload(999999), Bytes{7}},
+        {"a fight of a locked stage", 5, 1, StagePayload(kThirdStage), Bytes{7}},
+        {"a sweep of no runs", 6, 9, ByteWriter().U32(kFirstStage).U8(0), Bytes{3}},
+        {"a sweep of eleven runs", 6, 9, ByteWriter().U32(kFirstStage).U8(11), Bytes{3}},
+        {"a sweep of a stage there is not", 6, 9, ByteWriter().U32(7).U8(1), Bytes{3}},
+        {"a sweep without its stars", 6, 9, ByteWriter().U32(kFirstStage).U8(1), Bytes{2}},
+        {"attempts bought back that were not used", 6, 8, StagePayload(kFirstStage), Bytes{2}},
+        {"attempts of a stage there is not", 6, 8, StagePayload(5), Bytes{3}},
+        {"a chest of a chapter there is not", 6, 4, ByteWriter().U32(999).U8(1), Bytes{3}},
+        {"a chest of a difficulty there is not", 6, 4, ByteWriter().U32(101).U8(4), Bytes{3}},
+        {"a chest short of its difficulty", 6, 4, ByteWriter().U32(101), Bytes{3}},
+        {"the records of a stage there is not", 6, 6, StagePayload(1), Bytes{3}},
+        {"an offer for a stage there is not", 6, 7, StagePayload(1), Bytes{0}},
+    };
+    for (const Case& k : cases)
+    {
+        const std::string state = Dump();
+        const std::vector<Frame> answer = c->Ask(k.main, k.sub, k.payload);
+        ASSERT_EQ(Pairs(answer), std::to_string(k.main) + "," + std::to_string(k.sub)) << k.what;
+        EXPECT_EQ(answer[0].payload, k.answer) << k.what;
+        EXPECT_EQ(Dump(), state) << k.what << " changed the state";
+    }
+    // The services refuse what does not fit or cannot be paid, and change nothing.
+    using namespace Tools::Game;
+    struct Service
+    {
+        const char* what;
+        std::function<bool(Request&)> call;
+    };
+    const Service services[] = {
+        {"a negative spend", [](Request& r) { return Spend(r, Kind::kGold, -1); }},
+        {"a spend of more gold than held", [](Request& r) { return Spend(r, Kind::kGold, 12001); }},
+        {"a negative gain", [](Request& r) { return Gain(r, Kind::kCoins, -5); }},
+        {"a gain past the purse's limit", [](Request& r) { return Gain(r, Kind::kCoins, kMaxAmount); }},
+        {"energy past its byte", [](Request& r) { return Gain(r, Kind::kEnergy, 200); }},
+        {"an item there is not", [](Request& r) { return PutItem(r, 4242, 1); }},
+        {"no item", [](Request& r) { return PutItem(r, 1101, 0); }},
+        {"more items than the bag holds", [](Request& r) { return PutItem(r, 3101, 26); }},
+        {"more items taken than held", [](Request& r) { return TakeItem(r, 6451, 11); }},
+        {"rewards of which the last does not fit",
+         [](Request& r) { return Give(r, {{Kind::kGold, 5}, {1101, 3}, {Kind::kCoins, uint32_t(kMaxAmount)}}); }},
+        {"the lord's experience past its limit", [](Request& r) { return GainLordExp(r, kMaxAmount); }},
+    };
+    for (const Service& s : services)
+    {
+        const std::string state = Dump();
+        bool result = true;
+        size_t sent = 99;
+        EXPECT_TRUE(game->Transact(1, [&](Request& r) {
+            result = s.call(r);
+            sent = r.SentCount();
+        })) << s.what;
+        EXPECT_FALSE(result) << s.what;
+        EXPECT_EQ(sent, 0u) << s.what << " told the client something";
+        EXPECT_EQ(Dump(), state) << s.what << " changed the state";
+    }
+}
+
+// ---- The chain ----
+
+TEST_F(GameModeServer, TheOverScenarioWinsTheFallbackAnswersTheRestAndTheMapEntryKeepsTheWorldOnly)
+{
+    Start(R"(
+purse gold 999
+expect 2,2 => 2,2 => 4,100 purse:gold u32:0 => 4,101 u8:22 u32:30 => 2,7 u8:0 => 3,1 u16:1 u16:0
+expect 3,10 => 4,100 pay:gold:100 u32:0 => 3,10 u8:1
+expect 1,72 => 1,72 u8:99
+)",
+          R"(
+expect 1,72 when str:MaChao => 1,72 u8:1
+)");
+    auto c = Connect();
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    // The over scenario's rule takes the creation of MaChao; the game mode makes no player for it.
+    EXPECT_EQ(c->Ask(1, 72, CreatePayload("MaChao", 0, 0))[0].payload, Bytes{1});
+    const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("Qiao", 1, 1), 2, 1);
+    EXPECT_EQ(made[0].payload, Bytes{1}) << "the game mode's, not the fallback's";
+    // The world of the fallback's map entry comes after the game mode's state; its purse, bag and
+    // the answer itself are left out.
+    const std::vector<Frame> told = EnterMap(*c);
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 4,101 2,7");
+    // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
+    const std::vector<Frame> bought = c->Ask(3, 10, ByteWriter().U8(1).U16(12).U8(1));
+    ASSERT_EQ(Pairs(bought), "4,100 3,10");
+    EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
+    // A frame neither takes is left unanswered and not marked taken.
+    c->Send(99, 1, {});
+    ASSERT_TRUE(server->WaitFor(99, 1, 1, 2000));
+    for (const Tools::ReceivedFrame& f : server->Received())
+    {
+        if (f.main == 99)
+        {
+            EXPECT_FALSE(f.taken);
+        }
+    }
+}
+} // namespace

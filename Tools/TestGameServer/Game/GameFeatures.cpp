@@ -1,0 +1,44 @@
+// Every feature of the game mode, in the order its requests are asked. A feature of a file of its
+// own adds one line to the list of its group (a group each, so that the groups grow apart).
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+
+namespace Tools::Game
+{
+namespace
+{
+// The core: the account, energy, the campaign and its battles.
+const RegisterFn kCoreFeatures[] = {
+    RegisterAccount,
+    RegisterEnergy,
+    RegisterCampaign,
+    RegisterBattle,
+};
+
+// Draws, the shop and the tier chest, the market, trainings, action and option upgrades,
+// enhancements.
+const RegisterFn kTradeFeatures[] = {
+    nullptr,
+};
+
+// Tasks, sign-in days, mail, chat, groups, formations, rankings.
+const RegisterFn kSocialFeatures[] = {
+    nullptr,
+};
+
+template<size_t N>
+void RegisterGroup(const RegisterFn (&group)[N], GameRules& rules)
+{
+    for (RegisterFn fn : group)
+        if (fn)
+            fn(rules);
+}
+} // namespace
+
+void RegisterFeatures(GameRules& rules)
+{
+    RegisterGroup(kCoreFeatures, rules);
+    RegisterGroup(kTradeFeatures, rules);
+    RegisterGroup(kSocialFeatures, rules);
+}
+} // namespace Tools::Game

@@ -1,0 +1,19 @@
+#pragma once
+// The features of the game mode: each file of this folder registers its requests with one function,
+// which GameFeatures.cpp lists.
+
+#include "Tools/TestGameServer/Game/GameMode.h"
+
+namespace Tools::Game
+{
+using RegisterFn = void (*)(GameRules&);
+
+// The account, its login and role creation, and the map entry's report (AccountFeature.cpp).
+void RegisterAccount(GameRules& rules);
+// Energy: its counters (4,106 of 1 and 118), the next point's date (4,130 of 4), its step (4,110).
+void RegisterEnergy(GameRules& rules);
+// The stage campaign (module 6): stage flags, attempts, their reset, sweeps, the chapters' chests.
+void RegisterCampaign(GameRules& rules);
+// The stages' battles (module 5): the fight, its rounds, its end, a retreat, a skip.
+void RegisterBattle(GameRules& rules);
+} // namespace Tools::Game

@@ -1,0 +1,405 @@
+#include "Tools/TestGameServer/Game/GameMode.h"
+
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Scenario.h"
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+namespace Tools::Game
+{
+namespace
+{
+// The game's dates count days from 30 December 1899; the Unix epoch is day 25569.
+constexpr double kUnixEpochDay = 25569.0;
+// A new state's clock starts on this day unless the rules say another ("clock/start").
+constexpr double kDefaultStartDay = 46000.0;
+
+double RealDays()
+{
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpochDay + std::chrono::duration<double>(since).count() / 86400.0;
+}
+
+std::string FormatDays(double days)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << days;
+    return out.str();
+}
+
+std::string PairText(const ReceivedFrame& f) { return "(" + std::to_string(f.main) + "," + std::to_string(f.sub) + ")"; }
+
+// (4,106), (4,114) and (4,130) ask for values by a count and that many ids. The game mode answers
+// when a feature owns every id asked for; the others are left to the fallback scenario.
+template<class Fn, class WriteFn>
+bool AnswerKeyed(Request& r, const std::map<uint8_t, Fn>& providers, WriteFn write)
+{
+    PayloadReader& in = r.In();
+    const uint8_t count = in.U8();
+    std::vector<uint8_t> ids;
+    for (uint8_t i = 0; i < count; ++i)
+        ids.push_back(in.U8());
+    if (!in.End() || count == 0)
+        return false;
+    for (uint8_t id : ids)
+        if (providers.find(id) == providers.end())
+            return false;
+    ByteWriter w;
+    w.U8(count);
+    for (uint8_t id : ids)
+    {
+        w.U8(id);
+        if (!write(w, providers.at(id), id))
+            return false;
+    }
+    r.Send(r.Frame().main, r.Frame().sub, w);
+    return true;
+}
+
+void RegisterKeyedCaches(GameRules& rules)
+{
+    rules.On(4, 106, [](Request& r) {
+        if (r.Player() == 0)
+            return false;
+        return AnswerKeyed(r, r.Game().Rules().Counters(), [&r](ByteWriter& w, const CounterFn& fn, uint8_t id) {
+            uint8_t value = 0, limit = 0;
+            if (!fn(r, id, value, limit))
+                return false;
+            w.U8(value).U8(limit);
+            return true;
+        });
+    });
+    rules.On(4, 114, [](Request& r) {
+        if (r.Player() == 0)
+            return false;
+        return AnswerKeyed(r, r.Game().Rules().Values(), [&r](ByteWriter& w, const ValueFn& fn, uint8_t id) {
+            uint16_t value = 0;
+            if (!fn(r, id, value))
+                return false;
+            w.U16(value);
+            return true;
+        });
+    });
+    rules.On(4, 130, [](Request& r) {
+        if (r.Player() == 0)
+            return false;
+        return AnswerKeyed(r, r.Game().Rules().Dates(), [&r](ByteWriter& w, const DateFn& fn, uint8_t id) {
+            double date = 0;
+            if (!fn(r, id, date))
+                return false;
+            w.F64(date);
+            return true;
+        });
+    });
+}
+} // namespace
+
+// ---- Request -----------------------------------------------------------------------------------------
+
+Request::Request(GameMode& game, const ReceivedFrame& frame, Session& session)
+    : m_Game(game), m_Frame(frame), m_Session(session), m_In(frame.payload)
+{
+}
+
+GameState& Request::State() { return m_Game.State(); }
+const GameContent& Request::Content() const { return m_Game.Content(); }
+double Request::Now() const { return m_Game.Now(); }
+int64_t Request::Today() const { return static_cast<int64_t>(std::floor(Now())); }
+
+void Request::Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs)
+{
+    m_Sent.push_back({TestGameServer::Frame(main, sub, payload), afterMs});
+}
+
+void Request::Refuse(uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    m_Refused = true;
+    m_Sent.clear();
+    m_AlsoScenario = nullptr;
+    Send(main, sub, payload);
+}
+
+void Request::DropSentFrom(size_t count)
+{
+    if (count < m_Sent.size())
+        m_Sent.resize(count);
+}
+
+void Request::AlsoScenario(std::function<bool(const Bytes& frame)> keep) { m_AlsoScenario = std::move(keep); }
+
+void Request::Note(const std::string& line)
+{
+    m_Game.Note("connection " + std::to_string(m_Frame.connection) + " " + PairText(m_Frame) + ": " + line);
+}
+
+// ---- GameRules ---------------------------------------------------------------------------------------
+
+void GameRules::On(uint8_t main, uint8_t sub, Handler handler) { m_Handlers[{main, sub}].push_back(std::move(handler)); }
+void GameRules::Schema(std::string sql) { m_Schema.push_back(std::move(sql)); }
+void GameRules::NewPlayer(std::function<void(Request&)> fill) { m_NewPlayer.push_back(std::move(fill)); }
+void GameRules::EnterGame(std::function<void(Request&)> tell) { m_EnterGame.push_back(std::move(tell)); }
+void GameRules::EnterGameReplaces(std::function<bool(const Bytes& frame)> replaced)
+{
+    m_EntryReplaced.push_back(std::move(replaced));
+}
+
+bool GameRules::ReplacedAtEntry(const Bytes& frame) const
+{
+    for (const auto& replaced : m_EntryReplaced)
+        if (replaced(frame))
+            return true;
+    return false;
+}
+
+void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(fn); }
+void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
+void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
+
+// ---- GameMode ----------------------------------------------------------------------------------------
+
+GameMode::GameMode() = default;
+GameMode::~GameMode() { Close(); }
+
+bool GameMode::Open(const std::string& rulesPath, const std::string& statePath, std::string& error)
+{
+    GameContent content;
+    if (!content.Load(rulesPath, error))
+        return false;
+    return Open(std::move(content), statePath, error);
+}
+
+bool GameMode::Open(GameContent content, const std::string& statePath, std::string& error)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    Close();
+    m_Content = std::move(content);
+    m_Rules = GameRules();
+    RegisterKeyedCaches(m_Rules);
+    RegisterFeatures(m_Rules);
+    if (!m_State.Open(statePath, error))
+        return false;
+    return Start(error);
+}
+
+bool GameMode::Start(std::string& error)
+{
+    std::string why;
+    if (!m_State.Begin())
+    {
+        error = m_State.Path() + ": " + m_State.LastError();
+        return false;
+    }
+    for (const std::string& sql : m_Rules.m_Schema)
+        if (!m_State.Exec(sql, &why))
+        {
+            m_State.Rollback();
+            error = m_State.Path() + ": a feature's tables cannot be made: " + why;
+            m_State.Close();
+            return false;
+        }
+    // The clock of a new state starts on the rules' day and runs with the real one from then on,
+    // also while the server is down (energy comes back, a day passes).
+    const std::string offset = m_State.Setting("clock_offset");
+    if (offset.empty())
+    {
+        const Json& start = m_Content.Rule("clock/start");
+        m_ClockOffset = (start.is_number() ? start.get<double>() : kDefaultStartDay) - RealDays();
+        m_State.SetSetting("clock_offset", FormatDays(m_ClockOffset));
+    }
+    else
+        m_ClockOffset = std::strtod(offset.c_str(), nullptr);
+    if (!m_State.Commit())
+    {
+        error = m_State.Path() + ": " + m_State.LastError();
+        m_State.Close();
+        return false;
+    }
+    return true;
+}
+
+void GameMode::Close()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_State.Close();
+    m_Sessions.clear();
+}
+
+double GameMode::Now() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return RealDays() + m_ClockOffset;
+}
+
+void GameMode::AdvanceClock(double seconds)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_ClockOffset += seconds / 86400.0;
+    if (m_State.IsOpen())
+        m_State.SetSetting("clock_offset", FormatDays(m_ClockOffset));
+}
+
+std::vector<std::string> GameMode::TakeLog()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::vector<std::string> lines;
+    lines.swap(m_Log);
+    return lines;
+}
+
+void GameMode::Note(const std::string& line)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_Log.push_back("game mode: " + line);
+}
+
+Session& GameMode::SessionOf(int connection)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_Sessions[connection];
+}
+
+void GameMode::FillNewPlayer(Request& r)
+{
+    for (const auto& fill : m_Rules.m_NewPlayer)
+        fill(r);
+}
+
+void GameMode::TellEnterGame(Request& r)
+{
+    for (const auto& tell : m_Rules.m_EnterGame)
+        tell(r);
+}
+
+bool GameMode::Transact(int connection, const std::function<void(Request&)>& fn)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (!m_State.IsOpen() || !m_State.Begin())
+        return false;
+    ReceivedFrame none;
+    none.connection = connection;
+    Request r(*this, none, m_Sessions[connection]);
+    fn(r);
+    if (r.Refused())
+    {
+        m_State.Rollback();
+        return false;
+    }
+    return m_State.Commit();
+}
+
+bool GameMode::Handle(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out)
+{
+    return Dispatch(frame, out, nullptr);
+}
+
+bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out,
+                        std::function<bool(const ReceivedFrame&, std::vector<TestGameServer::Send>&)>* fallback)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (!m_State.IsOpen())
+        return false;
+    const auto handlers = m_Rules.m_Handlers.find({frame.main, frame.sub});
+    if (handlers == m_Rules.m_Handlers.end())
+        return false;
+    Session& session = m_Sessions[frame.connection];
+    for (const Handler& handler : handlers->second)
+    {
+        if (!m_State.Begin())
+        {
+            Note("the state cannot be written (" + m_State.LastError() + "): " + PairText(frame) + " is not answered");
+            return false;
+        }
+        const Session before = session;
+        Request r(*this, frame, session);
+        bool took = false;
+        try
+        {
+            took = handler(r);
+        }
+        catch (const std::exception& e)
+        {
+            m_State.Rollback();
+            session = before;
+            Note(PairText(frame) + " failed: " + e.what());
+            return false;
+        }
+        if (!took)
+        {
+            m_State.Rollback();
+            session = before;
+            continue;
+        }
+        if (r.Refused())
+            m_State.Rollback();
+        else if (!m_State.Commit())
+        {
+            session = before;
+            Note("the state cannot be written (" + m_State.LastError() + "): " + PairText(frame) + " is not answered");
+            return true;
+        }
+        out.clear();
+        for (const Request::Out& o : r.Sent())
+            out.push_back({o.frame, o.afterMs});
+        if (r.ScenarioFilter() && fallback && *fallback)
+        {
+            std::vector<TestGameServer::Send> more;
+            if ((*fallback)(frame, more))
+                for (TestGameServer::Send& s : more)
+                    if (s.closeAfter || r.ScenarioFilter()(s.bytes))
+                        out.push_back(std::move(s));
+        }
+        return true;
+    }
+    return false;
+}
+
+void GameMode::Install(TestGameServer& server, const Scenario* over, const Scenario* fallback, const SocialOptions& social)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        // An over rule's `game` answer is what the features answer (their state keeping it).
+        ScenarioPurseHooks overHooks;
+        overHooks.game = [this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) { return Dispatch(f, out, nullptr); };
+        m_Over = over ? ScenarioHandler(*over, social, overHooks) : nullptr;
+        // The fallback's purses that the rules bind to the player's ("scenarioPurses": {"gold": 1}) are
+        // the player's own: its answers pay from them and tell them, as the game mode's do.
+        ScenarioPurseHooks hooks;
+        const Json& bound = m_Content.Rule("scenarioPurses");
+        if (bound.is_object() && !bound.empty())
+        {
+            hooks.load = [this, bound](int connection, std::map<std::string, uint32_t>& purses) {
+                Transact(connection, [&](Request& r) {
+                    if (r.Player() == 0)
+                        return;
+                    for (auto it = bound.begin(); it != bound.end(); ++it)
+                        if (it.value().is_number_integer())
+                            purses[it.key()] = static_cast<uint32_t>(Amount(r, it.value().get<int>()));
+                });
+            };
+            hooks.store = [this, bound](int connection, const std::map<std::string, uint32_t>& purses) {
+                Transact(connection, [&](Request& r) {
+                    if (r.Player() == 0)
+                        return;
+                    for (auto it = bound.begin(); it != bound.end(); ++it)
+                        if (it.value().is_number_integer() && purses.count(it.key()))
+                            SetAmount(r, it.value().get<int>(), purses.at(it.key()));
+                });
+            };
+        }
+        m_Fallback = fallback ? ScenarioHandler(*fallback, social, hooks) : nullptr;
+    }
+    if (fallback)
+        ApplyScenarioPushes(server, *fallback);
+    server.SetHandler([this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (m_Over && m_Over(f, out))
+            return true;
+        if (Dispatch(f, out, &m_Fallback))
+            return true;
+        return m_Fallback && m_Fallback(f, out);
+    });
+}
+} // namespace Tools::Game
