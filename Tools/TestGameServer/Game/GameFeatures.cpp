@@ -23,7 +23,8 @@ const RegisterFn kTradeFeatures[] = {
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings.
 const RegisterFn kSocialFeatures[] = {
-    nullptr,
+    RegisterTasks,
+    RegisterSignIn,
 };
 
 template<size_t N>
