@@ -269,7 +269,8 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2");
+    // Then the player's mail: a system mail and the device's welcome.
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2 8,11 8,53");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -314,7 +315,7 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
     EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
-    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,1 6,3 5,2");
+    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,1 6,3 4,103 5,2");
     // The result window's list is the stage's reward group; each gain is told as it is kept.
     EXPECT_EQ(won[0].payload, ByteWriter()
                                   .U8(1)
@@ -327,7 +328,8 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(won[6 + size_t(i)].payload, ByteWriter().U32(0).U8(1).U16(uint16_t(2 + i)).Data()) << "star " << i + 1;
     EXPECT_EQ(won[9].payload, ByteWriter().U16(0).U8(1).Data()) << "one of the day's five attempts";
-    EXPECT_EQ(won[10].payload, Bytes({1, 1}));
+    EXPECT_EQ(won[10].payload, ByteWriter().U8(1).U16(5501).Data()) << "the daily task of a battle won";
+    EXPECT_EQ(won[11].payload, Bytes({1, 1}));
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 54);
 
@@ -425,7 +427,9 @@ TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
     const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
     ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
     EXPECT_EQ(U32At(in[0].payload, 4 + 2 + 6), 3520u) << "the lord's experience";
-    const std::vector<Frame> after = EnterMap(*c);
+    // The mail is told once a connection: the first connection's second entry had none.
+    std::vector<Frame> after = EnterMap(*c);
+    std::erase_if(after, [](const Frame& f) { return f.main == 8 && (f.sub == 11 || f.sub == 53); });
     ASSERT_EQ(Pairs(after), Pairs(before));
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].payload, before[i].payload) << "frame " << i << " (" << int(after[i].main) << "," << int(after[i].sub) << ")";
@@ -533,7 +537,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     // The world of the fallback's map entry comes after the game mode's state; its purse, bag and
     // the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2 4,101 2,7");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2 8,11 8,53 4,101 2,7");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(3, 10, ByteWriter().U8(1).U16(12).U8(1));
     ASSERT_EQ(Pairs(bought), "4,100 3,10");

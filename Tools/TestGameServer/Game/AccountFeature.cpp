@@ -480,10 +480,11 @@ bool OnMapEntry(Request& r)
     r.Send(2, 3, actors);
     TellBag(r);
     r.Game().TellEnterGame(r);
+    // The mail of the device's store is the mail feature's, which delivers each message once.
     r.AlsoScenario([](const Bytes& frame) {
         const auto [main, sub] = PairOf(frame);
         if ((main == 2 && (sub == 2 || sub == 3)) || (main == 3 && (sub == 1 || sub == 2)) || (main == 4 && sub == 100) ||
-            (main == 6 && sub == 2))
+            (main == 6 && sub == 2) || (main == 8 && sub == 53))
             return false;
         // The amounts the game mode keeps: the coins (13), the renown (21) and the energy (1).
         if (main == 4 && sub == 101 && frame.size() > 6)

@@ -25,6 +25,11 @@ const RegisterFn kTradeFeatures[] = {
 const RegisterFn kSocialFeatures[] = {
     RegisterTasks,
     RegisterSignIn,
+    RegisterMail,
+    RegisterChat,
+    RegisterGroups,
+    RegisterFormations,
+    RegisterRankings,
 };
 
 template<size_t N>
