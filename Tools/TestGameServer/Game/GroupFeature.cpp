@@ -274,7 +274,7 @@ bool OnFound(Request& r)
         code = kNameTaken;
     else if (PlayerLord(r, r.Player()).level < r.Content().RuleInt("groups/foundLevel", 1))
         code = kLevelTooLow;
-    else if (!Spend(r, Kind::kGold, price))
+    else if (price > 0 && !Spend(r, Kind::kGold, price))
         code = kNoGold;
     if (code)
     {
@@ -495,10 +495,12 @@ bool OnMembers(Request& r)
     const Json& map = r.Content().Rule("map");
     ByteWriter w;
     w.U8(1).U8(static_cast<uint8_t>(members.size()));
-    for (const Member& m : members)
+    for (size_t i = 0; i < members.size(); ++i)
     {
+        const Member& m = members[i];
         const LordOf lord = PlayerLord(r, m.player);
-        w.U8(static_cast<uint8_t>(m.rank == kLeader ? 1 : 2)).U32(static_cast<uint32_t>(m.player));
+        // The row's head number, the member, its rank and level, whether online, when last seen.
+        w.U8(static_cast<uint8_t>(i + 1)).U32(static_cast<uint32_t>(m.player));
         WriteFixedText(w, NameOf(r, m.player), kNameUnits);
         w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(lord.level)).U8(0).U32(0).U32(0).U32(0).U32(0);
         w.U8(m.player == r.Player() ? 1 : 0).U8(0).F64(m.player == r.Player() ? r.Now() : m.joined);
