@@ -8,6 +8,7 @@
 // reward group (the rules' "signIn/milestones", the calendar's milestone buttons). A new month starts
 // the count again.
 
+#include "Tools/TestGameServer/Game/EntryRows.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
@@ -29,22 +30,6 @@ constexpr uint8_t kNotNow = 2;
 constexpr uint8_t kBadRequest = 3;
 // The game day turns at 06:00.
 constexpr double kCutOver = 0.25;
-
-const Json* EntryRow(const GameContent& content)
-{
-    for (const Json& row : content.Rows("Win79Row"))
-        if (GameContent::Int(row, "groupValue") == kEntry)
-            return &row;
-    return nullptr;
-}
-
-int64_t Param(const Json* row, size_t i)
-{
-    if (!row || !row->contains("values") || !(*row)["values"].is_array() || i >= (*row)["values"].size())
-        return 0;
-    const Json& v = (*row)["values"][i];
-    return v.is_number_integer() ? v.get<int64_t>() : 0;
-}
 
 // The game day of the server's clock, and its month.
 struct GameDay
@@ -87,10 +72,10 @@ struct Calendar
 Calendar CalendarOf(const GameContent& content)
 {
     Calendar c;
-    c.row = EntryRow(content);
-    c.todayFlag = static_cast<int>(Param(c.row, 0) & 0xFFFF);
-    c.claimedKey = static_cast<uint8_t>(Param(c.row, 1));
-    c.makeUpKey = static_cast<uint8_t>(Param(c.row, 2));
+    c.row = EntryFeatureRow(content, kEntry);
+    c.todayFlag = static_cast<int>(RowArrayAt(c.row, "values", 0) & 0xFFFF);
+    c.claimedKey = static_cast<uint8_t>(RowArrayAt(c.row, "values", 1));
+    c.makeUpKey = static_cast<uint8_t>(RowArrayAt(c.row, "values", 2));
     if (c.row)
         if (const Json* list = content.Row("RewardTierRow", GameContent::Int(*c.row, "value9")))
             if (list->contains("tiers") && (*list)["tiers"].is_array())

@@ -7,6 +7,7 @@
 // player's play sets: a flag is set once the tally it names (Tallies of GameServices.h) reaches its
 // count, so that "Win a battle" is done after a battle won.
 
+#include "Tools/TestGameServer/Game/EntryRows.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
@@ -296,21 +297,6 @@ bool OnBox(Request& r)
 
 // ---- The day-task event (window 90) ----
 
-// The feature row of a module-15 entry (its key is the row's groupValue).
-const Json* FeatureRow(const GameContent& content, int64_t entry)
-{
-    for (const Json& row : content.Rows("Win79Row"))
-        if (GameContent::Int(row, "groupValue") == entry)
-            return &row;
-    return nullptr;
-}
-
-int64_t At(const Json& row, const char* field, size_t i)
-{
-    const Json& v = row.contains(field) ? row[field] : Json();
-    return v.is_array() && i < v.size() && v[i].is_number_integer() ? v[i].get<int64_t>() : 0;
-}
-
 // A day task's condition (kind, a) against its target, as the event's cache judges it.
 bool DayTaskMet(Request& r, int64_t kind, int64_t a, int64_t target, std::string& why)
 {
@@ -351,11 +337,11 @@ bool OnDayTaskClaim(Request& r)
     if (r.Player() == 0)
         return false;
     const uint16_t sub = r.In().U16();
-    const Json* day = FeatureRow(r.Content(), sub);
-    const Json* edition = FeatureRow(r.Content(), 22);
+    const Json* day = EntryFeatureRow(r.Content(), sub);
+    const Json* edition = EntryFeatureRow(r.Content(), 22);
     bool isDay = false;
     for (size_t i = 3; edition && i <= 7; ++i)
-        isDay = isDay || (At(*edition, "values", i) == sub && sub != 0);
+        isDay = isDay || (RowArrayAt(edition, "values", i) == sub && sub != 0);
     if (!day || !isDay)
         return false;
     const uint8_t column = r.In().U8();
@@ -376,7 +362,7 @@ bool OnDayTaskClaim(Request& r)
     if (flag == 0 || HasFlag(r, flag))
         why = "it is claimed already";
     else
-        DayTaskMet(r, At(*day, "values", size_t(column) * 3), At(*day, "values", size_t(column) * 3 + 1), Param(task, "threshold"), why);
+        DayTaskMet(r, RowArrayAt(day, "values", size_t(column) * 3), RowArrayAt(day, "values", size_t(column) * 3 + 1), Param(task, "threshold"), why);
     if (!why.empty())
     {
         r.Note("day task " + std::to_string(sub) + "/" + std::to_string(column) + "/" + std::to_string(index) + " cannot be claimed: " + why);
