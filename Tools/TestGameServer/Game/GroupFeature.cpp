@@ -733,15 +733,19 @@ bool OnClearApplicants(Request& r)
     return true;
 }
 
-// A new player belongs to the group its account record names only when the state has that group.
+// A new player belongs to the group its account record names only when the state has that group;
+// and its record's group value, which has the game enter the group feature (walking a player without
+// a group to the registrar, opening the group window of one with a group) as the map is entered, is
+// none: the player enters the feature from the main window.
 void FillGroup(Request& r)
 {
     auto self = Self(r);
-    if (self && GameContent::Int(self->profile, "groupId") != 0 && !PlayerGroup(r, r.Player()))
-    {
+    if (!self)
+        return;
+    if (GameContent::Int(self->profile, "groupId") != 0 && !PlayerGroup(r, r.Player()))
         self->profile["groupId"] = 0;
-        SetProfile(r, self->profile);
-    }
+    self->profile["groupValue"] = 0;
+    SetProfile(r, self->profile);
 }
 } // namespace GroupRules
 
