@@ -270,7 +270,8 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2");
+    // Then the player's mail: a system mail and the device's welcome.
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -318,7 +319,7 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
     EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
-    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 5,2");
+    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 4,103 5,2");
     // The result window's list is the stage's reward group; each gain is told as it is kept.
     EXPECT_EQ(won[0].payload, ByteWriter()
                                   .U8(1)
@@ -332,7 +333,8 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(won[6 + size_t(i)].payload, ByteWriter().U32(0).U8(1).U16(uint16_t(3 + i)).Data()) << "star " << i + 2;
     EXPECT_EQ(won[8].payload, ByteWriter().U16(0).U8(1).Data()) << "one of the day's five attempts";
-    EXPECT_EQ(won[9].payload, Bytes({1, 1}));
+    EXPECT_EQ(won[9].payload, ByteWriter().U8(1).U16(5501).Data()) << "the daily task of a battle won";
+    EXPECT_EQ(won[10].payload, Bytes({1, 1}));
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 54);
 
@@ -446,7 +448,9 @@ TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
     const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
     ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
     EXPECT_EQ(U32At(in[0].payload, 4 + 2 + 6), 3520u) << "the lord's experience";
-    const std::vector<Frame> after = EnterMap(*c);
+    // The mail is told once a connection: the first connection's second entry had none.
+    std::vector<Frame> after = EnterMap(*c);
+    std::erase_if(after, [](const Frame& f) { return f.main == 8 && (f.sub == 11 || f.sub == 53); });
     ASSERT_EQ(Pairs(after), Pairs(before));
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].payload, before[i].payload) << "frame " << i << " (" << int(after[i].main) << "," << int(after[i].sub) << ")";
@@ -505,6 +509,30 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"a chest short of its difficulty", 6, 4, ByteWriter().U32(101), Bytes{3}},
         {"the records of a stage there is not", 6, 6, StagePayload(1), Bytes{3}},
         {"an offer for a stage there is not", 6, 7, StagePayload(1), Bytes{0}},
+        {"a task there is not", 4, 14, ByteWriter().U16(9999), ByteWriter().U8(2).U16(9999)},
+        {"a task's report of one byte", 4, 14, Bytes{1}, ByteWriter().U8(2).U16(0)},
+        {"a claim of a task there is not", 4, 15, ByteWriter().U16(9999), ByteWriter().U8(2).U16(9999)},
+        {"a title the player has not", 4, 118, ByteWriter().U16(77), ByteWriter().U32(10001).U16(0)},
+        {"a daily box there is not", 4, 19, Bytes{9}, Bytes{3}},
+        {"a daily box of two bytes", 4, 19, Bytes{0, 0}, Bytes{3}},
+        {"a sign-in with a byte too many", 15, 3, ByteWriter().U16(1).U8(0), ByteWriter().U8(3).U16(1)},
+        {"a sign-in bonus of a day there is not", 15, 4, ByteWriter().U16(1).U8(40), ByteWriter().U8(3).U16(1)},
+        {"a day task there is not", 15, 4, ByteWriter().U16(23).U8(0).U8(1).U8(10), ByteWriter().U8(3).U16(23)},
+        {"a make-up with a byte too many", 3, 31, ByteWriter().U8(9).U16(0).U8(0), Bytes{2}},
+        {"mail collected short of its ids", 8, 11, ByteWriter().U8(2).U8(2).U32(1), ByteWriter().U8(2).U8(0)},
+        {"mail of a kind there is not", 8, 11, ByteWriter().U8(5).U8(0), ByteWriter().U8(2).U8(0)},
+        {"mail there is not", 8, 11, ByteWriter().U8(2).U8(1).U32(99), ByteWriter().U8(2).U8(1).U32(99).U8(2)},
+        {"a letter cut short", 8, 10, Bytes{5, 0}, Bytes{4}},
+        {"a chat line of a channel there is not", 8, 1, ByteWriter().U8(9).Str("").U8(1).Str("Hi"), Bytes({255, 1})},
+        {"a group of a name too long", 10, 2, ByteWriter().Str("SeventeenLetters!").U8(1), Bytes{3}},
+        {"an application to a group there is not", 10, 3, ByteWriter().U16(999), Bytes{2}},
+        {"a notice without a group", 10, 15, ByteWriter().Str("Hi"), Bytes{5}},
+        {"leaving no group", 10, 8, {}, Bytes{0}},
+        {"permissions a byte short", 10, 16, Bytes(26, 0), Bytes{0}},
+        {"a formation of a role there is not", 4, 9, ByteWriter().U8(0).I32(-1).U8(9).U8(4).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF), Bytes{0}},
+        {"a formation item of a negative slot", 4, 9, ByteWriter().U8(0).I32(-5).U8(1).U8(4).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF), Bytes{0}},
+        {"a formation there is not made current", 4, 13, Bytes{5}, Bytes{0}},
+        {"a formation item of an empty slot", 4, 8, ByteWriter().U8(0).U16(99), Bytes{0}},
     };
     for (const Case& k : cases)
     {
@@ -572,7 +600,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     // The world of the fallback's map entry comes after the game mode's state; its purse, bag and
     // the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 4,101 2,7");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 4,101 2,7");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(3, 10, ByteWriter().U8(1).U16(12).U8(1));
     ASSERT_EQ(Pairs(bought), "4,100 3,10");

@@ -105,6 +105,7 @@ void Won(Request& r, const Stage& stage, bool quick)
     GiveRunRewards(r, stage, 1, 1);
     WinStage(r, stage, quick);
     UseAttempts(r, stage, 1);
+    Tally(r, Tallies::kBattlesWon);
 }
 
 // (5,2): the battle fought to its end: every command of the battle (six bytes each) and its seconds.

@@ -23,7 +23,13 @@ const RegisterFn kTradeFeatures[] = {
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings.
 const RegisterFn kSocialFeatures[] = {
-    nullptr,
+    RegisterTasks,
+    RegisterSignIn,
+    RegisterMail,
+    RegisterChat,
+    RegisterGroups,
+    RegisterFormations,
+    RegisterRankings,
 };
 
 template<size_t N>

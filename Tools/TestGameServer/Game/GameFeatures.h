@@ -16,4 +16,20 @@ void RegisterEnergy(GameRules& rules);
 void RegisterCampaign(GameRules& rules);
 // The stages' battles (module 5): the fight, its rounds, its end, a retreat, a skip.
 void RegisterBattle(GameRules& rules);
+
+// Tasks: window 36's watch entries and titles, window 109's daily entries and boxes, the day-task
+// event's claims; the flags the player's play sets (TaskFeature.cpp).
+void RegisterTasks(GameRules& rules);
+// The monthly sign-in calendar: today's claim, the tier bonuses, make-ups, milestones (SignInFeature.cpp).
+void RegisterSignIn(GameRules& rules);
+// Mail: system mails, letters and the device's messages (MailFeature.cpp).
+void RegisterMail(GameRules& rules);
+// Chat lines on their own channel (ChatFeature.cpp).
+void RegisterChat(GameRules& rules);
+// Player groups (GroupFeature.cpp).
+void RegisterGroups(GameRules& rules);
+// Formations saved, made current, given an item (FormationFeature.cpp).
+void RegisterFormations(GameRules& rules);
+// The rankings of the state's players and the own position (RankingFeature.cpp).
+void RegisterRankings(GameRules& rules);
 } // namespace Tools::Game

@@ -157,6 +157,7 @@ bool GameRules::ReplacedAtEntry(const Bytes& frame) const
 void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(fn); }
 void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
+void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move(listener)); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 

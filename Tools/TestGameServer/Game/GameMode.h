@@ -109,6 +109,8 @@ using Handler = std::function<bool(Request&)>;
 using CounterFn = std::function<bool(Request&, uint8_t id, uint8_t& value, uint8_t& limit)>;
 using ValueFn = std::function<bool(Request&, uint8_t id, uint16_t& value)>;
 using DateFn = std::function<bool(Request&, uint8_t id, double& date)>;
+// A count of the player's play that grew (its name, its total and the day's count after the growth).
+using TallyFn = std::function<void(Request&, const std::string& what, int64_t total, int64_t today)>;
 
 // What the features register: a feature's registration function gets this once, before the state
 // is opened.
@@ -130,8 +132,12 @@ public:
     void Counter(uint8_t id, CounterFn fn);
     void Value(uint8_t id, ValueFn fn);
     void Date(uint8_t id, DateFn fn);
+    // Hears every count of the player's play as it grows (GameServices' Tally: a battle won, a draw,
+    // a claim), within the request that made it: the tasks that count it.
+    void OnTally(TallyFn listener);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
+    const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
     const std::map<uint8_t, ValueFn>& Values() const { return m_Values; }
     const std::map<uint8_t, DateFn>& Dates() const { return m_Dates; }
 
@@ -145,6 +151,7 @@ private:
     std::map<uint8_t, CounterFn> m_Counters;
     std::map<uint8_t, ValueFn> m_Values;
     std::map<uint8_t, DateFn> m_Dates;
+    std::vector<TallyFn> m_TallyListeners;
 };
 
 class GameMode

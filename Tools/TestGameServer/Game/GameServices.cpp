@@ -674,4 +674,36 @@ void SetBytes(Request& r, const std::string& key, const Bytes& bytes)
     q.Bind(1, r.Player()).Bind(2, key).BindBlob(3, bytes);
     q.Run();
 }
+
+// ---- Tallies -------------------------------------------------------------------------------------
+
+void Tally(Request& r, const std::string& what, int64_t count)
+{
+    if (r.Player() == 0 || count <= 0)
+        return;
+    const std::string key = "tally." + what;
+    const int64_t total = GetNumber(r, key).value_or(0) + count;
+    const int64_t today = (GetNumber(r, key + "@day").value_or(-1) == r.Today() ? GetNumber(r, key + "@today").value_or(0) : 0) + count;
+    SetNumber(r, key, total);
+    SetNumber(r, key + "@day", r.Today());
+    SetNumber(r, key + "@today", today);
+    for (const TallyFn& listener : r.Game().Rules().TallyListeners())
+        listener(r, what, total, today);
+}
+
+int64_t Tallied(Request& r, const std::string& what, bool today)
+{
+    const std::string key = "tally." + what;
+    if (!today)
+        return GetNumber(r, key).value_or(0);
+    return GetNumber(r, key + "@day").value_or(-1) == r.Today() ? GetNumber(r, key + "@today").value_or(0) : 0;
+}
+
+int64_t PlayerPower(Request& r)
+{
+    int64_t power = 0;
+    for (const auto& [index, role] : Roles(r))
+        power += int64_t{role.level} * 100;
+    return power;
+}
 } // namespace Tools::Game

@@ -137,6 +137,27 @@ void SetDate(Request& r, const std::string& key, double date);
 std::optional<Bytes> GetBytes(Request& r, const std::string& key);
 void SetBytes(Request& r, const std::string& key, const Bytes& bytes);
 
+// ---- Tallies -------------------------------------------------------------------------------------
+// Counts of what the player does, kept per player in all and for the server's day, which the tasks
+// read: a feature that does a counted thing tells Tally, and every listener of GameRules::OnTally
+// hears of it within the same request (so that a task reached by it is told with its answer).
+namespace Tallies
+{
+constexpr const char* kBattlesWon = "battles.won";   // a stage's battle won (fought out or skipped)
+constexpr const char* kDraws = "draws";              // a draw, by the draws made
+constexpr const char* kTasksClaimed = "tasks.claimed"; // a task's or a day task's reward claimed
+constexpr const char* kDaysSigned = "signin.days";   // a sign-in day claimed (today's or a make-up)
+constexpr const char* kLettersSent = "letters.sent";
+constexpr const char* kChatLines = "chat.lines";
+} // namespace Tallies
+void Tally(Request& r, const std::string& what, int64_t count = 1);
+// What the player has done in all, or on the server's day.
+int64_t Tallied(Request& r, const std::string& what, bool today = false);
+
+// The player's power as the game mode counts it (the rankings, a stage's clear records): a hundred
+// a level of each of its roles.
+int64_t PlayerPower(Request& r);
+
 // Runs fn as one step of the request: when it returns false, what it changed in the state and the
 // frames it sent are undone, and the request goes on from where it stood before.
 bool AllOrNothing(Request& r, const std::function<bool()>& fn);

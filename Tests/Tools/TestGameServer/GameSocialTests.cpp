@@ -1,0 +1,528 @@
+// The game mode's tasks, sign-in calendar, mail, chat, groups, formations and rankings against a
+// client speaking frames: each answered from the state by the content's rules, with the pushes the
+// game reads, each reply's layout pinned, and everything kept across a second login and the server
+// started again on its state.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include "Game/Records/FeatureRecords.h"
+
+#include <memory>
+
+namespace
+{
+using namespace GameModeTest;
+using Tools::TestGameServer;
+using Tools::Game::GameMode;
+using Tools::Game::Request;
+
+Bytes Named(const std::string& name, uint8_t gender = 0, uint8_t choice = 0)
+{
+    ByteWriter w;
+    Tools::Game::WriteText(w, name);
+    return w.U8(gender).U8(choice);
+}
+
+Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1); }
+
+Bytes Fixed(const std::string& text, int n)
+{
+    ByteWriter w;
+    Tools::Game::WriteFixedText(w, text, n);
+    return w;
+}
+
+// The sample's rules and content, the state in the test's folder, no scenario: a frame the game mode
+// does not take is left unanswered.
+class GameSocial : public ::testing::Test
+{
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override
+    {
+        if (server)
+            server->Stop();
+    }
+
+    void Restart()
+    {
+        if (server)
+            server->Stop();
+        server.reset();
+        game = std::make_unique<GameMode>();
+        std::string error;
+        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
+        server = std::make_unique<TestGameServer>();
+        game->Install(*server, nullptr, nullptr, {});
+        ASSERT_TRUE(server->Start(0));
+    }
+
+    std::unique_ptr<FrameClient> Connect()
+    {
+        auto c = std::make_unique<FrameClient>(server->Port());
+        EXPECT_TRUE(c->Connected());
+        return c;
+    }
+
+    // A new account by quick start, its role of the name, on the map: the map entry's frames.
+    std::vector<Frame> Player(FrameClient& c, const std::string& name)
+    {
+        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+        c.Ask(1, 72, Named(name, 1, 1), 2, 1);
+        return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The account quick start issued n-th (from 7), logged in again and on the map.
+    std::vector<Frame> Again(FrameClient& c, int n, std::vector<Frame>* login = nullptr)
+    {
+        char account[32];
+        std::snprintf(account, sizeof(account), "demo%05d#guest", n);
+        const std::vector<Frame> in = c.Ask(1, 71, Login(account), 2, 1);
+        if (login)
+            *login = in;
+        return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    int64_t Amount(int connection, int kind)
+    {
+        int64_t amount = -1;
+        game->Transact(connection, [&](Request& r) { amount = Tools::Game::Amount(r, kind); });
+        return amount;
+    }
+
+    int64_t Count(int connection, uint16_t item)
+    {
+        int64_t n = -1;
+        game->Transact(connection, [&](Request& r) { n = Tools::Game::CountItem(r, item); });
+        return n;
+    }
+
+    bool Flag(int connection, int flag)
+    {
+        bool set = false;
+        game->Transact(connection, [&](Request& r) { set = Tools::Game::HasFlag(r, flag); });
+        return set;
+    }
+
+    TestFolder folder;
+    std::unique_ptr<GameMode> game;
+    std::unique_ptr<TestGameServer> server;
+};
+
+// The answer of the pair among frames (the last of them), or an empty frame.
+Frame Answer(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
+{
+    const std::vector<Frame> of = Of(frames, main, sub);
+    return of.empty() ? Frame{} : of.back();
+}
+
+Bytes Flagged(int flag, bool on = true) { return ByteWriter().U8(on ? 1 : 2).U16(static_cast<uint16_t>(flag)); }
+
+// ---- Tasks ----
+
+TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBoxes)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    // Window 36: "Hold 100000 coins" is not reached with 50000; "Hold 10000 coins" is, once.
+    EXPECT_EQ(c->Ask(4, 14, ByteWriter().U16(3))[0].payload, ByteWriter().U8(1).U16(3).Data());
+    EXPECT_EQ(Answer(c->Ask(4, 15, ByteWriter().U16(1)), 4, 15).payload, ByteWriter().U8(1).U16(1).Data()) << "claimed before it is reached";
+    const std::vector<Frame> reached = c->Ask(4, 14, ByteWriter().U16(1), 4, 14);
+    ASSERT_EQ(Pairs(reached), "4,103 4,14");
+    EXPECT_EQ(reached[0].payload, Flagged(5101));
+    EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(1).Data());
+    const std::vector<Frame> claimed = c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
+    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,15");
+    EXPECT_EQ(U16At(claimed[0].payload, 4), 3110) << "its reward group's helm into the bag";
+    EXPECT_EQ(claimed[1].payload, Flagged(5201));
+    EXPECT_EQ(claimed[2].payload, Flagged(5301)) << "the title the claim brings";
+    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
+    EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
+    EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
+    // The milestone at one reached entry; the title worn; a title not owned is not.
+    EXPECT_EQ(Answer(c->Ask(4, 14, ByteWriter().U16(7), 4, 14), 4, 14).payload, ByteWriter().U8(0).U16(7).Data());
+    EXPECT_EQ(c->Ask(4, 118, ByteWriter().U16(1))[0].payload, ByteWriter().U32(10001).U16(1).Data());
+    EXPECT_EQ(c->Ask(4, 118, ByteWriter().U16(2))[0].payload, ByteWriter().U32(10001).U16(1).Data()) << "still the first";
+
+    // Window 109: the claim (20 points) and the title (10) count; a battle won (15) sets its flag.
+    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{2}) << "no battle won yet";
+    c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
+    const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+    ASSERT_EQ(Of(won, 4, 103).size(), 1u) << Pairs(won);
+    EXPECT_EQ(Of(won, 4, 103)[0].payload, Flagged(5501));
+    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1}) << "Win a battle is done";
+    c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
+    EXPECT_TRUE(Of(c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2), 4, 103).empty()) << "a second win sets nothing more";
+    // 45 points: the boxes at 20 and 40, each once; not the one at 60.
+    const std::vector<Frame> box = c->Ask(4, 19, Bytes{0}, 4, 19);
+    ASSERT_EQ(Pairs(box), "3,100 3,2 4,103 4,19");
+    EXPECT_EQ(box[0].payload, ByteWriter().U8(3).U8(1).U16(3110).U32(1).Data());
+    EXPECT_EQ(box[2].payload, Flagged(5401));
+    EXPECT_EQ(box[3].payload, Bytes{1});
+    EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "claimed twice";
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{1}, 4, 19), 4, 19).payload, Bytes{1});
+    EXPECT_EQ(c->Ask(4, 19, Bytes{2})[0].payload, Bytes{2}) << "60 points are not reached";
+    EXPECT_EQ(c->Ask(4, 17, {})[0].payload, Bytes{0}) << "no extra entries today";
+
+    // All of it is kept: the server started again refuses the claims again.
+    Restart();
+    auto again = Connect();
+    Again(*again, 7);
+    EXPECT_EQ(again->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data());
+    EXPECT_EQ(again->Ask(4, 19, Bytes{1})[0].payload, Bytes{2});
+    EXPECT_EQ(again->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1});
+}
+
+TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    // The first day (sub-entry 23): column 0 the lord's level (20): 10 is reached, 60 is not;
+    // column 2 the calendar's flag 3001 of a day signed.
+    const Bytes first = ByteWriter().U16(23).U8(0).U8(1).U8(0);
+    const std::vector<Frame> claimed = c->Ask(15, 4, first, 15, 4);
+    ASSERT_EQ(Pairs(claimed), "3,100 3,2 4,103 15,4");
+    EXPECT_EQ(claimed[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(100).Data());
+    EXPECT_EQ(claimed[2].payload, Flagged(2301));
+    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(1).U16(23).Data());
+    EXPECT_EQ(c->Ask(15, 4, first)[0].payload, ByteWriter().U8(2).U16(23).Data()) << "claimed twice";
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(23).U8(0).U8(1).U8(1))[0].payload, ByteWriter().U8(2).U16(23).Data()) << "level 60";
+    const Bytes habit = ByteWriter().U16(23).U8(2).U8(1).U8(0);
+    EXPECT_EQ(c->Ask(15, 4, habit)[0].payload, ByteWriter().U8(2).U16(23).Data()) << "not signed today";
+    c->Ask(15, 3, ByteWriter().U16(1), 15, 3);
+    EXPECT_EQ(Answer(c->Ask(15, 4, habit, 15, 4), 15, 4).payload, ByteWriter().U8(1).U16(23).Data());
+    // Generals of level 10 or more (column 1): two of the three; five are not.
+    EXPECT_EQ(Answer(c->Ask(15, 4, ByteWriter().U16(23).U8(1).U8(1).U8(0), 15, 4), 15, 4).payload, ByteWriter().U8(1).U16(23).Data());
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(23).U8(1).U8(1).U8(1))[0].payload, ByteWriter().U8(2).U16(23).Data());
+    EXPECT_EQ(Count(1, 6001), 250) << "100 of the first task, 100 of the sign-in day, 50 of the habit";
+}
+
+// ---- Sign-in ----
+
+TEST_F(GameSocial, ASignInDayIsClaimedOnceADayMadeUpForGoldAndKeptWhenTheServerStartsAgain)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    // The calendar is open for the month of the game day (the clock starts on 9 December 2025 at
+    // midnight, the game day turns at 06:00: the 8th).
+    const std::vector<Frame> load = c->Ask(15, 2, ByteWriter().U16(1), 15, 2);
+    ASSERT_EQ(Pairs(load), "15,1 15,2");
+    EXPECT_EQ(load[0].payload, ByteWriter()
+                                   .U8(1).U8(1).U8(0).U16(1).F64(45992).F64(46023).F64(0).F64(0)
+                                   .U32(0).U16(0).U16(0).U8(0).U8(0).U8(0)
+                                   .Data());
+    EXPECT_EQ(load[1].payload, ByteWriter().U8(1).U16(1).Data());
+    EXPECT_EQ(c->Ask(4, 106, Bytes{2, 41, 42})[0].payload, Bytes({2, 41, 0, 0, 42, 0, 3}));
+    EXPECT_EQ(Answer(c->Ask(3, 31, ByteWriter().U8(9).U16(0), 3, 31), 3, 31).payload, Bytes{2}) << "no make-up before today's claim";
+
+    const std::vector<Frame> today = c->Ask(15, 3, ByteWriter().U16(1), 15, 3);
+    ASSERT_EQ(Pairs(today), "3,100 3,2 4,103 4,106 4,106 15,3");
+    EXPECT_EQ(today[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(100).Data()) << "the first day's group";
+    EXPECT_EQ(today[2].payload, Flagged(3001));
+    EXPECT_EQ(today[3].payload, Bytes({1, 41, 1, 0}));
+    EXPECT_EQ(today[4].payload, Bytes({1, 42, 0, 3}));
+    EXPECT_EQ(today[5].payload, ByteWriter().U8(1).U16(1).Data());
+    EXPECT_EQ(c->Ask(15, 3, ByteWriter().U16(1))[0].payload, ByteWriter().U8(2).U16(1).Data()) << "claimed twice today";
+
+    // The make-up's price, then three make-ups of the missed days, the third day's milestone with
+    // the second; a fourth is refused.
+    const std::vector<Frame> price = c->Ask(3, 30, ByteWriter().U8(1).U8(9).U16(0));
+    EXPECT_EQ(price[0].payload, ByteWriter().U8(1).U8(9).U16(0).U8(1).U32(50).U8(42).U8(0).U8(3).U8(0).U8(0).U8(0).U8(0).F64(0).U32(0).Data());
+    const std::vector<Frame> made = c->Ask(3, 31, ByteWriter().U8(9).U16(0), 3, 31);
+    ASSERT_EQ(Pairs(made), "4,100 3,100 3,2 4,106 4,106 3,31");
+    EXPECT_EQ(made[0].payload, ByteWriter().U32(11950).U32(0).Data());
+    EXPECT_EQ(made[1].payload, ByteWriter().U8(3).U8(1).U16(6002).U32(2).Data()) << "the second day's group";
+    EXPECT_EQ(made[5].payload, ByteWriter().U8(1).U8(9).U16(0).U8(1).U32(50).Data());
+    const std::vector<Frame> third = c->Ask(3, 31, ByteWriter().U8(9).U16(0), 3, 31);
+    EXPECT_EQ(Of(third, 3, 100)[0].payload, ByteWriter().U8(3).U8(3).U16(6003).U32(1).U16(6001).U32(50).U16(6001).U32(300).Data())
+        << "the third day and its milestone";
+    c->Ask(3, 31, ByteWriter().U8(9).U16(0), 3, 31);
+    EXPECT_EQ(c->Ask(3, 31, ByteWriter().U8(9).U16(0))[0].payload, Bytes{2}) << "three make-ups a month";
+    EXPECT_EQ(Amount(1, Tools::Game::Kind::kGold), 12000 - 3 * 50);
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(1).U8(5))[0].payload, ByteWriter().U8(2).U16(1).Data()) << "the sixth day is not claimed";
+
+    // A second login and the server started again find the day claimed.
+    Restart();
+    auto again = Connect();
+    std::vector<Frame> login;
+    Again(*again, 7, &login);
+    ASSERT_FALSE(Of(login, 1, 71).empty());
+    EXPECT_EQ(again->Ask(15, 3, ByteWriter().U16(1))[0].payload, ByteWriter().U8(2).U16(1).Data()) << "day 4 claimed twice";
+    EXPECT_EQ(again->Ask(4, 106, Bytes{2, 41, 42})[0].payload, Bytes({2, 41, 4, 0, 42, 3, 3}));
+
+    // The next game day takes today's flag away and claims the fifth day; the sixth day's tier
+    // bonus (tier 2; the player is of tier 5) comes once it is claimed, once.
+    game->AdvanceClock(24 * 3600);
+    const std::vector<Frame> next = again->Ask(15, 2, ByteWriter().U16(1), 15, 2);
+    EXPECT_EQ(Of(next, 4, 103)[0].payload, Flagged(3001, false));
+    EXPECT_EQ(Answer(again->Ask(15, 3, ByteWriter().U16(1), 15, 3), 15, 3).payload, ByteWriter().U8(1).U16(1).Data());
+    game->AdvanceClock(24 * 3600);
+    again->Ask(15, 3, ByteWriter().U16(1), 15, 3);
+    const std::vector<Frame> bonus = again->Ask(15, 4, ByteWriter().U16(1).U8(5), 15, 4);
+    ASSERT_EQ(Pairs(bonus), "3,100 3,2 4,103 15,4");
+    EXPECT_EQ(bonus[2].payload, Flagged(3101));
+    EXPECT_EQ(again->Ask(15, 4, ByteWriter().U16(1).U8(5))[0].payload, ByteWriter().U8(2).U16(1).Data()) << "a bonus claimed twice";
+    EXPECT_EQ(again->Ask(15, 4, ByteWriter().U16(1).U8(4))[0].payload, ByteWriter().U8(2).U16(1).Data()) << "a day without a bonus";
+
+    // A new month counts from nothing.
+    game->AdvanceClock(31 * 24 * 3600);
+    EXPECT_EQ(Of(again->Ask(4, 106, Bytes{2, 41, 42}), 4, 106).back().payload, Bytes({2, 41, 0, 0, 42, 0, 3}));
+}
+
+// ---- Mail ----
+
+TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReachesItsPlayer)
+{
+    auto c = Connect();
+    const std::vector<Frame> entry = Player(*c, "Qiao");
+    const Frame system = Answer(entry, 8, 11);
+    const Frame message = Answer(entry, 8, 53);
+    // The system mail (62 bytes): its attachment is reward group 401; the device's message (65 bytes).
+    ASSERT_EQ(system.payload.size(), 3u + 62);
+    EXPECT_EQ(Bytes(system.payload.begin(), system.payload.begin() + 12), ByteWriter().U8(1).U16(1).U8(1).I32(0).I32(1).Data());
+    EXPECT_EQ(Bytes(system.payload.begin() + 20, system.payload.end()),
+              ByteWriter().U8(0).I32(20950).I32(20951).U32(0).U32(0).U32(0).U16(401).I32(1).U16(0).I32(0).U16(0).I32(0).U16(0).I32(0).Data());
+    ASSERT_EQ(message.payload.size(), 2u + 65);
+    EXPECT_EQ(Bytes(message.payload.begin(), message.payload.begin() + 27),
+              ByteWriter().U16(1).U32(10001).U8(0).I32(20950).I32(20951).U32(0).U32(0).U32(0).Data());
+    EXPECT_EQ(Bytes(message.payload.end() - 32, message.payload.end()), Bytes(32, 0));
+
+    const std::vector<Frame> collected = c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1), 8, 11);
+    ASSERT_EQ(Pairs(collected), "3,2 8,11");
+    EXPECT_EQ(collected[1].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
+    EXPECT_EQ(Count(1, 6001), 100);
+    EXPECT_EQ(c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1))[0].payload, ByteWriter().U8(2).U8(1).U32(1).U8(2).Data()) << "twice";
+
+    // A letter to a player of the state; none to a name nobody has, to oneself, or without words.
+    auto z = Connect();
+    Player(*z, "Zhou");
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("zhou").Str("Meet at the ford"))[0].payload, Bytes{0});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Nobody").Str("Hello"))[0].payload, Bytes{2});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Qiao").Str("Hello"))[0].payload, Bytes{1});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Zhou").Str(""))[0].payload, Bytes{4});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Zhou").Str(std::string(101, 'a')))[0].payload, Bytes{4});
+
+    // The second logins: Qiao's mail is gone; Zhou's letter (172 bytes) names its sender.
+    Restart();
+    auto q = Connect();
+    EXPECT_TRUE(Of(Again(*q, 7), 8, 11).empty());
+    auto z2 = Connect();
+    const Frame letter = Answer(Again(*z2, 8), 8, 11);
+    ASSERT_EQ(letter.payload.size(), 3u + 172);
+    EXPECT_EQ(Bytes(letter.payload.begin(), letter.payload.begin() + 11), ByteWriter().U8(3).U16(1).I32(0).I32(1).Data());
+    EXPECT_EQ(Bytes(letter.payload.begin() + 19, letter.payload.begin() + 51), Fixed("Qiao", 16));
+    EXPECT_EQ(Bytes(letter.payload.begin() + 51, letter.payload.begin() + 151), Fixed("Meet at the ford", 50));
+    EXPECT_EQ(z2->Ask(8, 11, ByteWriter().U8(4).U8(1).U32(1))[0].payload, ByteWriter().U8(4).U8(1).U32(1).U8(0).Data());
+    auto z3 = Connect();
+    for (const Frame& f : Of(Again(*z3, 8), 8, 11))
+        EXPECT_NE(f.payload[0], 3) << "the letter removed stays removed";
+}
+
+// ---- Chat ----
+
+TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const Bytes brief = ByteWriter()
+                            .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(1).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
+                            .U32(5000).U8(0).U8(5).U8(1).U16(0)
+                            .Data();
+    struct Case
+    {
+        const char* what;
+        uint8_t channel;
+        uint8_t answered;
+    };
+    const Case cases[] = {{"a World line", 1, 1}, {"a Kingdom line", 2, 2}, {"a line of the combined channel", 0, 1}, {"a party line", 5, 5}};
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> line = c->Ask(8, 1, ByteWriter().U8(k.channel).Str("").U8(1).Str("Meet at the pass"));
+        ASSERT_EQ(Pairs(line), "8,1") << k.what;
+        EXPECT_EQ(line[0].payload, ByteWriter().U8(k.answered).Raw(brief).U8(1).Str("Meet at the pass").Data()) << k.what;
+    }
+    // A flagged line keeps its flag on the Kingdom channel only; a role link carries a role record.
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(2).Str("").U8(8).Str("Hi").U8(1))[0].payload,
+              ByteWriter().U8(2).Raw(brief).U8(8).Str("Hi").U8(1).Data());
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(8).Str("Hi").U8(1))[0].payload, ByteWriter().U8(1).Raw(brief).U8(8).Str("Hi").Data());
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(1))[0].payload,
+              ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Raw(Bytes(::Game::RoleSnapshot::PackedSize(), 0)).Data());
+    // A group line without a group and a line that is cut short are refused; a private line is the
+    // fallback's (none here: unanswered).
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(3).Str("").U8(1).Str("Hi"))[0].payload, Bytes({255, 4}));
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(1).U16(9))[0].payload, Bytes({255, 1}));
+    c->Send(8, 1, ByteWriter().U8(4).Str("Sun").U8(1).Str("Hi"));
+    EXPECT_TRUE(c->Until(0, 0, 300).empty());
+}
+
+// ---- Groups ----
+
+TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
+{
+    auto q = Connect();
+    Player(*q, "Qiao");
+    auto z = Connect();
+    Player(*z, "Zhou");
+    const std::vector<Frame> founded = q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    ASSERT_EQ(Pairs(founded), "10,20 10,2");
+    EXPECT_EQ(founded[0].payload, ByteWriter().U16(1).U8(0).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(founded[1].payload, Bytes{1});
+    EXPECT_EQ(z->Ask(10, 2, ByteWriter().Str("TIGERS").U8(1))[0].payload, Bytes{10}) << "the name taken";
+    EXPECT_EQ(q->Ask(10, 2, ByteWriter().Str("Hawks").U8(1))[0].payload, Bytes{2}) << "in a group already";
+    EXPECT_EQ(z->Ask(10, 2, ByteWriter().Str("Hawks").U8(3))[0].payload, Bytes{3}) << "a side that is none";
+
+    // The side's list and the searches by number and by name: the group's brief.
+    const Bytes brief = ByteWriter().U16(1).Raw(Fixed("Tigers", 16)).U8(1).U8(1).U8(1).U8(30).Raw(Fixed("Qiao", 16)).U16(0).U8(0).Data();
+    EXPECT_EQ(z->Ask(10, 1, Bytes{1})[0].payload, ByteWriter().U16(1).Raw(brief).Data());
+    EXPECT_EQ(z->Ask(10, 1, Bytes{2})[0].payload, ByteWriter().U16(0).Data());
+    EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
+    EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(2).Str("tigers"))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
+    EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(2))[0].payload, Bytes{2});
+
+    // Anyone joins at once; the member may not change the notice, the leader may; a notice of 46
+    // characters is refused.
+    const std::vector<Frame> joined = z->Ask(10, 3, ByteWriter().U16(1), 10, 3);
+    ASSERT_EQ(Pairs(joined), "10,20 10,3");
+    EXPECT_EQ(joined[0].payload, ByteWriter().U16(1).U8(3).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(joined[1].payload, Bytes{7});
+    EXPECT_EQ(z->Ask(10, 15, ByteWriter().Str("Ours now"))[0].payload, Bytes{3});
+    ByteWriter emoji;
+    Tools::Game::WriteText(emoji, "Hold the pass 😀");
+    EXPECT_EQ(q->Ask(10, 15, emoji)[0].payload, ByteWriter().U8(1).Raw(Fixed("Hold the pass 😀", 50)).Data());
+    EXPECT_EQ(q->Ask(10, 15, ByteWriter().Str(std::string(46, 'n')))[0].payload, Bytes{4});
+    // By application from now on: Zhou leaves, applies, and the leader takes him in.
+    EXPECT_EQ(q->Ask(10, 17, Bytes{0, 1})[0].payload, Bytes{1});
+    EXPECT_EQ(z->Ask(10, 17, Bytes{2, 0})[0].payload, Bytes({3, 0, 1})) << "a member may not; the kept settings told back";
+    EXPECT_EQ(Pairs(z->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1}) << "an application now";
+    EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{3}) << "applied twice";
+    const std::vector<Frame> applicants = q->Ask(10, 13, {});
+    EXPECT_EQ(applicants[0].payload, ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data());
+    EXPECT_EQ(z->Ask(10, 6, ByteWriter().U32(10001))[0].payload, Bytes{0}) << "no group to answer for";
+    EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{1});
+    EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{4}) << "answered twice";
+
+    // The server started again: the group, its notice, settings, members and log are there, and
+    // Zhou's login names his group.
+    Restart();
+    auto q2 = Connect();
+    Again(*q2, 7);
+    auto z2 = Connect();
+    std::vector<Frame> login;
+    Again(*z2, 8, &login);
+    const Frame account = Answer(login, 1, 71);
+    ASSERT_GE(account.payload.size(), 7u + 242);
+    EXPECT_EQ(U16At(account.payload, 7 + 85), 1) << "the account record's group";
+    const Frame record = q2->Ask(10, 11, {})[0];
+    EXPECT_EQ(record.payload, ByteWriter()
+                                  .U8(1).U16(1).Raw(Fixed("Tigers", 16)).U8(1).U8(0).U8(2).U32(0).U32(0)
+                                  .Raw(Fixed("Hold the pass 😀", 50)).U8(0).U8(0).U8(0).U8(0).U8(1).U32(1000).U32(0)
+                                  .U8(2).U8(4).U8(30)
+                                  .Data());
+    const Frame members = q2->Ask(10, 12, {})[0];
+    ASSERT_EQ(members.payload.size(), 2u + 2 * 71) << "two members of 71 bytes";
+    EXPECT_EQ(Bytes(members.payload.begin() + 2, members.payload.begin() + 42),
+              ByteWriter().U8(1).U32(10001).Raw(Fixed("Qiao", 16)).U8(0).U16(20).Data());
+    EXPECT_EQ(Bytes(members.payload.begin() + 73, members.payload.begin() + 113),
+              ByteWriter().U8(2).U32(10002).Raw(Fixed("Zhou", 16)).U8(3).U16(20).Data());
+    const Frame settings = q2->Ask(10, 14, {})[0];
+    EXPECT_EQ(Bytes(settings.payload.begin(), settings.payload.begin() + 10), ByteWriter().U8(1).U8(0).U8(1).U8(3).U16(0).U16(10).U16(20).Data());
+    EXPECT_EQ(settings.payload.size(), 10u + 27 + 27);
+    const Frame log = q2->Ask(10, 23, Bytes{0, 29})[0];
+    EXPECT_EQ(Bytes(log.payload.begin(), log.payload.begin() + 7), ByteWriter().U8(1).U8(4).U8(2).U32(210107).Data()) << "Zhou joined, last";
+
+    // The leader leaves: Zhou leads; Zhou leaves: the group is gone.
+    EXPECT_EQ(Pairs(q2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    const Frame led = z2->Ask(10, 12, {})[0];
+    EXPECT_EQ(Bytes(led.payload.begin(), led.payload.begin() + 42), ByteWriter().U8(1).U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U8(0).U16(20).Data());
+    EXPECT_EQ(Pairs(z2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(z2->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, Bytes{2});
+    EXPECT_EQ(z2->Ask(10, 8, {})[0].payload, Bytes{0}) << "left twice";
+}
+
+// ---- Formations ----
+
+TEST_F(GameSocial, AFormationSavedIsKeptAndABadOneRefusedWithItsCode)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const auto save = [](uint8_t index, int32_t item, std::vector<std::pair<uint8_t, uint8_t>> places) {
+        ByteWriter w;
+        w.U8(index).I32(item);
+        for (size_t i = 0; i < 6; ++i)
+            if (i < places.size())
+                w.U8(places[i].first).U8(places[i].second);
+            else
+                w.U8(255).U8(255);
+        return w.Data();
+    };
+    EXPECT_EQ(c->Ask(4, 9, save(2, -1, {{1, 4}, {0, 7}}))[0].payload, Bytes({1, 2}));
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case refused[] = {
+        {"a role the player has not", save(0, -1, {{7, 4}})},
+        {"a role twice", save(0, -1, {{1, 4}, {1, 5}})},
+        {"a place twice", save(0, -1, {{1, 4}, {2, 4}})},
+        {"a place outside the grid", save(0, -1, {{1, 9}})},
+        {"a fourth formation", save(3, -1, {{1, 4}})},
+        {"an item slot with no item", save(0, 11, {{1, 4}})},
+        {"a byte short", Bytes(16, 0)},
+    };
+    for (const Case& k : refused)
+        EXPECT_EQ(c->Ask(4, 9, k.payload)[0].payload, Bytes{0}) << k.what;
+    EXPECT_EQ(c->Ask(4, 13, Bytes{2})[0].payload, Bytes{1});
+    EXPECT_EQ(c->Ask(4, 8, ByteWriter().U8(2).U16(0))[0].payload, Bytes{1}) << "the blade of bag slot 0";
+    EXPECT_EQ(c->Ask(4, 8, ByteWriter().U8(2).U16(9))[0].payload, Bytes{0}) << "an empty slot";
+
+    // The login of the server started again tells them: the third current, with the blade, Guan Yu
+    // on place 4 and the lord on place 7.
+    Restart();
+    auto again = Connect();
+    std::vector<Frame> login;
+    Again(*again, 7, &login);
+    const Frame formations = Answer(login, 4, 12);
+    ASSERT_EQ(formations.payload.size(), 1u + 3 * 16);
+    EXPECT_EQ(formations.payload[0], 2);
+    EXPECT_EQ(Bytes(formations.payload.begin() + 33, formations.payload.end()),
+              ByteWriter().I32(0).U8(1).U8(4).U8(0).U8(7).U8(255).U8(255).U8(255).U8(255).U8(255).U8(255).U8(255).U8(255).Data());
+}
+
+// ---- Rankings ----
+
+TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
+{
+    auto q = Connect();
+    Player(*q, "Qiao");
+    auto z = Connect();
+    Player(*z, "Zhou");
+    // Zhou wins a battle: his lord's experience leads the level ranking (and its merit is his second
+    // value); their power is the same.
+    z->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
+    z->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+    const auto record = [](uint32_t id, uint16_t rank, uint32_t score, const std::string& name, int32_t merit = 0) {
+        ByteWriter w;
+        w.I32(static_cast<int32_t>(id)).U16(rank).U16(20).U16(1).U8(0).U32(score).I32(merit);
+        for (int i = 0; i < 5; ++i)
+            w.U16(0).U8(0).U8(0);
+        return w.Raw(Fixed(name, 16)).Data();
+    };
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(2).U32(3400).Data());
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(5000).Data());
+    const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
+    EXPECT_EQ(page.payload, ByteWriter()
+                                .U8(1).U16(8).U8(2)
+                                .Raw(record(10002, 1, 3520, "Zhou", 10)).Raw(record(10001, 2, 3400, "Qiao"))
+                                .U8(0).Raw(record(10001, 2, 3400, "Qiao"))
+                                .Data());
+    const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
+    EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 5000, "Qiao")).Data()) << "past the last";
+    // A ranking the content has not is the fallback's: unanswered here.
+    q->Send(15, 101, ByteWriter().U8(2).U16(18));
+    EXPECT_TRUE(q->Until(0, 0, 300).empty());
+}
+
+} // namespace

@@ -1,0 +1,784 @@
+// Player groups (module 10, window 137): a group founded (10,2) by a player in none, with a name no
+// other group has; the groups of a side listed (10,1) and searched by number or name (10,19); an
+// application (10,3) that joins at once where the group's join mode lets anyone in (2, 3), or waits
+// for the leader (10,4 refuses, 10,6 accepts) and can be withdrawn (10,5); the group left (10,8),
+// the lead passing to the longest-standing of the highest rank left, the last member's leaving ending
+// the group; the group's record, members, settings, applicants and log (10,11-10,14, 10,23); its
+// notice (10,15), permissions (10,16) and join settings (10,17), which the leader and the officers
+// (rank 1) may change. Everything is kept in the state; the player's group is told with (10,20) as
+// it changes and is the group of the account record at the next login.
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Tools::Game
+{
+namespace GroupRules
+{
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS groups(id INTEGER PRIMARY KEY, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,
+  side INTEGER NOT NULL, notice TEXT NOT NULL, join_mode INTEGER NOT NULL, join_level INTEGER NOT NULL,
+  permissions BLOB NOT NULL, made REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS group_members(player INTEGER PRIMARY KEY, group_id INTEGER NOT NULL, rank INTEGER NOT NULL,
+  joined REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS group_applicants(group_id INTEGER NOT NULL, player INTEGER NOT NULL, at REAL NOT NULL,
+  PRIMARY KEY(group_id, player));
+CREATE TABLE IF NOT EXISTS group_log(id INTEGER PRIMARY KEY, group_id INTEGER NOT NULL, kind INTEGER NOT NULL,
+  text INTEGER NOT NULL, name TEXT NOT NULL, at REAL NOT NULL);
+)";
+constexpr int kLeader = 0;
+constexpr int kOfficer = 1;
+constexpr int kMember = 3;
+constexpr int kGridBytes = 27;
+constexpr int kNameUnits = 16;
+constexpr int kNoticeUnits = 50;
+constexpr size_t kLogLines = 29;
+// (10,2): 1 founded, 2 in a group already, 3 not now (a side or a name that cannot be used), 7 the
+// level too low, 9 too little gold, 10 the name is taken.
+constexpr uint8_t kFounded = 1;
+constexpr uint8_t kInGroup = 2;
+constexpr uint8_t kCreateNotNow = 3;
+constexpr uint8_t kLevelTooLow = 7;
+constexpr uint8_t kNoGold = 9;
+constexpr uint8_t kNameTaken = 10;
+// (10,3): 1 applied, 2 no such group, 3 applied already, 5 applications closed (the level), 7 joined
+// (the game goes back), 10 not now (in a group already).
+constexpr uint8_t kApplied = 1;
+constexpr uint8_t kNoGroup = 2;
+constexpr uint8_t kAppliedAlready = 3;
+constexpr uint8_t kClosed = 5;
+constexpr uint8_t kJoined = 7;
+constexpr uint8_t kApplyNotNow = 10;
+// Plain results: 1 done; 3 the rank may not; 4 not now; 5 not in a group (the notice's); 0 a request
+// that is not one.
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kRankMayNot = 3;
+constexpr uint8_t kNotNow = 4;
+constexpr uint8_t kNotInGroup = 5;
+constexpr uint8_t kBad = 0;
+// (10,19): 1 found, 2 nothing found.
+constexpr uint8_t kFound = 1;
+constexpr uint8_t kNothing = 2;
+
+struct Group
+{
+    int64_t id = 0;
+    std::string name;
+    int side = 0;
+    std::string notice;
+    int joinMode = 0;
+    int joinLevel = 0;
+    Bytes permissions;
+};
+
+std::string Key(const std::string& name)
+{
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
+}
+
+std::optional<Group> Load(Request& r, int64_t id)
+{
+    Query q = r.State().Prepare("SELECT id, name, side, notice, join_mode, join_level, permissions FROM groups WHERE id = ?");
+    q.Bind(1, id);
+    if (!q.Step())
+        return std::nullopt;
+    Group g;
+    g.id = q.Int(0);
+    g.name = q.Text(1);
+    g.side = static_cast<int>(q.Int(2));
+    g.notice = q.Text(3);
+    g.joinMode = static_cast<int>(q.Int(4));
+    g.joinLevel = static_cast<int>(q.Int(5));
+    g.permissions = q.Blob(6);
+    g.permissions.resize(kGridBytes, 0);
+    return g;
+}
+
+std::vector<uint16_t> LevelOptions(Request& r)
+{
+    std::vector<uint16_t> options;
+    const Json& rule = r.Content().Rule("groups/joinLevels");
+    if (rule.is_array())
+        for (const Json& v : rule)
+            if (v.is_number_integer() && options.size() < 255)
+                options.push_back(static_cast<uint16_t>(v.get<int64_t>()));
+    if (options.empty())
+        options = {0, 10, 20};
+    return options;
+}
+
+int MostMembers(Request& r) { return static_cast<int>(std::clamp<int64_t>(r.Content().RuleInt("groups/mostMembers", 30), 1, 255)); }
+
+// The join level of a group: its option (index 0: none).
+int JoinLevel(Request& r, const Group& g)
+{
+    const std::vector<uint16_t> options = LevelOptions(r);
+    return g.joinLevel > 0 && size_t(g.joinLevel) < options.size() ? options[size_t(g.joinLevel)] : 0;
+}
+
+struct Member
+{
+    int64_t player = 0;
+    int rank = kMember;
+    double joined = 0;
+};
+
+std::vector<Member> Members(Request& r, int64_t group)
+{
+    std::vector<Member> members;
+    Query q = r.State().Prepare("SELECT player, rank, joined FROM group_members WHERE group_id = ? ORDER BY rank, joined, player");
+    q.Bind(1, group);
+    while (q.Step())
+        members.push_back({q.Int(0), static_cast<int>(q.Int(1)), q.Real(2)});
+    return members;
+}
+
+std::string NameOf(Request& r, int64_t player)
+{
+    const auto p = Player(r, player);
+    return p ? p->name : std::string();
+}
+
+void Log(Request& r, int64_t group, const char* what, const std::string& name)
+{
+    const int64_t text = r.Content().RuleInt(std::string("groups/log/") + what, 0);
+    if (text == 0)
+        return;
+    Query q = r.State().Prepare("INSERT INTO group_log(group_id, kind, text, name, at) VALUES (?, 2, ?, ?, ?)");
+    q.Bind(1, group).Bind(2, text).Bind(3, name).Bind(4, r.Now());
+    q.Run();
+}
+
+// The player's group on the account record (the login's) and told to the client (10,20).
+void TellGroup(Request& r, int64_t group, int rank, const std::string& name)
+{
+    if (auto self = Self(r))
+    {
+        self->profile["groupId"] = group;
+        SetProfile(r, self->profile);
+    }
+    ByteWriter w;
+    w.U16(static_cast<uint16_t>(group)).U8(static_cast<uint8_t>(group ? rank : 0));
+    WriteFixedText(w, name, kNameUnits);
+    r.Send(10, 20, w);
+}
+
+void Join(Request& r, int64_t player, const Group& g, int rank)
+{
+    Query q = r.State().Prepare("INSERT OR REPLACE INTO group_members(player, group_id, rank, joined) VALUES (?, ?, ?, ?)");
+    q.Bind(1, player).Bind(2, g.id).Bind(3, int64_t{rank}).Bind(4, r.Now());
+    q.Run();
+    Query gone = r.State().Prepare("DELETE FROM group_applicants WHERE player = ?");
+    gone.Bind(1, player);
+    gone.Run();
+    Log(r, g.id, rank == kLeader ? "founded" : "joined", NameOf(r, player));
+}
+
+void WriteBrief(Request& r, ByteWriter& w, const Group& g)
+{
+    const std::vector<Member> members = Members(r, g.id);
+    std::string leader;
+    for (const Member& m : members)
+        if (m.rank == kLeader)
+            leader = NameOf(r, m.player);
+    Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
+    applied.Bind(1, g.id).Bind(2, r.Player());
+    w.U16(static_cast<uint16_t>(g.id));
+    WriteFixedText(w, g.name, kNameUnits);
+    w.U8(1).U8(static_cast<uint8_t>(g.side)).U8(static_cast<uint8_t>(members.size())).U8(static_cast<uint8_t>(MostMembers(r)));
+    WriteFixedText(w, leader, kNameUnits);
+    w.U16(static_cast<uint16_t>(JoinLevel(r, g))).U8(applied.Step() ? 1 : 0);
+}
+
+// The request's player's group and rank; none when it is in none.
+std::optional<std::pair<Group, int>> Own(Request& r)
+{
+    Query q = r.State().Prepare("SELECT group_id, rank FROM group_members WHERE player = ?");
+    q.Bind(1, r.Player());
+    if (!q.Step())
+        return std::nullopt;
+    const int rank = static_cast<int>(q.Int(1));
+    const auto g = Load(r, q.Int(0));
+    if (!g)
+        return std::nullopt;
+    return std::make_pair(*g, rank);
+}
+
+bool MayManage(int rank) { return rank == kLeader || rank == kOfficer; }
+
+// A name of 1 to 16 UTF-16 units that is not blank and holds no control character.
+bool NameCanBeUsed(const std::string& name, size_t most)
+{
+    std::u16string units;
+    if (!Utf8ToUnits(name, units) || units.size() > most)
+        return false;
+    bool visible = false;
+    for (char16_t u : units)
+    {
+        if (u < 0x20 || u == 0x7F)
+            return false;
+        visible = visible || u != u' ';
+    }
+    return visible || most == size_t(kNoticeUnits);
+}
+
+// ---- Requests ----
+
+// (10,1): u8 side: the groups of the side.
+bool OnList(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t side = r.In().U8();
+    if (!r.In().End())
+    {
+        r.Refuse(10, 1, ByteWriter().U16(0));
+        return true;
+    }
+    Query q = r.State().Prepare("SELECT id FROM groups WHERE side = ? OR ? = 0 ORDER BY id");
+    q.Bind(1, int64_t{side}).Bind(2, int64_t{side});
+    std::vector<int64_t> ids;
+    while (q.Step())
+        ids.push_back(q.Int(0));
+    ByteWriter w;
+    w.U16(static_cast<uint16_t>(std::min<size_t>(ids.size(), 0xFFFF)));
+    for (int64_t id : ids)
+        if (const auto g = Load(r, id))
+            WriteBrief(r, w, *g);
+    r.Send(10, 1, w);
+    return true;
+}
+
+// (10,2): string name, u8 side: a group founded, its founder leading it.
+bool OnFound(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const std::string name = r.In().Text();
+    const uint8_t side = r.In().U8();
+    uint8_t code = 0;
+    Query taken = r.State().Prepare("SELECT 1 FROM groups WHERE name_key = ?");
+    taken.Bind(1, Key(name));
+    const int64_t price = r.Content().RuleInt("groups/foundPrice", 0);
+    if (!r.In().End() || (side != 1 && side != 2) || !NameCanBeUsed(name, kNameUnits))
+        code = kCreateNotNow;
+    else if (Own(r))
+        code = kInGroup;
+    else if (taken.Step())
+        code = kNameTaken;
+    else if (PlayerLord(r, r.Player()).level < r.Content().RuleInt("groups/foundLevel", 1))
+        code = kLevelTooLow;
+    else if (price > 0 && !Spend(r, Kind::kGold, price))
+        code = kNoGold;
+    if (code)
+    {
+        r.Note("the group " + name + " is not founded (" + std::to_string(code) + ")");
+        r.Refuse(10, 2, ByteWriter().U8(code));
+        return true;
+    }
+    Bytes permissions(kGridBytes, 0);
+    std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1}); // the officers may do all
+    Query q = r.State().Prepare("INSERT INTO groups(name, name_key, side, notice, join_mode, join_level, permissions, made) "
+                                "VALUES (?, ?, ?, '', ?, 0, ?, ?)");
+    q.Bind(1, name).Bind(2, Key(name)).Bind(3, int64_t{side}).Bind(4, r.Content().RuleInt("groups/joinMode", 2));
+    q.BindBlob(5, permissions).Bind(6, r.Now());
+    if (!q.Run() || r.State().LastInsertId() > 0xFFFF)
+    {
+        r.Refuse(10, 2, ByteWriter().U8(kCreateNotNow));
+        return true;
+    }
+    const auto g = Load(r, r.State().LastInsertId());
+    Join(r, r.Player(), *g, kLeader);
+    TellGroup(r, g->id, kLeader, g->name);
+    r.Send(10, 2, ByteWriter().U8(kFounded));
+    return true;
+}
+
+// (10,3): u16 group: an application, or a join where the group takes anyone.
+bool OnApply(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint16_t id = r.In().U16();
+    if (!r.In().End())
+    {
+        r.Refuse(10, 3, ByteWriter().U8(kBad));
+        return true;
+    }
+    const auto g = Load(r, id);
+    Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
+    applied.Bind(1, int64_t{id}).Bind(2, r.Player());
+    uint8_t code = 0;
+    if (!g)
+        code = kNoGroup;
+    else if (Own(r))
+        code = kApplyNotNow;
+    else if (applied.Step())
+        code = kAppliedAlready;
+    else if (PlayerLord(r, r.Player()).level < JoinLevel(r, *g) || static_cast<int>(Members(r, g->id).size()) >= MostMembers(r))
+        code = kClosed;
+    if (code)
+    {
+        r.Note("the application to group " + std::to_string(id) + " is refused (" + std::to_string(code) + ")");
+        r.Refuse(10, 3, ByteWriter().U8(code));
+        return true;
+    }
+    if (g->joinMode == 2 || g->joinMode == 3)
+    {
+        Join(r, r.Player(), *g, kMember);
+        TellGroup(r, g->id, kMember, g->name);
+        r.Send(10, 3, ByteWriter().U8(kJoined));
+        return true;
+    }
+    Query q = r.State().Prepare("INSERT INTO group_applicants(group_id, player, at) VALUES (?, ?, ?)");
+    q.Bind(1, int64_t{id}).Bind(2, r.Player()).Bind(3, r.Now());
+    q.Run();
+    r.Send(10, 3, ByteWriter().U8(kApplied));
+    return true;
+}
+
+// (10,5): u16 group: the application withdrawn.
+bool OnWithdraw(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint16_t id = r.In().U16();
+    Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
+    applied.Bind(1, int64_t{id}).Bind(2, r.Player());
+    if (!r.In().End() || !applied.Step())
+    {
+        r.Refuse(10, 5, ByteWriter().U8(kBad));
+        return true;
+    }
+    Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ? AND player = ?");
+    q.Bind(1, int64_t{id}).Bind(2, r.Player());
+    q.Run();
+    r.Send(10, 5, ByteWriter().U8(kDone));
+    return true;
+}
+
+// (10,4) and (10,6): u32 applicant: refused (10,4) or taken in (10,6) by the leader or an officer.
+bool OnAnswer(Request& r, bool accept)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t sub = accept ? 6 : 4;
+    const uint32_t applicant = r.In().U32();
+    const auto own = Own(r);
+    Query q = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
+    q.Bind(1, own ? own->first.id : 0).Bind(2, int64_t{applicant});
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, sub, ByteWriter().U8(kBad));
+        return true;
+    }
+    if (!MayManage(own->second))
+    {
+        r.Refuse(10, sub, ByteWriter().U8(kRankMayNot));
+        return true;
+    }
+    if (!q.Step())
+    {
+        r.Refuse(10, sub, ByteWriter().U8(kNotNow));
+        return true;
+    }
+    Query gone = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ? AND player = ?");
+    gone.Bind(1, own->first.id).Bind(2, int64_t{applicant});
+    gone.Run();
+    if (accept)
+    {
+        Query member = r.State().Prepare("SELECT 1 FROM group_members WHERE player = ?");
+        member.Bind(1, int64_t{applicant});
+        if (member.Step() || static_cast<int>(Members(r, own->first.id).size()) >= MostMembers(r))
+        {
+            r.Refuse(10, sub, ByteWriter().U8(kNotNow));
+            return true;
+        }
+        Join(r, applicant, own->first, kMember);
+        // The new member's account names the group at its next login.
+        if (auto p = Player(r, applicant))
+        {
+            p->profile["groupId"] = own->first.id;
+            Query u = r.State().Prepare("UPDATE players SET profile = ? WHERE id = ?");
+            u.Bind(1, p->profile.dump()).Bind(2, int64_t{applicant});
+            u.Run();
+        }
+    }
+    r.Send(10, sub, ByteWriter().U8(kDone));
+    return true;
+}
+
+bool OnRefuseApplicant(Request& r) { return OnAnswer(r, false); }
+bool OnAcceptApplicant(Request& r) { return OnAnswer(r, true); }
+
+// (10,8), no payload: the group left.
+bool OnLeave(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 8, ByteWriter().U8(kBad));
+        return true;
+    }
+    const Group& g = own->first;
+    Query gone = r.State().Prepare("DELETE FROM group_members WHERE player = ?");
+    gone.Bind(1, r.Player());
+    gone.Run();
+    Log(r, g.id, "left", NameOf(r, r.Player()));
+    const std::vector<Member> left = Members(r, g.id);
+    if (left.empty())
+    {
+        for (const char* sql : {"DELETE FROM groups WHERE id = ?", "DELETE FROM group_applicants WHERE group_id = ?",
+                                "DELETE FROM group_log WHERE group_id = ?"})
+        {
+            Query q = r.State().Prepare(sql);
+            q.Bind(1, g.id);
+            q.Run();
+        }
+    }
+    else if (own->second == kLeader)
+    {
+        // The members come ordered by rank and by when they joined: the first leads now.
+        Query lead = r.State().Prepare("UPDATE group_members SET rank = ? WHERE player = ?");
+        lead.Bind(1, int64_t{kLeader}).Bind(2, left.front().player);
+        lead.Run();
+    }
+    r.Send(10, 8, ByteWriter().U8(kDone));
+    TellGroup(r, 0, 0, std::string());
+    return true;
+}
+
+// (10,11), no payload: the group's record.
+bool OnRecord(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 11, ByteWriter().U8(kBad));
+        return true;
+    }
+    const Group& g = own->first;
+    ByteWriter w;
+    w.U8(1).U16(static_cast<uint16_t>(g.id));
+    WriteFixedText(w, g.name, kNameUnits);
+    w.U8(static_cast<uint8_t>(g.side)).U8(0).U8(static_cast<uint8_t>(Members(r, g.id).size())).U32(0).U32(0);
+    WriteFixedText(w, g.notice, kNoticeUnits);
+    w.U8(0).U8(0).U8(0).U8(0).U8(1).U32(1000).U32(0);
+    w.U8(static_cast<uint8_t>(r.Content().RuleInt("groups/officers", 2))).U8(static_cast<uint8_t>(r.Content().RuleInt("groups/elders", 4)));
+    w.U8(static_cast<uint8_t>(MostMembers(r)));
+    r.Send(10, 11, w);
+    return true;
+}
+
+// (10,12), no payload: the members.
+bool OnMembers(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 12, ByteWriter().U8(kBad));
+        return true;
+    }
+    const std::vector<Member> members = Members(r, own->first.id);
+    const Json& map = r.Content().Rule("map");
+    ByteWriter w;
+    w.U8(1).U8(static_cast<uint8_t>(members.size()));
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        const Member& m = members[i];
+        const LordOf lord = PlayerLord(r, m.player);
+        // The row's head number, the member, its rank and level, whether online, when last seen.
+        w.U8(static_cast<uint8_t>(i + 1)).U32(static_cast<uint32_t>(m.player));
+        WriteFixedText(w, NameOf(r, m.player), kNameUnits);
+        w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(lord.level)).U8(0).U32(0).U32(0).U32(0).U32(0);
+        w.U8(m.player == r.Player() ? 1 : 0).U8(0).F64(m.player == r.Player() ? r.Now() : m.joined);
+        w.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101))).U8(1).U8(0);
+    }
+    r.Send(10, 12, w);
+    return true;
+}
+
+// (10,13), no payload: the applicants.
+bool OnApplicants(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 13, ByteWriter().U8(kBad));
+        return true;
+    }
+    Query q = r.State().Prepare("SELECT player FROM group_applicants WHERE group_id = ? ORDER BY at, player");
+    q.Bind(1, own->first.id);
+    std::vector<int64_t> ids;
+    while (q.Step() && ids.size() < 255)
+        ids.push_back(q.Int(0));
+    ByteWriter w;
+    w.U8(1).U8(static_cast<uint8_t>(ids.size()));
+    for (int64_t id : ids)
+    {
+        w.U32(static_cast<uint32_t>(id));
+        WriteFixedText(w, NameOf(r, id), kNameUnits);
+        w.U16(static_cast<uint16_t>(PlayerLord(r, id).level)).U8(0);
+        WriteFixedText(w, std::string(), kNameUnits);
+    }
+    r.Send(10, 13, w);
+    return true;
+}
+
+void WriteSettings(Request& r, ByteWriter& w, const Group& g, int rank)
+{
+    const std::vector<uint16_t> options = LevelOptions(r);
+    w.U8(static_cast<uint8_t>(g.joinMode)).U8(static_cast<uint8_t>(g.joinLevel)).U8(static_cast<uint8_t>(options.size()));
+    for (uint16_t o : options)
+        w.U16(o);
+    w.Raw(g.permissions);
+    // The leader may change every permission of the ranks below it.
+    for (int i = 0; i < kGridBytes; ++i)
+        w.U8(rank == kLeader ? 2 : 0);
+}
+
+// (10,14), no payload: the group's settings.
+bool OnSettings(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 14, ByteWriter().U8(kBad));
+        return true;
+    }
+    ByteWriter w;
+    w.U8(1);
+    WriteSettings(r, w, own->first, own->second);
+    r.Send(10, 14, w);
+    return true;
+}
+
+// (10,15): string notice: the group's notice, at most the rules' characters (45).
+bool OnNotice(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const std::string notice = r.In().Text();
+    const auto own = Own(r);
+    uint8_t code = 0;
+    if (!r.In().End())
+        code = kBad;
+    else if (!own)
+        code = kNotInGroup;
+    else if (!MayManage(own->second))
+        code = kRankMayNot;
+    else if (CountCharacters(notice) < 0 || CountCharacters(notice) > r.Content().RuleInt("groups/noticeMost", 45) ||
+             !NameCanBeUsed(notice, kNoticeUnits))
+        code = kNotNow;
+    if (code != 0 || !own)
+    {
+        r.Refuse(10, 15, ByteWriter().U8(code));
+        return true;
+    }
+    Query q = r.State().Prepare("UPDATE groups SET notice = ? WHERE id = ?");
+    q.Bind(1, notice).Bind(2, own->first.id);
+    q.Run();
+    ByteWriter w;
+    w.U8(kDone);
+    WriteFixedText(w, notice, kNoticeUnits);
+    r.Send(10, 15, w);
+    return true;
+}
+
+// (10,16): 27 bytes: the permissions of ranks 1-3, 0 or 1 each; the leader's to change. A refusal
+// tells the kept ones back (result 3).
+bool OnPermissions(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    Bytes grid;
+    for (int i = 0; i < kGridBytes; ++i)
+        grid.push_back(r.In().U8());
+    const auto own = Own(r);
+    const bool good = r.In().End() && std::all_of(grid.begin(), grid.end(), [](uint8_t b) { return b <= 1; });
+    if (!good || !own || own->second != kLeader)
+    {
+        ByteWriter w;
+        w.U8(own ? kRankMayNot : kBad);
+        if (own)
+            w.Raw(own->first.permissions);
+        r.Refuse(10, 16, w);
+        return true;
+    }
+    Query q = r.State().Prepare("UPDATE groups SET permissions = ? WHERE id = ?");
+    q.BindBlob(1, grid).Bind(2, own->first.id);
+    q.Run();
+    r.Send(10, 16, ByteWriter().U8(kDone));
+    return true;
+}
+
+// (10,17): u8 join mode (0, 2 or 3), u8 join level index: the leader's or an officer's to change.
+bool OnJoinSettings(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t mode = r.In().U8();
+    const uint8_t level = r.In().U8();
+    const auto own = Own(r);
+    const bool good = r.In().End() && (mode == 0 || mode == 2 || mode == 3) && level < LevelOptions(r).size();
+    if (!good || !own || !MayManage(own->second))
+    {
+        ByteWriter w;
+        w.U8(own ? kRankMayNot : kBad);
+        if (own)
+            w.U8(static_cast<uint8_t>(own->first.joinMode)).U8(static_cast<uint8_t>(own->first.joinLevel));
+        r.Refuse(10, 17, w);
+        return true;
+    }
+    Query q = r.State().Prepare("UPDATE groups SET join_mode = ?, join_level = ? WHERE id = ?");
+    q.Bind(1, int64_t{mode}).Bind(2, int64_t{level}).Bind(3, own->first.id);
+    q.Run();
+    r.Send(10, 17, ByteWriter().U8(kDone));
+    return true;
+}
+
+// (10,19): u8 mode; mode 1: u16 number; otherwise string name: a group found by its number or name.
+bool OnSearch(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t mode = r.In().U8();
+    int64_t id = 0;
+    if (mode == 1)
+        id = r.In().U16();
+    else
+    {
+        const std::string name = r.In().Text();
+        Query q = r.State().Prepare("SELECT id FROM groups WHERE name_key = ?");
+        q.Bind(1, Key(name));
+        id = q.Step() ? q.Int(0) : 0;
+    }
+    if (!r.In().End())
+    {
+        r.Refuse(10, 19, ByteWriter().U8(kNothing));
+        return true;
+    }
+    const auto g = Load(r, id);
+    if (!g)
+    {
+        r.Send(10, 19, ByteWriter().U8(kNothing));
+        return true;
+    }
+    ByteWriter w;
+    w.U8(kFound).U8(static_cast<uint8_t>(g->side));
+    WriteBrief(r, w, *g);
+    r.Send(10, 19, w);
+    return true;
+}
+
+// (10,23): i8 0, i8 29: the group's log, the last lines.
+bool OnLog(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    r.In().U8();
+    r.In().U8();
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 23, ByteWriter().U8(kBad));
+        return true;
+    }
+    Query q = r.State().Prepare("SELECT kind, text, name, at FROM group_log WHERE group_id = ? ORDER BY id DESC LIMIT ?");
+    q.Bind(1, own->first.id).Bind(2, static_cast<int64_t>(kLogLines));
+    ByteWriter lines;
+    uint8_t n = 0;
+    while (q.Step())
+    {
+        ++n;
+        lines.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1)));
+        WriteText(lines, q.Text(2));
+        lines.F64(q.Real(3));
+    }
+    r.Send(10, 23, ByteWriter().U8(1).U8(n).Raw(lines));
+    return true;
+}
+
+// (10,27), no payload: the applicants cleared.
+bool OnClearApplicants(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own || !MayManage(own->second))
+    {
+        r.Refuse(10, 27, ByteWriter().U8(own ? 2 : kBad));
+        return true;
+    }
+    Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ?");
+    q.Bind(1, own->first.id);
+    q.Run();
+    r.Send(10, 27, ByteWriter().U8(kDone));
+    return true;
+}
+
+// A new player belongs to the group its account record names only when the state has that group;
+// and its record's group value, which has the game enter the group feature (walking a player without
+// a group to the registrar, opening the group window of one with a group) as the map is entered, is
+// none: the player enters the feature from the main window.
+void FillGroup(Request& r)
+{
+    auto self = Self(r);
+    if (!self)
+        return;
+    if (GameContent::Int(self->profile, "groupId") != 0 && !PlayerGroup(r, r.Player()))
+        self->profile["groupId"] = 0;
+    self->profile["groupValue"] = 0;
+    SetProfile(r, self->profile);
+}
+} // namespace GroupRules
+
+std::optional<GroupOf> PlayerGroup(Request& r, int64_t player)
+{
+    Query q = r.State().Prepare("SELECT g.id, g.name, m.rank FROM group_members m JOIN groups g ON g.id = m.group_id WHERE m.player = ?");
+    q.Bind(1, player);
+    if (!q.Step())
+        return std::nullopt;
+    return GroupOf{q.Int(0), q.Text(1), static_cast<int>(q.Int(2))};
+}
+
+void RegisterGroups(GameRules& rules)
+{
+    using namespace GroupRules;
+    rules.Schema(kSchema);
+    rules.NewPlayer(FillGroup);
+    rules.On(10, 1, OnList);
+    rules.On(10, 2, OnFound);
+    rules.On(10, 3, OnApply);
+    rules.On(10, 4, OnRefuseApplicant);
+    rules.On(10, 5, OnWithdraw);
+    rules.On(10, 6, OnAcceptApplicant);
+    rules.On(10, 8, OnLeave);
+    rules.On(10, 11, OnRecord);
+    rules.On(10, 12, OnMembers);
+    rules.On(10, 13, OnApplicants);
+    rules.On(10, 14, OnSettings);
+    rules.On(10, 15, OnNotice);
+    rules.On(10, 16, OnPermissions);
+    rules.On(10, 17, OnJoinSettings);
+    rules.On(10, 19, OnSearch);
+    rules.On(10, 23, OnLog);
+    rules.On(10, 27, OnClearApplicants);
+}
+} // namespace Tools::Game

@@ -1,0 +1,136 @@
+// Rankings (window 106 and the own position): the rankings of the content (Win106Row: a request kind
+// and key each) list the players of the state, ordered by the ranking's measure: the power ranking
+// (key 7) by power, the level ranking (key 8) by the lord's level and experience. A page (15,102)
+// holds up to 20 records from the rank asked for, then the player's own record; the own position
+// (15,101) is the player's rank and score. Every record is the state's: the name, level, lead role,
+// power and merit of that player. Other rankings' requests are the fallback's.
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include <algorithm>
+
+namespace Tools::Game
+{
+namespace RankingRules
+{
+constexpr uint16_t kPowerKey = 7;
+constexpr uint16_t kLevelKey = 8;
+constexpr size_t kPage = 20;
+
+struct Entry
+{
+    int64_t player = 0;
+    std::string name;
+    LordOf lord;
+    int64_t power = 0;
+    int64_t merit = 0;
+    uint16_t rank = 0;
+};
+
+// The ranking of the request's kind and key when the content has it.
+bool Known(const GameContent& content, uint8_t kind, uint16_t key)
+{
+    for (const Json& row : content.Rows("Win106Row"))
+        if (GameContent::Int(row, "value5") == kind && GameContent::Int(row, "value6") == key)
+            return key == kPowerKey || key == kLevelKey;
+    return false;
+}
+
+int64_t Score(const Entry& e, uint16_t key) { return key == kPowerKey ? e.power : e.lord.exp; }
+
+std::vector<Entry> Ranked(Request& r, uint16_t key)
+{
+    std::vector<Entry> all;
+    Query q = r.State().Prepare("SELECT p.id, p.name, coalesce(m.amount, 0) FROM players p "
+                                "LEFT JOIN purses m ON m.player = p.id AND m.kind = ? ORDER BY p.id");
+    q.Bind(1, int64_t{Kind::kMerit});
+    while (q.Step())
+    {
+        Entry e;
+        e.player = q.Int(0);
+        e.name = q.Text(1);
+        e.merit = q.Int(2);
+        all.push_back(e);
+    }
+    for (Entry& e : all)
+    {
+        e.lord = PlayerLord(r, e.player);
+        e.power = PowerOf(r, e.player);
+    }
+    std::stable_sort(all.begin(), all.end(), [key](const Entry& a, const Entry& b) {
+        if (key == kLevelKey && a.lord.level != b.lord.level)
+            return a.lord.level > b.lord.level;
+        return Score(a, key) > Score(b, key);
+    });
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i].rank = static_cast<uint16_t>(std::min<size_t>(i + 1, 0xFFFF));
+    return all;
+}
+
+void WriteRecord(ByteWriter& w, const Entry& e, uint16_t key)
+{
+    w.I32(static_cast<int32_t>(e.player)).U16(e.rank).U16(static_cast<uint16_t>(e.lord.level)).U16(static_cast<uint16_t>(e.lord.role)).U8(0);
+    w.U32(static_cast<uint32_t>(std::clamp<int64_t>(Score(e, key), 0, kMaxAmount))).I32(static_cast<int32_t>(std::min<int64_t>(e.merit, 0x7FFFFFFF)));
+    for (int i = 0; i < 5; ++i)
+        w.U16(0).U8(0).U8(0);
+    WriteFixedText(w, e.name, 16);
+}
+
+const Entry* Own(Request& r, const std::vector<Entry>& all)
+{
+    for (const Entry& e : all)
+        if (e.player == r.Player())
+            return &e;
+    return nullptr;
+}
+
+// (15,101): u8 kind, u16 key: the player's own rank and score.
+bool OnOwn(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t kind = r.In().U8();
+    const uint16_t key = r.In().U16();
+    if (!r.In().End() || !Known(r.Content(), kind, key))
+        return false;
+    const std::vector<Entry> all = Ranked(r, key);
+    const Entry* own = Own(r, all);
+    r.Send(15, 101, ByteWriter().U8(kind).U16(key).U16(own ? own->rank : 0).U32(own ? static_cast<uint32_t>(Score(*own, key)) : 0));
+    return true;
+}
+
+// (15,102): u8 kind, u16 key, u16 first rank: a page of records, then the own record.
+bool OnPage(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t kind = r.In().U8();
+    const uint16_t key = r.In().U16();
+    const uint16_t first = r.In().U16();
+    if (!r.In().End() || !Known(r.Content(), kind, key))
+        return false;
+    const std::vector<Entry> all = Ranked(r, key);
+    ByteWriter w;
+    const size_t from = first == 0 ? 0 : size_t(first) - 1;
+    const size_t n = from < all.size() ? std::min(kPage, all.size() - from) : 0;
+    w.U8(kind).U16(key).U8(static_cast<uint8_t>(n));
+    for (size_t i = 0; i < n; ++i)
+        WriteRecord(w, all[from + i], key);
+    w.U8(0);
+    Entry none;
+    const Entry* own = Own(r, all);
+    WriteRecord(w, own ? *own : none, key);
+    r.Send(15, 102, w);
+    return true;
+}
+} // namespace RankingRules
+
+void RegisterRankings(GameRules& rules)
+{
+    using namespace RankingRules;
+    rules.On(15, 101, OnOwn);
+    rules.On(15, 102, OnPage);
+}
+} // namespace Tools::Game

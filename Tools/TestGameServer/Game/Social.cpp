@@ -1,0 +1,60 @@
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Tools::Game
+{
+int64_t PlayerNamed(Request& r, const std::string& name)
+{
+    std::string key = name;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    Query q = r.State().Prepare("SELECT id FROM players WHERE name_key = ?");
+    q.Bind(1, key);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+LordOf PlayerLord(Request& r, int64_t player)
+{
+    LordOf lord;
+    Query q = r.State().Prepare("SELECT record FROM roles WHERE player = ? AND idx = 0");
+    q.Bind(1, player);
+    RoleRecord role;
+    if (q.Step() && RoleRecord::FromWire(q.Blob(0), role))
+    {
+        lord.level = role.level;
+        lord.role = role.roleId;
+        lord.exp = role.exp;
+    }
+    return lord;
+}
+
+int64_t PowerOf(Request& r, int64_t player)
+{
+    // A hundred a level of each role, as PlayerPower counts the request's own player.
+    Query q = r.State().Prepare("SELECT coalesce(sum(level), 0) FROM roles WHERE player = ?");
+    q.Bind(1, player);
+    return q.Step() ? q.Int(0) * 100 : 0;
+}
+
+Bytes PlayerBrief(Request& r, int64_t player, bool online)
+{
+    const auto p = Player(r, player);
+    const LordOf lord = PlayerLord(r, player);
+    const auto group = PlayerGroup(r, player);
+    ByteWriter w;
+    w.U32(static_cast<uint32_t>(player));
+    WriteFixedText(w, p ? p->name : std::string(), 16);
+    // Gender, level, the lord's role (the head picture) and its look, the side, the title line (the
+    // group's name), power, tier, whether online, the group.
+    w.U8(static_cast<uint8_t>(p ? p->gender : 0)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U16(1);
+    w.U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "side", 0) : 0)).U8(0);
+    WriteFixedText(w, group ? group->name : std::string(), 16);
+    w.U32(static_cast<uint32_t>(std::min<int64_t>(PowerOf(r, player), 0x7FFFFFFF)));
+    w.U8(0).U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "tier", 0) : 0));
+    w.U8(online ? 1 : 0).U16(static_cast<uint16_t>(group ? group->id : 0));
+    return w;
+}
+} // namespace Tools::Game

@@ -1,0 +1,40 @@
+#pragma once
+// What the social features of the game mode (chat, mail, groups, rankings) share: a player's group
+// as the group feature keeps it, and the player records the game's replies carry for a player of
+// the state.
+
+#include "Tools/TestGameServer/Game/GameMode.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Tools::Game
+{
+struct GroupOf
+{
+    int64_t id = 0;
+    std::string name;
+    int rank = 0; // 1 the leader, 2 an officer, 3 a member
+};
+// The group the player belongs to (GroupFeature.cpp); none when it belongs to none.
+std::optional<GroupOf> PlayerGroup(Request& r, int64_t player);
+
+// The player record of chat lines and summaries (PlayerBrief, 51 bytes): id, name, level, lead
+// role, group name, power, online.
+Bytes PlayerBrief(Request& r, int64_t player, bool online);
+
+// The player of the state with the name (names compare as role creation compares them); 0 for none.
+int64_t PlayerNamed(Request& r, const std::string& name);
+
+// The lord's (role 0's) level and role of a player of the state (level 1 and role 0 without one).
+struct LordOf
+{
+    int level = 1;
+    int role = 0;
+    int64_t exp = 0;
+};
+LordOf PlayerLord(Request& r, int64_t player);
+// A player's power as the game mode counts it (PlayerPower of GameServices.h for another player).
+int64_t PowerOf(Request& r, int64_t player);
+} // namespace Tools::Game
