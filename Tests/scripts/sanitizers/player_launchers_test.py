@@ -6,12 +6,12 @@
 A sanitizer build's player refuses to start when what starts it preloads a library ahead of the
 sanitizer's runtime (stdbuf does, for one), and the walk or benchmark check that starts it so then
 fails only in that build. Here each test of BUILD whose command names PLAYER, or names BUILD itself
-(a benchmark's check finds the player there), runs again with PROBE in the player's place: a program
-linked with the address sanitizer's runtime as such a player is, which notes each start and ends at
-once. The test's other programs are the build's own; its work folders move to a temporary folder.
-Each such test must start the probe at least once (a test that skips for want of a display
-excepted), and no start may be refused. What the rerun tests then find of the probe's short run is
-left aside.
+and runs a script that names the player's program (a benchmark's check finds it there), runs again
+with PROBE in the player's place: a program linked with the address sanitizer's runtime as such a
+player is, which notes each start and ends at once. The test's other programs are the build's own;
+its work folders move to a temporary folder. Each such test must start the probe at least once (a
+test that skips for want of a display excepted), and no start may be refused. What the rerun tests
+then find of the probe's short run is left aside.
 
 The test programs that start the player themselves (with its path built in) are not rerun: the
 sanitizer builds run them as they run every test program.
@@ -37,9 +37,21 @@ def scale():
     return int(text) if text.isdigit() and int(text) >= 1 else 1
 
 
+def finds_player(command, player):
+    """Whether a script the command runs names the player's program, to find it in a folder."""
+    name = os.path.basename(player).encode()
+    for word in command[1:]:
+        if os.path.isfile(word):
+            with open(word, "rb") as f:
+                text = f.read()
+            if not text.startswith(b"\x7fELF") and name in text:
+                return True
+    return False
+
+
 def player_tests(build, player, probe):
-    """The tests of the build whose command names the player or the build folder, but not the
-    probe: (name, command) in ctest's order."""
+    """The tests of the build whose command names the player, or names the build folder and runs a
+    script that looks for the player there, but not the probe: (name, command) in ctest's order."""
     listing = subprocess.run(["ctest", "--show-only=json-v1"], cwd=build, check=True, capture_output=True,
                              text=True).stdout
     found = []
@@ -47,7 +59,7 @@ def player_tests(build, player, probe):
         command = test.get("command") or []
         if probe in command:
             continue
-        if player in command or build in command:
+        if player in command or build in command and finds_player(command, player):
             found.append((test["name"], command))
     return found
 
