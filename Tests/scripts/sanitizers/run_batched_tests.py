@@ -58,6 +58,33 @@ class TestsWithoutACommand(unittest.TestCase):
                           ("Engine.Case", ["/b/x"], None)])
         self.assertEqual(missing, ["PlayerTests_NOT_BUILT", "Missing_NOT_BUILT", "Lost"])
 
+    def test_the_commands_the_test_files_declare(self):
+        text = "\n".join([
+            'add_test([=[ShellTests]=] "/b/Tests/Engine/ShellTests" "--gtest_brief=1" "say \\"hi\\"")',
+            'set_tests_properties([=[ShellTests]=] PROPERTIES  LABELS "ShellEngine")',
+            # A discovered program's case, as its list of cases gives it.
+            "add_test([=[Device.KeepsItsId]=]  /b/Tests/Engine/ShellEngineTests [==[--gtest_filter=Device.KeepsItsId]==]"
+            " --gtest_also_run_disabled_tests)",
+            "add_test([=[Scenes/Showcase.Shows/0]=]  /b/Tests/Engine/ShellEngineTests [==[--gtest_filter=Scenes/Showcase.Shows/0]==])",
+            "subdirs(\"Other\")",
+        ])
+        self.assertEqual(run_batched.declared_tests(text), {
+            "ShellTests": ["/b/Tests/Engine/ShellTests", "--gtest_brief=1", 'say "hi"'],
+            "Device.KeepsItsId": ["/b/Tests/Engine/ShellEngineTests", "--gtest_filter=Device.KeepsItsId",
+                                  "--gtest_also_run_disabled_tests"],
+            "Scenes/Showcase.Shows/0": ["/b/Tests/Engine/ShellEngineTests", "--gtest_filter=Scenes/Showcase.Shows/0"],
+        })
+
+    def test_the_cases_of_a_discovered_program_whose_program_was_removed(self):
+        # After its batch the program is gone: ctest lists its cases without a command, the list of
+        # its cases still names it.
+        program = "/b/Tests/Engine/ShellEngineTests"
+        tests = [{"name": "Device.KeepsItsId"}, {"name": "Plain.Case", "command": ["/b/Tests/Other/OtherTests"]}]
+        declared = {"Device.KeepsItsId": [program, "--gtest_filter=Device.KeepsItsId"]}
+        found, missing = run_batched.runnable(tests, declared, {program, "/b/Tests/Other/OtherTests"}, {program})
+        self.assertEqual([(t["name"], t.get("discovered")) for t in found], [("Device.KeepsItsId", program), ("Plain.Case", None)])
+        self.assertEqual(missing, [])
+
     def test_a_discovered_program_runs_the_cases_it_lists_once_built(self):
         program = "/b/Tests/Engine/ShellTests"
         listing = [{"name": "Shell.Starts", "command": [program, "--gtest_filter=Shell.Starts"]},
