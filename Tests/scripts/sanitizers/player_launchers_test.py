@@ -143,7 +143,7 @@ def main():
         return 1
     root = tempfile.mkdtemp(prefix="zorvo-player-launchers-")
     try:
-        stand_in = os.path.join(root, "build")
+        stand_in = os.path.join(root, "stand-in build")
         make_stand_in(stand_in, tests, build, player, probe)
         with ThreadPoolExecutor(max_workers=2) as pool:
             results = list(pool.map(lambda t: rerun(t[0], t[1], build, player, stand_in, root), tests))
