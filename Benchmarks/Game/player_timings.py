@@ -122,13 +122,13 @@ def cost(before, after, main_tid):
 
 
 def launch_player(player, work, walk, env, limit, audio="Audio.wav"):
-    """Starts the headless player on a walk with line-buffered output (each line is stamped when the
-    player prints it), its sound mixed into the file AUDIO, samples its main thread and kills it after
-    limit seconds. Returns the process, the sampler, the killer and the launch time."""
+    """Starts the headless player on a walk, as the walks start it (the player itself, which writes
+    each line of its log as it logs it, so that each is stamped when the player prints it), its sound
+    mixed into the file AUDIO, samples its main thread and kills it after limit seconds. Returns the
+    process, the sampler, the killer and the launch time."""
     launched = time.monotonic()
-    run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", audio,
-                            "-walk", walk], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                           text=True, bufsize=1)
+    run = subprocess.Popen([player, "-batchmode", "-dataFolder", "Data", "-audioFile", audio, "-walk", walk], cwd=work,
+                           env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
     states = MainThreadStates(run.pid)
     states.launched = launched
     states.start()
