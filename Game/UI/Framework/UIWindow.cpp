@@ -1,11 +1,16 @@
 #include "Game/UI/Framework/UIWindow.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/UI/StateChanges.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/TapBursts.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <string>
 
 namespace Game
 {
@@ -49,6 +54,8 @@ void UIWindow::Show(bool show)
     go->SetActive(show);
     shown = show;
     OnShow(show);
+    if (show && shown)
+        Redraw();
 }
 
 void UIWindow::ShowWithParams(const WindowArgs& args)
@@ -69,7 +76,31 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
         OnShowWithParams(args);
     else
         OnShow(true);
+    if (shown)
+        Redraw();
 }
+
+void UIWindow::Redraw()
+{
+    if (IsDead(this))
+        return;
+    m_DrawnGeneration = StateChanges::Generation();
+    StateChanges::Redrawing redrawing;
+    try
+    {
+        RefreshFromState();
+    }
+    catch (const System::ManagedException& e)
+    {
+        ErrorString("UIWindow: window " + std::to_string(windowId) + " could not draw the state: " + e.what());
+    }
+    catch (const std::exception& e)
+    {
+        ErrorString("UIWindow: window " + std::to_string(windowId) + " could not draw the state: " + e.what());
+    }
+}
+
+bool UIWindow::IsStale() const { return shown && m_DrawnGeneration != StateChanges::Generation(); }
 
 Ref<System::IEnumerator> UIWindow::DeferredShow(bool show)
 {
