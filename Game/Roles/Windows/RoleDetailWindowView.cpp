@@ -294,6 +294,9 @@ void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button
 void RoleDetailWindowView::SetTab(uint8_t tab)
 {
     ShowTabPage(tab);
+    // The action page comes without a hold, as a tab, a role or an answer of the equipment brings it.
+    if (m_CurrentTab == 1)
+        m_Hold.holdState = RoleActionHold::kIdle;
     Redraw();
 }
 
@@ -344,7 +347,6 @@ void RoleDetailWindowView::RefreshAll()
         FillStatTable();
         break;
     case 1:
-        m_Hold.holdState = RoleActionHold::kIdle;
         FillActionSlots();
         FillCurrency(false);
         break;
