@@ -182,6 +182,18 @@ void ItemDetailPanel::Fill(const ItemInfo& item)
     ItemCellFiller::SetItemEffect(item, itemEffect);
 }
 
+bool ItemDetailPanel::ShowsDetails() const
+{
+    using namespace DetailPanelParts;
+    for (int32_t i = 0; sections.Get() && i < std::min(sections->GetLength(), kSectionCount); ++i)
+    {
+        const TextSection& s = sections->Data()[i];
+        if (Active(s.root) && !IsDead(s.text.Get()) && !String::IsNullOrEmpty(s.text->get_text()))
+            return true;
+    }
+    return Active(roleBlockRoot) || Active(attrRoot);
+}
+
 void ItemDetailPanel::FillRoles(const ItemInfo& item)
 {
     const std::vector<uint16_t> ids = Win71Ctrl::Instance()->GetFeaturedItemIds(item.GetItemId());
