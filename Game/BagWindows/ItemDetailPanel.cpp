@@ -182,13 +182,34 @@ void ItemDetailPanel::Fill(const ItemInfo& item)
     ItemCellFiller::SetItemEffect(item, itemEffect);
 }
 
+namespace
+{
+// Whether a text shows a word: its markup (colour tags that hold nothing) and blanks are none.
+bool ShowsWords(const Ref<String>& text)
+{
+    if (String::IsNullOrEmpty(text))
+        return false;
+    bool inTag = false;
+    for (char16_t c : text->View())
+    {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        else if (!inTag && c != u' ' && c != u'\n' && c != u'\r' && c != u'\t')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 bool ItemDetailPanel::ShowsDetails() const
 {
     using namespace DetailPanelParts;
     for (int32_t i = 0; sections.Get() && i < std::min(sections->GetLength(), kSectionCount); ++i)
     {
         const TextSection& s = sections->Data()[i];
-        if (Active(s.root) && !IsDead(s.text.Get()) && !String::IsNullOrEmpty(s.text->get_text()))
+        if (Active(s.root) && !IsDead(s.text.Get()) && ShowsWords(s.text->get_text()))
             return true;
     }
     return Active(roleBlockRoot) || Active(attrRoot);
