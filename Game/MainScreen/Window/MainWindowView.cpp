@@ -330,7 +330,9 @@ void MainWindowView::InstallHooks(bool install)
 void MainWindowView::ShowBadge(MainBadge badge, bool on)
 {
     const auto index = static_cast<int32_t>(badge);
-    if (badge != MainBadge::Aggregate && mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
+    // The aggregate badge is the sub-panel's arrow's: it follows the entries the sub-panel holds,
+    // not a flag of its own (a layout without a sub-panel shows the flag).
+    if ((badge != MainBadge::Aggregate || !Alive(subPanel)) && mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
         SetShown((*mainBadges)[index], on);
     RefreshSubPanelBadge();
 }

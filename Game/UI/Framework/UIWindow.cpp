@@ -53,8 +53,11 @@ void UIWindow::Show(bool show)
         ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(show);
     shown = show;
+    m_DrawnSinceShow = false;
     OnShow(show);
-    if (show && shown)
+    // The opening draws the state once: a window whose opening drew it already (its tab chosen)
+    // is not drawn again.
+    if (show && shown && !m_DrawnSinceShow)
         Redraw();
 }
 
@@ -72,11 +75,12 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
     ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(true);
     shown = true;
+    m_DrawnSinceShow = false;
     if (args.Get())
         OnShowWithParams(args);
     else
         OnShow(true);
-    if (shown)
+    if (shown && !m_DrawnSinceShow)
         Redraw();
 }
 
@@ -85,6 +89,7 @@ void UIWindow::Redraw()
     if (IsDead(this))
         return;
     m_DrawnGeneration = StateChanges::Generation();
+    m_DrawnSinceShow = true;
     StateChanges::Redrawing redrawing;
     try
     {

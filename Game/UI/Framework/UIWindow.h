@@ -87,7 +87,9 @@ protected:
     System::Ref<ZorvoEngine::GameObject> LiveObject();
 
 private:
-    // The state change the window last drew (StateChanges::Generation).
+    // The state change the window last drew (StateChanges::Generation), and whether it drew since
+    // it was last shown.
     uint64_t m_DrawnGeneration = 0;
+    bool m_DrawnSinceShow = false;
 };
 } // namespace Game
