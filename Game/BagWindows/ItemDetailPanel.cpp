@@ -101,8 +101,13 @@ void ItemDetailPanel::SetPowerLabel(int32_t kind)
 
 void ItemDetailPanel::SetRequiredLevel(uint16_t level)
 {
+    // An item without a required level shows none: the panel is filled anew for every item, and
+    // the level of the item shown before is not this one's.
     if (level == 0)
+    {
+        BagWidgets::SetText(requiredLevel, String::Empty());
         return;
+    }
     BagWidgets::SetText(requiredLevel, GameText::GetTextWith(DetailPanelParts::kRequiredLevelText, static_cast<int32_t>(level)));
     BagWidgets::SetColour(requiredLevel, PlayerData::Instance()->GetLevel() < level ? BagWidgets::kRed : BagWidgets::kBrown);
 }
