@@ -157,7 +157,7 @@ bool IsWaitingAction(const Ref<GameObject>& o, std::string& what)
     using namespace ZorvoEngine::UI;
     if (!HasReceiver<IPointerClickReceiver>(o) || !GameWalk::TakesInput(o))
         return false;
-    static const std::regex words(R"((^|\s)(Claim|Collect|Receive|Accept|Get|Draw|Upgrade|Level up|Learn|Sign|Redeem|Take|Use|Read|Raise|Train|Advance|Equip|Replace|Place|Deploy)\b)",
+    static const std::regex words(R"((^|\s)(Claim|Collect|Receive|Accept|Get|Draw|Upgrade|Level up|Learn|Sign|Redeem|Take|Use|Read|Raise|Train|Advance|Equip|Gear|Wear|Put on|Mount|Replace|Place|Deploy)\b)",
                                   std::regex::icase);
     // Every label on it: a caption left empty may stand before the one that says what it does.
     std::string label;
