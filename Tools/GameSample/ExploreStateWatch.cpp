@@ -15,6 +15,8 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/WalkInput.h"
 
@@ -151,10 +153,17 @@ bool WearsBadgeMark(const Ref<GameObject>& control)
     return badged;
 }
 
-// Something to act on: a control that takes a tap and says it claims, collects, draws or raises.
+// Something to act on: a control that takes a tap and says it claims, collects, draws or raises,
+// or a figure to drag into its place (a formation's general), which is no list to scroll.
 bool IsWaitingAction(const Ref<GameObject>& o, std::string& what)
 {
     using namespace ZorvoEngine::UI;
+    if (HasReceiver<IDragStartReceiver>(o) && !Alive(o->GetComponent<ScrollRect>().Get()) && !Alive(o->GetComponent<Slider>().Get()) &&
+        GameWalk::TakesInput(o))
+    {
+        what = "a figure to drag, " + WatchedName(o);
+        return true;
+    }
     if (!HasReceiver<IPointerClickReceiver>(o) || !GameWalk::TakesInput(o))
         return false;
     static const std::regex words(R"((^|\s)(Claim|Collect|Receive|Accept|Get|Draw|Upgrade|Level up|Learn|Sign|Redeem|Take|Use|Read|Raise|Train|Advance|Equip|Gear|Wear|Put on|Mount|Replace|Place|Deploy)\b)",
