@@ -101,8 +101,13 @@ void ItemDetailPanel::SetPowerLabel(int32_t kind)
 
 void ItemDetailPanel::SetRequiredLevel(uint16_t level)
 {
+    // An item without a required level shows none: the panel is filled anew for every item, and
+    // the level of the item shown before is not this one's.
     if (level == 0)
+    {
+        BagWidgets::SetText(requiredLevel, String::Empty());
         return;
+    }
     BagWidgets::SetText(requiredLevel, GameText::GetTextWith(DetailPanelParts::kRequiredLevelText, static_cast<int32_t>(level)));
     BagWidgets::SetColour(requiredLevel, PlayerData::Instance()->GetLevel() < level ? BagWidgets::kRed : BagWidgets::kBrown);
 }
@@ -180,6 +185,39 @@ void ItemDetailPanel::Fill(const ItemInfo& item)
     if (!IsDead(viewportScroll.Get()))
         viewportScroll->set_enabled(m_ContentHeight >= Height(viewport));
     ItemCellFiller::SetItemEffect(item, itemEffect);
+}
+
+namespace
+{
+// Whether a text shows a word: its markup (colour tags that hold nothing) and blanks are none.
+bool ShowsWords(const Ref<String>& text)
+{
+    if (String::IsNullOrEmpty(text))
+        return false;
+    bool inTag = false;
+    for (char16_t c : text->View())
+    {
+        if (c == u'<')
+            inTag = true;
+        else if (c == u'>')
+            inTag = false;
+        else if (!inTag && c != u' ' && c != u'\n' && c != u'\r' && c != u'\t')
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool ItemDetailPanel::ShowsDetails() const
+{
+    using namespace DetailPanelParts;
+    for (int32_t i = 0; sections.Get() && i < std::min(sections->GetLength(), kSectionCount); ++i)
+    {
+        const TextSection& s = sections->Data()[i];
+        if (Active(s.root) && !IsDead(s.text.Get()) && ShowsWords(s.text->get_text()))
+            return true;
+    }
+    return Active(roleBlockRoot) || Active(attrRoot);
 }
 
 void ItemDetailPanel::FillRoles(const ItemInfo& item)

@@ -99,6 +99,9 @@ struct ItemDetailPanel
 
     // The content height of the last Fill.
     float ContentHeight() const { return m_ContentHeight; }
+    // Whether the last Fill showed anything below the head: a section's text, the roles or the
+    // attributes.
+    bool ShowsDetails() const;
     int32_t ShownRoles() const { return m_ShownRoles; }
 
 private:

@@ -55,8 +55,12 @@ void ItemTipLayout::Show()
     panel.FillCommon(m_Item);
     ItemRow row;
     ConfigTables::TryGetItemRow(m_Item.GetItemId(), row);
-    panel.SetButtons(false, false, f.hasButton && ItemFields::HasFlag(row, 4));
+    const bool usable = f.hasButton && ItemFields::HasFlag(row, 4);
+    panel.SetButtons(false, false, usable);
     panel.SetPieceCount(m_Item);
+    // The lower frame holds the item's details and its use button: an item with neither (a potion,
+    // a material) shows its head alone, not an empty half below it.
+    m_View.ShowLowerFrame(usable || panel.ShowsDetails());
     System::WeakRef<Win84View> weak = Ref<Win84View>(&m_View);
     if (f.hasButton)
         BagWidgets::OnClick(panel.button3, [weak, this] {
@@ -152,6 +156,11 @@ void Win84View::Close()
 }
 
 void Win84View::PlaceFirst(float x, float y, float z, float w, float h) { Win84Parts::Place(firstFrame, x, y, z, w, h); }
+void Win84View::ShowLowerFrame(bool shown)
+{
+    if (!IsDead(firstFrame.Get()))
+        firstFrame->get_gameObject()->SetActive(shown);
+}
 void Win84View::PlaceSecond(float x, float y, float z, float w, float h) { Win84Parts::Place(secondFrame, x, y, z, w, h); }
 void Win84View::PlaceThird(float x, float y, float z, float w, float h) { Win84Parts::Place(thirdFrame, x, y, z, w, h); }
 } // namespace Game

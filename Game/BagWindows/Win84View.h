@@ -67,6 +67,8 @@ public:
     void Close();
 
     void PlaceFirst(float x, float y, float z, float width, float height);
+    // The frame below the head (the details, the use button).
+    void ShowLowerFrame(bool shown);
     void PlaceSecond(float x, float y, float z, float width, float height);
     void PlaceThird(float x, float y, float z, float width, float height);
 

@@ -136,6 +136,8 @@ Ref<String> ColouredText(const Ref<String>& text, Color c)
 struct DisplayPool
 {
     std::vector<Ref<HeadDisplay>> free;
+    // The panels handed out and not released.
+    std::vector<System::WeakRef<HeadDisplay>> attached;
 };
 
 DisplayPool& Pool()
@@ -556,6 +558,7 @@ void HeadDisplay::SetExtraShown(bool shown)
 
 void HeadDisplay::SetTitleById(int32_t id, bool relayout)
 {
+    titleId = id;
     if (!Options() || !Options()(kTitlesOption))
     {
         SetActive(titleObject, false);
@@ -584,6 +587,15 @@ void HeadDisplay::SetTitleById(int32_t id, bool relayout)
     SetActive(titleBack1, row.background != 0);
     SetActive(titleBack2, row.background != 0);
     SetTitle(text, relayout);
+}
+
+void HeadDisplay::ApplyOptions()
+{
+    if (!IsAttached())
+        return;
+    SetTitleById(titleId, false);
+    UpdateSubtitle(false);
+    Relayout();
 }
 
 void HeadDisplay::SetTitle(const Ref<String>& text, bool relayout)
@@ -825,6 +837,8 @@ Ref<HeadDisplay> HeadDisplayManager::Create(const Ref<ZorvoEngine::Component>& t
     display->CachedGameObject()->SetActive(true);
     display->Attach(target, layer);
     HeadDisplay::MoveToLayer(display, layer);
+    std::erase_if(pool.attached, [](const System::WeakRef<HeadDisplay>& d) { return IsDead(d.Lock().Get()); });
+    pool.attached.push_back(System::WeakRef<HeadDisplay>(display));
     return display;
 }
 
@@ -836,10 +850,23 @@ void HeadDisplayManager::Release(const Ref<HeadDisplay>& display)
     for (const Ref<HeadDisplay>& d : pool.free)
         if (d.Get() == display.Get())
             return;
+    std::erase_if(pool.attached, [&display](const System::WeakRef<HeadDisplay>& d) {
+        const Ref<HeadDisplay> live = d.Lock();
+        return IsDead(live.Get()) || live.Get() == display.Get();
+    });
     display->Reset();
     HeadDisplay::MoveToLayer(display, kDefaultLayer);
     display->CachedGameObject()->SetActive(false);
     pool.free.push_back(display);
+}
+
+void HeadDisplayManager::ApplyOptionsToAll()
+{
+    // A copy: a panel's relayout may hand out or release none, but the list is the pool's.
+    const std::vector<System::WeakRef<HeadDisplay>> attached = Pool().attached;
+    for (const System::WeakRef<HeadDisplay>& weak : attached)
+        if (Ref<HeadDisplay> display = weak.Lock(); !IsDead(display.Get()))
+            display->ApplyOptions();
 }
 
 int32_t HeadDisplayManager::FreeCount()
@@ -853,5 +880,6 @@ void HeadDisplayManager::ResetForTests()
         if (!IsDead(d.Get()))
             ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(d->get_gameObject().Get()));
     Pool().free.clear();
+    Pool().attached.clear();
 }
 } // namespace Game

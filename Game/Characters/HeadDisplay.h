@@ -153,6 +153,8 @@ public:
     System::Ref<Tweening::Sequence> bubbleTween;
     // Relayouts since the panel was made (tests and the benchmark read it).
     int32_t relayouts = 0;
+    // The title id last set, shown again when the titles are switched back on.
+    int32_t titleId = 0;
 
     void Attach(const System::Ref<ZorvoEngine::Component>& newTarget, int32_t layer);
     void Detach() { Attach(nullptr, 0); }
@@ -179,6 +181,8 @@ public:
     void HideBubble();
     void StopTitleEffect();
     void Relayout();
+    // The title and the sub-title as the settings' options say now (they were switched).
+    void ApplyOptions();
 
     // Accessors.
     int32_t GetIcon() const { return icon; }
@@ -212,6 +216,9 @@ public:
     static System::Ref<HeadDisplay> Create(const System::Ref<ZorvoEngine::Component>& target,
                                            int32_t layer = kDefaultLayer);
     static void Release(const System::Ref<HeadDisplay>& display);
+    // Every attached panel shows its title and sub-title as the settings say now: a setting
+    // switched acts at once on the figures shown.
+    static void ApplyOptionsToAll();
     static int32_t FreeCount();
     static void ResetForTests();
 };

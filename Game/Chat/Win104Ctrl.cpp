@@ -570,13 +570,25 @@ void Win104Ctrl::RequestMailLists()
     NetManager::SendRequest(10, 11, true);
 }
 
+bool Win104Ctrl::HasWaiting(int32_t tab) const
+{
+    switch (tab)
+    {
+    case 1: return !SystemMails.empty();
+    case 2:
+    {
+        const uint32_t own = MailOwnId();
+        return std::any_of(Store.Messages.begin(), Store.Messages.end(),
+                           [own](const Win104Entry& e) { return static_cast<uint32_t>(e.Item.Value0) == own && !e.Flag; });
+    }
+    case 3: return !LetterMails.empty();
+    default: return false;
+    }
+}
+
 void Win104Ctrl::RefreshBadge()
 {
-    const uint32_t own = MailOwnId();
-    const bool on = !SystemMails.empty() || !LetterMails.empty() ||
-                    std::any_of(Store.Messages.begin(), Store.Messages.end(), [own](const Win104Entry& e) {
-                        return static_cast<uint32_t>(e.Item.Value0) == own && !e.Flag;
-                    });
+    const bool on = HasWaiting(1) || HasWaiting(2) || HasWaiting(3);
     ChatServices& services = GetChatServices();
     if (services.MainWindowLoaded())
         services.SetMainBadge(MainBadge::Mail, on);

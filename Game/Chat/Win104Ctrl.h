@@ -88,6 +88,10 @@ public:
     // Also SetContactList.
     void SetFriendInfos(const std::vector<ChatLine>& infos);
     void RequestMailLists();
+    // What waits in a tab (1 the system mails, 2 an unread message to the player, 3 the letters):
+    // the one test of both the tab's badge and the main window's mail badge, which is lit while
+    // some tab has something waiting.
+    bool HasWaiting(int32_t tab) const;
     void RefreshBadge();
     void Reset();
 

@@ -7,6 +7,7 @@
 #include "Game/Network/TcpClient.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/StateChanges.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/UI/TapBursts.h"
@@ -462,6 +463,8 @@ void DispatchQueued(NetMessageQueue& queue)
             {
                 ErrorString("NetManager: message " + Pair(slot.Main, slot.Sub) + " failed: " + e.what());
             }
+            // What the handler stored is what the shown windows draw next (docs/window-state.md).
+            StateChanges::Note();
             // A handler that shut the network down took the queue with it.
             if (s.queueGeneration != generation)
                 return;

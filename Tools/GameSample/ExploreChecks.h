@@ -319,6 +319,8 @@ public:
     // The server went away: the answers waited for are no longer judged.
     void Reset();
 
+    // The parts learnt to change on their own.
+    const std::set<std::string>& Restless() const { return m_Restless; }
     // Whether the screen a differs from b in what a person sees, the restless parts left out.
     bool Changed(const ScreenState& a, const ScreenState& b, const std::set<std::string>& restless, std::string* what = nullptr) const;
 

@@ -35,6 +35,7 @@
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/ExploreChecks.h"
+#include "Tools/GameSample/ExploreStateWatch.h"
 #include "Tools/GameSample/WalkInput.h"
 
 #include <algorithm>
@@ -384,6 +385,9 @@ private:
     bool PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen);
     void PlanKeys(Plan& plan);
     bool PlanRough(Plan& plan);
+    // A tap a stale window's check asks for (ExploreStateWatch.h): the window's way back, or the
+    // control that opened it.
+    bool PlanStateCheck(Plan& plan, const std::vector<Control>& controls);
     void Begin(Plan plan);
     // One frame of the plan's moves; false once they are all done.
     bool Act();
@@ -512,6 +516,8 @@ private:
     std::map<Pair, uint32_t> m_SilentReplies;
     ScreenState m_BeforeAction;
     double m_BeforeActionAt = -1e9;
+    // What the windows show against the state.
+    StateWatch m_StateWatch;
     double m_NextSilentLook = 0;
     Control m_TapControl;
 };
@@ -1255,6 +1261,8 @@ Plan Explorer::Choose()
     const std::vector<ShownWindow> shown = Shown();
     std::vector<Control> controls = Controls(shown);
     NoteRouteOutcome(shown, controls);
+    if (PlanStateCheck(plan, controls))
+        return plan;
     const bool keyboard = ios::FirstResponder() != nullptr;
     // On its way somewhere, a person taps on rather than wander off.
     const bool onRoute = std::exchange(m_OnRoute, false);
@@ -1328,6 +1336,26 @@ Plan Explorer::Choose()
     plan = Plan{};
     PlanSpot(plan, false);
     return plan;
+}
+
+bool Explorer::PlanStateCheck(Plan& plan, const std::vector<Control>& controls)
+{
+    const StateWatch::Ask ask = m_StateWatch.Next(Now());
+    if (ask.kind == StateWatch::Ask::None)
+        return false;
+    for (const Control& c : controls)
+    {
+        ios::Point p;
+        const bool asked = ask.kind == StateWatch::Ask::WayBack ? c.window == ask.window && c.wayBack == 1 : c.object.Get() == ask.control.Get();
+        if (!asked || !Reachable(c, p))
+            continue;
+        plan.what = (ask.kind == StateWatch::Ask::WayBack ? "tap " + c.key + " (a stale window's check: closing it)"
+                                                          : "tap " + c.key + " (a stale window's check: opening it again)");
+        PlanTap(plan, c, p);
+        return true;
+    }
+    m_StateWatch.Abandon();
+    return false;
 }
 
 // ---- acting ----
@@ -1846,6 +1874,10 @@ void Explorer::Frame()
     CheckFrame();
     if (Over())
         return;
+    if (ServerAway())
+        m_StateWatch.Reset();
+    else if (const StateWatch::Fault fault = m_StateWatch.Frame(now, Settled(), m_Silent.Restless()); fault.Failed())
+        return Fail(fault.check, fault.why);
     if (options.watch)
     {
         m_EverHome = m_EverHome || AtHome();

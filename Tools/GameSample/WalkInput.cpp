@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
@@ -46,6 +47,33 @@ ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios
 
 // What a person's look at a place takes beyond the burst gap before tapping it again, in seconds.
 constexpr double kLookAgain = 0.05;
+
+DownRecord gLastDown;
+std::function<void(const DownRecord&)> gDownObserver;
+
+// The control under a finger going down: the front-most object there, or the nearest one above it
+// that takes a click or a press.
+void NoteDown(ios::Point p, double at)
+{
+    using namespace ZorvoEngine::UI;
+    Ref<ZorvoEngine::GameObject> control;
+    for (Ref<ZorvoEngine::GameObject> o = FrontAt(p); Alive(o.Get());)
+    {
+        if (HasReceiver<IPointerClickReceiver>(o) || HasReceiver<IPointerDownReceiver>(o))
+        {
+            control = o;
+            break;
+        }
+        Ref<ZorvoEngine::Transform> parent = o->get_transform()->get_parent();
+        o = Alive(parent.Get()) ? parent->get_gameObject() : nullptr;
+    }
+    ++gLastDown.count;
+    gLastDown.time = at;
+    gLastDown.at = p;
+    gLastDown.control = control;
+    if (gDownObserver)
+        gDownObserver(gLastDown);
+}
 
 // The window's pixels for a point of the key window; the event happened `ago` seconds before now
 // (its time stamp says so).
@@ -133,6 +161,9 @@ bool Finger::MayTapAgain(ios::Point p) const
            ios::ActiveDriver().Now() - m_LastDownTime > ZorvoEngine::UI::TapBurstRule::kBurstGap + kLookAgain;
 }
 
+const DownRecord& LastDown() { return gLastDown; }
+void SetDownObserver(std::function<void(const DownRecord&)> observer) { gDownObserver = std::move(observer); }
+
 bool Finger::Down(ios::Point p, double at)
 {
     if (m_Down)
@@ -154,6 +185,7 @@ bool Finger::Down(ios::Point p, double at)
     m_EverDown = true;
     m_LastDownAt = p;
     m_LastDownTime = at;
+    NoteDown(p, at);
     return true;
 }
 

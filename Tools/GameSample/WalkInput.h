@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,21 @@ private:
     ios::Point m_LastDownAt{};
     double m_LastDownTime = 0;
 };
+
+// The last finger down of either driver (the walk's and the explorer's), as the screen was when it
+// went down: the control under it (the nearest object at or above the front-most one there that
+// takes a click or a press; null over none). The explorer's checks that ask which control a person
+// tapped watch a walk's taps as they watch their own.
+struct DownRecord
+{
+    uint64_t count = 0;
+    double time = 0;
+    ios::Point at{};
+    System::Ref<ZorvoEngine::GameObject> control;
+};
+const DownRecord& LastDown();
+// Called at every finger down, with the screen still as the finger found it.
+void SetDownObserver(std::function<void(const DownRecord&)> observer);
 
 std::string Quoted(const std::string& s);
 // The characters of a UTF-8 text.

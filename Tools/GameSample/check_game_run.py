@@ -1545,7 +1545,7 @@ def main():
             failures.append("the world map screenshot shows no marker over the selected point (%d gold pixels)" % marker)
         failures += pixel_failures("the world map screenshot", image, [
             (192, 530, (190, 144, 80), "Luoyang's picture"), (640, 240, (192, 148, 82), "the pass's picture"),
-            (832, 530, (114, 86, 48), "Chang'an's greyed picture"), (853, 510, (229, 38, 25), "Chang'an's lock"),
+            (832, 530, (114, 86, 48), "Chang'an's greyed picture"), (853, 510, (91, 91, 102), "Chang'an's iron grey lock"),
             (500, 400, (94, 129, 116), "world picture"), (73, 378, (196, 130, 21), "first general's frame"),
             (250, 400, (22, 39, 47), "role panel on the left")])
     # The area map of the room scene: four room pictures in a grid, the player's gold marker in the
@@ -1584,12 +1584,12 @@ def main():
     for name, what, samples in (
             ("Screenshot-steps.png", "the step screenshot", [
                 (190, 360, (160, 105, 65), "step picture"), (693, 230, (80, 100, 205), "first slot's item"),
-                (760, 330, (70, 160, 90), "second slot's item"), (895, 196, (229, 76, 51), "first slot's mark"),
+                (760, 330, (70, 160, 90), "second slot's item"), (895, 196, (114, 191, 89), "first slot's green mark"),
                 (140, 640, (255, 219, 114), "grade star")]),
             ("Screenshot-privileges.png", "the privileges screenshot", [
                 (76, 340, (220, 120, 60), "first privilege's icon"), (563, 340, (90, 180, 120), "second privilege's icon"),
                 (156, 240, (169, 120, 49), "progress fill"), (400, 240, (76, 68, 56), "progress track"),
-                (428, 465, (229, 76, 51), "last privilege's mark")])):
+                (428, 465, (114, 191, 89), "last privilege's green mark")])):
         path = os.path.join(work, name)
         if not os.path.isfile(path):
             failures.append("no " + name)

@@ -5,7 +5,8 @@
 
 - a text that several windows show for different things names none of them (each window names
   what its amount counts beside it), and the texts below say what their uses need;
-- every item has a name and a description (its tip shows both), and the items the price lines,
+- every item has a name and a description (its tip shows both), only a currency's own item has a
+  currency's kind (a kind below 50, whose tip counts the player's amount of it), and the items the price lines,
   the level-up costs and the rewards show as currencies have icons in the UI atlas: one name and
   one icon a currency (the items of one currency share both, no two currencies share either), and
   every other sprite that stands for a currency (one the code asks for by name, a window's own
@@ -306,6 +307,14 @@ def failures(content, scenario):
     def currency_of(item):
         return next((group[0] for group in SAME_CURRENCY if item in group), item)
 
+    # An item's tip counts an item of a kind below 50 as the player's amount of that currency: only
+    # the currency's own item may have such a kind, no good the bag holds.
+    currencies = set(CURRENCY_ITEMS) | set(NAMED_CURRENCIES) | {i for group in SAME_CURRENCY for i in group}
+    for item, row in sorted(items.items()):
+        kind = row.get("kind", 0)
+        if 0 < kind < 50 and item not in currencies:
+            found.append("item %d (%s) is of kind %d, a currency's: its tip would count the player's %s as the items owned" %
+                         (item, texts.get(row.get("nameTextId"), "?"), kind, texts.get(items.get(kind, {}).get("nameTextId"), "currency %d" % kind)))
     for item, where in sorted(CURRENCY_ITEMS.items()):
         number = items.get(item, {}).get("iconNumber", 0)
         if "icon_%d" % number not in atlas:

@@ -223,6 +223,7 @@ void Win104View::UpdateTabs()
     {
         const Win104TabWidget& tab = (*Tabs)[i - 1];
         const bool current = i == CurrentTab;
+        SetActive(tab.Badge, Win104Ctrl::Instance()->HasWaiting(i));
         SetColour(tab.Caption, current ? MailTabOn() : MailTabOff());
         SetColour(tab.Caption2, current ? MailTabOn() : MailTabOff());
         ShowPart(tab.Marker, current);
@@ -400,6 +401,7 @@ void Win104View::ShowDetail(int32_t index)
             !mail->VisibleMessages[static_cast<size_t>(SelectedIndex)].Flag)
             mail->MarkRead(static_cast<int32_t>(mail->VisibleMessages[static_cast<size_t>(SelectedIndex)].Value0));
         RefreshListItems(MessageList);
+        UpdateTabs();
     }
 }
 

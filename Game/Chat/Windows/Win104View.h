@@ -18,12 +18,14 @@
 
 namespace Game
 {
-// A tab button: its captions (coloured as the current tab or not), marker and action group.
+// A tab button: its captions (coloured as the current tab or not), marker, action group and the
+// badge of what waits in it.
 #define GAME_WIN104_TAB_WIDGET_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::UI::Graphic>, Caption, Public)                                    \
     F(System::Ref<ZorvoEngine::Component>, Marker, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Graphic>, Caption2, Public)                                   \
-    F(System::Ref<ZorvoEngine::GameObject>, Group, Public)
+    F(System::Ref<ZorvoEngine::GameObject>, Group, Public)                                       \
+    F(System::Ref<ZorvoEngine::GameObject>, Badge, Public)
 struct Win104TabWidget
 {
     ZORVO_VALUE_TYPE(Win104TabWidget)
@@ -128,6 +130,8 @@ public:
     void SelectTab(int32_t tab);
     int32_t CountForTab();
     void UpdateTabs();
+    // The tabs' badges follow what waits in each.
+    void RefreshFromState() override { UpdateTabs(); }
     void RefreshTab() override;
     void RefreshAll() override;
     void SetMessageCount(int32_t count) override;

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/SettingsWindow.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/FacebookLoginCtrl.h"
@@ -143,6 +144,9 @@ bool Win53View::SetToggleOption(int32_t toggleIndex, bool value)
             SoundMgr::Instance()->StopMusic();
         break;
     case 3: ApplyShadows(); break;
+    // The figures shown take their titles and second lines away, or back, at once.
+    case 5:
+    case 6: HeadDisplayManager::ApplyOptionsToAll(); break;
     default: break;
     }
     if (toggleIndex < static_cast<int32_t>(m_Changed.size()))

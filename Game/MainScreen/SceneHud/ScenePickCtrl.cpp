@@ -391,8 +391,20 @@ void ScenePickCtrl::SelectNearestNearby()
     }
 }
 
-void ScenePickCtrl::OnPlayerMoved(const StartupRecord&)
+void ScenePickCtrl::OnPlayerMoved(const StartupRecord& report)
 {
+    // A character picked on the map goes out of reach as the player walks away from him: his panel
+    // and its action go, as they go when he leaves the player's trigger range (kind 6), however the
+    // player walked (taps or the joystick).
+    if (target->kind == kKindCharacter && Active(target->obj) &&
+        GroundDistance(report.position, target->obj->get_transform()->get_position()) > kCharacterReach)
+    {
+        const Ref<GameObject> left = target->obj;
+        SetTarget(nullptr, 0);
+        SetTargetDisplay(left, false);
+        HideTargetButtons();
+        SelectNearestNearby();
+    }
     if (nearbyObjects.empty())
         return;
     ++cycleIndex;

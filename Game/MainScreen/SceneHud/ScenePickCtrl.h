@@ -83,6 +83,8 @@ public:
     static constexpr float kApproachMargin = 0.7f;
     static constexpr float kDefaultApproach = 2.5f;
     static constexpr float kEngageDistance = 2.5f;
+    // How far (on the ground) a picked character may be from the player before he is out of reach.
+    static constexpr float kCharacterReach = 12.0f;
     // Texts of the confirmation before engaging another player's character.
     static constexpr int32_t kEngageTitleText = 68592;
     static constexpr int32_t kEngageMessageText = 21678;

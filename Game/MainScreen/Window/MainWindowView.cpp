@@ -330,8 +330,33 @@ void MainWindowView::InstallHooks(bool install)
 void MainWindowView::ShowBadge(MainBadge badge, bool on)
 {
     const auto index = static_cast<int32_t>(badge);
-    if (mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
+    // The aggregate badge is the sub-panel's arrow's: it follows the entries the sub-panel holds,
+    // not a flag of its own (a layout without a sub-panel shows the flag).
+    if ((badge != MainBadge::Aggregate || !Alive(subPanel)) && mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
         SetShown((*mainBadges)[index], on);
+    RefreshSubPanelBadge();
+}
+
+void MainWindowView::RefreshSubPanelBadge()
+{
+    // The sub-panel's arrow wears a badge exactly while one of the entries it folds away wears its
+    // own: lit by what lights them, it clears with the last of them.
+    const auto aggregate = static_cast<int32_t>(MainBadge::Aggregate);
+    if (!mainBadges.Get() || aggregate >= mainBadges->GetLength() || !Alive(subPanel))
+        return;
+    bool waiting = false;
+    const auto folded = [&](const Ref<GameObject>& badge) {
+        if (!Alive(badge) || !badge->get_activeSelf())
+            return false;
+        for (Ref<ZorvoEngine::Transform> t = badge->get_transform(); Alive(t); t = t->get_parent())
+            if (t->get_gameObject().Get() == subPanel.Get())
+                return true;
+        return false;
+    };
+    for (int32_t i = 0; i < mainBadges->GetLength() && !waiting; ++i)
+        waiting = i != aggregate && folded((*mainBadges)[i]);
+    waiting = waiting || folded(shopBadge);
+    SetShown((*mainBadges)[aggregate], waiting);
 }
 
 void MainWindowView::UpdateStepEntry(bool entryShown)
@@ -683,6 +708,7 @@ void MainWindowView::OnShow(bool show)
     MainPanelCtrl::Instance()->Refresh();
     Win7Ctrl::Instance()->RecheckTimers();
     SetShown(shopBadge, Win80Ctrl::Instance()->UpdateBadge());
+    RefreshSubPanelBadge();
     Win77Ctrl::Instance()->Refresh();
     Win106Ctrl::Instance()->RefreshView();
     Win13Ctrl::Instance()->QueryTimedSlots();

@@ -139,7 +139,9 @@ public:
     void ApplySceneMode();
     void RefreshSideInfo(bool badge);
     void ShowModeBadge(bool on);
+    // A badge object of the window; the aggregate one follows the sub-panel's entries.
     void ShowBadge(MainBadge badge, bool on);
+    void RefreshSubPanelBadge();
     // The step feature's entry shown or hidden, and its second object shown (a window without
     // them changes nothing).
     void UpdateStepEntry(bool entryShown);

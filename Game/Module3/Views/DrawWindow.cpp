@@ -402,6 +402,28 @@ void DrawWindow::RefreshCounters(const Ref<String>& message)
         GameUtil::ShowMessage(message, kMessageNotice);
 }
 
+void DrawWindow::RefreshFromState()
+{
+    Win73Ctrl* draw = Ctrl();
+    // The tokens the bag holds and the gold the purse holds, as a draw paid them.
+    SetText(tokenCountText, String::New(std::to_string(GameUtil::CountItem(Win73Ctrl::kToken))));
+    SetText(currencyText, String::New(std::to_string(PlayerData::Instance()->GetCurrency1())));
+    if (draw->IsSelectedKindUnlocked())
+    {
+        SetTokenIndicators(Win73Ctrl::HasTokens());
+        const bool ten = Win73Ctrl::CountTokens() >= 10;
+        SetActive(tenTokenMarker, ten);
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(tenCostText.Get()), ten ? kWhite : kRed);
+    }
+    // The pools a flag unlocked meanwhile.
+    PlayerData* player = PlayerData::Instance();
+    for (size_t i = 0; i < m_Tabs.size(); ++i)
+        SetActive(m_Tabs[i].lockOverlay, m_TabData[i].unlockFlag != 0 && !player->HasFlag(m_TabData[i].unlockFlag));
+    // The level panel while it shows: its tickets and the pool's level and experience.
+    if (!IsDead(levelPanel.Get()) && levelPanel->get_activeSelf())
+        ShowKindLevel(draw->GetCurrentKind(), true);
+}
+
 void DrawWindow::OnPageToggle(bool on)
 {
     pageToggle = on;
@@ -815,7 +837,10 @@ void DrawWindow::ShowKindLevel(int32_t kind, bool show)
         ShowStripModels(false);
     SetText(levelTitleText, Text(20105));
     SetText(levelValueText, Text(38140, value));
-    SetText(levelNoteText, Text(21356, 0));
+    // What the next level still needs, not a fixed 0 beside a progress that says otherwise; the top
+    // level needs nothing more.
+    const int32_t more = level >= Win73Ctrl::kTopLevel ? 0 : std::max(0, int32_t{need} - int32_t{exp});
+    SetText(levelNoteText, Text(21356, more));
     SetText(levelLabelText, Text(38032));
     SetText(levelValueText2, Text(21358, value));
     SetText(levelValueMainText, Text(38140, value));

@@ -163,6 +163,8 @@ public:
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
     void OnShow(bool shown) override;
+    // The counters, the pools' locks and the level panel while it shows, from the state.
+    void RefreshFromState() override;
     void OnDestroy() override;
 
     // ---- Buttons (the index its prefab gives each) and dialog handlers ----

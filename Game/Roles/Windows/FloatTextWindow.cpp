@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Game
@@ -176,23 +177,23 @@ void FloatTextSlot::Reset()
         s->Kill(true);
 }
 
-void FloatTextSlot::SetValues(int32_t digitCount, uint32_t value)
+void FloatTextSlot::SetValues(int32_t digitCount, uint32_t from, uint32_t to)
 {
     digits = digitCount;
-    newValue = value;
+    oldValue = from;
+    newValue = to;
 }
 
-void FloatTextSlot::RollDigits(std::mt19937_64& random)
+void FloatTextSlot::RollDigits(float deltaTime)
 {
     if (rollingStopped || Gone(label))
         return;
-    // Counted in 64 bits: ten digits are more than a 32-bit range holds.
-    uint64_t n = 1;
-    for (int32_t i = 0; i < digits; ++i)
-        n *= 10;
-    const uint64_t low = n / 10;
-    const uint64_t value = n > 1 ? std::uniform_int_distribution<uint64_t>(low, n - 1)(random) : 0;
-    label->set_text(m_Numbers.Get(value, 1));
+    // The number counts from the old value to the new, so that a person reads the change it makes
+    // (not numbers of the same length that have nothing to do with it).
+    rollTime += deltaTime;
+    const double t = std::clamp(static_cast<double>(rollTime) / kRollSeconds, 0.0, 1.0);
+    const double value = static_cast<double>(oldValue) + (static_cast<double>(newValue) - static_cast<double>(oldValue)) * t;
+    label->set_text(m_Numbers.Get(static_cast<uint64_t>(std::llround(value)), 1));
 }
 
 void FloatTextSlot::ShowFinalValue()
@@ -215,6 +216,7 @@ void FloatTextSlot::MakeCallbacks()
         if (!slot.Get())
             return;
         slot->rollingStopped = false;
+        slot->rollTime = 0;
         if (!Gone(slot->arrow))
             slot->ArrowObject()->SetActive(true);
     });
@@ -257,7 +259,6 @@ Ref<String> FloatTextWindow::GetWindowName() { return String::New(u"Wn009FloatTe
 
 void FloatTextWindow::OnInit()
 {
-    m_Random.seed(std::random_device{}());
     BuildPool(textTemplate, true);
     BuildPool(changeTemplate, false);
     FloatTextCtrl::SetSlotReset([](const Ref<System::Object>& window, bool texts) {
@@ -366,17 +367,17 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
     // finds none busy, the next scans are skipped until a change starts. The scan is a call of its
     // own, so that a frame without one stays short.
     if (m_ChangeScanNeeded)
-        RollBusySlots();
+        RollBusySlots(deltaTime);
 }
 
-void FloatTextWindow::RollBusySlots()
+void FloatTextWindow::RollBusySlots(float deltaTime)
 {
     bool anyBusy = false;
     for (const FloatTextSlotRef& slot : m_ChangeSlots)
         if (slot->busy)
         {
             anyBusy = true;
-            slot->RollDigits(m_Random);
+            slot->RollDigits(deltaTime);
         }
     m_ChangeScanNeeded = anyBusy;
 }
@@ -490,7 +491,7 @@ void FloatTextWindow::ShowNextChange()
     if (!Gone(slot->arrow))
         slot->ArrowObject()->SetActive(false);
     slot->root->SetActive(true);
-    slot->SetValues(digits, item->newValue);
+    slot->SetValues(digits, item->oldValue, item->newValue);
 
     const float y = item->position.y;
     Sequence& s = StartSequence(*slot, std::move(item));

@@ -10,7 +10,6 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace Tweening
@@ -24,7 +23,9 @@ namespace Game
     F(System::Boolean, busy, Public)                                                             \
     F(System::Boolean, rollingStopped, Public)                                                   \
     F(int32_t, digits, Public)                                                                   \
+    F(uint32_t, oldValue, Public)                                                                \
     F(uint32_t, newValue, Public)                                                                \
+    F(float, rollTime, Public)                                                                   \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
     F(System::Ref<ZorvoEngine::RectTransform>, background, Public)                               \
     F(System::Ref<ZorvoEngine::RectTransform>, numberRect, Public)                               \
@@ -67,9 +68,11 @@ public:
     // Free again: not rolling, hidden, and a running sequence completed at once (its removal
     // callback runs exactly once).
     void Reset();
-    void SetValues(int32_t digitCount, uint32_t value);
-    // While rolling: a random number of the same digit count.
-    void RollDigits(std::mt19937_64& random);
+    // How long the number counts from the old value to the new.
+    static constexpr float kRollSeconds = 0.5f;
+    void SetValues(int32_t digitCount, uint32_t from, uint32_t to);
+    // While rolling: the number counts from the old value to the new, by the time gone.
+    void RollDigits(float deltaTime);
     // Stops rolling and shows the new value, padded to the digit count.
     void ShowFinalValue();
 
@@ -137,15 +140,12 @@ public:
     FloatTextSlotRef GetChangeSlot(int32_t index) const;
     float TextTimer() const { return textTimer; }
     float ChangeTimer() const { return changeTimer; }
-    // The rolling digits' generator (tests seed it).
-    std::mt19937_64& Random() { return m_Random; }
 
 private:
     void BuildPool(const System::Ref<ZorvoEngine::GameObject>& templ, bool texts);
 
     std::vector<FloatTextSlotRef> m_TextSlots;
     std::vector<FloatTextSlotRef> m_ChangeSlots;
-    std::mt19937_64 m_Random;
     // A change slot may be busy: set when a change starts, cleared by a scan that finds none.
     bool m_ChangeScanNeeded = false;
     // The root placed on top last, compared only (it may be gone).
@@ -158,7 +158,7 @@ private:
     // starts stay short.
     [[gnu::noinline]] void StartText();
     // RollDigits on every busy change slot, in order; notes whether any was busy.
-    [[gnu::noinline]] void RollBusySlots();
+    [[gnu::noinline]] void RollBusySlots(float deltaTime);
     // Places a slot's root on top with its scale and position; answers the root's transform.
     const System::Ref<ZorvoEngine::Transform>& PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
                                                              ZorvoEngine::Vector3 position);

@@ -96,7 +96,8 @@ void RoleDetailWindowView::OnInit()
             roleStrip->RefreshItems();
         m_Model.showPowerChange = m_Quick.showPowerChange;
         m_Model.RecomputeDetail(0, 0, m_Quick.quickPlan);
-        SetTab(m_CurrentTab);
+        ShowTabPage(m_CurrentTab);
+        DrawShown();
         FillActionSlotsWithPlan();
     };
     // The action's name floats from the slot's anchor.
@@ -222,7 +223,6 @@ void RoleDetailWindowView::ShowRole(uint8_t role)
         m_Model.floatAnchor = floatAnchor->get_transform()->get_localPosition();
     if (role == 0)
         Mod4Sub23Ctrl::Instance()->SelectRole(0);
-    m_Model.RecomputeDetail(0, 0, {});
     SpawnRoleModel();
     SetTab(m_CurrentTab);
 }
@@ -293,6 +293,15 @@ void RoleDetailWindowView::OnTabClick(const Ref<ZorvoEngine::GameObject>& button
 
 void RoleDetailWindowView::SetTab(uint8_t tab)
 {
+    ShowTabPage(tab);
+    // The action page comes without a hold, as a tab, a role or an answer of the equipment brings it.
+    if (m_CurrentTab == 1)
+        m_Hold.holdState = RoleActionHold::kIdle;
+    Redraw();
+}
+
+void RoleDetailWindowView::ShowTabPage(uint8_t tab)
+{
     m_CurrentTab = tab;
     m_Hold.pendingLevels = 0;
     if (tab <= 2)
@@ -301,6 +310,20 @@ void RoleDetailWindowView::SetTab(uint8_t tab)
         SetActive(actionPanel, tab == 1);
         SetActive(bonusPanel, tab == 2);
     }
+}
+
+void RoleDetailWindowView::RefreshFromState()
+{
+    // While a finger holds an action's upgrade the hold draws the levels it adds, which are not
+    // the state's until they are sent; its end draws the state again.
+    if (m_Hold.holdState == RoleActionHold::kHolding)
+        return;
+    m_Model.RecomputeDetail(0, 0, {});
+    DrawShown();
+}
+
+void RoleDetailWindowView::DrawShown()
+{
     RefreshAll();
     RefreshActionBadge();
     bool unseen = false;
@@ -312,17 +335,18 @@ void RoleDetailWindowView::SetTab(uint8_t tab)
 
 void RoleDetailWindowView::RefreshAll()
 {
+    // The header, the level bar, the equipment and the power stand over every tab: each shows
+    // the role shown, whichever tab the role was chosen on.
     FillHeader();
+    FillLevelBar();
     FillEquipSlots();
     FillPower();
     switch (m_CurrentTab)
     {
     case 0:
         FillStatTable();
-        FillLevelBar();
         break;
     case 1:
-        m_Hold.holdState = RoleActionHold::kIdle;
         FillActionSlots();
         FillCurrency(false);
         break;
@@ -728,15 +752,10 @@ void RoleDetailWindowView::AutoEquip()
 {
     m_Model.showStatChanges = true;
     Win71Ctrl::Instance()->AutoEquip(m_Model.currentRole);
-    m_Model.RecomputeDetail(0, 0, {});
     SetTab(m_CurrentTab);
 }
 
-void RoleDetailWindowView::RefreshAfterEquip()
-{
-    m_Model.RecomputeDetail(0, 0, {});
-    SetTab(m_CurrentTab);
-}
+void RoleDetailWindowView::RefreshAfterEquip() { SetTab(m_CurrentTab); }
 
 namespace
 {

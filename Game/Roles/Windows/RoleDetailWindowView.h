@@ -161,6 +161,8 @@ public:
     void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& button);
     // Tab 0-2 shows its page only (another value keeps the pages) and redraws.
     void SetTab(uint8_t tab);
+    // The role's detail computed again from the state, and everything the window shows of it.
+    void RefreshFromState() override;
     void RefreshAll();
     void SetRoleIndex(uint8_t role) { m_Model.currentRole = role; }
     // A strip cell's model parent for position p (slot p mod 3); a live parent already there stays.
@@ -231,6 +233,10 @@ public:
     const RoleDetailModel& Model() const { return m_Model; }
 
 private:
+    // The tab's page shown (the hold's pending levels dropped), without drawing.
+    void ShowTabPage(uint8_t tab);
+    // What the window shows of the detail it holds: the header, the tab's page and the badges.
+    void DrawShown();
     void ShowCurrent();
     void SpawnRoleModel();
     void PlayRoleVoice();

@@ -159,6 +159,7 @@ void UIManager::OnDestroy()
 
 void UIManager::LateUpdate()
 {
+    RedrawStaleWindows();
     for (const Ref<GameObject>& root : m_LayerRoots)
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());

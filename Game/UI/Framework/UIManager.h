@@ -111,6 +111,9 @@ public:
     // Every frame, after the windows' own updates: the drawing order of the layers and the UI camera
     // (UIDrawOrder.h).
     void LateUpdate();
+    // Every shown window whose state changed since it last drew draws it again (UIWindow::Redraw),
+    // once: the windows follow the state (docs/window-state.md).
+    void RedrawStaleWindows();
     // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
     // the UI camera and the canvases; then the layer roots under the root canvas.
     void CreateEventSystem();

@@ -1,11 +1,16 @@
 #include "Game/UI/Framework/UIWindow.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/UI/StateChanges.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/TapBursts.h"
+#include "Platform/Managed/Exception.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <string>
 
 namespace Game
 {
@@ -48,7 +53,12 @@ void UIWindow::Show(bool show)
         ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(show);
     shown = show;
+    m_DrawnSinceShow = false;
     OnShow(show);
+    // The opening draws the state once: a window whose opening drew it already (its tab chosen)
+    // is not drawn again.
+    if (show && shown && !m_DrawnSinceShow)
+        Redraw();
 }
 
 void UIWindow::ShowWithParams(const WindowArgs& args)
@@ -65,11 +75,37 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
     ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(true);
     shown = true;
+    m_DrawnSinceShow = false;
     if (args.Get())
         OnShowWithParams(args);
     else
         OnShow(true);
+    if (shown && !m_DrawnSinceShow)
+        Redraw();
 }
+
+void UIWindow::Redraw()
+{
+    if (IsDead(this))
+        return;
+    m_DrawnGeneration = StateChanges::Generation();
+    m_DrawnSinceShow = true;
+    StateChanges::Redrawing redrawing;
+    try
+    {
+        RefreshFromState();
+    }
+    catch (const System::ManagedException& e)
+    {
+        ErrorString("UIWindow: window " + std::to_string(windowId) + " could not draw the state: " + e.what());
+    }
+    catch (const std::exception& e)
+    {
+        ErrorString("UIWindow: window " + std::to_string(windowId) + " could not draw the state: " + e.what());
+    }
+}
+
+bool UIWindow::IsStale() const { return shown && m_DrawnGeneration != StateChanges::Generation(); }
 
 Ref<System::IEnumerator> UIWindow::DeferredShow(bool show)
 {

@@ -43,6 +43,17 @@ class UIWindow : public GameBehaviour
     // Whether, while shown, the window stays in front of the windows of its layer opened after it
     // (a loading screen).
     virtual bool CoversLaterWindows() const { return false; }
+    // What the window shows, drawn from the state it reads and from its own choices (the tab, page,
+    // role or item chosen): the window's one refresh (docs/window-state.md). Redraw runs it as the
+    // window opens (after OnShow or OnShowWithParams), the UI manager once a frame while the window
+    // shows and the state changed since it last drew, and the window itself whenever one of its
+    // choices changes. It draws every part from the state, never keeps what a part showed for the
+    // role or item before, and sends nothing. A window that shows nothing of the state leaves it.
+    virtual void RefreshFromState() {}
+    // RefreshFromState, noting the state drawn; what it throws is logged as the window's fault.
+    void Redraw();
+    // Shown, and the state changed since the window last drew it.
+    bool IsStale() const;
 
     // Once, by the loaders: rotation and scale reset (the position stays), texts localised,
     // elements bound, id read, OnInit, hidden, ready.
@@ -74,5 +85,11 @@ protected:
     void SetBusy(bool value) { busy = value; }
     // The window's object, or null once the window or its object was destroyed.
     System::Ref<ZorvoEngine::GameObject> LiveObject();
+
+private:
+    // The state change the window last drew (StateChanges::Generation), and whether it drew since
+    // it was last shown.
+    uint64_t m_DrawnGeneration = 0;
+    bool m_DrawnSinceShow = false;
 };
 } // namespace Game

@@ -596,16 +596,16 @@ TEST_F(DetailPanelTest, AttributeLinesShowTheirTextsAndAnEmptyArrayLeavesTheBloc
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(DetailPanelTest, RequiredLevelZeroKeepsTheTextAndAShortFragmentShowsItsCountInTheShortageColour)
+TEST_F(DetailPanelTest, RequiredLevelZeroShowsNoLevelAndAShortFragmentShowsItsCountInTheShortageColour)
 {
     FillRows({{kShard, 116, 2, 0, 2, 1014, 0, 0, 0, 5}, {kRing, 114, 2, 12}});
-    panel.requiredLevel->set_text(System::String::New("before"));
-    panel.SetRequiredLevel(0);
-    EXPECT_EQ(TextOf(panel.requiredLevel), "before");
     Player()->SetMainRoleLevel(10);
     panel.SetRequiredLevel(12);
     EXPECT_EQ(TextOf(panel.requiredLevel), "Lv12");
     EXPECT_EQ(panel.requiredLevel->get_color().r, 187 / 255.0f);
+    // The next item needs no level: the level of the one before is not shown with it.
+    panel.SetRequiredLevel(0);
+    EXPECT_EQ(TextOf(panel.requiredLevel), "");
     Load({{1, {kShard, 3}}});
     panel.SetPieceCount(*bag->GetBySlot(1));
     EXPECT_TRUE(Active(panel.pieceCount));

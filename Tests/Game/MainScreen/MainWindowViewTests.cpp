@@ -212,6 +212,8 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
         (*w->mainBadges)[i] = UITest::MakeUIObject(MainBadgeName(static_cast<MainBadge>(i)), w->get_gameObject(), Rect::Make(0, 0, 8, 8));
         (*w->mainBadges)[i]->SetActive(false);
     }
+    // The legion's entry, and its badge, stand in the sub-panel, whose arrow wears the aggregate.
+    (*w->mainBadges)[static_cast<int32_t>(MainBadge::Group)]->get_transform()->SetParent(w->subPanel->get_transform(), false);
     w->Setup();
     auto shown = [&](MainBadge b) { return (*w->mainBadges)[static_cast<int32_t>(b)]->get_activeSelf(); };
     EXPECT_TRUE(shown(MainBadge::Mail));
@@ -234,6 +236,18 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
     EXPECT_FALSE(shown(MainBadge::Aggregate));
     MainWindow::Instance()->SetBadge(MainBadge::Notice, true);
     EXPECT_TRUE(MainWindow::Instance()->BadgeState(MainBadge::Notice));
+
+    // The sub-panel's arrow follows what its entries wear, whatever the flags say: lit by the one
+    // badged entry, it clears with it (a badge outside the sub-panel lights it not).
+    MainPanelCtrl::Instance()->ConditionBadge = true;
+    MainPanelCtrl::Instance()->Refresh();
+    EXPECT_FALSE(shown(MainBadge::Aggregate));
+    MainWindow::Instance()->SetBadge(MainBadge::Group, true);
+    EXPECT_TRUE(shown(MainBadge::Aggregate));
+    MainWindow::Instance()->SetBadge(MainBadge::Mail, true);
+    MainWindow::Instance()->SetBadge(MainBadge::Group, false);
+    EXPECT_FALSE(shown(MainBadge::Aggregate));
+    MainPanelCtrl::Instance()->ConditionBadge = false;
     SetChatServices(nullptr);
     ReleaseChatControllers();
 }

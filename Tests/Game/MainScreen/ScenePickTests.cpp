@@ -369,6 +369,31 @@ TEST_F(ScenePickTest, NoticesKeepTheNearbyListAndTheTarget)
     EXPECT_TRUE(pick->GetDisplayState().targetName.empty());
 }
 
+// A character picked on the map goes from window 49 once the player walked out of his reach, by
+// whatever way he walked (each position report asks), and stays while the player is near.
+TEST_F(ScenePickTest, APickedCharacterGoesOnceThePlayerWalkedOutOfHisReach)
+{
+    const Ref<ActorModel> guan = Model(ScenePickCtrl::kCharacterTag, "Guan", 6, 10011);
+    pick->SetTarget(guan->get_gameObject(), 1);
+    pick->ShowCharacterTarget();
+    ASSERT_TRUE(pick->GetDisplayState().panelVisible);
+    ASSERT_TRUE(pick->GetDisplayState().actionVisible);
+    const auto walkTo = [&](float x, float z) {
+        StartupRecord report;
+        report.position = Vector3{x, 0, z};
+        EventHub::Instance()->DispatchStartupRecord(report);
+    };
+    walkTo(3, 6 + ScenePickCtrl::kCharacterReach - 4);
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), guan->get_gameObject().Get());
+    EXPECT_TRUE(pick->GetDisplayState().panelVisible);
+    walkTo(0, 6 + ScenePickCtrl::kCharacterReach + 1);
+    EXPECT_EQ(pick->GetTarget()->obj, nullptr);
+    EXPECT_FALSE(pick->GetDisplayState().panelVisible);
+    EXPECT_FALSE(pick->GetDisplayState().actionVisible);
+    EXPECT_TRUE(pick->GetDisplayState().targetName.empty());
+    Clear();
+}
+
 TEST(Win49JoystickTest, KnobOffsetsClampToTheRadiusAndNaNSteersNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -177,13 +177,12 @@ TEST_F(FloatTextTest, ValueChangesTakeTheGainOrLossColourArrowAndLayoutByDigitCo
     EXPECT_EQ(FloatTextCtrl::DecreaseColour(), (Color{1, 89 / 255.0f, 67 / 255.0f, 1}));
 }
 
-TEST_F(FloatTextTest, AValueChangeShowsTheOldNumberRollsSameLengthNumbersThenSettlesAndEndsAfterOnePointFour)
+TEST_F(FloatTextTest, AValueChangeShowsTheOldNumberCountsToTheNewThenSettlesAndEndsAfterOnePointFour)
 {
     ctrl->ShowValueChange(10, 20);
     ctrl->ShowValueChange(99, 100); // replaces the change that has not started
     EXPECT_EQ(ctrl->PendingChangeCount(), 1);
     ctrl->OpenWindow();
-    window->Random().seed(7);
     Frame();
     Ref<FloatTextSlot> s = ChangeSlot(0);
     ASSERT_TRUE(s->busy);
@@ -201,11 +200,14 @@ TEST_F(FloatTextTest, AValueChangeShowsTheOldNumberRollsSameLengthNumbersThenSet
         Frame();
         rolled.push_back(Label(s));
     }
+    // It counts from the old number to the new, never through others.
     ASSERT_GE(rolled.size(), 5u);
+    int before = 99;
     for (const std::string& r : rolled)
     {
         const int v = std::stoi(r);
-        EXPECT_TRUE(v >= 100 && v <= 999) << r;
+        EXPECT_TRUE(v >= before && v <= 100) << r;
+        before = v;
     }
     Run(0.1f);
     EXPECT_EQ(Label(s), "100");
@@ -232,7 +234,6 @@ TEST_F(FloatTextTest, ADecreaseSettlesOnTheNewValuePaddedToTheRolledLength)
 // label stays as it was, and the label's text moves with every new number.
 TEST_F(FloatTextTest, ANumberTakenFromTheLabelKeepsItsDigitsWhileTheLabelRollsOn)
 {
-    window->Random().seed(11);
     ctrl->ShowValueChange(1000, 2000);
     ctrl->OpenWindow();
     Ref<FloatTextSlot> s = ChangeSlot(0);
@@ -257,10 +258,9 @@ TEST_F(FloatTextTest, ANumberTakenFromTheLabelKeepsItsDigitsWhileTheLabelRollsOn
 }
 
 // The window stops looking at its change slots while none is busy: a change started later, after
-// a spell with texts only, rolls its digits as the first did.
+// a spell with texts only, counts its number as the first did.
 TEST_F(FloatTextTest, AValueChangeAfterAQuietSpellStillRollsItsDigits)
 {
-    window->Random().seed(5);
     for (int i = 0; i < 8; ++i)
         Text("T"); // keeps the window open for several seconds
     ctrl->ShowValueChange(1000, 2000);
@@ -286,7 +286,7 @@ TEST_F(FloatTextTest, AValueChangeAfterAQuietSpellStillRollsItsDigits)
         {
             ++rolled;
             const int v = std::stoi(shown);
-            EXPECT_TRUE(v >= 1000 && v <= 9999) << shown;
+            EXPECT_TRUE(v > std::stoi(last) && v <= 4000) << shown;
         }
         last = shown;
     }
@@ -585,7 +585,6 @@ TEST_F(FloatTextTest, OnceWarmTextsValueChangesAndOpeningTheShownWindowAllocateN
 {
     const Ref<String> gain = String::New("Gain");
     const Color white{1, 1, 1, 1};
-    window->Random().seed(3);
     // Warm: the pools, the kit's free lists, the controller's, the engine's and the canvas's lists
     // (grown to their steady size) and the window's first open.
     for (int round = 0; round < 4; ++round)

@@ -16,6 +16,7 @@
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/RoleSlotCell.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/StateChanges.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -177,6 +178,36 @@ TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
     Step(&RoleDetailWindowView::NextRole);
     Step(&RoleDetailWindowView::PreviousRole);
     EXPECT_EQ(TextOf(view->levelText), "33");
+}
+
+// The level over the tabs is the role's shown on every tab (the bonus tab's `>` once kept the one
+// shown before), and follows a change of the state while the window shows.
+TEST_F(RoleDetailStripTest, TheLevelOnEveryTabIsTheShownRolesAndFollowsTheState)
+{
+    const auto level = [&](int32_t position) { return std::to_string(PlayerData::Instance()->GetRole(RoleAt(position)).level); };
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(0));
+    view->Show(true);
+    EXPECT_EQ(TextOf(view->levelText), level(0));
+    ASSERT_NE(level(0), level(1));
+    for (uint8_t tab : {2, 1})
+    {
+        view->SetTab(tab);
+        Step(&RoleDetailWindowView::NextRole);
+        EXPECT_EQ(TextOf(view->levelText), level(1)) << "tab " << int(tab);
+        Step(&RoleDetailWindowView::PreviousRole);
+        EXPECT_EQ(TextOf(view->levelText), level(0)) << "tab " << int(tab);
+    }
+    // An answer raises the role shown: the window, shown, draws it with the frame's redraw.
+    RoleRecord r = PlayerData::Instance()->GetRole(RoleAt(0));
+    r.level = 41;
+    PlayerData::Instance()->SetRole(RoleAt(0), r, false);
+    ASSERT_NE(TextOf(view->levelText), "41");
+    EXPECT_FALSE(view->IsStale());
+    StateChanges::Note();
+    ASSERT_TRUE(view->IsStale());
+    view->Redraw();
+    EXPECT_EQ(TextOf(view->levelText), "41");
+    EXPECT_FALSE(view->IsStale());
 }
 
 TEST_F(RoleDetailStripTest, ThePlayersOwnRoleLoadsItsActionOptionsWhenItBecomesCurrent)

@@ -4,6 +4,7 @@
 
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/StateChanges.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -46,6 +47,20 @@ public:
         for (int32_t i = 0; i < args->GetLength(); ++i)
             s += (i ? "," : "") + std::to_string((*args)[i]);
         FrameworkTest::Note(s + ")");
+    }
+    // What the window draws of the state, traced as "drawN" when asked; one that marks something
+    // seen as it draws counts a state change then.
+    bool traceDraws = false;
+    bool changesAsItDraws = false;
+    bool failOnDraw = false;
+    void RefreshFromState() override
+    {
+        if (failOnDraw)
+            System::ThrowNullReferenceException();
+        if (traceDraws)
+            FrameworkTest::Note("draw" + std::to_string(GetWindowId()));
+        if (changesAsItDraws)
+            Game::StateChanges::Note();
     }
     void OnBindElements() override { FrameworkTest::Note("bind"); }
     void OnInit() override

@@ -694,3 +694,55 @@ TEST_F(UIManagerTest, CallsForAWindowNotLoadedYetRunOnceItsLoadHasBroughtIt)
 
     DestroyLoaded(1, roots, prefab);
 }
+
+// What a window shows follows the state: its one refresh runs as it opens, then once after every
+// change of the state while it shows (the frame's replies and pushes handled), never while it is
+// hidden and never again for the same change.
+TEST_F(UIManagerTest, EveryShownWindowDrawsTheStateOnceAfterItChanged)
+{
+    for (const Ref<TraceWindow>& w : windows)
+        w->traceDraws = true;
+    manager->Open(10, nullptr);
+    manager->Open(20, Args({4}));
+    EXPECT_EQ(Trace(), "show10 draw10 params20(4) draw20");
+    Trace().clear();
+    manager->RedrawStaleWindows();
+    EXPECT_EQ(Trace(), ""); // nothing changed since they drew
+    StateChanges::Note();
+    manager->Close(20, false);
+    Trace().clear();
+    manager->RedrawStaleWindows();
+    EXPECT_EQ(Trace(), "draw10"); // window 20, hidden, draws when it opens again
+    manager->RedrawStaleWindows();
+    EXPECT_EQ(Trace(), "draw10");
+    Trace().clear();
+    manager->Open(20, nullptr);
+    EXPECT_EQ(Trace(), "show20 draw20");
+}
+
+TEST_F(UIManagerTest, AWindowThatMarksSomethingSeenAsItDrawsDrawsOnce)
+{
+    windows[0]->traceDraws = true;
+    windows[0]->changesAsItDraws = true;
+    manager->Open(10, nullptr);
+    StateChanges::Note();
+    Trace().clear();
+    for (int32_t frame = 0; frame < 3; ++frame)
+        manager->RedrawStaleWindows();
+    EXPECT_EQ(Trace(), "draw10");
+}
+
+// A window whose drawing fails is reported as the window's fault and the others still draw.
+TEST_F(UIManagerTest, AWindowThatCannotDrawTheStateIsLoggedAndTheOthersDraw)
+{
+    windows[1]->traceDraws = true;
+    manager->Open(10, nullptr);
+    manager->Open(20, nullptr);
+    windows[0]->failOnDraw = true;
+    LogCapture log;
+    StateChanges::Note();
+    Trace().clear();
+    manager->RedrawStaleWindows();
+    EXPECT_EQ(Trace(), "draw20");
+    EXPECT_TRUE(log.ContainsSubstring("UIWindow: window 10 could not draw the state"));
+}
