@@ -35,6 +35,7 @@
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/ExploreChecks.h"
+#include "Tools/GameSample/ExploreOrder.h"
 #include "Tools/GameSample/WalkInput.h"
 
 #include <algorithm>
@@ -389,6 +390,29 @@ private:
     bool Act();
     void Finish();
 
+    // What stands in front and where Back leads (ExploreOrder.h): the shown windows where they are
+    // drawn, the tap in front and what came of it.
+    static Stands StandsOf(int32_t id);
+    std::vector<DrawnWindow> Drawn(const std::vector<ShownWindow>& shown);
+    void NoteFrontTap(const Control& c);
+    void NoteWalkTap(const std::string& line);
+    void WatchFront(const std::vector<ShownWindow>& shown);
+    struct FrontTap
+    {
+        std::string control;
+        int32_t window = 0;
+        Stands stands = Stands::Window;
+        int32_t front = 0;
+        Stands frontStands = Stands::Window;
+        bool wayBack = false;
+        double at = -1;
+        ScreenState before;
+        bool judged = true;
+    };
+    FrontTap m_FrontTap;
+    WayBackLeads m_Leads;
+    std::string m_DrawnUnder;
+
     // Checks.
     void CheckFrame();
     void CheckScreen();
@@ -546,7 +570,13 @@ std::vector<ShownWindow> Explorer::Shown()
         Ref<GameObject> object = window->CachedGameObject();
         if (!Alive(object.Get()) || !object->get_activeInHierarchy())
             continue;
-        out.push_back(ShownWindow{id, window, window->GetLayerIndex(), object->get_transform()->GetSiblingIndex()});
+        // Where it is drawn: the layer root it hangs under (a window opened over one of a higher
+        // layer is drawn there), its own layer when it hangs elsewhere.
+        int32_t layer = window->GetLayerIndex();
+        if (Game::Ui::UIManager::HasInstance())
+            if (const int32_t drawn = Game::Ui::UIManager::Instance()->DrawnLayerOf(window); drawn >= 0)
+                layer = drawn;
+        out.push_back(ShownWindow{id, window, layer, object->get_transform()->GetSiblingIndex()});
     }
     // Front first: the higher layer, then the later sibling on it.
     std::sort(out.begin(), out.end(), [](const ShownWindow& a, const ShownWindow& b) {
@@ -639,7 +669,169 @@ void Explorer::RecordWindows()
             Leads(m_LastTapped, w.id);
     }
     NoteClosed(now);
+    // A window that went without a tap (the server, a jump home) takes where it came from along.
+    if (m_LastTapped.empty() || Now() - m_LastTappedAt >= 3.0)
+        for (int32_t gone : m_LastShown)
+            if (!now.count(gone))
+                m_Leads.Forget(gone);
     m_LastShown = std::move(now);
+    WatchFront(Shown());
+}
+
+Stands Explorer::StandsOf(int32_t id)
+{
+    using Game::Ui::DrawOrder::Standing;
+    if (!Game::Ui::UIManager::HasInstance())
+        return Stands::Window;
+    switch (Game::Ui::UIManager::Instance()->StandingOf(id))
+    {
+    case Standing::Window: return Stands::Window;
+    case Standing::Home: return Stands::Home;
+    case Standing::Beside: return Stands::Beside;
+    case Standing::Guide: return Stands::Guide;
+    case Standing::Cover: return Stands::Cover;
+    case Standing::Blocker: return Stands::Blocker;
+    case Standing::Box: return Stands::Box;
+    case Standing::Notice: return Stands::Notice;
+    }
+    return Stands::Window;
+}
+
+std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
+{
+    std::vector<DrawnWindow> drawn;
+    if (!Game::Ui::UIManager::HasInstance())
+        return drawn;
+    Ref<Game::Ui::UIManager> ui = Game::Ui::UIManager::Instance();
+    for (const ShownWindow& w : shown)
+        if (w.id != kDeveloperWindow)
+            drawn.push_back(DrawnWindow{w.id, w.layer, w.sibling, ui->OpenedAt(w.id), StandsOf(w.id)});
+    return drawn;
+}
+
+void Explorer::NoteFrontTap(const Control& c)
+{
+    const std::vector<ShownWindow> shown = Shown();
+    FrontTap tap;
+    tap.control = c.key;
+    tap.window = c.window;
+    tap.stands = StandsOf(c.window);
+    tap.front = FrontWindow(Drawn(shown));
+    tap.frontStands = StandsOf(tap.front);
+    tap.wayBack = c.wayBack == 1;
+    tap.at = Now();
+    tap.before = m_BeforeAction;
+    tap.judged = false;
+    m_FrontTap = std::move(tap);
+}
+
+void Explorer::NoteWalkTap(const std::string& line)
+{
+    // "Walk: STEP: tap WINDOW/.../NAME (at X Y)": a walk's tap on a window's control, which was in
+    // front as the walk tapped it (the walk waits for what covers it to go).
+    static const std::regex tap(R"re(^Walk: [^:]+: tap "?([0-9]+)((/[^ "]+)*)"?( |$))re");
+    std::smatch m;
+    if (!std::regex_search(line, m, tap))
+        return;
+    const int32_t window = std::atoi(m.str(1).c_str());
+    std::string name = m.str(2);
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (const size_t index = name.find('['); index != std::string::npos)
+        name.erase(index);
+    FrontTap t;
+    t.control = std::to_string(window) + (name.empty() ? "" : "/" + name);
+    t.window = window;
+    t.stands = StandsOf(window);
+    t.front = window;
+    t.frontStands = t.stands;
+    t.wayBack = WayBackRank(name, "") == 1;
+    t.at = Now();
+    t.before = Snapshot();
+    t.before.windows.insert(window);
+    t.judged = false;
+    m_FrontTap = std::move(t);
+    m_LastTapped = m_FrontTap.control;
+    m_LastTappedAt = Now();
+}
+
+void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
+{
+    if (ServerAway())
+    {
+        m_Leads.Reset();
+        m_FrontTap.judged = true;
+        return;
+    }
+    if (m_FrontTap.judged || m_FrontTap.at < 0)
+        return;
+    const double since = Now() - m_FrontTap.at;
+    std::set<int32_t> ids;
+    for (const ShownWindow& w : shown)
+        ids.insert(w.id);
+    // Before the game or out of it again, where windows came from starts anew.
+    if (ids.count(Game::kWindowLogin) && !ids.count(Game::kWindowMain))
+        m_Leads.Reset();
+    const int32_t front = FrontWindow(Drawn(shown));
+    if (m_FrontTap.window != m_FrontTap.front)
+    {
+        // A tap on a control of a window behind the front one: it must not act.
+        if (since < 1.0 || !Settled())
+            return;
+        m_FrontTap.judged = true;
+        const ScreenState after = Snapshot();
+        std::string what;
+        if (after.requests != m_FrontTap.before.requests)
+            what = "a request went out";
+        else if (after.windows != m_FrontTap.before.windows)
+            what = "the windows shown changed";
+        else
+        {
+            const std::string prefix = std::to_string(m_FrontTap.window) + "/";
+            for (const auto& [place, hash] : after.parts)
+                if (place.rfind(prefix, 0) == 0)
+                    if (auto was = m_FrontTap.before.parts.find(place); was == m_FrontTap.before.parts.end() || was->second != hash)
+                    {
+                        what = "its window changed (" + place + ")";
+                        break;
+                    }
+        }
+        if (const std::string fault =
+                BehindTapActed(m_FrontTap.control, m_FrontTap.window, m_FrontTap.stands, m_FrontTap.front, m_FrontTap.frontStands, !what.empty(), what);
+            !fault.empty())
+            Fail("a tap behind the front window", fault);
+        return;
+    }
+    if (m_FrontTap.wayBack)
+    {
+        // The window's own Back, Close or X: once it has gone and the screen has settled, the window
+        // it was opened from must be in front.
+        if (since < 0.5 || !Settled())
+        {
+            if (since > 10.0)
+                m_FrontTap.judged = true;
+            return;
+        }
+        if (ids.count(m_FrontTap.window) && since < 3.0)
+            return;
+        m_FrontTap.judged = true;
+        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids); !fault.empty())
+            Fail("the way back", fault);
+        return;
+    }
+    // Any other tap: a window it brought in front comes from the window tapped.
+    if (since > 3.0)
+    {
+        m_FrontTap.judged = true;
+        return;
+    }
+    const Stands stands = StandsOf(front);
+    if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) &&
+        (stands == Stands::Window || stands == Stands::Box))
+    {
+        m_Leads.Opened(m_FrontTap.window, front);
+        m_FrontTap.judged = true;
+    }
 }
 
 void Explorer::NoteClosed(const std::set<int32_t>& now)
@@ -1356,6 +1548,8 @@ void Explorer::Begin(Plan plan)
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, NeedsNoAnswer(m_TapControl));
     else
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, true);
+    if (plainTap)
+        NoteFrontTap(m_TapControl);
     ++m_Actions;
     ++m_SinceWayBack;
     // The replay waits as long as the explorer did before it: its pause and the screen settling.
@@ -1657,6 +1851,12 @@ void Explorer::CheckScreen()
 {
     const std::vector<ShownWindow> shown = Shown();
     const double now = Now();
+    // The window opened last over the others, the notices over all: the same fault a second apart
+    // (not a window caught between its opening and the frame's arrangement).
+    const std::string under = DrawnUnder(Drawn(shown));
+    if (!under.empty() && under == m_DrawnUnder)
+        return Fail("the draw order", under);
+    m_DrawnUnder = under;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;
@@ -1768,6 +1968,8 @@ void Explorer::CheckFrame()
                 m_ServerBack = Now();
             }
         }
+        if (options.watch && e.message.rfind("Walk: ", 0) == 0)
+            NoteWalkTap(e.message);
         std::string fault = LogFault(e.message, e.mode);
         // A server away makes the network's notices and time-outs expected.
         if (!fault.empty())
