@@ -320,7 +320,7 @@ int32_t UIManager::OpenerFor(int32_t id)
 {
     // A window that went its own way back in this frame and opens another is where that one comes
     // from (a bag that puts itself away before its item's link opens the enhancement).
-    if (s_Left.windowId > 0 && s_Left.windowId != id)
+    if (s_Left.windowId > 0 && s_Left.windowId != id && !IsWindowShown(s_Left.windowId))
         return s_Left.windowId;
     // Else the window in front that takes the taps: the one a tap on it opened this one from.
     const std::vector<DrawOrder::Placed> placed = DrawingOrder();
@@ -631,6 +631,11 @@ void UIManager::Leave(int32_t id)
         Close(id, true);
     // The window it came from put itself away as it opened this one: it comes back, unless the
     // history holds it beneath another window (then the history brings it back in its turn).
+    // The way back is an action of its own: what opens after it in the frame does not come from here.
+    struct Forget
+    {
+        ~Forget() { s_Left = HistoryEntry{}; }
+    } forget;
     if (from.fromId <= 0 || IsWindowShown(from.fromId) || !GetWindow(from.fromId).Get())
         return;
     bool deeper = false;
