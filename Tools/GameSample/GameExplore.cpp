@@ -669,11 +669,11 @@ void Explorer::RecordWindows()
             Leads(m_LastTapped, w.id);
     }
     NoteClosed(now);
-    // A window that went without a tap (the server, a jump home) takes where it came from along.
-    if (m_LastTapped.empty() || Now() - m_LastTappedAt >= 3.0)
-        for (int32_t gone : m_LastShown)
-            if (!now.count(gone))
-                m_Leads.Forget(gone);
+    // A window gone takes where it came from along, but for the one whose way back is to be judged
+    // (the window it brings back is looked at once the screen has settled).
+    for (int32_t gone : m_LastShown)
+        if (!now.count(gone) && !(!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
+            m_Leads.Forget(gone);
     m_LastShown = std::move(now);
     WatchFront(Shown());
 }
@@ -812,8 +812,19 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
                 m_FrontTap.judged = true;
             return;
         }
-        if (ids.count(m_FrontTap.window) && since < 3.0)
+        if (ids.count(m_FrontTap.window))
+        {
+            // A way back that asks first (a box that asks whether to leave) opened that box from its
+            // window.
+            if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front))
+            {
+                m_Leads.Opened(m_FrontTap.window, front);
+                m_FrontTap.judged = true;
+            }
+            else if (since >= 3.0)
+                m_FrontTap.judged = true;
             return;
+        }
         m_FrontTap.judged = true;
         if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids); !fault.empty())
             Fail("the way back", fault);

@@ -121,6 +121,50 @@ std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
     return placed;
 }
 
+namespace
+{
+// Whether the branch holds a model's place: an object standing in front of its window's plane.
+bool HoldsModel(const Ref<ZorvoEngine::Transform>& t)
+{
+    if (t->get_localPosition().z <= -kModelRoom / 2)
+        return true;
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); child && HoldsModel(child))
+            return true;
+    return false;
+}
+} // namespace
+
+int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
+{
+    if (!windowRoot)
+        return 0;
+    Ref<ZorvoEngine::Transform> root = windowRoot->get_transform();
+    const int32_t count = root->get_childCount();
+    int32_t moved = 0;
+    bool model = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<ZorvoEngine::Transform> child = root->GetChild(i);
+        if (!child)
+            continue;
+        if (!model)
+        {
+            model = HoldsModel(child);
+            continue;
+        }
+        ZorvoEngine::Vector3 at = child->get_localPosition();
+        if (at.z > -kModelRoom)
+        {
+            at.z = -kModelRoom;
+            child->set_localPosition(at);
+            ++moved;
+        }
+    }
+    return moved;
+}
+
 void SetTakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot, bool takes)
 {
     if (!windowRoot)

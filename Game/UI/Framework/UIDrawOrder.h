@@ -90,6 +90,14 @@ float WindowDepth(int32_t rank, int32_t shown);
 bool KeepLayerOrder(const System::Ref<ZorvoEngine::Transform>& layerRoot);
 // The UI camera's depth raised above every other camera that draws to the screen. True when raised.
 bool KeepCameraLast(const System::Ref<ZorvoEngine::Camera>& uiCamera);
+// How far in front of its window's plane a window's 3D model stands at most (its holder stands 200
+// in front, the figure about as deep again), and where a part of the window drawn over it stands.
+inline constexpr float kModelRoom = 240.0f;
+// A window's own parts drawn after the part that holds its 3D models (a tip panel, a list panel over
+// the featured figure) stand in front of those models: each direct child of the window's root after
+// the first that holds a model (an object standing in front of the window's plane) is moved
+// kModelRoom towards the camera. Once, as the window is set up. The count moved.
+int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

@@ -1217,6 +1217,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
             try
             {
                 window->Setup();
+                DrawOrder::StandOverModels(clone);
             }
             catch (...)
             {
@@ -1259,6 +1260,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> 
         co_return;
     }
     window->Setup();
+    DrawOrder::StandOverModels(clone);
     RegisterWindow(window);
     co_yield nullptr;
 }
