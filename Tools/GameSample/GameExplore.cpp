@@ -396,7 +396,9 @@ private:
     std::vector<DrawnWindow> Drawn(const std::vector<ShownWindow>& shown);
     void NoteFrontTap(const Control& c);
     void NoteWalkTap(const std::string& line);
-    void WatchFront(const std::vector<ShownWindow>& shown);
+    // What the last tap in front led to, judged once the screen has settled, and at the latest as
+    // the next action begins (final: what is on the screen then is what the tap left).
+    void WatchFront(const std::vector<ShownWindow>& shown, bool final);
     struct FrontTap
     {
         std::string control;
@@ -669,13 +671,13 @@ void Explorer::RecordWindows()
             Leads(m_LastTapped, w.id);
     }
     NoteClosed(now);
+    WatchFront(Shown(), false);
     // A window gone takes where it came from along, but for the one whose way back is to be judged
     // (the window it brings back is looked at once the screen has settled).
     for (int32_t gone : m_LastShown)
         if (!now.count(gone) && !(!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
             m_Leads.Forget(gone);
     m_LastShown = std::move(now);
-    WatchFront(Shown());
 }
 
 Stands Explorer::StandsOf(int32_t id)
@@ -755,7 +757,7 @@ void Explorer::NoteWalkTap(const std::string& line)
     m_LastTappedAt = Now();
 }
 
-void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
+void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
 {
     if (ServerAway())
     {
@@ -776,7 +778,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
     if (m_FrontTap.window != m_FrontTap.front)
     {
         // A tap on a control of a window behind the front one: it must not act.
-        if (since < 1.0 || !Settled())
+        if (!final && (since < 1.0 || !Settled()))
             return;
         m_FrontTap.judged = true;
         const ScreenState after = Snapshot();
@@ -806,7 +808,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
     {
         // The window's own Back, Close or X: once it has gone and the screen has settled, the window
         // it was opened from must be in front.
-        if (since < 0.5 || !Settled())
+        if (!final && (since < 0.5 || !Settled()))
         {
             if (since > 10.0)
                 m_FrontTap.judged = true;
@@ -821,7 +823,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
                 m_Leads.Opened(m_FrontTap.window, front);
                 m_FrontTap.judged = true;
             }
-            else if (since >= 3.0)
+            else if (since >= 3.0 || final)
                 m_FrontTap.judged = true;
             return;
         }
@@ -831,11 +833,10 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown)
         return;
     }
     // Any other tap: a window it brought in front comes from the window tapped.
-    if (since > 3.0)
-    {
+    if (since > 3.0 || final)
         m_FrontTap.judged = true;
+    if (since > 3.0)
         return;
-    }
     const Stands stands = StandsOf(front);
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) &&
         (stands == Stands::Window || stands == Stands::Box))
@@ -1543,6 +1544,12 @@ void Explorer::Begin(Plan plan)
         return;
     }
     m_LookFirst.reset();
+    // What the tap before led to is judged on the screen it left; a tap of another kind (a burst,
+    // a drag) leads nowhere the check knows.
+    WatchFront(Shown(), true);
+    m_FrontTap.judged = true;
+    if (Over())
+        return;
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
