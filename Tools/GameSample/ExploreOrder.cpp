@@ -76,7 +76,7 @@ void WayBackLeads::Opened(int32_t from, int32_t to)
     m_From[to] = from;
 }
 
-std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown)
+std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home)
 {
     const auto found = m_From.find(leaving);
     if (found == m_From.end())
@@ -85,7 +85,9 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
     m_From.erase(found);
     if (shown.count(leaving) != 0)
         return {};
-    if (front == from)
+    // Back home, what the game brings over the main window there (a level-up that waited for it)
+    // stands over the right window.
+    if (front == from || (home && shown.count(from) != 0))
         return {};
     const std::string where = front > 0 ? "window " + std::to_string(front) : "no window";
     return "a way back that leads elsewhere: from window " + std::to_string(leaving) + " to " + where + ", not window " + std::to_string(from) +

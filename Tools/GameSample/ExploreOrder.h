@@ -63,8 +63,9 @@ public:
     // A tap on a control of window `from`, the front window then, brought window `to` in front.
     void Opened(int32_t from, int32_t to);
     // A tap on the way back of window `leaving` put it away; `front` is the front window now and
-    // `shown` the windows shown. The fault in words, or empty.
-    std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown);
+    // `shown` the windows shown; `home`: the window it came from is the main window, over which
+    // the game may bring what waited for it. The fault in words, or empty.
+    std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false);
     // The window went by other means (the server, a jump home): where it came from is forgotten.
     void Forget(int32_t window);
     void Reset() { m_From.clear(); }

@@ -828,7 +828,8 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
             return;
         }
         m_FrontTap.judged = true;
-        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids); !fault.empty())
+        const bool home = m_Leads.From(m_FrontTap.window) == Game::kWindowMain;
+        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
             Fail("the way back", fault);
         return;
     }

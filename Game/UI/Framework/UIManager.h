@@ -200,6 +200,10 @@ public:
     void Leave(int32_t id);
     // The window id was opened from (0: none known).
     static int32_t CameFromId(int32_t id);
+    // An action ends: a window that went its own way back is no longer the one a window opened
+    // next comes from (the frame's end does so for a person's taps; a driver that acts several times
+    // in a frame says so itself).
+    static void EndAction() { s_Left = HistoryEntry{}; }
     static bool IsPreviousEntry(int32_t id);
     // Whether the main window is where the history stands (or nothing was navigated to): a window
     // that closed the main window while it showed opens it again on closing only then, so that the

@@ -97,6 +97,15 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
         EXPECT_EQ(leads.Left(53, 57, {101, 57}), "a way back that leads elsewhere: from window 53 to window 57, not window 101 (shown behind it), which it was opened from");
     }
     {
+        // Back on the main window, a level-up that waited for it comes over it; over another window
+        // it would be a way back that leads elsewhere.
+        WayBackLeads leads;
+        leads.Opened(2, 35);
+        EXPECT_EQ(leads.Left(35, 10, {2, 10, 103}, true), "");
+        leads.Opened(16, 15);
+        EXPECT_EQ(leads.Left(15, 10, {16, 10}, false), "a way back that leads elsewhere: from window 15 to window 10, not window 16 (shown behind it), which it was opened from");
+    }
+    {
         // A way back that did not put its window away is the silent check's to judge, and a window
         // the server put away is forgotten.
         WayBackLeads leads;
