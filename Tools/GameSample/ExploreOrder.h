@@ -5,6 +5,8 @@
 // opened before it, the notices over all. Like the other checks they know nothing of the engine: the
 // explorer reads the screen for them, and the tests feed them planted faults.
 
+#include "Game/UI/Framework/UIDrawOrder.h"
+
 #include <cstdint>
 #include <map>
 #include <set>
@@ -13,26 +15,8 @@
 
 namespace GameExplore
 {
-// How a shown window stands among the others, as the UI says (the drawing rule's standings).
-enum class Stands : uint8_t
-{
-    // An ordinary window, drawn over and taking the taps before every window opened before it.
-    Window,
-    // The main window, the login window and role creation: as a window, the HUD beside it taking its taps.
-    Home,
-    // The HUD and the windows beside the others: their own place, their own taps.
-    Beside,
-    // The guide, which passes the taps on to the control it points at.
-    Guide,
-    // The loading window while it covers: over every window.
-    Cover,
-    // The waiting window, over every window but an open message box.
-    Blocker,
-    // The message box: over every window.
-    Box,
-    // The notices: over everything.
-    Notice,
-};
+// How a shown window stands among the others, as the UI's drawing rule says (UIDrawOrder.h).
+using Stands = Game::Ui::DrawOrder::Standing;
 
 // A shown window where it is drawn: its layer and its place among the windows of that layer, and when
 // it was last opened (a higher number is later; 0: not known).

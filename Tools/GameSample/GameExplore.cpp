@@ -682,21 +682,7 @@ void Explorer::RecordWindows()
 
 Stands Explorer::StandsOf(int32_t id)
 {
-    using Game::Ui::DrawOrder::Standing;
-    if (!Game::Ui::UIManager::HasInstance())
-        return Stands::Window;
-    switch (Game::Ui::UIManager::Instance()->StandingOf(id))
-    {
-    case Standing::Window: return Stands::Window;
-    case Standing::Home: return Stands::Home;
-    case Standing::Beside: return Stands::Beside;
-    case Standing::Guide: return Stands::Guide;
-    case Standing::Cover: return Stands::Cover;
-    case Standing::Blocker: return Stands::Blocker;
-    case Standing::Box: return Stands::Box;
-    case Standing::Notice: return Stands::Notice;
-    }
-    return Stands::Window;
+    return Game::Ui::UIManager::HasInstance() ? Game::Ui::UIManager::Instance()->StandingOf(id) : Stands::Window;
 }
 
 std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
