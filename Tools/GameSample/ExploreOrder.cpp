@@ -69,9 +69,9 @@ void WayBackLeads::Opened(int32_t from, int32_t to)
 {
     if (from <= 0 || to <= 0 || from == to)
         return;
-    // A window opened again from another comes from that one now; the way it was opened before
-    // (from the window that is now where it came from) does not loop back on itself.
-    if (From(from) == to)
+    // A window that comes back in front (where another came from, or one still known) was not
+    // opened from the window tapped: it keeps where it came from.
+    if (From(from) == to || m_From.count(to) != 0)
         return;
     m_From[to] = from;
 }

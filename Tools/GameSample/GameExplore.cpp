@@ -394,7 +394,7 @@ private:
     // drawn, the tap in front and what came of it.
     static Stands StandsOf(int32_t id);
     std::vector<DrawnWindow> Drawn(const std::vector<ShownWindow>& shown);
-    void NoteFrontTap(const Control& c);
+    void NoteFrontTap(const Control& c, bool plain);
     void NoteWalkTap(const std::string& line);
     // What the last tap in front led to, judged once the screen has settled, and at the latest as
     // the next action begins (final: what is on the screen then is what the tap left).
@@ -407,6 +407,9 @@ private:
         int32_t front = 0;
         Stands frontStands = Stands::Window;
         bool wayBack = false;
+        // A control that closes its window by its name (an OK, a Confirm): what it brings in front
+        // comes back, it is not opened from it.
+        bool closes = false;
         double at = -1;
         ScreenState before;
         bool judged = true;
@@ -673,10 +676,18 @@ void Explorer::RecordWindows()
     NoteClosed(now);
     WatchFront(Shown(), false);
     // A window gone takes where it came from along, but for the one whose way back is to be judged
-    // (the window it brings back is looked at once the screen has settled).
+    // (the window it brings back is looked at once the screen has settled) and one a shown window was
+    // opened from (it is put away for a while, to come back).
     for (int32_t gone : m_LastShown)
-        if (!now.count(gone) && !(!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
+    {
+        if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
+            continue;
+        bool awaited = false;
+        for (int32_t shown : now)
+            awaited = awaited || m_Leads.From(shown) == gone;
+        if (!awaited)
             m_Leads.Forget(gone);
+    }
     m_LastShown = std::move(now);
 }
 
@@ -697,7 +708,7 @@ std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
     return drawn;
 }
 
-void Explorer::NoteFrontTap(const Control& c)
+void Explorer::NoteFrontTap(const Control& c, bool plain)
 {
     const std::vector<ShownWindow> shown = Shown();
     FrontTap tap;
@@ -706,7 +717,9 @@ void Explorer::NoteFrontTap(const Control& c)
     tap.stands = StandsOf(c.window);
     tap.front = FrontWindow(Drawn(shown));
     tap.frontStands = StandsOf(tap.front);
-    tap.wayBack = c.wayBack == 1;
+    // Only a plain tap's way back is judged (a burst's later taps land on what the first brought).
+    tap.wayBack = plain && c.wayBack == 1;
+    tap.closes = c.wayBack != 0;
     tap.at = Now();
     tap.before = m_BeforeAction;
     tap.judged = false;
@@ -763,7 +776,13 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     const int32_t front = FrontWindow(Drawn(shown));
     if (m_FrontTap.window != m_FrontTap.front)
     {
-        // A tap on a control of a window behind the front one: it must not act.
+        // A tap on a control of a window behind the front one: it must not act. The loading window
+        // and the blocker come and go by themselves: a tap as they come is not judged.
+        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker)
+        {
+            m_FrontTap.judged = true;
+            return;
+        }
         if (!final && (since < 1.0 || !Settled()))
             return;
         m_FrontTap.judged = true;
@@ -825,7 +844,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     if (since > 3.0)
         return;
     const Stands stands = StandsOf(front);
-    if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) &&
+    if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
         (stands == Stands::Window || stands == Stands::Box))
     {
         m_Leads.Opened(m_FrontTap.window, front);
@@ -1553,8 +1572,9 @@ void Explorer::Begin(Plan plan)
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, NeedsNoAnswer(m_TapControl));
     else
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, true);
-    if (plainTap)
-        NoteFrontTap(m_TapControl);
+    // Any action on a control (a tap, a burst, a long press) in front opens what comes from it.
+    if (!m_Plan.control.empty() && Alive(m_TapControl.object.Get()) && m_TapControl.key == m_Plan.control)
+        NoteFrontTap(m_TapControl, plainTap);
     ++m_Actions;
     ++m_SinceWayBack;
     // The replay waits as long as the explorer did before it: its pause and the screen settling.

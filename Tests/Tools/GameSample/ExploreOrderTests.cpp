@@ -94,6 +94,8 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
         leads.Opened(53, 57);
         leads.Opened(57, 53);
         EXPECT_EQ(leads.From(53), 101) << "a window opened again from the one it opened keeps where it came from";
+        leads.Opened(2, 53);
+        EXPECT_EQ(leads.From(53), 101) << "a window known, brought in front again, keeps where it came from";
         EXPECT_EQ(leads.Left(53, 57, {101, 57}), "a way back that leads elsewhere: from window 53 to window 57, not window 101 (shown behind it), which it was opened from");
     }
     {
