@@ -113,11 +113,15 @@ std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
         if (TakesTheTaps(entries[i].window.standing))
             front = int32_t(i);
     }
-    // Behind the front window no window takes a tap; a home window in front leaves the HUD its taps.
-    if (front >= 0 && entries[size_t(front)].window.standing != Standing::Home)
-        for (int32_t i = 0; i < front; ++i)
-            if (entries[size_t(i)].window.standing != Standing::Guide)
-                placed[size_t(i)].takesTaps = false;
+    // Behind the front window no window takes a tap; a home window in front leaves the HUD beside it
+    // its taps.
+    const bool home = front >= 0 && entries[size_t(front)].window.standing == Standing::Home;
+    for (int32_t i = 0; i < front; ++i)
+    {
+        const Standing standing = entries[size_t(i)].window.standing;
+        if (standing != Standing::Guide && !(home && standing == Standing::Beside))
+            placed[size_t(i)].takesTaps = false;
+    }
     return placed;
 }
 
