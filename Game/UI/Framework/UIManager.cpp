@@ -320,7 +320,9 @@ int32_t UIManager::OpenerFor(int32_t id)
 {
     // A window that went its own way back in this frame and opens another is where that one comes
     // from (a bag that puts itself away before its item's link opens the enhancement).
-    if (s_Left.windowId > 0 && s_Left.windowId != id && !IsWindowShown(s_Left.windowId))
+    // An outcome that took another window's place (a battle's result) is no place to come back to:
+    // what the history brought back in its stead is.
+    if (s_Left.windowId > 0 && s_Left.windowId != id && !IsWindowShown(s_Left.windowId) && !s_Left.replaced)
         return s_Left.windowId;
     // Else the window in front that takes the taps: the one a tap on it opened this one from.
     const std::vector<DrawOrder::Placed> placed = DrawingOrder();
@@ -518,7 +520,7 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
     const bool outside = FromOutside();
     // A window that put itself away from the history in this frame to open this one (its link)
     // stays under it: this one's way back brings it back.
-    HistoryEntry left = outside && s_LeftWasEntry && s_Left.windowId != id ? s_Left : HistoryEntry{};
+    HistoryEntry left = outside && s_LeftWasEntry && s_Left.windowId != id && !s_Left.replaced ? s_Left : HistoryEntry{};
     if (!GetWindow(id).Get())
     {
         // Where it comes from is where the person is now, not where the screen stands once it loaded.
@@ -579,7 +581,7 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
             if (outside)
                 NoteCameFrom(id, CameFromId(m_LastClosed.windowId));
         }
-        s_History.push_back(HistoryEntry{id, args});
+        s_History.push_back(HistoryEntry{id, args, true});
         m_Current = s_History.back();
         Open(id, args);
     });

@@ -79,6 +79,9 @@ struct HistoryEntry
 {
     int32_t windowId = 0;
     WindowArgs args;
+    // Put there by ReplaceTop: an outcome that took another window's place (a battle's result), not
+    // a place to come back to once left.
+    bool replaced = false;
 };
 
 // Where a window was opened from: the window in front when it opened (the one a tap on it opened it

@@ -161,6 +161,15 @@ TEST_F(WayBackTest, ALinkFromAWindowThatPutsItselfAwayKeepsItUnderTheWindowItOpe
     manager->LateUpdate();
     manager->Navigate(20, Args({2}));
     EXPECT_EQ(History(), (std::vector<int32_t>{20, 2}));
+
+    // An outcome that took another window's place (a battle's result over the battle) and puts
+    // itself away before its tip's link is no place to come back to: the link's window goes back to
+    // what the history brought back in its stead.
+    manager->ReplaceTop(30, Args({3}));
+    manager->GoBack();
+    manager->Navigate(12, Args({1}));
+    EXPECT_EQ(History(), (std::vector<int32_t>{12, 2}));
+    EXPECT_EQ(Ui::UIManager::CameFromId(12), 2);
 }
 
 // A window opened (not navigated to) comes from the window in front; its way back closes it alone
