@@ -844,8 +844,9 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     if (since > 3.0)
         return;
     const Stands stands = StandsOf(front);
+    // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
-        (stands == Stands::Window || stands == Stands::Box))
+        !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
         m_Leads.Opened(m_FrontTap.window, front);
         m_FrontTap.judged = true;

@@ -182,6 +182,7 @@ void UIManager::ResetStaticsForTests()
     s_History.clear();
     s_OpenedOver.clear();
     s_CameFrom.clear();
+    s_Outcomes.clear();
     s_KeepUnder.clear();
     s_Left = HistoryEntry{};
     s_LoadedCount = 0;
@@ -556,6 +557,7 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
         std::erase_if(s_OpenedOver, [id](const std::pair<int32_t, int32_t>& over) { return over.second == id || over.first == id; });
         s_History.push_back(HistoryEntry{id, args});
         m_Current = s_History.back();
+        std::erase(s_Outcomes, id);
         Open(id, args);
     });
     s_Left = HistoryEntry{};
@@ -583,6 +585,8 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
         }
         s_History.push_back(HistoryEntry{id, args, true});
         m_Current = s_History.back();
+        if (!IsOutcome(id))
+            s_Outcomes.push_back(id);
         Open(id, args);
     });
 }

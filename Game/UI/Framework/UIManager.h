@@ -15,6 +15,7 @@
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <string>
@@ -203,6 +204,12 @@ public:
     void Leave(int32_t id);
     // The window id was opened from (0: none known).
     static int32_t CameFromId(int32_t id);
+    // Whether the window last came by ReplaceTop: an outcome that took another window's place (a
+    // battle's result), which no window opened from it comes back to.
+    static bool IsOutcome(int32_t id)
+    {
+        return std::find(s_Outcomes.begin(), s_Outcomes.end(), id) != s_Outcomes.end();
+    }
     // An action ends: a window that went its own way back is no longer the one a window opened
     // next comes from (the frame's end does so for a person's taps; a driver that acts several times
     // in a frame says so itself).
@@ -396,6 +403,7 @@ private:
     // The windows opened over each history window, in the order they opened.
     static inline std::vector<std::pair<int32_t, int32_t>> s_OpenedOver;
     static inline std::vector<CameFrom> s_CameFrom;
+    static inline std::vector<int32_t> s_Outcomes;
     // The windows a navigation that waits for its window's load keeps under it (the window its link
     // left as it put itself away).
     static inline std::vector<std::pair<int32_t, HistoryEntry>> s_KeepUnder;

@@ -166,10 +166,13 @@ TEST_F(WayBackTest, ALinkFromAWindowThatPutsItselfAwayKeepsItUnderTheWindowItOpe
     // itself away before its tip's link is no place to come back to: the link's window goes back to
     // what the history brought back in its stead.
     manager->ReplaceTop(30, Args({3}));
+    EXPECT_TRUE(Ui::UIManager::IsOutcome(30));
     manager->GoBack();
     manager->Navigate(12, Args({1}));
     EXPECT_EQ(History(), (std::vector<int32_t>{12, 2}));
     EXPECT_EQ(Ui::UIManager::CameFromId(12), 2);
+    manager->Navigate(30, Args({3}));
+    EXPECT_FALSE(Ui::UIManager::IsOutcome(30)) << "navigated to, it is a place again";
 }
 
 // A window opened (not navigated to) comes from the window in front; its way back closes it alone
