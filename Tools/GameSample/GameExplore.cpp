@@ -832,6 +832,9 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
                 m_FrontTap.judged = true;
             return;
         }
+        // A window shown a moment later (its show waits while it is busy) is given that moment.
+        if (front == 0 && since < 3.0 && !final)
+            return;
         m_FrontTap.judged = true;
         const bool home = m_Leads.From(m_FrontTap.window) == Game::kWindowMain;
         if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
