@@ -221,4 +221,5 @@ void Mod4Sub135View::OnEquipCommitted()
 }
 
 void Mod4Sub135View::BackToMain() { UIManager::BackToMain(); }
+void Mod4Sub135View::Close() { UIManager::Dismiss(kWindowId); }
 } // namespace Game

@@ -73,7 +73,7 @@ public:
     static int32_t GetEquipPosition(int32_t kind);
 
     // ---- Win132View ----
-    void Close() override { BackToMain(); }
+    void Close() override;
     void Refresh() override { OnEquipCommitted(); }
     bool IsActive() const override;
 

@@ -84,9 +84,15 @@ Win74Window* Live(const System::WeakRef<Win74Window>& weak)
 
 // ---- The buy page -----------------------------------------------------------------------------
 
+namespace
+{
+// The market window the pages' way back closes.
+constexpr int32_t kMarketWindow = 74;
+} // namespace
+
 void Win74BuyPage::Exit()
 {
-    UIManager::BackToMain();
+    UIManager::Dismiss(kMarketWindow);
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->selectedRow = -1;
     ctrl->chosenListing.Clear();
@@ -266,7 +272,7 @@ void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
 
 void Win74SellPage::Exit()
 {
-    UIManager::BackToMain();
+    UIManager::Dismiss(kMarketWindow);
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->mode = 0;
     ctrl->selectedRow = -1;

@@ -34,7 +34,9 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/StoredRows.h"
 #include "Game/PlayerGroup/ScheduledTimers.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/ScenePrefabPoolHolder.h"
@@ -90,6 +92,7 @@
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/WebApi/WebApiTask.h"
 #include "Platform/Managed/ClassInfo.h"
@@ -380,7 +383,21 @@ void GameEntry::InstallJumps()
     // A jump of type 2 walks the player to its destination; window 42 opens once the first stage's
     // requirement is met, and its refusal names that stage.
     JumpHooks& jumps = GetJumpHooks();
-    jumps.GoToDestination = [](uint16_t destId) { PlayerData::Instance()->GoToDestination(destId, nullptr, nullptr); };
+    // A Go that walks the player says where it goes (the scene unit it walks to, whose interaction
+    // opens what waits there on arrival), or that the place cannot be reached.
+    jumps.GoToDestination = [](uint16_t destId) {
+        const DestinationRow row = ConfigTables::GetDestinationRow(destId);
+        Ref<String> place;
+        if (row.TargetType == 1 && row.TargetId != 0)
+            place = GameText::GetText(static_cast<int32_t>(ConfigTables::GetTimedEffectRow(row.TargetId).nameTextId));
+        PlayerData::Instance()->GoToDestination(
+            destId,
+            [place] {
+                if (!String::IsNullOrEmpty(place))
+                    GameUtil::ShowMessage(GameText::GetTextWith(kOnTheWayText, place), kMessageNotice);
+            },
+            [] { GameUtil::ShowMessage(GameText::GetText(kCannotReachText), kMessageNotice); });
+    };
     jumps.CanOpenWindow42 = [] { return Win36Ctrl::CheckRowRequirement(Win36Ctrl::kFirstStageKey); };
     jumps.Window42FeatureNameTextId = [] {
         return Win36Ctrl::HasStageRow(Win36Ctrl::kFirstStageKey) ? ConfigTables::GetStageRow(Win36Ctrl::kFirstStageKey).nameTextId : 0u;

@@ -95,6 +95,9 @@ class GameEntry : public MonoSingleton<GameEntry>
     static void InstallSceneGates();
     // The jumps' walk to a destination and the gate of window 42.
     static void InstallJumps();
+    // The notices of a walk a jump starts: where it goes, and that it cannot go.
+    static constexpr int32_t kOnTheWayText = 990002;
+    static constexpr int32_t kCannotReachText = 990003;
     // The lower layers' hooks into the features above them (ComposedHooks.cpp).
     static void InstallComposedHooks();
     // Stores the screen size and the UI scale (the UI's reference width over the screen width)

@@ -627,10 +627,12 @@ void Win105Ctrl::OnFriendError(uint8_t code)
         case 9:
             if (shown)
             {
-                GameUtil::ShowDialog(GameText::GetText(20903), GameText::GetText(21086), GameText::GetText(20001),
+                // The box asks whether to find gift items in the shop: its button says it goes there
+                // and leads to the shop, as the window's own box of the same question does.
+                GameUtil::ShowDialog(GameText::GetText(20903), GameText::GetText(21086), GameText::GetText(20004),
                                      [] {
                                          if (FriendsWindowCalls* v = FriendsWindowCalls::Find())
-                                             v->OnDialogButton(1);
+                                             v->OnDialogButton(3);
                                      },
                                      0);
                 break;

@@ -177,12 +177,8 @@ void UIManager::Back()
 
 void UIManager::Dismiss(int32_t windowId)
 {
-    if (!gUi)
-        return;
-    if (gUi->IsCurrentEntry(windowId))
-        gUi->Back();
-    else
-        gUi->Close(windowId);
+    if (gUi)
+        gUi->Leave(windowId);
 }
 
 void UIManager::BackTo(int32_t windowId)

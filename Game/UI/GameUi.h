@@ -185,6 +185,15 @@ public:
     }
     // Goes back through the navigation history to the window (kWindowMain: the main window).
     virtual void BackTo(int32_t windowId) = 0;
+    // A window's own way back: back through the history when the navigation brought it, else closed
+    // alone; a UI that knows where windows came from brings that window back too.
+    virtual void Leave(int32_t windowId)
+    {
+        if (IsCurrentEntry(windowId))
+            Back();
+        else
+            Close(windowId);
+    }
     // Pops the navigation history's top entry and closes its window (with notification), then
     // pushes the window and opens it with the parameters; an empty history only opens it.
     virtual void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -264,8 +273,10 @@ struct UIManager
     static void Navigate(int32_t windowId, const std::vector<int32_t>& params = {});
     static bool IsShown(int32_t windowId);
     static void Back();
-    // Closes a window the way it came: back through the navigation history when the navigation
-    // brought it (what the navigation put away comes back), else on its own.
+    // Closes a window the way it came, as its Back, Close or X does: back through the navigation
+    // history when the navigation brought it (what the navigation put away comes back), else on its
+    // own; the window it was opened from comes back in front when it had put itself away (the main
+    // window only when the person came from there).
     static void Dismiss(int32_t windowId);
     static void BackTo(int32_t windowId);
     static void BackToMain() { BackTo(kWindowMain); }

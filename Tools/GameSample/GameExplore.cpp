@@ -36,6 +36,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/ExploreChecks.h"
 #include "Tools/GameSample/ExploreStateWatch.h"
+#include "Tools/GameSample/ExploreOrder.h"
 #include "Tools/GameSample/WalkInput.h"
 
 #include <algorithm>
@@ -393,6 +394,34 @@ private:
     bool Act();
     void Finish();
 
+    // What stands in front and where Back leads (ExploreOrder.h): the shown windows where they are
+    // drawn, the tap in front and what came of it.
+    static Stands StandsOf(int32_t id);
+    std::vector<DrawnWindow> Drawn(const std::vector<ShownWindow>& shown);
+    void NoteFrontTap(const Control& c, bool plain);
+    void NoteWalkTap(const std::string& line);
+    // What the last tap in front led to, judged once the screen has settled, and at the latest as
+    // the next action begins (final: what is on the screen then is what the tap left).
+    void WatchFront(const std::vector<ShownWindow>& shown, bool final);
+    struct FrontTap
+    {
+        std::string control;
+        int32_t window = 0;
+        Stands stands = Stands::Window;
+        int32_t front = 0;
+        Stands frontStands = Stands::Window;
+        bool wayBack = false;
+        // A control that closes its window by its name (an OK, a Confirm): what it brings in front
+        // comes back, it is not opened from it.
+        bool closes = false;
+        double at = -1;
+        ScreenState before;
+        bool judged = true;
+    };
+    FrontTap m_FrontTap;
+    WayBackLeads m_Leads;
+    std::string m_DrawnUnder;
+
     // Checks.
     void CheckFrame();
     void CheckScreen();
@@ -552,7 +581,13 @@ std::vector<ShownWindow> Explorer::Shown()
         Ref<GameObject> object = window->CachedGameObject();
         if (!Alive(object.Get()) || !object->get_activeInHierarchy())
             continue;
-        out.push_back(ShownWindow{id, window, window->GetLayerIndex(), object->get_transform()->GetSiblingIndex()});
+        // Where it is drawn: the layer root it hangs under (a window opened over one of a higher
+        // layer is drawn there), its own layer when it hangs elsewhere.
+        int32_t layer = window->GetLayerIndex();
+        if (Game::Ui::UIManager::HasInstance())
+            if (const int32_t drawn = Game::Ui::UIManager::Instance()->DrawnLayerOf(window); drawn >= 0)
+                layer = drawn;
+        out.push_back(ShownWindow{id, window, layer, object->get_transform()->GetSiblingIndex()});
     }
     // Front first: the higher layer, then the later sibling on it.
     std::sort(out.begin(), out.end(), [](const ShownWindow& a, const ShownWindow& b) {
@@ -645,7 +680,186 @@ void Explorer::RecordWindows()
             Leads(m_LastTapped, w.id);
     }
     NoteClosed(now);
+    WatchFront(Shown(), false);
+    // A window gone takes where it came from along, but for the one whose way back is to be judged
+    // (the window it brings back is looked at once the screen has settled) and one a shown window was
+    // opened from (it is put away for a while, to come back).
+    for (int32_t gone : m_LastShown)
+    {
+        if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
+            continue;
+        bool awaited = false;
+        for (int32_t shown : now)
+            awaited = awaited || m_Leads.From(shown) == gone;
+        if (!awaited)
+            m_Leads.Forget(gone);
+    }
     m_LastShown = std::move(now);
+}
+
+Stands Explorer::StandsOf(int32_t id)
+{
+    return Game::Ui::UIManager::HasInstance() ? Game::Ui::UIManager::Instance()->StandingOf(id) : Stands::Window;
+}
+
+std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
+{
+    std::vector<DrawnWindow> drawn;
+    if (!Game::Ui::UIManager::HasInstance())
+        return drawn;
+    Ref<Game::Ui::UIManager> ui = Game::Ui::UIManager::Instance();
+    for (const ShownWindow& w : shown)
+        if (w.id != kDeveloperWindow)
+            drawn.push_back(DrawnWindow{w.id, w.layer, w.sibling, ui->OpenedAt(w.id), StandsOf(w.id)});
+    return drawn;
+}
+
+void Explorer::NoteFrontTap(const Control& c, bool plain)
+{
+    const std::vector<ShownWindow> shown = Shown();
+    FrontTap tap;
+    tap.control = c.key;
+    tap.window = c.window;
+    tap.stands = StandsOf(c.window);
+    tap.front = FrontWindow(Drawn(shown));
+    tap.frontStands = StandsOf(tap.front);
+    // Only a plain tap's way back is judged (a burst's later taps land on what the first brought).
+    tap.wayBack = plain && c.wayBack == 1;
+    tap.closes = c.wayBack != 0;
+    tap.at = Now();
+    tap.before = m_BeforeAction;
+    tap.judged = false;
+    m_FrontTap = std::move(tap);
+}
+
+void Explorer::NoteWalkTap(const std::string& line)
+{
+    // "Walk: STEP: tap WINDOW/.../NAME (at X Y)": a walk's tap on a window's control, which was in
+    // front as the walk tapped it (the walk waits for what covers it to go).
+    static const std::regex tap(R"re(^Walk: [^:]+: tap "?([0-9]+)((/[^ "]+)*)"?( |$))re");
+    std::smatch m;
+    if (!std::regex_search(line, m, tap))
+        return;
+    const int32_t window = std::atoi(m.str(1).c_str());
+    std::string name = m.str(2);
+    if (const size_t slash = name.rfind('/'); slash != std::string::npos)
+        name = name.substr(slash + 1);
+    if (const size_t index = name.find('['); index != std::string::npos)
+        name.erase(index);
+    FrontTap t;
+    t.control = std::to_string(window) + (name.empty() ? "" : "/" + name);
+    t.window = window;
+    t.stands = StandsOf(window);
+    t.front = window;
+    t.frontStands = t.stands;
+    t.wayBack = WayBackRank(name, "") == 1;
+    t.at = Now();
+    t.before = Snapshot();
+    t.before.windows.insert(window);
+    t.judged = false;
+    m_FrontTap = std::move(t);
+    m_LastTapped = m_FrontTap.control;
+    m_LastTappedAt = Now();
+}
+
+void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
+{
+    if (ServerAway())
+    {
+        m_Leads.Reset();
+        m_FrontTap.judged = true;
+        return;
+    }
+    if (m_FrontTap.judged || m_FrontTap.at < 0)
+        return;
+    const double since = Now() - m_FrontTap.at;
+    std::set<int32_t> ids;
+    for (const ShownWindow& w : shown)
+        ids.insert(w.id);
+    // Before the game or out of it again, where windows came from starts anew.
+    if (ids.count(Game::kWindowLogin) && !ids.count(Game::kWindowMain))
+        m_Leads.Reset();
+    const int32_t front = FrontWindow(Drawn(shown));
+    if (m_FrontTap.window != m_FrontTap.front)
+    {
+        // A tap on a control of a window behind the front one: it must not act. The loading window
+        // and the blocker come and go by themselves: a tap as they come is not judged.
+        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker)
+        {
+            m_FrontTap.judged = true;
+            return;
+        }
+        if (!final && (since < 1.0 || !Settled()))
+            return;
+        m_FrontTap.judged = true;
+        const ScreenState after = Snapshot();
+        std::string what;
+        if (after.requests != m_FrontTap.before.requests)
+            what = "a request went out";
+        else if (after.windows != m_FrontTap.before.windows)
+            what = "the windows shown changed";
+        else
+        {
+            const std::string prefix = std::to_string(m_FrontTap.window) + "/";
+            for (const auto& [place, hash] : after.parts)
+                if (place.rfind(prefix, 0) == 0)
+                    if (auto was = m_FrontTap.before.parts.find(place); was == m_FrontTap.before.parts.end() || was->second != hash)
+                    {
+                        what = "its window changed (" + place + ")";
+                        break;
+                    }
+        }
+        if (const std::string fault =
+                BehindTapActed(m_FrontTap.control, m_FrontTap.window, m_FrontTap.stands, m_FrontTap.front, m_FrontTap.frontStands, !what.empty(), what);
+            !fault.empty())
+            Fail("a tap behind the front window", fault);
+        return;
+    }
+    if (m_FrontTap.wayBack)
+    {
+        // The window's own Back, Close or X: once it has gone and the screen has settled, the window
+        // it was opened from must be in front.
+        if (!final && (since < 0.5 || !Settled()))
+        {
+            if (since > 10.0)
+                m_FrontTap.judged = true;
+            return;
+        }
+        if (ids.count(m_FrontTap.window))
+        {
+            // A way back that asks first (a box that asks whether to leave) opened that box from its
+            // window.
+            if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front))
+            {
+                m_Leads.Opened(m_FrontTap.window, front);
+                m_FrontTap.judged = true;
+            }
+            else if (since >= 3.0 || final)
+                m_FrontTap.judged = true;
+            return;
+        }
+        // A window shown a moment later (its show waits while it is busy) is given that moment.
+        if (front == 0 && since < 3.0 && !final)
+            return;
+        m_FrontTap.judged = true;
+        const bool home = m_Leads.From(m_FrontTap.window) == Game::kWindowMain;
+        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
+            Fail("the way back", fault);
+        return;
+    }
+    // Any other tap: a window it brought in front comes from the window tapped.
+    if (since > 3.0 || final)
+        m_FrontTap.judged = true;
+    if (since > 3.0)
+        return;
+    const Stands stands = StandsOf(front);
+    // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
+    if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
+        !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
+    {
+        m_Leads.Opened(m_FrontTap.window, front);
+        m_FrontTap.judged = true;
+    }
 }
 
 void Explorer::NoteClosed(const std::set<int32_t>& now)
@@ -1368,6 +1582,12 @@ void Explorer::Begin(Plan plan)
         return;
     }
     m_LookFirst.reset();
+    // What the tap before led to is judged on the screen it left; a tap of another kind (a burst,
+    // a drag) leads nowhere the check knows.
+    WatchFront(Shown(), true);
+    m_FrontTap.judged = true;
+    if (Over())
+        return;
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
@@ -1384,6 +1604,9 @@ void Explorer::Begin(Plan plan)
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, NeedsNoAnswer(m_TapControl));
     else
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, true);
+    // Any action on a control (a tap, a burst, a long press) in front opens what comes from it.
+    if (!m_Plan.control.empty() && Alive(m_TapControl.object.Get()) && m_TapControl.key == m_Plan.control)
+        NoteFrontTap(m_TapControl, plainTap);
     ++m_Actions;
     ++m_SinceWayBack;
     // The replay waits as long as the explorer did before it: its pause and the screen settling.
@@ -1685,6 +1908,12 @@ void Explorer::CheckScreen()
 {
     const std::vector<ShownWindow> shown = Shown();
     const double now = Now();
+    // The window opened last over the others, the notices over all: the same fault a second apart
+    // (not a window caught between its opening and the frame's arrangement).
+    const std::string under = DrawnUnder(Drawn(shown));
+    if (!under.empty() && under == m_DrawnUnder)
+        return Fail("the draw order", under);
+    m_DrawnUnder = under;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;
@@ -1796,6 +2025,8 @@ void Explorer::CheckFrame()
                 m_ServerBack = Now();
             }
         }
+        if (options.watch && e.message.rfind("Walk: ", 0) == 0)
+            NoteWalkTap(e.message);
         std::string fault = LogFault(e.message, e.mode);
         // A server away makes the network's notices and time-outs expected.
         if (!fault.empty())

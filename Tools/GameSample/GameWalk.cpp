@@ -537,6 +537,8 @@ Walker::Result Walker::Run(const WalkAction& a)
         // the next action starts from the window the navigation took the player to.
         if (m_Phase == 0)
         {
+            // Each action is a person's own, as a tap is, whatever the walk did before it in the frame.
+            Game::Ui::UIManager::EndAction();
             Game::UIManager::Navigate(a.first, a.parameters);
             m_Phase = 1;
         }
@@ -547,7 +549,9 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         return Result::Done;
     case Action::Back:
+        Game::Ui::UIManager::EndAction();
         Game::UIManager::Back();
+        Game::Ui::UIManager::EndAction();
         return Result::Done;
     case Action::Move:
     case Action::MoveBy:

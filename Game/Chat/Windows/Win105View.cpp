@@ -794,7 +794,9 @@ void Win105View::OnSendAllButton()
 {
     if (!Mod3Sub101Ctrl::Instance()->TestFlag(11))
     {
-        ShowDialog(20206, 210158, 20001, 4);
+        // Its button names where it leads (the tier privileges), as the market's does; the box's X
+        // only closes it.
+        ShowDialog(20206, 210158, kPrivilegesLabel, 4);
         return;
     }
     // Each request is sent from a copy: a reply handled in between may rebuild the list.
@@ -874,7 +876,9 @@ void Win105View::OnCollectAllButton()
 {
     if (!Mod3Sub101Ctrl::Instance()->TestFlag(11))
     {
-        ShowDialog(20206, 210158, 20001, 4);
+        // Its button names where it leads (the tier privileges), as the market's does; the box's X
+        // only closes it.
+        ShowDialog(20206, 210158, kPrivilegesLabel, 4);
         return;
     }
     if (GiftEntries.empty())

@@ -92,6 +92,8 @@ class Win105View final : public UIWindow, public FriendsWindowCalls
 
 public:
     static constexpr int32_t kWindowId = 105;
+    // The label of a box's button that leads to the tier privileges.
+    static constexpr int32_t kPrivilegesLabel = 21085;
     // Children found by name: the page widgets, a button's label, a slot's status parts, the popup's
     // widgets and the three button sprites.
     static constexpr const char* kSendAllButton = "SendAll";

@@ -447,7 +447,12 @@ void Win108View::CloseToMain(bool unlessBattle)
 {
     CardCtrl()->CardShown = false;
     CardWindows()->Close(kWindowId, true);
-    if (!unlessBattle || !CardBattleRunning())
+    if (unlessBattle && CardBattleRunning())
+        return;
+    // Home: the windows the card was opened over (the friends window) go with the history, so that
+    // none stays behind the main window.
+    CardWindows()->BackToMain();
+    if (!CardWindows()->IsWindowShown(kCardMainWindow))
         CardOpenMain();
 }
 

@@ -310,5 +310,5 @@ void Win57View::ShowContent()
         bodyText->set_text(GameText::GetText(row.body));
 }
 
-void Win57View::OnClose() { UIManager::BackToMain(); }
+void Win57View::OnClose() { UIManager::Dismiss(Win57Ctrl::kWindowId); }
 } // namespace Game

@@ -216,8 +216,10 @@ void Win53View::OnBack()
         UIManager::Back();
         return;
     }
-    GameUtil::ShowDialog3(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), GameText::GetText(20002),
-                          [] { UIManager::Back(); }, GameText::GetText(20001), [] { UIManager::Back(); }, 4);
+    // The box says the changes are saved; its OK leaves the settings. A second button that also
+    // left them would say Cancel and not cancel: the box's X stays.
+    GameUtil::ShowDialog(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), GameText::GetText(20001),
+                         [] { UIManager::Back(); }, 4);
     GameUtil::HideMessageBox();
 }
 

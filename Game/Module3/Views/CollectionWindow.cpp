@@ -282,7 +282,7 @@ void CollectionWindow::ShowPage(int32_t page)
     SetActive(detailsPage, page == 3);
 }
 
-void CollectionWindow::Close() { UIManager::BackToMain(); }
+void CollectionWindow::Close() { UIManager::Dismiss(kWindowId); }
 
 void CollectionWindow::SetCategory(int32_t category)
 {

@@ -292,6 +292,11 @@ void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
     if (noMode && m_Current)
         return;
     mode = noMode ? 0 : (*args)[0];
+    // Mode 2 is mode 0 on its titles tab: a link that says it leads to the titles ("Earn a title")
+    // shows them, not the tasks.
+    const bool titles = mode == kTitlesMode;
+    if (titles)
+        mode = 0;
     if (mode == 0)
     {
         SetText(windowTitle, GameText::GetText(kTaskTitle));
@@ -316,6 +321,8 @@ void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
     }
     if (m_Current)
         m_Current->Enter();
+    if (titles && m_TaskPanel && m_Current == m_TaskPanel.get())
+        m_TaskPanel->SelectTab(1);
 }
 
 void PlayerInfoView::OnClick(const Ref<GameObject>& clicked)

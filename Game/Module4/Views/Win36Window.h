@@ -233,6 +233,8 @@ class PlayerInfoView final : public UIWindow, public Win36View
     ZORVO_DECLARE_FIELDS(GAME_PLAYER_INFO_VIEW_FIELDS)
 
 public:
+    // The opening mode that shows the tasks and titles on the titles tab.
+    static constexpr int32_t kTitlesMode = 2;
     static constexpr int32_t kTaskTitle = 20513;
 
     void Ctor();

@@ -91,17 +91,11 @@ void Win92View::Close()
     UIManager::Close(kWindowId);
 }
 
-void Win92View::OpenEntryKind2()
-{
-    Win93Ctrl::Instance()->Open(2);
-    Close();
-}
+// The entry window opens over the card, which stays under it: the entry's close brings the card
+// back in front, as it was.
+void Win92View::OpenEntryKind2() { Win93Ctrl::Instance()->Open(2); }
 
-void Win92View::OpenEntryKind3()
-{
-    Win93Ctrl::Instance()->Open(3);
-    Close();
-}
+void Win92View::OpenEntryKind3() { Win93Ctrl::Instance()->Open(3); }
 
 Ref<String> Win93View::GetWindowName() { return String::New(u"Wn093Entry"); }
 

@@ -179,9 +179,9 @@ void NetManager::OnMsg_1_5(NetMessage& m)
         }
         case 104: Win104Ctrl::Instance()->OnSenderInfo(last); break;
         case 105:
+            // The card opens over the friends window it was asked from, which its close brings back.
             Mod1Sub5Ctrl::Instance()->SetProfile(last);
             UIManager::Open(108, {2});
-            UIManager::Navigate(2, {});
             break;
         case 108:
             Mod1Sub5Ctrl::Instance()->SetProfile(last);

@@ -123,6 +123,7 @@ public:
         return !history.empty() && history.front().windowId == id;
     }
     void BackTo(int32_t id) override { UIManager::Instance()->BackTo(id); }
+    void Leave(int32_t id) override { UIManager::Instance()->Leave(id); }
     void ReplaceTop(int32_t id, const std::vector<int32_t>& params) override
     {
         UIManager::Instance()->ReplaceTop(id, ArgsOf(params));

@@ -1,7 +1,9 @@
 #include "Game/UI/Framework/UIDrawOrder.h"
 
 #include "Game/UI/Framework/UIWindow.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -11,7 +13,185 @@
 
 namespace Game::Ui::DrawOrder
 {
+// The gate on a window's root: while shut, no graphic of the window is hit by a tap, so the tap goes
+// to nothing behind it either (the windows behind the front one are shut too).
+class WindowTapGate final : public ZorvoEngine::MonoBehaviour, public ZorvoEngine::IRaycastHitFilter
+{
+    ZORVO_CLASS(WindowTapGate, ZorvoEngine::MonoBehaviour)
+
+public:
+    // Allocated zeroed: a gate starts open.
+    bool shut = false;
+    bool AcceptsRaycastAt(ZorvoEngine::Vector2, const System::Ref<ZorvoEngine::Camera>&) override { return !shut; }
+};
+} // namespace Game::Ui::DrawOrder
+
+ZORVO_DEFINE_CLASS_IN(Game::Ui::DrawOrder::WindowTapGate, "Assembly-CSharp.dll", "", "WindowTapGate")
+{
+    b.Interface(ZorvoEngine::IRaycastHitFilter::StaticClass());
+}
+
+namespace Game::Ui::DrawOrder
+{
 using System::Ref;
+
+namespace
+{
+// Within a layer: the windows in the order they opened, then the covering loading window, the
+// blocker, the boxes, the guide and the notices.
+int32_t Band(Standing s)
+{
+    switch (s)
+    {
+    case Standing::Window:
+    case Standing::Home:
+    case Standing::Beside: return 0;
+    case Standing::Cover: return 1;
+    case Standing::Blocker: return 2;
+    case Standing::Box: return 3;
+    case Standing::Guide: return 4;
+    case Standing::Notice: return 5;
+    }
+    return 0;
+}
+
+bool TakesTheTaps(Standing s)
+{
+    return s == Standing::Window || s == Standing::Home || s == Standing::Cover || s == Standing::Blocker || s == Standing::Box;
+}
+} // namespace
+
+std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
+{
+    std::stable_sort(shown.begin(), shown.end(), [](const ShownWindow& a, const ShownWindow& b) { return a.opened < b.opened; });
+    struct Entry
+    {
+        ShownWindow window;
+        int32_t layer;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(shown.size());
+    // A window is drawn on the highest layer of the windows opened before it, or on its own when that
+    // is higher: opened over a window of a higher layer, it stands in front of it there.
+    int32_t reached = 0;
+    int32_t highest = 0;
+    for (const ShownWindow& w : shown)
+    {
+        int32_t layer = std::clamp(w.layer, 0, kTopLayer);
+        switch (w.standing)
+        {
+        case Standing::Window:
+        case Standing::Home:
+            layer = std::max(layer, reached);
+            reached = layer;
+            highest = std::max(highest, layer);
+            break;
+        case Standing::Beside: highest = std::max(highest, layer); break;
+        case Standing::Guide:
+        case Standing::Cover: break;
+        case Standing::Blocker:
+        case Standing::Box:
+        case Standing::Notice: layer = kTopLayer; break;
+        }
+        entries.push_back(Entry{w, layer});
+    }
+    // The covering loading window stands over every window, whatever opened after it.
+    for (Entry& e : entries)
+        if (e.window.standing == Standing::Cover)
+            e.layer = std::max(e.layer, highest);
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        if (a.layer != b.layer)
+            return a.layer < b.layer;
+        return Band(a.window.standing) < Band(b.window.standing);
+    });
+    std::vector<Placed> placed;
+    placed.reserve(entries.size());
+    int32_t front = -1;
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        placed.push_back(Placed{entries[i].window.id, entries[i].layer, true});
+        if (TakesTheTaps(entries[i].window.standing))
+            front = int32_t(i);
+    }
+    // Behind the front window no window takes a tap; a home window in front leaves the HUD beside it
+    // its taps.
+    const bool home = front >= 0 && entries[size_t(front)].window.standing == Standing::Home;
+    for (int32_t i = 0; i < front; ++i)
+    {
+        const Standing standing = entries[size_t(i)].window.standing;
+        if (standing != Standing::Guide && !(home && standing == Standing::Beside))
+            placed[size_t(i)].takesTaps = false;
+    }
+    return placed;
+}
+
+namespace
+{
+// Whether the branch holds a model's place: an object standing in front of its window's plane.
+bool HoldsModel(const Ref<ZorvoEngine::Transform>& t)
+{
+    if (t->get_localPosition().z <= -kModelRoom / 2)
+        return true;
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); child && HoldsModel(child))
+            return true;
+    return false;
+}
+} // namespace
+
+int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
+{
+    if (!windowRoot)
+        return 0;
+    Ref<ZorvoEngine::Transform> root = windowRoot->get_transform();
+    const int32_t count = root->get_childCount();
+    int32_t moved = 0;
+    bool model = false;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<ZorvoEngine::Transform> child = root->GetChild(i);
+        if (!child)
+            continue;
+        if (!model)
+        {
+            model = HoldsModel(child);
+            continue;
+        }
+        ZorvoEngine::Vector3 at = child->get_localPosition();
+        if (at.z > -kModelRoom)
+        {
+            at.z = -kModelRoom;
+            child->set_localPosition(at);
+            ++moved;
+        }
+    }
+    return moved;
+}
+
+void SetTakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot, bool takes)
+{
+    if (!windowRoot)
+        return;
+    Ref<WindowTapGate> gate = windowRoot->GetComponent<WindowTapGate>();
+    if (!gate)
+    {
+        if (takes)
+            return;
+        gate = windowRoot->AddComponent<WindowTapGate>();
+        if (!gate)
+            return;
+    }
+    gate->shut = !takes;
+}
+
+bool TakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot)
+{
+    if (!windowRoot)
+        return false;
+    Ref<WindowTapGate> gate = windowRoot->GetComponent<WindowTapGate>();
+    return !gate || !gate->shut;
+}
 
 float WindowDepth(int32_t rank, int32_t shown)
 {

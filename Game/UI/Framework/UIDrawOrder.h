@@ -1,8 +1,19 @@
 #pragma once
-// What is drawn on top is on top. Under the root canvas every layer stands 2000 units nearer the UI
-// camera than the one below it, and a window's 3D model stands in front of its window's plane (200
-// units, opaque and depth-tested), so that it hides the window's own images behind it. Two rules keep
-// such a model beneath whatever is in front of its window:
+// What is drawn on top is on top, and what is on top takes the taps. One rule decides where every
+// shown window stands (Arrange): the window opened last is drawn over, and takes the taps before,
+// every window opened before it, whatever layers the table gives them (a window opened over one of
+// a higher layer is drawn on that layer, in front of it); the windows that stand beside the others
+// (the HUD, the floating texts, the guide) keep their layers and take only their own taps; the loading
+// window, while it covers, stands in front of every window but the boxes, the blocker and the notices;
+// the blocker stands in front of every window but an open message box; the notices over everything.
+// Windows behind the front window that takes taps take none (a tap beside a box does not reach what is
+// under it); when the front one is a home window (the main window, the login window) the HUD beside it
+// takes its taps as ever.
+//
+// Under the root canvas every layer stands 2000 units nearer the UI camera than the one below it, and a
+// window's 3D model stands in front of its window's plane (200 units, opaque and depth-tested), so that
+// it hides the window's own images behind it. Two rules keep such a model beneath whatever is in front
+// of its window:
 // - the windows of one layer stand apart in depth in their drawing order, the one in front nearest
 //   the camera and far enough in front of the next for that one's models, so a window over another's
 //   model hides it where it covers it; and the scene's panels parked in a layer (the figures' name
@@ -12,6 +23,9 @@
 #include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Game::Ui::DrawOrder
 {
 // The depth between two windows of a layer, when no more than five of them are shown.
@@ -19,6 +33,55 @@ inline constexpr float kWindowDepthStep = 400.0f;
 // The depth that the shown windows of a layer may take in all, from the layer's plane towards the
 // camera (the layers stand 2000 apart; a model needs 240 in front of its window's plane).
 inline constexpr float kLayerDepthRoom = 1600.0f;
+// The top layer of windows (the overlay canvas above it holds the floating texts alone).
+inline constexpr int32_t kTopLayer = 9;
+
+// How a shown window stands among the others.
+enum class Standing : uint8_t
+{
+    // An ordinary window: drawn over, and taking the taps before, every window opened before it.
+    Window,
+    // The main window, the login window and role creation: as a window, but the HUD beside it keeps
+    // taking its taps while it is in front.
+    Home,
+    // The HUD and the windows that stand beside the others: their own layer, taking their own taps,
+    // raising no window and raised by none.
+    Beside,
+    // The guide: on the layer its controller gives it, over the boxes there, and passing the taps on
+    // to the control it points at.
+    Guide,
+    // The loading window while it covers: over every window but the boxes, the blocker and the notices.
+    Cover,
+    // The waiting window: over every window but an open message box and the notices.
+    Blocker,
+    // The message box and the developer window: on the top layer, over every window opened.
+    Box,
+    // The notices: over everything, taking no taps.
+    Notice,
+};
+
+struct ShownWindow
+{
+    int32_t id = 0;
+    // The layer its table or its feature gives it.
+    int32_t layer = 0;
+    // When it was last opened (a higher number is later).
+    uint64_t opened = 0;
+    Standing standing = Standing::Window;
+};
+
+struct Placed
+{
+    int32_t id = 0;
+    // The layer it is drawn on.
+    int32_t layer = 0;
+    // Whether its controls take taps (false: a window in front takes them).
+    bool takesTaps = true;
+};
+
+// The shown windows in drawing order, back first, each on the layer it is drawn on; the window that
+// takes the taps before every other is the last one that takes taps and is no Notice, Beside or Guide.
+std::vector<Placed> Arrange(std::vector<ShownWindow> shown);
 
 // The depth of the window shown at `rank` (0: the farthest back) of `shown` windows of a layer.
 float WindowDepth(int32_t rank, int32_t shown);
@@ -27,4 +90,16 @@ float WindowDepth(int32_t rank, int32_t shown);
 bool KeepLayerOrder(const System::Ref<ZorvoEngine::Transform>& layerRoot);
 // The UI camera's depth raised above every other camera that draws to the screen. True when raised.
 bool KeepCameraLast(const System::Ref<ZorvoEngine::Camera>& uiCamera);
+// How far in front of its window's plane a window's 3D model stands at most (its holder stands 200
+// in front, the figure about as deep again), and where a part of the window drawn over it stands.
+inline constexpr float kModelRoom = 240.0f;
+// A window's own parts drawn after the part that holds its 3D models (a tip panel, a list panel over
+// the featured figure) stand in front of those models: each direct child of the window's root after
+// the first that holds a model (an object standing in front of the window's plane) is moved
+// kModelRoom towards the camera. Once, as the window is set up. The count moved.
+int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
+// Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
+// (a window never gated takes them).
+void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);
+bool TakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 } // namespace Game::Ui::DrawOrder

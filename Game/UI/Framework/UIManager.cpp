@@ -53,6 +53,16 @@ constexpr std::pair<int32_t, int32_t> kWindowLayerTable[] = {
     {65, 4}, {71, 4}, {72, 6}, {84, 6}, {86, 5}, {89, 5},  {92, 3},  {93, 3},  {108, 4}, {139, 5}, {116, 3}, {117, 8}, {999, 9},
 };
 
+// How the windows stand among the others (UIDrawOrder.h); every other window is an ordinary one,
+// and the loading window covers while it says so.
+using DrawOrder::Standing;
+constexpr std::pair<int32_t, Standing> kStandingTable[] = {
+    {2, Standing::Home},     {101, Standing::Home},   {102, Standing::Home},   {5, Standing::Notice},  {8, Standing::Beside},
+    {9, Standing::Beside},   {49, Standing::Beside},  {51, Standing::Beside},  {103, Standing::Beside}, {62, Standing::Beside},
+    {65, Standing::Beside},  {139, Standing::Beside}, {56, Standing::Guide},   {3, Standing::Blocker},  {1, Standing::Box},
+    {999, Standing::Box},
+};
+
 WindowArgs EmptyArgs() { return System::Array<int32_t>::New(0); }
 
 bool IsError(const System::ManagedException& e, System::ClassInfo* klass)
@@ -160,6 +170,8 @@ void UIManager::OnDestroy()
 void UIManager::LateUpdate()
 {
     RedrawStaleWindows();
+    s_Left = HistoryEntry{};
+    ArrangeWindows();
     for (const Ref<GameObject>& root : m_LayerRoots)
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());
@@ -170,7 +182,179 @@ void UIManager::ResetStaticsForTests()
 {
     s_History.clear();
     s_OpenedOver.clear();
+    s_CameFrom.clear();
+    s_Outcomes.clear();
+    s_KeepUnder.clear();
+    s_Left = HistoryEntry{};
     s_LoadedCount = 0;
+}
+
+// ---- The drawing order ------------------------------------------------------------------------------
+
+DrawOrder::Standing UIManager::StandingOf(int32_t id)
+{
+    for (const auto& [window, standing] : kStandingTable)
+        if (window == id)
+            return standing;
+    if (id == kWindowLoading)
+        if (Ref<UIWindow> loading = GetWindow(id); loading && loading->CoversLaterWindows())
+            return Standing::Cover;
+    return Standing::Window;
+}
+
+namespace
+{
+struct ShownOnLayer
+{
+    Ref<UIWindow> window;
+    DrawOrder::ShownWindow shown;
+};
+} // namespace
+
+std::vector<DrawOrder::Placed> UIManager::DrawingOrder()
+{
+    std::vector<DrawOrder::Placed> placed;
+    if (m_LayerRoots.empty() || !m_Windows.Get())
+        return placed;
+    // The shown windows on the layer roots, in the order they are drawn now: a window shown without
+    // the manager keeps its place among those opened around it.
+    std::vector<ShownOnLayer> shown;
+    for (size_t layer = 0; layer < m_LayerRoots.size(); ++layer)
+    {
+        const Ref<GameObject>& root = m_LayerRoots[layer];
+        if (!root)
+            continue;
+        Ref<ZorvoEngine::Transform> parent = root->get_transform();
+        const int32_t count = parent->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Ref<ZorvoEngine::Transform> child = parent->GetChild(i);
+            Ref<UIWindow> window = child ? child->GetComponent<UIWindow>() : nullptr;
+            if (!window || IsDead(window.Get()) || !window->IsShown() || !child->get_gameObject()->get_activeSelf())
+                continue;
+            const int32_t id = window->GetWindowId();
+            // A copy the registry does not hold (a dialog's packaged copy given way) is no window of it.
+            if (GetWindow(id).Get() != window.Get())
+                continue;
+            DrawOrder::ShownWindow s;
+            s.id = id;
+            s.layer = window->GetLayerIndex();
+            s.opened = id >= 0 && size_t(id) < m_OpenedAt.size() ? m_OpenedAt[size_t(id)] : 0;
+            s.standing = StandingOf(id);
+            shown.push_back(ShownOnLayer{window, s});
+        }
+    }
+    uint64_t last = 0;
+    for (ShownOnLayer& s : shown)
+    {
+        if (s.shown.opened == 0)
+            s.shown.opened = last;
+        last = std::max(last, s.shown.opened);
+    }
+    std::vector<DrawOrder::ShownWindow> windows;
+    windows.reserve(shown.size());
+    for (const ShownOnLayer& s : shown)
+        windows.push_back(s.shown);
+    return DrawOrder::Arrange(std::move(windows));
+}
+
+int32_t UIManager::DrawnLayerOf(const Ref<UIWindow>& window)
+{
+    if (!window || IsDead(window.Get()))
+        return -1;
+    Ref<ZorvoEngine::Transform> parent = window->CachedTransform()->get_parent();
+    if (!parent)
+        return -1;
+    for (size_t layer = 0; layer < m_LayerRoots.size(); ++layer)
+        if (m_LayerRoots[layer] && m_LayerRoots[layer]->get_transform().Get() == parent.Get())
+            return int32_t(layer);
+    if (m_Overlay && m_Overlay->get_transform().Get() == parent.Get())
+        return kOverlayLayer;
+    return -1;
+}
+
+bool UIManager::LoadingCovers() { return IsWindowShown(kWindowLoading) && StandingOf(kWindowLoading) == Standing::Cover; }
+
+void UIManager::ArrangeWindows()
+{
+    const std::vector<DrawOrder::Placed> placed = DrawingOrder();
+    if (placed.empty())
+        return;
+    std::vector<std::vector<Ref<ZorvoEngine::Transform>>> byLayer(m_LayerRoots.size());
+    for (const DrawOrder::Placed& p : placed)
+    {
+        Ref<UIWindow> window = GetWindow(p.id);
+        if (!window || p.layer < 0 || size_t(p.layer) >= m_LayerRoots.size() || !m_LayerRoots[size_t(p.layer)])
+            continue;
+        Ref<ZorvoEngine::Transform> transform = window->CachedTransform();
+        Ref<ZorvoEngine::Transform> root = m_LayerRoots[size_t(p.layer)]->get_transform();
+        if (transform->get_parent().Get() != root.Get())
+            transform->SetParent(root, false);
+        byLayer[size_t(p.layer)].push_back(transform);
+        DrawOrder::SetTakesTaps(window->CachedGameObject(), p.takesTaps);
+    }
+    // Each layer's shown windows in the order placed (the hidden ones and the other children stay
+    // where they are; KeepLayerOrder puts the other children first).
+    for (size_t layer = 0; layer < byLayer.size(); ++layer)
+    {
+        const std::vector<Ref<ZorvoEngine::Transform>>& order = byLayer[layer];
+        bool inOrder = true;
+        for (size_t i = 1; i < order.size() && inOrder; ++i)
+            inOrder = order[i - 1]->GetSiblingIndex() < order[i]->GetSiblingIndex();
+        if (inOrder)
+            continue;
+        for (const Ref<ZorvoEngine::Transform>& t : order)
+            t->SetAsLastSibling();
+    }
+}
+
+// ---- Where a window comes from ----------------------------------------------------------------------
+
+WindowArgs UIManager::ArgsOf(int32_t id) const
+{
+    for (const auto& [window, args] : m_OpenArgs)
+        if (window == id)
+            return args;
+    return nullptr;
+}
+
+int32_t UIManager::OpenerFor(int32_t id)
+{
+    // A window that went its own way back in this frame and opens another is where that one comes
+    // from (a bag that puts itself away before its item's link opens the enhancement).
+    // An outcome that took another window's place (a battle's result) is no place to come back to:
+    // what the history brought back in its stead is.
+    if (s_Left.windowId > 0 && s_Left.windowId != id && !IsWindowShown(s_Left.windowId) && !s_Left.replaced)
+        return s_Left.windowId;
+    // Else the window in front that takes the taps: the one a tap on it opened this one from.
+    const std::vector<DrawOrder::Placed> placed = DrawingOrder();
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
+    {
+        if (it->id == id)
+            continue;
+        const Standing standing = StandingOf(it->id);
+        if (standing == Standing::Window || standing == Standing::Home)
+            return it->id;
+        if (standing == Standing::Box || standing == Standing::Blocker || standing == Standing::Cover)
+            return 0;
+    }
+    return 0;
+}
+
+void UIManager::NoteCameFrom(int32_t id, int32_t from)
+{
+    std::erase_if(s_CameFrom, [id](const CameFrom& c) { return c.windowId == id; });
+    if (from <= 0 || from == id)
+        return;
+    s_CameFrom.push_back(CameFrom{id, from, ArgsOf(from)});
+}
+
+int32_t UIManager::CameFromId(int32_t id)
+{
+    for (const CameFrom& c : s_CameFrom)
+        if (c.windowId == id)
+            return c.fromId;
+    return 0;
 }
 
 // ---- Registry ---------------------------------------------------------------------------------------
@@ -200,6 +384,7 @@ int32_t UIManager::RegisteredCount() const { return m_Windows.Get() ? m_Windows-
 
 void UIManager::Record(int32_t id, WindowAction action)
 {
+
     m_LastEvent = WindowEvent{id, action, nullptr};
     EventHub::Instance()->DispatchWindowEvent(m_LastEvent);
 }
@@ -209,9 +394,23 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
     Ref<UIWindow> window = GetWindow(id);
     if (!window.Get())
     {
+        if (FromOutside() && StandingOf(id) == Standing::Window)
+            NoteCameFrom(id, OpenerFor(id));
         CoroutineMgr::Start(LoadAndOpen(id, args));
         return;
     }
+    // Opened by the game over what is in front (not shown again by the manager's own way back): it
+    // comes from there.
+    if (FromOutside() && !window->IsShown() && StandingOf(id) == Standing::Window)
+        NoteCameFrom(id, OpenerFor(id));
+    if (id >= 0)
+    {
+        if (m_OpenedAt.size() <= size_t(id))
+            m_OpenedAt.resize(size_t(id) + 1, 0);
+        m_OpenedAt[size_t(id)] = ++m_OpenCount;
+    }
+    std::erase_if(m_OpenArgs, [id](const std::pair<int32_t, WindowArgs>& a) { return a.first == id; });
+    m_OpenArgs.emplace_back(id, args);
     // A window shown again comes in front of the windows of its layer, as a new one does, unless the
     // one in front covers what opens after it.
     if (Ref<ZorvoEngine::Transform> transform = window->CachedTransform())
@@ -229,6 +428,7 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         window->ShowWithParams(args);
     else
         window->Show(true);
+    ArrangeWindows();
     Record(id, WindowAction::Opened);
 }
 
@@ -272,7 +472,15 @@ void UIManager::Close(int32_t id, bool notify)
     Ref<UIWindow> window = GetWindow(id);
     if (!window.Get())
         return;
+    // A window the game closes (itself, as a rule) is left: what it opens next in this frame comes
+    // from it.
+    if (FromOutside() && window->IsShown() && StandingOf(id) == Standing::Window)
+    {
+        s_Left = HistoryEntry{id, ArgsOf(id)};
+        s_LeftWasEntry = false;
+    }
     window->Show(false);
+    ArrangeWindows();
     if (notify)
         Record(id, WindowAction::Closed);
 }
@@ -296,6 +504,7 @@ void UIManager::CloseHudWindows(bool withChat)
 void UIManager::CloseAll()
 {
     BackTo(0);
+    s_CameFrom.clear();
     EnsureCollections();
     std::vector<Ref<UIWindow>> all;
     for (auto pair : *m_Windows)
@@ -310,24 +519,49 @@ void UIManager::CloseAll()
 
 void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
 {
+    const bool outside = FromOutside();
+    // A window that put itself away from the history in this frame to open this one (its link)
+    // stays under it: this one's way back brings it back.
+    HistoryEntry left = outside && s_LeftWasEntry && s_Left.windowId != id && !s_Left.replaced ? s_Left : HistoryEntry{};
     if (!GetWindow(id).Get())
     {
+        // Where it comes from is where the person is now, not where the screen stands once it loaded.
+        if (outside && StandingOf(id) == Standing::Window)
+            NoteCameFrom(id, OpenerFor(id));
+        std::erase_if(s_KeepUnder, [id](const std::pair<int32_t, HistoryEntry>& k) { return k.first == id; });
+        if (left.windowId > 0)
+            s_KeepUnder.emplace_back(id, left);
         CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::OpenWithHistory));
         return;
     }
+    for (auto it = s_KeepUnder.begin(); it != s_KeepUnder.end(); ++it)
+        if (it->first == id)
+        {
+            if (left.windowId <= 0)
+                left = it->second;
+            s_KeepUnder.erase(it);
+            break;
+        }
+    Inside inside(m_Inside);
     Guarded([&] {
+        if (outside && StandingOf(id) == Standing::Window)
+            NoteCameFrom(id, OpenerFor(id));
         if (!s_History.empty())
         {
             m_LastClosed = s_History.back();
             CloseOpenedOver(m_LastClosed.windowId);
             Close(m_LastClosed.windowId, true);
         }
+        if (left.windowId > 0 && (s_History.empty() || s_History.back().windowId != left.windowId))
+            s_History.push_back(left);
         // A window navigated to is no one's; what was opened over it before, it starts without.
         std::erase_if(s_OpenedOver, [id](const std::pair<int32_t, int32_t>& over) { return over.second == id || over.first == id; });
         s_History.push_back(HistoryEntry{id, args});
         m_Current = s_History.back();
+        std::erase(s_Outcomes, id);
         Open(id, args);
     });
+    s_Left = HistoryEntry{};
 }
 
 void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
@@ -337,6 +571,8 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::ReplaceTop));
         return;
     }
+    const bool outside = FromOutside();
+    Inside inside(m_Inside);
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -344,15 +580,22 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
             s_History.pop_back();
             CloseOpenedOver(m_LastClosed.windowId);
             Close(m_LastClosed.windowId, true);
+            // It stands in the place of the window it replaces: it comes from where that one came from.
+            if (outside)
+                NoteCameFrom(id, CameFromId(m_LastClosed.windowId));
         }
-        s_History.push_back(HistoryEntry{id, args});
+        s_History.push_back(HistoryEntry{id, args, true});
         m_Current = s_History.back();
+        if (!IsOutcome(id))
+            s_Outcomes.push_back(id);
         Open(id, args);
     });
 }
 
 void UIManager::GoBack()
 {
+    const bool outside = FromOutside();
+    Inside inside(m_Inside);
     Guarded([&] {
         if (s_History.empty())
         {
@@ -369,9 +612,64 @@ void UIManager::GoBack()
         {
             m_Current = s_History.back();
             Open(m_Current.windowId, m_Current.args);
+            TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
         }
         Record(m_LastClosed.windowId, WindowAction::Closed);
+        if (m_Unwinding)
+            std::erase_if(s_CameFrom, [id = m_LastClosed.windowId](const CameFrom& c) { return c.windowId == id; });
+        else if (outside)
+        {
+            s_Left = m_LastClosed;
+            s_LeftWasEntry = true;
+        }
     });
+}
+
+void UIManager::Leave(int32_t id)
+{
+    CameFrom from;
+    for (const CameFrom& c : s_CameFrom)
+        if (c.windowId == id)
+            from = c;
+    std::erase_if(s_CameFrom, [id](const CameFrom& c) { return c.windowId == id; });
+    if (!s_History.empty() && s_History.back().windowId == id)
+        GoBack();
+    else
+        Close(id, true);
+    // The window it came from put itself away as it opened this one: it comes back, unless the
+    // history holds it beneath another window (then the history brings it back in its turn).
+    // The way back is an action of its own: what opens after it in the frame does not come from here.
+    struct Forget
+    {
+        ~Forget() { s_Left = HistoryEntry{}; }
+    } forget;
+    if (from.fromId <= 0 || IsWindowShown(from.fromId) || !GetWindow(from.fromId).Get())
+        return;
+    bool deeper = false;
+    for (size_t i = 0; i + 1 < s_History.size(); ++i)
+        deeper = deeper || s_History[i].windowId == from.fromId;
+    const bool top = !s_History.empty() && s_History.back().windowId == from.fromId;
+    if (deeper && !top)
+        return;
+    Inside inside(m_Inside);
+    if (top)
+    {
+        m_Current = s_History.back();
+        Open(m_Current.windowId, m_Current.args);
+    }
+    else
+        Open(from.fromId, from.fromArgs);
+    TakePlaceOf(from.fromId, id);
+}
+
+void UIManager::TakePlaceOf(int32_t id, int32_t of)
+{
+    // A window the way back brings again stands where the one it replaces stood: under what was
+    // opened over that one meanwhile (a card opened from a list that goes back to the main window).
+    if (id < 0 || of < 0 || size_t(of) >= m_OpenedAt.size() || size_t(id) >= m_OpenedAt.size() || m_OpenedAt[size_t(of)] == 0)
+        return;
+    m_OpenedAt[size_t(id)] = m_OpenedAt[size_t(of)];
+    ArrangeWindows();
 }
 
 bool UIManager::IsMainWindowCurrent() { return s_History.empty() || s_History.back().windowId == kMainWindow; }
@@ -406,6 +704,7 @@ void UIManager::BackTo(int32_t id)
             {
                 m_Current = s_History.back();
                 Open(m_Current.windowId, m_Current.args);
+                TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
             }
             return;
         }
@@ -583,6 +882,8 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
         awaiting.Done();
         if (GetWindow(id).Get())
         {
+            // Where it came from was noted when it was asked for.
+            Inside inside(m_Inside);
             switch (then)
             {
             case AfterLoad::Open: Open(id, args); break;
@@ -608,6 +909,8 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     marks.Done();
     if (GetWindow(id).Get())
     {
+        // Where it came from was noted when it was asked for.
+        Inside inside(m_Inside);
         switch (then)
         {
         case AfterLoad::Open: Open(id, args); break;
@@ -921,6 +1224,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
             try
             {
                 window->Setup();
+                DrawOrder::StandOverModels(clone);
             }
             catch (...)
             {
@@ -963,6 +1267,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> 
         co_return;
     }
     window->Setup();
+    DrawOrder::StandOverModels(clone);
     RegisterWindow(window);
     co_yield nullptr;
 }

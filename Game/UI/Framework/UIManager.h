@@ -8,12 +8,14 @@
 
 #include "Game/Foundation/Hook.h"
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <string>
@@ -78,6 +80,18 @@ struct HistoryEntry
 {
     int32_t windowId = 0;
     WindowArgs args;
+    // Put there by ReplaceTop: an outcome that took another window's place (a battle's result), not
+    // a place to come back to once left.
+    bool replaced = false;
+};
+
+// Where a window was opened from: the window in front when it opened (the one a tap on it opened it
+// from), with what that window was opened with, so that the window's way back brings it back.
+struct CameFrom
+{
+    int32_t windowId = 0;
+    int32_t fromId = 0;
+    WindowArgs fromArgs;
 };
 
 // The manager itself. Code below the UI reaches it through the game UI interface (Game::UIManager
@@ -108,12 +122,25 @@ public:
     void Start();
     void Setup();
     void OnDestroy();
-    // Every frame, after the windows' own updates: the drawing order of the layers and the UI camera
-    // (UIDrawOrder.h).
+    // Every frame, after the windows' own updates: the drawing order of the windows, their taps and
+    // the UI camera (UIDrawOrder.h). A window left in the frame is no longer the one a window opened
+    // next comes from.
     void LateUpdate();
     // Every shown window whose state changed since it last drew draws it again (UIWindow::Redraw),
     // once: the windows follow the state (docs/window-state.md).
     void RedrawStaleWindows();
+    // The shown windows placed by the drawing rule (UIDrawOrder.h): each on its layer, in the order it
+    // is drawn, the windows behind the front one taking no taps. Open runs it as it shows a window.
+    void ArrangeWindows();
+    // The shown windows in drawing order, back first, as the rule places them.
+    std::vector<DrawOrder::Placed> DrawingOrder();
+    // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
+    // layer for the overlay canvas, -1 elsewhere.
+    int32_t DrawnLayerOf(const System::Ref<UIWindow>& window);
+    // Whether the loading window covers the screen: the notices wait until it has gone.
+    bool LoadingCovers();
+    // When the window was last opened (a higher number is later; 0: never through the manager).
+    uint64_t OpenedAt(int32_t id) const { return id >= 0 && size_t(id) < m_OpenedAt.size() ? m_OpenedAt[size_t(id)] : 0; }
     // Set-up steps: the event system and its input modules (drag threshold: screen width / 100);
     // the UI camera and the canvases; then the layer roots under the root canvas.
     void CreateEventSystem();
@@ -174,6 +201,22 @@ public:
     void Back() { GoBack(); }
     void BackTo(int32_t id);
     void BackToMain() { BackTo(kMainWindow); }
+    // A window's own way back (its Back, Close or X): back through the history when the navigation
+    // brought it, else closed alone; then the window it was opened from comes back in front when it
+    // put itself away as it opened this one (the main window only when the person came from there).
+    void Leave(int32_t id);
+    // The window id was opened from (0: none known).
+    static int32_t CameFromId(int32_t id);
+    // Whether the window last came by ReplaceTop: an outcome that took another window's place (a
+    // battle's result), which no window opened from it comes back to.
+    static bool IsOutcome(int32_t id)
+    {
+        return std::find(s_Outcomes.begin(), s_Outcomes.end(), id) != s_Outcomes.end();
+    }
+    // An action ends: a window that went its own way back is no longer the one a window opened
+    // next comes from (the frame's end does so for a person's taps; a driver that acts several times
+    // in a frame says so itself).
+    static void EndAction() { s_Left = HistoryEntry{}; }
     static bool IsPreviousEntry(int32_t id);
     // Whether the main window is where the history stands (or nothing was navigated to): a window
     // that closed the main window while it showed opens it again on closing only then, so that the
@@ -275,6 +318,8 @@ public:
 
     // Tests: an empty history and count.
     static void ResetStaticsForTests();
+    // How a window stands among the others in the drawing rule.
+    DrawOrder::Standing StandingOf(int32_t id);
 
 private:
     void EnsureCollections();
@@ -304,7 +349,30 @@ private:
     void DropWhenLoaded(int32_t id);
     bool HasLiveWindow(int32_t id);
 
+    // The window in front that a window opened now comes from: the one left in this frame by its own
+    // way back (a window that puts itself away before it opens another), else the front window.
+    int32_t OpenerFor(int32_t id);
+    void NoteCameFrom(int32_t id, int32_t from);
+    void TakePlaceOf(int32_t id, int32_t of);
+    WindowArgs ArgsOf(int32_t id) const;
+    // A call from the game, not one the manager makes inside its own operations.
+    bool FromOutside() const { return m_Inside == 0; }
+    struct Inside
+    {
+        int32_t& depth;
+        explicit Inside(int32_t& d) : depth(d) { ++depth; }
+        ~Inside() { --depth; }
+    };
+
     bool m_Unwinding = false;
+    int32_t m_Inside = 0;
+    // When each window was last opened (by id), and with what; the count of opens.
+    std::vector<uint64_t> m_OpenedAt;
+    std::vector<std::pair<int32_t, WindowArgs>> m_OpenArgs;
+    uint64_t m_OpenCount = 0;
+    // The window that went its own way back in this frame (0: none), and whether the history held it.
+    static inline HistoryEntry s_Left;
+    static inline bool s_LeftWasEntry = false;
     bool m_SetUp = false;
     System::Ref<System::Dictionary<int32_t, System::Ref<UIWindow>>> m_Windows;
     HistoryEntry m_Current;
@@ -337,6 +405,11 @@ private:
     static inline std::vector<HistoryEntry> s_History;
     // The windows opened over each history window, in the order they opened.
     static inline std::vector<std::pair<int32_t, int32_t>> s_OpenedOver;
+    static inline std::vector<CameFrom> s_CameFrom;
+    static inline std::vector<int32_t> s_Outcomes;
+    // The windows a navigation that waits for its window's load keeps under it (the window its link
+    // left as it put itself away).
+    static inline std::vector<std::pair<int32_t, HistoryEntry>> s_KeepUnder;
     static inline float s_LoadedCount = 0;
 };
 } // namespace Ui

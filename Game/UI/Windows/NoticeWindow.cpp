@@ -319,6 +319,8 @@ void NoticeWindow::QueueTip(const Ref<String>& text)
     tipsRunning = true;
 }
 
+bool NoticeWindow::Covered() { return Ui::UIManager::HasInstance() && Ui::UIManager::Instance()->LoadingCovers(); }
+
 void NoticeWindow::UpdateNotices()
 {
     if (marqueeRunning)
@@ -346,6 +348,9 @@ void NoticeWindow::UpdateMarquee()
             t->set_localPosition(Vector3{p.x - (p.x > slowDownX ? fastSpeed : slowSpeed), p.y, p.z});
         return;
     }
+    // A notice that comes while the loading window covers the screen waits until it has gone.
+    if (Covered())
+        return;
     for (const Ref<StringList>& queue : {priorityQueue, normalQueue})
         if (queue->get_Count() > 0)
         {
@@ -398,7 +403,7 @@ void NoticeWindow::UpdateTips()
             SetText(slot->text, String::Empty());
             slot->SetVisible(false);
         }
-        else if (tipQueue->get_Count() > 0)
+        else if (tipQueue->get_Count() > 0 && !Covered())
         {
             Ref<TipSlot> other = GetTipSlot(i == 0 ? 1 : 0);
             const bool otherFree = !other.Get() || Missing(other->root.Get()) ||

@@ -149,6 +149,8 @@ private:
     // In front of every window while a notice passes (windows opened over it since included), on
     // its table layer again once all have passed.
     void StandInFront(bool passing);
+    // Whether the loading window covers the screen: the notices wait for it to go.
+    static bool Covered();
     void UpdateMarquee();
     void UpdateTips();
     void FitTip(TipSlot& slot);

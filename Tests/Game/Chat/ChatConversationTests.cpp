@@ -121,7 +121,8 @@ TEST_F(ConversationTest, SendersAreAskedForWithPurpose103AndTheCardOpens)
 
 TEST_F(ConversationTest, SummariesGoWhereTheirPurposeSays)
 {
-    // The card's own purpose replaces the shown player and opens the card; 105 goes back to the main window.
+    // The card's own purpose replaces the shown player and opens the card; 105 opens it over the
+    // friends window that asked, whose place it leaves alone.
     Mod1Sub5Ctrl::RequestProfile(7);
     Mod1Sub5Ctrl::RequestProfile(kOwnId);
     Mod1Sub5Ctrl::RequestProfile(0);
@@ -131,7 +132,7 @@ TEST_F(ConversationTest, SummariesGoWhereTheirPurposeSays)
     Deliver(1, 5, ByteWriter().U8(105).U8(1).Raw(Brief(8, "Liu")));
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 8);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 108), 2);
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 2), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 2), 0);
     // A record cut short is not handed on; the purposes 101, 102, 106, 107 are ignored.
     Deliver(1, 5, ByteWriter().U8(108).U8(1).Raw(Bytes(40, 0)));
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 8);

@@ -223,7 +223,7 @@ TEST_F(FriendsTest, ProfileTextsAreKeptPerAccount)
 
 TEST_F(FriendsTest, ErrorCodesAndTheReset)
 {
-    UseTexts({220007, 210160, 210247, 210590, 20903, 21086, 20001});
+    UseTexts({220007, 210160, 210247, 210590, 20903, 21086, 20004});
     for (const auto& [code, text] : std::vector<std::pair<uint8_t, const char*>>{{1, "7:T220007"}, {20, "7:T210160"}, {22, "7:T210247"}, {23, "7:T210590"}, {24, ""}, {0, ""}, {9, ""}})
     {
         Deliver(8, 12, ByteWriter().U8(200).U8(code));
@@ -234,6 +234,8 @@ TEST_F(FriendsTest, ErrorCodesAndTheReset)
     Deliver(8, 12, ByteWriter().U8(200).U8(9));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].title, "T20903");
+    // "Find some in the shop?": its button says it goes there.
+    EXPECT_EQ(ui.dialogs[0].button, "T20004");
     Relations({Relation(3, 7, 0, 16)});
     friends()->IntimacyLevelCount = 4;
     friends()->Reset();

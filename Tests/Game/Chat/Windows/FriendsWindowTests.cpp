@@ -67,7 +67,7 @@ protected:
         ConfigTables::SetServerTime(kNow);
         UseTexts({20917, 20918, 20909, 21092, 210046, 20891, 210161, 20912, 20913, 20902, 20903, 20921, 21091,
                   21144, 20006, 21276, 20889, 210155, 20887, 20888, 20886, 20885, 210148, 210583, 210163, 210565,
-                  21273, 20009, 210165, 20905, 21258, 21256, 21257, 20694, 59001, 59003});
+                  21273, 20009, 210165, 20905, 21258, 21256, 21257, 20694, 59001, 59003, 20206, 210158, 21085});
         UseText(20919, "{0} Lv{1}");
         UseText(20890, "{0}/{1}");
         UseText(21275, "left {0}");
@@ -237,7 +237,7 @@ TEST_F(FriendsWindowTest, GiftsAreSentToEveryoneLeftAndCollectedWithinTodaysCoun
 {
     Open({Relation(3, 7, 0, 1), Relation(3, 8), Relation(3, 9), Relation(2, 11)});
     w->OnSendAllButton();
-    EXPECT_EQ(dialogs.size(), 1u) << "without the privilege the dialog opens";
+    EXPECT_EQ(dialogs, Lines{"T20206|T210158|T21085"}) << "without the privilege the dialog opens, its button naming the privileges it leads to";
     Mod3Sub101Ctrl::Instance()->flagWord = 1u << 10;
     w->OnSendAllButton();
     Frames sent = TakeSent(3);

@@ -179,9 +179,11 @@ TEST_F(SettingsWindowTest, TogglesStoreTheirOptionWithSideEffectsAndASecondSwitc
     EXPECT_FALSE(On(0));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Not available"}));
 
-    // Going back with a change asks; the marks are read once.
+    // Going back with a change says the changes are saved, with one button that leaves (no Cancel
+    // that would leave as well); the marks are read once.
     view->OnBack();
     ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_FALSE(ui.dialogs[0].threeButtons);
     EXPECT_TRUE(ui.events.empty());
     ui.dialogs[0].onButton();
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBack);

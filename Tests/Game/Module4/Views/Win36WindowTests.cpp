@@ -188,6 +188,25 @@ TEST_F(Win36WindowTest, TheModeChoosesTitleAndPanelAndTheTaskPanelIsKeptAndEnter
     EXPECT_EQ(panel->GetTab(), 0);
 }
 
+// The task board's "Earn a title" opens the window on its titles: mode 2 is the tasks and titles on
+// the titles tab, whichever panel or tab showed before.
+TEST_F(Win36WindowTest, TheTitlesModeOpensTheTasksOnTheTitlesTab)
+{
+    PlayerData::Instance()->SetSide(1);
+    Open(1);
+    Open(PlayerInfoView::kTitlesMode);
+    EXPECT_EQ(view->GetMode(), 0);
+    EXPECT_EQ(U8(view->windowTitle), "T20513");
+    TaskTitlePanel* panel = view->GetTaskTitlePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(view->GetCurrentPanel(), panel);
+    EXPECT_EQ(panel->GetTab(), 1);
+    EXPECT_FALSE(Shown(view->tab0Root));
+    EXPECT_TRUE(Shown((*view->tabs)[1].marker));
+    Open(0);
+    EXPECT_EQ(panel->GetTab(), 0) << "the tasks' own opening still starts on the tasks";
+}
+
 // A day task's Go names the window without a mode: the first time it shows the tasks, as the main
 // window's entry does, later the panel shown before; its Close goes back either way.
 TEST_F(Win36WindowTest, AnOpeningWithoutAModeShowsTheTasksFirstThenThePanelShownBeforeAndCloseGoesBack)

@@ -124,10 +124,15 @@ TEST_F(Win93WindowsTest, TheCardShowsTheLinesOfItsMaskAndClosesWhileNotReady)
     EXPECT_TRUE((*card->lines)[2].line->get_activeSelf());
     EXPECT_EQ(Said((*card->lines)[2].text), "c");
 
+    // The entry opens over the card, which stays under it with what it shows, for the entry's close.
+    ui.shown.insert(92);
     card->OpenEntryKind3();
-    EXPECT_FALSE(ctrl->ready);
-    EXPECT_FALSE(ui.IsShown(92));
+    EXPECT_TRUE(ctrl->ready);
+    EXPECT_TRUE(ui.IsShown(92));
     EXPECT_TRUE(ui.IsShown(93));
+    // Shown again with nothing to show, it closes.
+    card->Close();
+    EXPECT_FALSE(ctrl->ready);
     ui.shown.insert(92);
     card->OnShow(true);
     EXPECT_FALSE(ui.IsShown(92));

@@ -194,6 +194,27 @@ TEST_F(UIDrawOrderGLESTest, AWindowOverAnotherWindowsModelHidesItAndNameTagsStay
     EXPECT_EQ(Pixel(60, 4), kBlue) << "window A, now in front, covers B";
 }
 
+// A window's own tip panel, a later part of the window than the one holding its figure, over the
+// figure: once the window's parts are placed, the panel hides the figure where it covers it, and the
+// figure still stands over the window's own picture beside it.
+TEST_F(UIDrawOrderGLESTest, AWindowsOwnPanelOverItsFigureHidesIt)
+{
+    Ref<GameObject> window = Window("Window", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> main = UITest::MakeUIObject("Main", window, Rect::Make(0, 0, kWidth, kHeight));
+    Model(main, 32, 16, 8);
+    Ref<GameObject> tip = Picture("TipPanel", window, Rect::Make(32, 0, 32, kHeight), ZorvoEngine::Color{1, 0, 0, 1});
+    DrawCamera();
+    EXPECT_EQ(Pixel(28, 16), kGreen) << "the figure over its window's picture";
+    EXPECT_EQ(Pixel(36, 16), kGreen) << "the fault: the figure over the window's tip panel";
+
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 1);
+    DrawCamera();
+    EXPECT_EQ(Pixel(28, 16), kGreen) << "the figure still over its window's picture";
+    EXPECT_EQ(Pixel(36, 16), kRed) << "the tip panel hides the figure where it covers it";
+    EXPECT_EQ(Pixel(50, 4), kRed);
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
+}
+
 TEST(UIDrawOrder, ShownWindowsOfALayerKeepInsideItsDepth)
 {
     using Game::Ui::DrawOrder::WindowDepth;

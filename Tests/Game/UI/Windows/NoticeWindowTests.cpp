@@ -21,6 +21,19 @@ using namespace ZorvoEngine::UI;
 
 namespace
 {
+// A loading window that covers the screen while it shows.
+class CoveringWindow final : public UIWindow
+{
+    ZORVO_CLASS(CoveringWindow, UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return System::String::New("Wn004"); }
+    bool CoversLaterWindows() const override { return true; }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(CoveringWindow, "Assembly-CSharp.dll", "", "NoticeTestCoveringWindow") {}
+
+namespace
+{
 struct FixedClock final : GameClock::Source
 {
     float dt = 0.25f;
@@ -139,6 +152,30 @@ TEST_F(NoticeWindowTest, ATipComesUpRisesAndGoesAfterThreeSecondsTheNextWaitsFor
     for (int n = 0; n < 20; ++n)
         Frame();
     EXPECT_FALSE(window->TipsRunning());
+}
+
+// A notice that comes while the loading window covers the screen waits until it has gone: the map's
+// notices are seen over the map, not lost under the loading window.
+TEST_F(NoticeWindowTest, ATipWaitsWhileTheLoadingWindowCoversTheScreen)
+{
+    Ref<GameObject> object = UITest::MakeUIObject("Wn004", canvas, Rect::Make(0, 0, 10, 10));
+    Ref<CoveringWindow> loading = object->AddComponent<CoveringWindow>();
+    loading->Setup();
+    manager->RegisterWindow(loading);
+    manager->Open(4, System::Array<int32_t>::New(0));
+    // The game's manager, as the notices find it.
+    ASSERT_EQ(Ui::UIManager::Instance().Get(), manager.Get());
+    ASSERT_TRUE(manager->LoadingCovers());
+    window->QueueTip(S("AB"));
+    for (int n = 0; n < 20; ++n)
+        Frame();
+    EXPECT_FALSE(Slot(0)->IsVisible());
+    EXPECT_EQ(window->QueuedTips(), 1);
+    manager->Close(4, true);
+    Frame();
+    EXPECT_TRUE(Slot(0)->IsVisible());
+    EXPECT_EQ(SlotText(0), "AB");
+    UITest::DestroyNow(object);
 }
 
 TEST_F(NoticeWindowTest, MarqueeTextsRunPriorityFirstAcrossTheStrip)

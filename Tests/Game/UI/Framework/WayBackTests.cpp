@@ -1,0 +1,246 @@
+// What stands in front and where Back leads: the drawing rule over shown windows (the window opened
+// last over the windows opened before it, whatever their layers; the boxes, the blocker and the
+// notices over them; the windows behind the front one taking no taps), and a window's way back
+// bringing back the window it was opened from, the window a link leaves staying under the one it
+// opens.
+#include "Tests/Game/UI/Framework/FrameworkTestSupport.h"
+
+#include "Game/UI/Framework/UIDrawOrder.h"
+#include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Core/Transform.h"
+
+#include <gtest/gtest.h>
+
+using namespace Game;
+using namespace ZorvoEngine;
+using FrameworkTest::MakeWindow;
+using FrameworkTest::Trace;
+using System::Ref;
+using Standing = Game::Ui::DrawOrder::Standing;
+
+namespace
+{
+std::string Placement(const std::vector<Ui::DrawOrder::Placed>& placed)
+{
+    std::string s;
+    for (const Ui::DrawOrder::Placed& p : placed)
+        s += (s.empty() ? "" : " ") + std::to_string(p.id) + "@" + std::to_string(p.layer) + (p.takesTaps ? "" : "-");
+    return s;
+}
+
+TEST(DrawOrderRule, TheWindowOpenedLastStandsInFrontAndTakesTheTaps)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Ui::DrawOrder::ShownWindow> shown;
+        // Back first: id@layer, "-" for a window that takes no taps.
+        const char* placed;
+    };
+    const Case cases[] = {
+        {"the main window with the HUD beside it, then a list over it: the HUD keeps its taps only with the main window in front",
+         {{49, 0, 1, Standing::Beside}, {2, 2, 2, Standing::Home}, {103, 2, 3, Standing::Beside}},
+         "49@0 2@2 103@2"},
+        {"a list opened over the main window shuts the HUD's taps",
+         {{49, 0, 1, Standing::Beside}, {2, 2, 2, Standing::Home}, {103, 2, 3, Standing::Beside}, {71, 2, 4, Standing::Window}},
+         "49@0- 2@2- 103@2- 71@2"},
+        {"the settings opened over the login window's server list stand on the list's layer, in front",
+         {{101, 2, 1, Standing::Home}, {116, 3, 2, Standing::Window}, {53, 2, 3, Standing::Window}},
+         "101@2- 116@3- 53@3"},
+        {"a window of a higher layer opened later stays on its own layer",
+         {{101, 2, 1, Standing::Home}, {53, 2, 2, Standing::Window}, {116, 3, 3, Standing::Window}},
+         "101@2- 53@2- 116@3"},
+        {"the notices over the message box and every window, taking no taps from the box",
+         {{5, 6, 1, Standing::Notice}, {25, 2, 2, Standing::Window}, {1, 9, 3, Standing::Box}, {53, 7, 4, Standing::Window}},
+         "25@2- 53@7- 1@9 5@9"},
+        {"the loading window covers every window, a picture notice opened after it included, under a box",
+         {{2, 2, 1, Standing::Home}, {4, 2, 2, Standing::Cover}, {117, 8, 3, Standing::Window}, {1, 9, 4, Standing::Box}},
+         "2@2- 117@8- 4@8- 1@9"},
+        {"the blocker over every window but an open message box, which takes its taps",
+         {{45, 2, 1, Standing::Window}, {1, 9, 2, Standing::Box}, {3, 9, 3, Standing::Blocker}},
+         "45@2- 3@9- 1@9"},
+        {"a window left behind the main window takes no taps while the HUD beside it does",
+         {{105, 2, 1, Standing::Window}, {49, 0, 2, Standing::Beside}, {2, 2, 3, Standing::Home}, {103, 2, 4, Standing::Beside}},
+         "49@0 105@2- 2@2 103@2"},
+        {"the guide over the window it guides passes the taps to it",
+         {{71, 2, 1, Standing::Window}, {56, 7, 2, Standing::Guide}},
+         "71@2 56@7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Placement(Ui::DrawOrder::Arrange(c.shown)), c.placed) << c.what;
+}
+
+class WayBackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::StartEngine();
+        Trace().clear();
+        EventHub::Release();
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(System::String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Connect();
+        for (int i = 0; i < 10; ++i)
+            roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+        manager->SetLayerRoots(roots);
+        // 2 the main window; 12, 20, 30 a list, a detail and a card on layer 2; 50 a window of layer 4.
+        for (const auto& [id, layer] : std::vector<std::pair<int32_t, int32_t>>{{2, 2}, {12, 2}, {20, 2}, {30, 2}, {50, 4}})
+        {
+            Ref<TraceWindow> w = MakeWindow(System::String::Format(u"Wn{0:D3}", id)->ToUtf8().c_str());
+            w->Setup();
+            w->SetLayerIndex(layer);
+            w->CachedTransform()->SetParent(roots[size_t(layer)]->get_transform(), false);
+            manager->RegisterWindow(w);
+            windows.push_back(w);
+        }
+        Trace().clear();
+    }
+    void TearDown() override
+    {
+        for (const Ref<TraceWindow>& w : windows)
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(w->CachedGameObject().Get()));
+        for (const Ref<GameObject>& r : roots)
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(managerObject.Get()));
+        Ui::UIManager::ResetStaticsForTests();
+        EventHub::Release();
+    }
+    static WindowArgs Args(std::initializer_list<int32_t> v) { return System::Array<int32_t>::From(v); }
+    static std::vector<int32_t> History()
+    {
+        std::vector<int32_t> ids;
+        for (const HistoryEntry& e : Ui::UIManager::HistorySnapshot())
+            ids.push_back(e.windowId);
+        return ids;
+    }
+    std::string ShownNow()
+    {
+        std::string s;
+        for (const Ui::DrawOrder::Placed& p : manager->DrawingOrder())
+            s += (s.empty() ? "" : " ") + std::to_string(p.id);
+        return s;
+    }
+    Ref<TraceWindow> Window(int32_t id)
+    {
+        for (const Ref<TraceWindow>& w : windows)
+            if (w->GetWindowId() == id)
+                return w;
+        return nullptr;
+    }
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    std::vector<Ref<GameObject>> roots;
+    std::vector<Ref<TraceWindow>> windows;
+};
+} // namespace
+
+// The bag puts itself away from the history before its item's link opens the enhancement: the bag
+// stays under it, and the enhancement's close brings it back; the bag's own back then leads to the
+// main window it came from. A frame between the two is two actions: the bag is gone by then.
+TEST_F(WayBackTest, ALinkFromAWindowThatPutsItselfAwayKeepsItUnderTheWindowItOpens)
+{
+    manager->Navigate(2, Args({0}));
+    manager->Navigate(12, Args({1}));
+    manager->GoBack();
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(History(), (std::vector<int32_t>{20, 12, 2}));
+    EXPECT_EQ(ShownNow(), "20");
+    EXPECT_EQ(Ui::UIManager::CameFromId(20), 12);
+    Trace().clear();
+    Game::UIManager::Dismiss(20);
+    EXPECT_EQ(ShownNow(), "12");
+    EXPECT_EQ(Trace(), "hide20 params12(1)") << "the bag comes back as it was opened";
+    Game::UIManager::Dismiss(12);
+    EXPECT_EQ(ShownNow(), "2");
+    EXPECT_TRUE(History() == std::vector<int32_t>{2});
+
+    manager->Navigate(12, Args({1}));
+    manager->GoBack();
+    manager->LateUpdate();
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(History(), (std::vector<int32_t>{20, 2}));
+
+    // An outcome that took another window's place (a battle's result over the battle) and puts
+    // itself away before its tip's link is no place to come back to: the link's window goes back to
+    // what the history brought back in its stead.
+    manager->ReplaceTop(30, Args({3}));
+    EXPECT_TRUE(Ui::UIManager::IsOutcome(30));
+    manager->GoBack();
+    manager->Navigate(12, Args({1}));
+    EXPECT_EQ(History(), (std::vector<int32_t>{12, 2}));
+    EXPECT_EQ(Ui::UIManager::CameFromId(12), 2);
+    manager->Navigate(30, Args({3}));
+    EXPECT_FALSE(Ui::UIManager::IsOutcome(30)) << "navigated to, it is a place again";
+}
+
+// A window opened (not navigated to) comes from the window in front; its way back closes it alone
+// while that window still shows, and brings that window back when it had put itself away.
+TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
+{
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    EXPECT_EQ(Ui::UIManager::CameFromId(12), 2);
+    Trace().clear();
+    Game::UIManager::Dismiss(12);
+    EXPECT_EQ(Trace(), "hide12") << "the main window, still shown, is not shown again";
+    EXPECT_EQ(ShownNow(), "2");
+
+    // The list closes itself as it opens the card: the card's close brings the list back.
+    manager->Open(12, Args({7}));
+    manager->Close(12, true);
+    manager->Open(30, Args({3}));
+    EXPECT_EQ(Ui::UIManager::CameFromId(30), 12);
+    Trace().clear();
+    Game::UIManager::Dismiss(30);
+    EXPECT_EQ(Trace(), "hide30 params12(7)");
+    EXPECT_EQ(ShownNow(), "2 12");
+
+    // A navigation from a window opened over the current one: both come back, that window in front.
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(ShownNow(), "20");
+    Game::UIManager::Dismiss(20);
+    EXPECT_EQ(ShownNow(), "2 12");
+    EXPECT_EQ(History(), (std::vector<int32_t>{2}));
+}
+
+// A window the way back brings again stands where the window it replaces stood: the card opened from
+// the list (on a layer of its own) stays in front of the main window the list goes back to, which is
+// not lifted over it.
+TEST_F(WayBackTest, AWindowBroughtBackStandsWhereTheOneItReplacesStood)
+{
+    manager->Navigate(2, Args({0}));
+    manager->Navigate(12, Args({1}));
+    manager->Open(50, Args({4}));
+    manager->LateUpdate();
+    manager->GoBack();
+    EXPECT_TRUE(Window(50)->IsShown()) << "the card stays";
+    EXPECT_EQ(ShownNow(), "2 50");
+    EXPECT_EQ(manager->DrawnLayerOf(Ref<UIWindow>(Window(2).Get())), 2);
+    EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(50)->CachedGameObject()));
+    EXPECT_FALSE(Ui::DrawOrder::TakesTaps(Window(2)->CachedGameObject()));
+}
+
+// A window opened over one of a higher layer is drawn on that layer in front of it, and the window
+// behind takes no taps; once it closes the window behind takes them again.
+TEST_F(WayBackTest, AWindowOpenedOverAHigherLayerIsDrawnThereAndShutsTheTapsBehind)
+{
+    manager->Navigate(2, Args({0}));
+    manager->Open(50, Args({4}));
+    manager->Open(30, Args({3}));
+    EXPECT_EQ(Window(30)->CachedTransform()->get_parent().Get(), roots[4]->get_transform().Get());
+    EXPECT_EQ(Window(30)->GetLayerIndex(), 2) << "its own layer stays its own";
+    EXPECT_EQ(manager->DrawnLayerOf(Ref<UIWindow>(Window(30).Get())), 4);
+    EXPECT_FALSE(Ui::DrawOrder::TakesTaps(Window(50)->CachedGameObject()));
+    EXPECT_FALSE(Ui::DrawOrder::TakesTaps(Window(2)->CachedGameObject()));
+    EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(30)->CachedGameObject()));
+    Game::UIManager::Dismiss(30);
+    EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(50)->CachedGameObject()));
+    EXPECT_FALSE(Ui::DrawOrder::TakesTaps(Window(2)->CachedGameObject()));
+    Game::UIManager::Dismiss(50);
+    EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(2)->CachedGameObject()));
+    // Opened again with nothing over the main window, it stands on its own layer.
+    manager->Open(30, Args({3}));
+    EXPECT_EQ(manager->DrawnLayerOf(Ref<UIWindow>(Window(30).Get())), 2);
+}

@@ -1,0 +1,151 @@
+// The explorer's checks of what stands in front, each failing on a planted fault and passing what
+// the game rightly shows: the drawing order of the shown windows, where a window's way back leads,
+// and a tap on a window behind the front one.
+
+#include "Tools/GameSample/ExploreOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace GameExplore;
+
+struct OrderCase
+{
+    const char* what;
+    std::vector<DrawnWindow> shown;
+    const char* fault; // empty: none
+};
+
+TEST(ExploreOrder, TheWindowOpenedLastIsDrawnOverTheOthersAndTheNoticesOverAll)
+{
+    const OrderCase cases[] = {
+        {"a list, the card opened from it on the same layer and the notices",
+         {{71, 2, 3, 10, Stands::Window}, {84, 2, 4, 11, Stands::Window}, {5, 9, 0, 12, Stands::Notice}},
+         ""},
+        {"the settings opened over the login window's server list, raised onto the list's layer",
+         {{101, 2, 0, 1, Stands::Home}, {116, 3, 0, 2, Stands::Window}, {53, 3, 1, 3, Stands::Window}},
+         ""},
+        {"the main window brought back under the card opened from the list it replaced",
+         {{2, 2, 0, 4, Stands::Home}, {108, 2, 1, 5, Stands::Window}, {103, 2, 2, 3, Stands::Beside}},
+         ""},
+        {"the message box over a window opened after it, the loading window over the main window",
+         {{1, 9, 1, 5, Stands::Box}, {45, 4, 0, 6, Stands::Window}, {4, 4, 1, 7, Stands::Cover}, {2, 2, 0, 4, Stands::Home}},
+         ""},
+        {"the floating texts' overlay over the notices", {{8, 10, 0, 3, Stands::Beside}, {5, 9, 0, 2, Stands::Notice}}, ""},
+        // Planted: the settings opened after the server list, behind it on the list's lower layer.
+        {"the settings under the server list",
+         {{101, 2, 0, 1, Stands::Home}, {53, 2, 1, 3, Stands::Window}, {116, 3, 0, 2, Stands::Window}},
+         "drawn under: window 53 (opened after it) is drawn under window 116 (layer 2 place 1, under layer 3 place 0)"},
+        // Planted: a notice under the window it fades over.
+        {"a notice under the training window's button",
+         {{25, 2, 0, 1, Stands::Window}, {5, 6, 0, 2, Stands::Notice}, {53, 7, 0, 3, Stands::Window}},
+         "drawn under: window 5 (the notices) is drawn under window 53 (layer 6 place 0, under layer 7 place 0)"},
+        // Planted: a picture notice over the loading window.
+        {"a picture notice over the loading window",
+         {{4, 2, 1, 1, Stands::Cover}, {117, 8, 0, 2, Stands::Window}},
+         "drawn under: window 4 (the loading window, which covers the screen) is drawn under window 117 (layer 2 place 1, under layer 8 place 0)"},
+        // Planted: a window opened over the message box's layer.
+        {"a message box under a window",
+         {{1, 9, 0, 1, Stands::Box}, {45, 9, 1, 2, Stands::Window}},
+         "drawn under: window 1 (a message box) is drawn under window 45 (layer 9 place 0, under layer 9 place 1)"},
+    };
+    for (const OrderCase& c : cases)
+        EXPECT_EQ(DrawnUnder(c.shown), c.fault) << c.what;
+}
+
+TEST(ExploreOrder, TheFrontWindowIsTheFrontMostThatTakesTaps)
+{
+    // The guide, the notices and the HUD take no taps from the window in front of them.
+    EXPECT_EQ(FrontWindow({{71, 2, 3, 1, Stands::Window}, {56, 7, 0, 2, Stands::Guide}, {5, 9, 0, 3, Stands::Notice}}), 71);
+    EXPECT_EQ(FrontWindow({{2, 2, 0, 1, Stands::Home}, {103, 2, 1, 2, Stands::Beside}}), 2);
+    EXPECT_EQ(FrontWindow({{2, 2, 0, 1, Stands::Home}, {1, 9, 0, 2, Stands::Box}, {3, 9, 1, 3, Stands::Blocker}}), 3);
+    EXPECT_EQ(FrontWindow({{8, 10, 0, 1, Stands::Beside}}), 0);
+}
+
+TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
+{
+    {
+        // The bag opens the enhancement, whose close brings the bag back in front; the bag's own back
+        // then leads to the main window it was opened from.
+        WayBackLeads leads;
+        leads.Opened(2, 71);
+        leads.Opened(71, 32);
+        EXPECT_EQ(leads.Left(32, 71, {2, 71, 103}), "");
+        EXPECT_EQ(leads.Left(71, 2, {2, 103}), "");
+    }
+    {
+        // Planted: the enhancement's close shows the main window, the bag gone.
+        WayBackLeads leads;
+        leads.Opened(2, 71);
+        leads.Opened(71, 32);
+        EXPECT_EQ(leads.Left(32, 2, {2, 103}), "a way back that leads elsewhere: from window 32 to window 2, not window 71 (not shown), which it was opened from");
+        // Judged once: the next way back of the same window is not held to it.
+        EXPECT_EQ(leads.Left(32, 2, {2}), "");
+    }
+    {
+        // Planted: the settings' X leaves the help it opened over the login window in front.
+        WayBackLeads leads;
+        leads.Opened(101, 53);
+        leads.Opened(53, 57);
+        leads.Opened(57, 53);
+        EXPECT_EQ(leads.From(53), 101) << "a window opened again from the one it opened keeps where it came from";
+        leads.Opened(2, 53);
+        EXPECT_EQ(leads.From(53), 101) << "a window known, brought in front again, keeps where it came from";
+        EXPECT_EQ(leads.Left(53, 57, {101, 57}), "a way back that leads elsewhere: from window 53 to window 57, not window 101 (shown behind it), which it was opened from");
+    }
+    {
+        // Back on the main window, a level-up that waited for it comes over it; over another window
+        // it would be a way back that leads elsewhere.
+        WayBackLeads leads;
+        leads.Opened(2, 35);
+        EXPECT_EQ(leads.Left(35, 10, {2, 10, 103}, true), "");
+        leads.Opened(16, 15);
+        EXPECT_EQ(leads.Left(15, 10, {16, 10}, false), "a way back that leads elsewhere: from window 15 to window 10, not window 16 (shown behind it), which it was opened from");
+    }
+    {
+        // A way back that did not put its window away is the silent check's to judge, and a window
+        // the server put away is forgotten.
+        WayBackLeads leads;
+        leads.Opened(2, 36);
+        EXPECT_EQ(leads.Left(36, 36, {2, 36}), "");
+        leads.Opened(2, 45);
+        leads.Forget(45);
+        EXPECT_EQ(leads.Left(45, 101, {101}), "");
+    }
+}
+
+TEST(ExploreOrder, ATapOnAWindowBehindTheFrontOneMustNotAct)
+{
+    struct Case
+    {
+        const char* control;
+        int32_t window;
+        Stands stands;
+        int32_t front;
+        Stands frontStands;
+        bool acted;
+        const char* fault;
+    };
+    const Case cases[] = {
+        // The front window's own control, the HUD beside the main window, the guide's pointer, and a
+        // tap that did nothing.
+        {"53/SettingsClose", 53, Stands::Window, 53, Stands::Window, true, ""},
+        {"103/ChatBar", 103, Stands::Beside, 2, Stands::Home, true, ""},
+        {"56/GuideArrow", 56, Stands::Guide, 71, Stands::Window, true, ""},
+        {"101/SocialLoginButton", 101, Stands::Home, 53, Stands::Window, false, ""},
+        // Planted: the login window's social login tapped while its settings are open over it, and the
+        // chat bar tapped behind a card.
+        {"101/SocialLoginButton", 101, Stands::Home, 53, Stands::Window, true,
+         "a tap on 101/SocialLoginButton of window 101, behind window 53 in front, acted: a request went out"},
+        {"103/ChatBar", 103, Stands::Beside, 108, Stands::Window, true,
+         "a tap on 103/ChatBar of window 103, behind window 108 in front, acted: a request went out"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BehindTapActed(c.control, c.window, c.stands, c.front, c.frontStands, c.acted, "a request went out"), c.fault) << c.control;
+}
+} // namespace

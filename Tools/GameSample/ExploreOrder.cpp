@@ -1,0 +1,116 @@
+#include "Tools/GameSample/ExploreOrder.h"
+
+#include <algorithm>
+
+namespace GameExplore
+{
+namespace
+{
+// The overlay canvas's layer: drawn after the root canvas's, beyond the rule of the windows.
+constexpr int32_t kOverlayLayer = 10;
+
+bool Ordinary(Stands s) { return s == Stands::Window || s == Stands::Home; }
+
+bool TakesTheTaps(Stands s) { return Ordinary(s) || s == Stands::Cover || s == Stands::Blocker || s == Stands::Box; }
+
+// Whether a is drawn after (over) b.
+bool Over(const DrawnWindow& a, const DrawnWindow& b) { return a.layer != b.layer ? a.layer > b.layer : a.sibling > b.sibling; }
+
+std::string Name(const DrawnWindow& w) { return "window " + std::to_string(w.id); }
+
+std::string Under(const DrawnWindow& top, const std::string& why, const DrawnWindow& over)
+{
+    return "drawn under: " + Name(top) + " (" + why + ") is drawn under " + Name(over) + " (layer " + std::to_string(top.layer) + " place " +
+           std::to_string(top.sibling) + ", under layer " + std::to_string(over.layer) + " place " + std::to_string(over.sibling) + ")";
+}
+} // namespace
+
+int32_t FrontWindow(const std::vector<DrawnWindow>& shown)
+{
+    const DrawnWindow* front = nullptr;
+    for (const DrawnWindow& w : shown)
+        if (TakesTheTaps(w.stands) && w.layer != kOverlayLayer && (front == nullptr || Over(w, *front)))
+            front = &w;
+    return front != nullptr ? front->id : 0;
+}
+
+std::string DrawnUnder(const std::vector<DrawnWindow>& shown)
+{
+    for (const DrawnWindow& top : shown)
+        for (const DrawnWindow& other : shown)
+        {
+            if (&top == &other || other.layer == kOverlayLayer || !Over(other, top))
+                continue;
+            switch (top.stands)
+            {
+            case Stands::Window:
+            case Stands::Home:
+                if (Ordinary(other.stands) && top.opened > 0 && other.opened > 0 && top.opened > other.opened)
+                    return Under(top, "opened after it", other);
+                break;
+            case Stands::Box:
+                if (Ordinary(other.stands) || other.stands == Stands::Beside || other.stands == Stands::Cover)
+                    return Under(top, "a message box", other);
+                break;
+            case Stands::Cover:
+                if (Ordinary(other.stands) || other.stands == Stands::Beside)
+                    return Under(top, "the loading window, which covers the screen", other);
+                break;
+            case Stands::Notice: return Under(top, "the notices", other);
+            case Stands::Beside:
+            case Stands::Guide:
+            case Stands::Blocker: break;
+            }
+        }
+    return {};
+}
+
+void WayBackLeads::Opened(int32_t from, int32_t to)
+{
+    if (from <= 0 || to <= 0 || from == to)
+        return;
+    // A window that comes back in front (where another came from, or one still known) was not
+    // opened from the window tapped: it keeps where it came from.
+    if (From(from) == to || m_From.count(to) != 0)
+        return;
+    m_From[to] = from;
+}
+
+std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home)
+{
+    const auto found = m_From.find(leaving);
+    if (found == m_From.end())
+        return {};
+    const int32_t from = found->second;
+    m_From.erase(found);
+    if (shown.count(leaving) != 0)
+        return {};
+    // Back home, what the game brings over the main window there (a level-up that waited for it)
+    // stands over the right window.
+    if (front == from || (home && shown.count(from) != 0))
+        return {};
+    const std::string where = front > 0 ? "window " + std::to_string(front) : "no window";
+    return "a way back that leads elsewhere: from window " + std::to_string(leaving) + " to " + where + ", not window " + std::to_string(from) +
+           (shown.count(from) != 0 ? " (shown behind it)" : " (not shown)") + ", which it was opened from";
+}
+
+void WayBackLeads::Forget(int32_t window) { m_From.erase(window); }
+
+int32_t WayBackLeads::From(int32_t window) const
+{
+    const auto found = m_From.find(window);
+    return found != m_From.end() ? found->second : 0;
+}
+
+std::string BehindTapActed(const std::string& control, int32_t window, Stands stands, int32_t front, Stands frontStands, bool acted,
+                           const std::string& what)
+{
+    if (!acted || front <= 0 || window == front || stands == Stands::Guide || stands == Stands::Notice)
+        return {};
+    // Beside a home window in front the HUD takes its taps.
+    if (frontStands == Stands::Home && stands == Stands::Beside)
+        return {};
+    return "a tap on " + control + " of window " + std::to_string(window) + ", behind window " + std::to_string(front) +
+           " in front, acted" + (what.empty() ? std::string() : ": " + what);
+}
+} // namespace GameExplore

@@ -1,0 +1,70 @@
+#pragma once
+// The explorer's checks of what stands in front and where Back leads (docs/game-sample-walk.md, "The
+// explorer"): a window's way back brings back the window it was opened from, a control of a window
+// behind the front one does not act on a tap, and the window opened last is drawn over the windows
+// opened before it, the notices over all. Like the other checks they know nothing of the engine: the
+// explorer reads the screen for them, and the tests feed them planted faults.
+
+#include "Game/UI/Framework/UIDrawOrder.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace GameExplore
+{
+// How a shown window stands among the others, as the UI's drawing rule says (UIDrawOrder.h).
+using Stands = Game::Ui::DrawOrder::Standing;
+
+// A shown window where it is drawn: its layer and its place among the windows of that layer, and when
+// it was last opened (a higher number is later; 0: not known).
+struct DrawnWindow
+{
+    int32_t id = 0;
+    int32_t layer = 0;
+    int32_t sibling = 0;
+    uint64_t opened = 0;
+    Stands stands = Stands::Window;
+};
+
+// The window that takes the taps before every other: the front-most ordinary window, home window,
+// covering loading window, blocker or box; 0 when none shows.
+int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
+
+// Drawn under: the window opened last must be drawn over every window opened before it, the message
+// box over every ordinary window, the covering loading window over every window but the boxes, the
+// blocker and the notices, and the notices over every window. The fault in words ("drawn under: ..."),
+// or empty.
+std::string DrawnUnder(const std::vector<DrawnWindow>& shown);
+
+// A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
+// tap on B's own Back, Close or X that puts B away must bring A back in front.
+class WayBackLeads
+{
+public:
+    // A tap on a control of window `from`, the front window then, brought window `to` in front.
+    void Opened(int32_t from, int32_t to);
+    // A tap on the way back of window `leaving` put it away; `front` is the front window now and
+    // `shown` the windows shown; `home`: the window it came from is the main window, over which
+    // the game may bring what waited for it. The fault in words, or empty.
+    std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false);
+    // The window went by other means (the server, a jump home): where it came from is forgotten.
+    void Forget(int32_t window);
+    void Reset() { m_From.clear(); }
+    // The window B was opened from (0: not known).
+    int32_t From(int32_t window) const;
+
+private:
+    std::map<int32_t, int32_t> m_From;
+};
+
+// A tap on a control of a window behind the front one must not act: the front window takes the
+// taps before every window opened before it (a box's shade, a panel over a list). The window tapped,
+// the front window at the tap, and whether the tap changed anything (a request, a window opened or
+// closed, a part of the tapped window); the fault in words, or empty. A control of the HUD beside a
+// home window in front, of the guide, or of the front window itself, is no fault.
+std::string BehindTapActed(const std::string& control, int32_t window, Stands stands, int32_t front, Stands frontStands, bool acted,
+                           const std::string& what);
+} // namespace GameExplore
