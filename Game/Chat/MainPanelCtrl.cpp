@@ -52,6 +52,15 @@ void MainPanelCtrl::RefreshBadges()
     services.SetMainBadge(MainBadge::Group, GroupBadge);
 }
 
+void MainPanelCtrl::RefreshBagBadges()
+{
+    ChatServices& services = GetChatServices();
+    if (!services.MainWindowLoaded())
+        return;
+    services.SetMainBadge(MainBadge::Bag, Inventory::HasBadge());
+    services.SetMainBadge(MainBadge::Module3, services.HasDrawBadge());
+}
+
 void MainPanelCtrl::RefreshNoticeBadge()
 {
     ChatServices& services = GetChatServices();

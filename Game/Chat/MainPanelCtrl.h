@@ -35,6 +35,9 @@ public:
     void SetGroupBadge(bool on);
     // Each badge object from its feature's test, in a fixed order (also RefreshNoticeMarks).
     void RefreshBadges();
+    // The badges that read the bag alone (the bag's own, the draw's tokens): the bag arrives and
+    // changes while the main window shows, after its RefreshBadges.
+    void RefreshBagBadges();
     // The notice badge: unlock 33 and window 12's notice flag (also RefreshWin12Mark).
     void RefreshNoticeBadge();
 };

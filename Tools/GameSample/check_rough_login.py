@@ -14,8 +14,8 @@ breaks off ends in the connection's notice over the loading window, with no main
 (Screenshot-login-map-broken.png); the remembered account's Start and the account form with the issued
 credentials each log in (1,71), and the login again shows the home map as the first did, the tree
 beside the top buttons (Screenshot-login-first-map.png, Screenshot-login-second-map.png), sends the first position
-report (2,6) and the group feature's entry (10,11) as the first did, has the Recruit badge and opens
-the group window at Legion's first tap; the account form is laid out with its inputs and buttons
+report (2,6) as the first did, has the Recruit badge, and opens the group that the first login founded
+at the registrar at Legion's first tap (each login asks for the group's record, 10,11); the account form is laid out with its inputs and buttons
 (Screenshot-login-form.png); the question after a second role on the device shows its two buttons
 (Screenshot-login-account-dialog.png) and its Leave answers it (1,78). Neither log may hold "could not be
 loaded", "timed out", "Freeing memory that no allocator owns", "No per-account reset" or an exception.
@@ -86,14 +86,16 @@ def server_failures(work):
             failures.append("the server %s took %d %s %s, not %d"
                             % ("before it went away" if run == 0 else "once back", count, what, pair, expected))
     # The two account logins of the same run enter the map alike: the login again, as the first, sends
-    # the character's first position report (2,6) and enters the group feature (10,11).
+    # the character's first position report (2,6). The new role is in no group, so neither map entry
+    # enters the group feature; each login enters it by taps (10,11): the first founds a group at the
+    # registrar, whose window then shows it, and the login again opens it at Legion's first tap.
     logins = []
     for connection, pair in frames[1]:
         if pair == (1, 71) and connection not in logins:
             logins.append(connection)
     for which, connection in zip(("first", "second"), logins[:2]):
         sent = set(pair for c, pair in frames[1] if c == connection)
-        for pair, what in [((2, 6), "the first position report"), ((10, 11), "the group feature's entry")]:
+        for pair, what in [((2, 6), "the first position report"), ((10, 11), "the group's record")]:
             if pair not in sent:
                 failures.append("the %s account login sent no %s %s" % (which, what, pair))
     return failures

@@ -6,6 +6,7 @@
 #include "Game/Bag/Win71View.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Win10Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -134,6 +135,7 @@ void NetManager::OnMsg_3_1(NetMessage& m)
         Inventory::Reload();
         Inventory::SetLoaded(true);
     }
+    MainPanelCtrl::Instance()->RefreshBagBadges();
 }
 
 void NetManager::OnMsg_3_2(NetMessage& m)
@@ -163,6 +165,7 @@ void NetManager::OnMsg_3_2(NetMessage& m)
             Refused("(3,2)", "item slot " + std::to_string(slot) + " is outside the item array");
         Inventory::RemoveSlot(slot);
     }
+    MainPanelCtrl::Instance()->RefreshBagBadges();
     if (notify != 1)
         return;
     ConditionWatchCtrl::Instance()->Check(5, itemId);

@@ -2,11 +2,14 @@
 // second flag set and the counter pairs, the group values, the feature switches, the map entry and
 // position, the busy roles, and the registration of every pair of these modules.
 
+#include "Game/Bag/Inventory.h"
+#include "Game/Chat/ChatServices.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module3/Win73Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -109,6 +112,49 @@ TEST_F(StateReplyTest, OneSlotChangesWithItsNotices)
                                                    {"OnBagChanged", {}},
                                                    {"RemoveSlot", {90}}}));
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+// The main window as the badges see it: loaded, each badge object's state kept; the draw badge is
+// the draw window's own test of the bag.
+class BadgeWindow final : public ChatServices
+{
+public:
+    std::map<MainBadge, bool> badges;
+    bool HasDrawBadge() override { return Win73Ctrl::HasBadge(); }
+    bool MainWindowLoaded() override { return true; }
+    void SetMainBadge(MainBadge badge, bool on) override { badges[badge] = on; }
+};
+
+TEST_F(StateReplyTest, TheBagsBadgesFollowTheBagThatArrivesAfterTheMainWindow)
+{
+    // The main window shows before the map entry's answer brings the bag: the draw tokens that
+    // arrive then light the Recruit badge, and their slot emptied puts it out.
+    System::Ref<System::Array<ItemRow>> items = System::Array<ItemRow>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*items)[i] = NewRecord<ItemRow>();
+        (*items)[i].id = i == 0 ? 501 : Win73Ctrl::kToken;
+        (*items)[i].kind = 60;
+    }
+    ConfigTables::FillItemRows(items);
+    BadgeWindow window;
+    ChatServices* before = &GetChatServices();
+    SetChatServices(&window);
+    Inventory::Install(std::make_shared<Bag::Inventory>());
+    Player()->SetExtraBagSlots(0);
+    Deliver(3, 1, ByteWriter().U16(8).U16(2).U16(0).Raw(ItemBytes(501)).U16(5).Raw(ItemBytes(Win73Ctrl::kToken, 10)));
+    const bool afterList = window.badges[MainBadge::Module3];
+    Deliver(3, 2, ByteWriter().U8(2).U16(5).U8(0));
+    const bool afterEmptied = window.badges[MainBadge::Module3];
+    Deliver(3, 2, ByteWriter().U8(1).U16(6).U8(0).Raw(ItemBytes(Win73Ctrl::kToken, 1)));
+    const bool afterOne = window.badges[MainBadge::Module3];
+    const bool bagTold = window.badges.count(MainBadge::Bag) != 0;
+    Inventory::Install(nullptr);
+    SetChatServices(before);
+    EXPECT_TRUE(afterList) << "ten tokens in the bag's list";
+    EXPECT_FALSE(afterEmptied) << "the tokens' slot emptied";
+    EXPECT_TRUE(afterOne) << "a token put into the bag";
+    EXPECT_TRUE(bagTold) << "the bag's own badge is told with it";
 }
 
 TEST_F(StateReplyTest, SwapAndFieldChangesOfItems)
