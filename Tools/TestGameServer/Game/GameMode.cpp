@@ -144,6 +144,7 @@ void GameRules::EnterGame(std::function<void(Request&)> tell) { m_EnterGame.push
 void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(fn); }
 void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
+void GameRules::Priced(uint8_t id, PricedAction action) { m_Priced[id] = std::move(action); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 

@@ -110,6 +110,28 @@ using CounterFn = std::function<bool(Request&, uint8_t id, uint8_t& value, uint8
 using ValueFn = std::function<bool(Request&, uint8_t id, uint16_t& value)>;
 using DateFn = std::function<bool(Request&, uint8_t id, double& date)>;
 
+// A priced action of the game's registry, asked for with (3,30) and used with (3,31): what a use
+// costs (a resource kind and an amount) and the counters and date the game keeps beside it.
+struct PricedOffer
+{
+    uint16_t value = 0;
+    uint8_t costKind = 1;
+    uint32_t price = 0;
+    uint8_t counter1[3] = {0, 0, 0}; // id, count, limit; id 0: none
+    uint8_t counter2[3] = {0, 0, 0};
+    uint8_t dateId = 0;
+    double date = 0;
+    uint32_t countB = 0;
+};
+// The offer of an action for the request's param (false: the game mode has none, the fallback
+// answers), and its use: it reads what the request carries after the param, pays and acts, and
+// returns the use's result code (1 done; anything else refuses the use, nothing changed).
+struct PricedAction
+{
+    std::function<bool(Request&, uint16_t param, PricedOffer& offer)> offer;
+    std::function<uint8_t(Request&, uint16_t param, const PricedOffer& offer)> use;
+};
+
 // What the features register: a feature's registration function gets this once, before the state
 // is opened.
 class GameRules
@@ -124,12 +146,15 @@ public:
     // Tells a player entering the game the feature's part of the state, with the map entry's report.
     void EnterGame(std::function<void(Request&)> tell);
     void Counter(uint8_t id, CounterFn fn);
+    // A priced action the feature owns (PricedFeature.cpp answers (3,30) and (3,31) by them).
+    void Priced(uint8_t id, PricedAction action);
     void Value(uint8_t id, ValueFn fn);
     void Date(uint8_t id, DateFn fn);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
     const std::map<uint8_t, ValueFn>& Values() const { return m_Values; }
     const std::map<uint8_t, DateFn>& Dates() const { return m_Dates; }
+    const std::map<uint8_t, PricedAction>& PricedActions() const { return m_Priced; }
 
 private:
     friend class GameMode;
@@ -140,6 +165,7 @@ private:
     std::map<uint8_t, CounterFn> m_Counters;
     std::map<uint8_t, ValueFn> m_Values;
     std::map<uint8_t, DateFn> m_Dates;
+    std::map<uint8_t, PricedAction> m_Priced;
 };
 
 class GameMode
