@@ -356,15 +356,15 @@ def main():
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
-    # state show. The tasks' badge is gone: the flags the developer step had sent again hold no task
-    # reached, which the collection's flag (set later) makes the task list count anew. The day-task
-    # claim's flag asks the daily boxes' points again, and the box the daily step claimed no longer
-    # lights the sub-panel's aggregate badge.
+    # state show. The flags the developer step had sent again hold no task reached, which the
+    # collection's flag (set later) makes the task list count anew; the coins the first stage's
+    # battle won at the end reach the coins task again ("Task done"), whose claim lights the tasks'
+    # badge and with it the sub-panel's aggregate badge.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Role FeatureEntry"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Win36"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -1763,10 +1763,13 @@ def main():
         if title < 300:
             failures.append("the result screenshot shows no victory title (%d gold pixels)" % title)
         failures += pixel_failures("the result screenshot", image, [
-            (300, 300, (76, 58, 34), "victory panel"), (512, 600, (242, 216, 140), "confirm button"),
+            (300, 300, (76, 58, 34), "victory panel"), (512, 622, (242, 216, 140), "confirm button"),
             (20, 700, (50, 82, 24), "battle scene under the shade"),
-            (255, 430, (82, 133, 144), "first reward's icon (the stage's 300 coins)"),
-            (323, 428, (154, 56, 39), "second reward's icon (the healing potions)"), (392, 428, (60, 70, 123), "third reward's icon (the tonic)")])
+            # The stage's reward group in its order: the healing potions, the tonic, the elixir, then
+            # the 300 coins.
+            (255, 430, (154, 56, 39), "first reward's icon (the healing potions)"),
+            (323, 428, (60, 70, 123), "second reward's icon (the tonic)"), (392, 428, (52, 112, 54), "third reward's icon (the elixir)"),
+            (460, 428, (82, 133, 144), "fourth reward's icon (the stage's 300 coins)")])
         # The lord's experience (120) in white under its caption, three digits; no second sum beside it,
         # the coins being among the rewards, as the stage promised them.
         digits = count_pixels(crop(image, 320, 288, 385, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)

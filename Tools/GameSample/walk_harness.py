@@ -40,9 +40,23 @@ def scaled(seconds):
     return seconds * int(text)
 
 
+# The game mode's rules for the sample and the scenario whose answers win over it (the walks' answers
+# on purpose); the game mode's state lives in WORK/game-state.db.
+GAME_RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "game-mode.json")
+ON_PURPOSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "TestGameServer", "Scenarios",
+                          "game-sample-on-purpose.scenario")
+STATE_FILE = "game-state.db"
+
+
+def game_mode_arguments(work):
+    """The server's flags of the game mode: the sample's rules, the state in WORK, the answers on purpose."""
+    return ["--game", GAME_RULES, "--state", os.path.join(work, STATE_FILE), "--over", os.path.normpath(ON_PURPOSE)]
+
+
 class GameServer:
-    """The test game server on a scenario with its resource folder WORK/Content, logging to
-    WORK/server.log; once it has listened, a restart takes the same ports."""
+    """The test game server in the game mode, the scenario its fallback, with its resource folder
+    WORK/Content, logging to WORK/server.log; once it has listened, a restart takes the same ports and
+    the state it kept (WORK/game-state.db)."""
 
     def __init__(self, server_bin, scenario, work, seconds):
         self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, scaled(seconds)
@@ -56,8 +70,8 @@ class GameServer:
         path = os.path.join(self.work, "server.log")
         self.log = open(path, "a")
         offset = self.log.tell()
-        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario, "--content",
-                   os.path.join(self.work, "Content"), "--seconds", str(self.seconds)]
+        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario] + game_mode_arguments(self.work) + [
+                   "--content", os.path.join(self.work, "Content"), "--seconds", str(self.seconds)]
         if self.http_port:
             command += ["--http-port", str(self.http_port)]
         for notice in NOTICES:

@@ -417,6 +417,30 @@ bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size
         frame.first = true;
         ++i;
     }
+    if (i < to && words[i] == "game")
+    {
+        frame.game = true;
+        for (++i; i < to;)
+        {
+            ScenarioFrame::GameTiming timing;
+            const bool later = words[i] == "later";
+            if ((!later && words[i] != "drop") || i + 1 >= to || !ScenarioPair(words[i + 1], timing.main, timing.sub))
+            {
+                error = "\"game\" is followed by \"later M,S MS\" or \"drop M,S\"";
+                return false;
+            }
+            long long ms = -1;
+            if (later && (i + 2 >= to || !ScenarioInteger(words[i + 2], 0, 3600000, ms)))
+            {
+                error = "\"later\" wants a pair and milliseconds";
+                return false;
+            }
+            timing.laterMs = static_cast<int>(ms);
+            frame.gameTimings.push_back(timing);
+            i += later ? 3 : 2;
+        }
+        return true;
+    }
     if (i < to && (words[i] == "close" || words[i] == "none"))
     {
         if (i + 1 != to)
@@ -617,7 +641,7 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
 
 Bytes ScenarioBytes(const ScenarioFrame& f)
 {
-    return f.close ? Bytes() : TestGameServer::Frame(f.main, f.sub, f.payload);
+    return f.close || f.game ? Bytes() : TestGameServer::Frame(f.main, f.sub, f.payload);
 }
 
 std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames)
@@ -805,8 +829,27 @@ TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const Social
                 hooks.store(f.connection, held->second);
             out.clear();
             for (size_t j = 0; j < sends.size(); ++j)
+            {
+                if (j < r.replies.size() && r.replies[j].game)
+                {
+                    std::vector<TestGameServer::Send> game;
+                    if (hooks.game && hooks.game(f, game))
+                        for (TestGameServer::Send& s : game)
+                        {
+                            int later = 0;
+                            for (const ScenarioFrame::GameTiming& t : r.replies[j].gameTimings)
+                                if (s.bytes.size() >= 6 && s.bytes[4] == t.main && s.bytes[5] == t.sub)
+                                    later = t.laterMs;
+                            if (later < 0)
+                                continue;
+                            s.afterMs += r.replies[j].afterMs + later;
+                            out.push_back(std::move(s));
+                        }
+                    continue;
+                }
                 if (j >= r.replies.size() || !r.replies[j].first || delivered->insert({i, j}).second)
                     out.push_back(std::move(sends[j]));
+            }
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);

@@ -58,6 +58,17 @@ struct ScenarioFrame
     bool first = false;
     std::vector<ScenarioPurseSlot> purses;
     std::vector<ScenarioEchoSlot> echoes; // in payload order
+    // `game`: not a frame: what the game mode answers to the frame goes out here (the game mode's
+    // state keeps what it did), its frames of a pair `later M,S MS` that much later, of a pair
+    // `drop M,S` not at all. A scenario without a game mode sends nothing for it.
+    bool game = false;
+    struct GameTiming
+    {
+        uint8_t main = 0;
+        uint8_t sub = 0;
+        int laterMs = -1; // -1: dropped
+    };
+    std::vector<GameTiming> gameTimings;
 };
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload), or
@@ -116,6 +127,8 @@ struct ScenarioPurseHooks
 {
     std::function<void(int connection, std::map<std::string, uint32_t>& purses)> load;
     std::function<void(int connection, const std::map<std::string, uint32_t>& purses)> store;
+    // The game mode's answers to a frame, for a rule's `game` answer; false when it has none.
+    std::function<bool(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out)> game;
 };
 
 // The scenario's rules as a handler (then its social side, when it has one): true when a rule or

@@ -19,8 +19,12 @@
 #include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/TestGameServer/Game/GameMode.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tests/Support/TestFolders.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Network/PacketIO.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,7 @@ protected:
         NetManager::ResetForTests();
         for (auto& s : servers)
             s->Stop();
+        game.reset();
         LoginTest::ReleaseLoginControllers();
         ConfigTables::ResetForTests();
         LoginTest::LeaveHome(m_Home, m_PreviousHome);
@@ -102,6 +107,24 @@ protected:
         return NetTest::FramesUntil(done, timeoutMs, [dt] { Frame(dt); });
     }
 
+    // A server in the game mode on the sample's rules, its state in the test's home, listed as the
+    // scenario servers are.
+    TestGameServer& ServeGameMode()
+    {
+        game = std::make_unique<Tools::Game::GameMode>();
+        std::string error;
+        EXPECT_TRUE(game->Open(GAME_MODE_RULES, m_Home + "/game-state.db", error)) << error;
+        servers.push_back(std::make_unique<TestGameServer>());
+        game->Install(*servers.back(), nullptr, nullptr, {});
+        EXPECT_TRUE(servers.back()->Start(0));
+        listed.push_back({static_cast<uint16_t>(listed.size() + 1), "S" + std::to_string(listed.size() + 1),
+                          "127.0.0.1:" + std::to_string(servers.back()->Port())});
+        ConfigTables::SetServerList(listed);
+        PlayerData::Instance()->SetServerId(1);
+        return *servers.back();
+    }
+
+    std::unique_ptr<Tools::Game::GameMode> game;
     std::vector<std::unique_ptr<TestGameServer>> servers;
     std::vector<LoginServer> listed;
     RecordingGameUi ui;
@@ -126,6 +149,69 @@ expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
     EXPECT_EQ((*SettingsStore::Instance()->GetAccounts())[0]->Value, 1) << "a quick-start account";
     EXPECT_TRUE(LoginCtrl::IsLastAccountQuickStart());
     EXPECT_TRUE(LoginCtrl::HasSavedCredentials());
+}
+
+// The game mode's replies as the game's own handlers read them: the quick start's account, the
+// created role's login reply with its account record, roles and formations, the map entry's purses,
+// bag, energy counters and stage flags, and a sweep's rewards, experience, energy and attempts.
+TEST_F(LoginScenarioTest, TheGameModesRepliesAreReadByTheGamesOwnHandlers)
+{
+    TestGameServer& server = ServeGameMode();
+    LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "demo00007#guest");
+    LoginCtrl::SendCreateRole("Qiao", 1, 1);
+    PlayerData* player = PlayerData::Instance();
+    ASSERT_TRUE(FramesUntil([&] { return player->GetPlayerName()->ToUtf8() == "Qiao"; }));
+    EXPECT_EQ(player->GetPlayerId(), 10001u);
+    EXPECT_EQ(player->GetGender(), 1);
+    EXPECT_EQ(player->GetCategory(), 2);
+    EXPECT_EQ(player->GetCurrency1(), 12000u);
+    EXPECT_EQ(player->GetCurrency3(), 50000u);
+    EXPECT_TRUE(player->HasFlag(1996)) << "past the guided introduction";
+    EXPECT_EQ(player->GetRole(0).roleId, 1);
+    EXPECT_EQ(player->GetRole(0).level, 20);
+    EXPECT_EQ(player->GetRole(1).roleId, 205);
+    EXPECT_EQ(player->GetRole(2).roleId, 310);
+    EXPECT_EQ(player->GetRole(2).points.attr1, 12);
+    EXPECT_EQ(player->GetFormationSlotValue(1, 0), 0x0400) << "the lord on place 4 of the second formation";
+
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(2, 2, true);
+    ASSERT_TRUE(FramesUntil([&] { return player->HasFlagB(2); }));
+    EXPECT_TRUE(player->HasFlagB(1));
+    EXPECT_FALSE(player->HasFlagB(3));
+    EXPECT_EQ(player->GetEquipRecord(20).itemId, 6451);
+    EXPECT_EQ(player->GetEquipRecord(20).quantity, 10);
+    EXPECT_EQ(player->GetEquipRecord(0).itemId, 3101);
+    EXPECT_EQ(player->GetEquipRecord(0).holder, 255);
+    ASSERT_TRUE(FramesUntil([&] { return Mod4Sub110Ctrl::Instance()->GetCount() == 60; }));
+    EXPECT_EQ(Mod4Sub110Ctrl::Instance()->GetLimit(), 100);
+
+    // The first stage's three stars kept by the state (the battle itself wants a scene), then told by
+    // the next map entry's report; a sweep of it gives what its battle gives.
+    Tools::Game::Session& session = game->SessionOf(1);
+    ASSERT_EQ(session.player, 10001);
+    ASSERT_TRUE(game->Transact(1, [](Tools::Game::Request& r) {
+        Tools::Game::SetStageFlag(r, 3, true, false);
+        Tools::Game::SetStageFlag(r, 4, true, false);
+    }));
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(2, 2, true);
+    ASSERT_TRUE(FramesUntil([&] { return player->HasFlagB(4); }));
+    PacketIO::BeginRequest();
+    PacketIO::WriteUInt32(101011);
+    PacketIO::WriteByte(1);
+    NetManager::SendRequest(6, 9, true);
+    ASSERT_TRUE(FramesUntil([&] { return player->GetStep(1, 1) == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return Mod4Sub110Ctrl::Instance()->GetCount() == 54; }));
+    EXPECT_EQ(player->GetCurrency3(), 50300u);
+    EXPECT_EQ(player->GetMainRoleExp(), 3520u);
+    EXPECT_EQ(server.CountReceived(6, 9), 1);
+    int potions = 0;
+    for (const EquipRecord& record : *player->GetEquipRecords())
+        potions += record.itemId == 1101 ? record.quantity : 0;
+    EXPECT_EQ(potions, 2);
 }
 
 TEST_F(LoginScenarioTest, TapsWhileAnAttemptConnectsOrChecksTheVersionStartNoSecondOne)

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -269,7 +270,7 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2");
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -277,7 +278,9 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     const Bytes& bag = told[5].payload;
     EXPECT_EQ(U16At(bag, 0), 30) << "capacity";
     EXPECT_EQ(U16At(bag, 2), 5) << "the blade, the helm, the ring, the tonic and the tokens";
-    EXPECT_EQ(told[6].payload, ByteWriter().U8(1).U32(60).Data()) << "energy";
+    // Energy into the game's cache of counters, the next point's date, then the change itself.
+    EXPECT_EQ(told[6].payload, Bytes({2, 1, 0, 5, 118, 60, 100})) << "energy";
+    EXPECT_EQ(told[8].payload, ByteWriter().U8(1).U32(60).Data()) << "energy";
 }
 
 // ---- The campaign and its battles ----
@@ -307,14 +310,15 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     NewPlayer(*c, "Qiao", 1, 1);
     EnterMap(*c);
     const std::vector<Frame> started = c->Ask(5, 1, StagePayload(kFirstStage), 5, 30);
-    ASSERT_EQ(Pairs(started), "4,101 5,100 5,1 5,36 5,31 5,30");
-    EXPECT_EQ(started[0].payload, ByteWriter().U8(1).U32(54).Data()) << "60 less the stage's 6";
-    EXPECT_EQ(started[2].payload, Bytes({1, 0, 1, 7, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(started[4].payload, ByteWriter().U8(0).U8(1).U16(1).U8(0).Data()) << "the stage's wave";
+    ASSERT_EQ(Pairs(started), "4,106 4,130 4,101 5,100 5,1 5,36 5,31 5,30");
+    EXPECT_EQ(started[0].payload, Bytes({2, 1, 0, 5, 118, 54, 100})) << "60 less the stage's 6";
+    EXPECT_EQ(started[2].payload, ByteWriter().U8(1).U32(54).Data());
+    EXPECT_EQ(started[4].payload, Bytes({1, 0, 1, 7, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(started[6].payload, ByteWriter().U8(0).U8(1).U16(1).U8(0).Data()) << "the stage's wave";
     EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
     EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
-    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,1 6,3 5,2");
+    ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 5,2");
     // The result window's list is the stage's reward group; each gain is told as it is kept.
     EXPECT_EQ(won[0].payload, ByteWriter()
                                   .U8(1)
@@ -324,14 +328,15 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
                                   .Data());
     EXPECT_EQ(won[4].payload, ByteWriter().U8(13).U32(50300).Data());
     EXPECT_EQ(won[5].payload, ByteWriter().U16(20).U32(3520).Data()) << "the lord's experience";
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(won[6 + size_t(i)].payload, ByteWriter().U32(0).U8(1).U16(uint16_t(2 + i)).Data()) << "star " << i + 1;
-    EXPECT_EQ(won[9].payload, ByteWriter().U16(0).U8(1).Data()) << "one of the day's five attempts";
-    EXPECT_EQ(won[10].payload, Bytes({1, 1}));
+    // The first star came with the introduction's battle; the second and third are this battle's.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(won[6 + size_t(i)].payload, ByteWriter().U32(0).U8(1).U16(uint16_t(3 + i)).Data()) << "star " << i + 2;
+    EXPECT_EQ(won[8].payload, ByteWriter().U16(0).U8(1).Data()) << "one of the day's five attempts";
+    EXPECT_EQ(won[9].payload, Bytes({1, 1}));
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 54);
 
-    // The second stage opened with the first's first star; the one after it did not.
+    // The second stage is open by the first's first star; the one after it opens with the second's.
     EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kThirdStage)), 5, 1)[0].payload, Bytes{7});
     EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kSecondStage), 5, 30), 5, 1)[0].payload[0], 1);
     // A retreat loses the battle: no reward, no attempt, the energy spent.
@@ -340,9 +345,10 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     EXPECT_EQ(lost[1].payload, Bytes({1, 0}));
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 48);
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), 50300);
-    // A battle fought past three rounds lights two stars only.
+    // A battle fought past three rounds lights two stars only; the third stage opens with the first.
     const std::vector<Frame> slow = FightAndWin(*c, kSecondStage, 4);
     EXPECT_EQ(Of(slow, 6, 1).size(), 2u) << Pairs(slow);
+    EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kThirdStage), 5, 30), 5, 1)[0].payload[0], 1);
 }
 
 TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBackWithTheClock)
@@ -370,10 +376,25 @@ TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBa
     ASSERT_EQ(AmountOf(1, Tools::Game::Kind::kEnergy), 0);
     EXPECT_EQ(Of(c->Ask(6, 8, StagePayload(kFirstStage), 6, 8), 6, 8).back().payload, Bytes{1});
     EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kFirstStage)), 5, 1)[0].payload, Bytes{2}) << "not enough energy";
+    // Energy bought for gold (the priced action 1): its price with the counters it feeds, then the
+    // purchase: the gold, the counters (a purchase of five used, 60 energy), the answer.
+    const std::vector<Frame> price = c->Ask(3, 30, ByteWriter().U8(1).U8(1).U16(0));
+    ASSERT_EQ(Pairs(price), "3,30");
+    EXPECT_EQ(price[0].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).U8(1).U8(0).U8(5).U8(118).U8(0).U8(100).U8(0).F64(0).U32(0).Data());
+    const std::vector<Frame> energy = c->Ask(3, 31, ByteWriter().U8(1).U16(0), 3, 31);
+    ASSERT_EQ(Pairs(energy), "4,100 4,106 4,130 4,101 3,31");
+    EXPECT_EQ(energy[0].payload, ByteWriter().U32(11850).U32(0).Data()) << "after two resets of 50 and the purchase";
+    EXPECT_EQ(energy[1].payload, Bytes({2, 1, 1, 5, 118, 60, 100}));
+    EXPECT_EQ(energy[4].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).Data());
+    EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(1).U16(0).U8(9)), 3, 31)[0].payload, Bytes{2}) << "a byte too many";
+    // Another priced action is not the game mode's: with no fallback it goes unanswered.
+    c->Send(3, 30, ByteWriter().U8(1).U8(84).U16(0));
+    EXPECT_TRUE(c->Until(0, 0, 300).empty());
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kEnergy, 0); });
     // A point every six minutes: the counters and the next point's date say so.
     game->AdvanceClock(13 * 60);
     const std::vector<Frame> counters = c->Ask(4, 106, Bytes{2, 1, 118});
-    EXPECT_EQ(counters[0].payload, Bytes({2, 1, 0, 5, 118, 2, 100}));
+    EXPECT_EQ(counters[0].payload, Bytes({2, 1, 1, 5, 118, 2, 100}));
     const std::vector<Frame> date = c->Ask(4, 130, Bytes{1, 4});
     ASSERT_EQ(date[0].payload.size(), 10u);
     double next = 0;
@@ -392,15 +413,15 @@ TEST_F(GameModeServer, ASweepOfAThreeStarredStageGivesItsRunsAndTheChaptersStars
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     EnterMap(*c);
-    EXPECT_EQ(Of(c->Ask(6, 9, ByteWriter().U32(kFirstStage).U8(1)), 6, 9)[0].payload, Bytes{2}) << "no stars yet";
+    EXPECT_EQ(Of(c->Ask(6, 9, ByteWriter().U32(kFirstStage).U8(1)), 6, 9)[0].payload, Bytes{2}) << "one star of three";
     EXPECT_EQ(Of(c->Ask(6, 4, ByteWriter().U32(101).U8(1)), 6, 4)[0].payload, Bytes{2}) << "the chapter's stars not won";
     FightAndWin(*c, kFirstStage, 1);
     const std::vector<Frame> swept = c->Ask(6, 9, ByteWriter().U32(kFirstStage).U8(2), 6, 9);
-    ASSERT_EQ(Pairs(swept), "4,101 3,100 3,2 3,2 3,2 4,101 4,10 6,3 6,9");
-    EXPECT_EQ(swept[0].payload, ByteWriter().U8(1).U32(42).Data()) << "two runs of 6 from 54";
-    EXPECT_EQ(swept[1].payload[0], 3) << "the sweep's list";
-    EXPECT_EQ(U32At(swept[1].payload, 2 + 2), 4u) << "two runs of two potions";
-    EXPECT_EQ(swept[7].payload, ByteWriter().U16(0).U8(3).Data());
+    ASSERT_EQ(Pairs(swept), "4,106 4,130 4,101 3,100 3,2 3,2 3,2 4,101 4,10 6,3 6,9");
+    EXPECT_EQ(swept[2].payload, ByteWriter().U8(1).U32(42).Data()) << "two runs of 6 from 54";
+    EXPECT_EQ(swept[3].payload[0], 3) << "the sweep's list";
+    EXPECT_EQ(U32At(swept[3].payload, 2 + 2), 4u) << "two runs of two potions";
+    EXPECT_EQ(swept[9].payload, ByteWriter().U16(0).U8(3).Data());
     FightAndWin(*c, kSecondStage, 1);
     const std::vector<Frame> chest = c->Ask(6, 4, ByteWriter().U32(101).U8(1), 6, 4);
     ASSERT_EQ(Pairs(chest), "3,100 4,101 3,2 3,2 4,103 6,4");
@@ -430,6 +451,24 @@ TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
     for (size_t i = 0; i < after.size(); ++i)
         EXPECT_EQ(after[i].payload, before[i].payload) << "frame " << i << " (" << int(after[i].main) << "," << int(after[i].sub) << ")";
     EXPECT_EQ(Of(c->Ask(5, 1, StagePayload(kSecondStage), 5, 30), 5, 1)[0].payload[0], 1) << "the second stage is open";
+}
+
+TEST_F(GameModeServer, AnOverRulesGameAnswerIsTheGameModesWithItsFramesLaterOrLeftOut)
+{
+    Start(nullptr, R"(
+expect 1,72 when str:MaChao => game later 2,1 700
+expect 1,72 when str:XuShu => game drop 2,1
+)");
+    auto c = Connect();
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    const auto sent = std::chrono::steady_clock::now();
+    const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("MaChao", 0, 0), 2, 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000)) << "the map entry 700 ms later";
+    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,35 1,71 2,1");
+    EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 12000) << "the game mode made the player";
+    auto d = Connect();
+    d->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    EXPECT_EQ(Pairs(d->Ask(1, 72, CreatePayload("XuShu", 0, 0), 1, 71, 800)), "1,72 4,1 4,12 4,35 1,71") << "no map entry";
 }
 
 // ---- Bad requests ----
@@ -533,7 +572,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     // The world of the fallback's map entry comes after the game mode's state; its purse, bag and
     // the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,101 6,2 4,101 2,7");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 4,101 2,7");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(3, 18, {});
     ASSERT_EQ(Pairs(bought), "4,100 3,18");

@@ -323,6 +323,21 @@ void ResetAttempts(Request& r, const Stage& stage)
     StoreAttempts(r, stage, 0);
 }
 
+namespace
+{
+// The clear records keep the first clear of each player, with the power of its roles as the game mode
+// counts it (a hundred a level).
+void RecordClear(Request& r, const Stage& stage)
+{
+    int64_t value = 0;
+    for (const auto& [index, role] : Roles(r))
+        value += int64_t{role.level} * 100;
+    Query q = r.State().Prepare("INSERT OR IGNORE INTO campaign_clears(stage, player, at, value) VALUES (?, ?, ?, ?)");
+    q.Bind(1, stage.id).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, value);
+    q.Run();
+}
+} // namespace
+
 void WinStage(Request& r, const Stage& stage, bool thirdStar)
 {
     for (int i = 0; i < 3; ++i)
@@ -332,14 +347,7 @@ void WinStage(Request& r, const Stage& stage, bool thirdStar)
             continue;
         SetStageFlag(r, int(flag), true);
     }
-    // The clear records keep the first clear of each player, with the power of its roles as the game
-    // mode counts it (a hundred a level).
-    int64_t value = 0;
-    for (const auto& [index, role] : Roles(r))
-        value += int64_t{role.level} * 100;
-    Query q = r.State().Prepare("INSERT OR IGNORE INTO campaign_clears(stage, player, at, value) VALUES (?, ?, ?, ?)");
-    q.Bind(1, stage.id).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, value);
-    q.Run();
+    RecordClear(r, stage);
 }
 
 void GiveRunRewards(Request& r, const Stage& stage, int runs, uint8_t reason)
@@ -364,9 +372,25 @@ void GiveRunRewards(Request& r, const Stage& stage, int runs, uint8_t reason)
         r.Send(o.frame[4], o.frame[5], Bytes(o.frame.begin() + 6, o.frame.end()), o.afterMs);
 }
 
+namespace
+{
+// A new player's stages cleared before the game mode saw it (the introduction's battle) are its clears.
+void RecordFirstClears(Request& r)
+{
+    for (const Json& row : r.Content().Rows("StageRow"))
+    {
+        const auto stage = FindStage(r.Content(), GameContent::Int(row, "id"));
+        if (!stage || stage->stars[0] == 0 || !HasStageFlag(r, int(stage->stars[0])))
+            continue;
+        RecordClear(r, *stage);
+    }
+}
+} // namespace
+
 void RegisterCampaign(GameRules& rules)
 {
     rules.Schema(kCampaignSchema);
+    rules.NewPlayer(RecordFirstClears);
     rules.EnterGame(TellStageBlocks);
     rules.On(6, 4, OnChest);
     rules.On(6, 6, OnClearRecords);

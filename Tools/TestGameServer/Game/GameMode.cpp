@@ -348,7 +348,10 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
-        m_Over = over ? ScenarioHandler(*over, social) : nullptr;
+        // An over rule's `game` answer is what the features answer (their state keeping it).
+        ScenarioPurseHooks overHooks;
+        overHooks.game = [this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) { return Dispatch(f, out, nullptr); };
+        m_Over = over ? ScenarioHandler(*over, social, overHooks) : nullptr;
         // The fallback's purses that the rules bind to the player's ("scenarioPurses": {"gold": 1}) are
         // the player's own: its answers pay from them and tell them, as the game mode's do.
         ScenarioPurseHooks hooks;

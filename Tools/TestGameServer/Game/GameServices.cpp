@@ -267,7 +267,21 @@ void TellAmount(Request& r, int kind)
     }
     if (kind == Kind::kEnergy)
     {
-        // The game asks for the energy's counters (4,106 of 1 and 118) when it hears of a change.
+        // The game keeps the energy in its cache of counters (4,106 of 1, the day's purchases, and
+        // 118, the energy) and the next point's date (4,130 of 4), which it asks for once: the
+        // change goes into the cache, then (4,101) of kind 1 has the windows show it.
+        const EnergyState e = LoadEnergy(r);
+        const Counter bought = GetCounter(r, 1, true);
+        const auto byte = [](int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); };
+        r.Send(4, 106, ByteWriter()
+                           .U8(2)
+                           .U8(1)
+                           .U8(byte(bought.value))
+                           .U8(byte(r.Content().RuleInt("energy/purchasesPerDay", 5)))
+                           .U8(118)
+                           .U8(byte(e.value))
+                           .U8(byte(e.max)));
+        r.Send(4, 130, ByteWriter().U8(1).U8(4).F64(e.next));
         r.Send(4, 101, ByteWriter().U8(1).U32(static_cast<uint32_t>(amount)));
         return;
     }
