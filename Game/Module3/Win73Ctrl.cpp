@@ -285,7 +285,13 @@ void Win73Ctrl::OnDrawResults(const std::vector<RewardEntry>& entries)
         view->ShowTipPanel();
 }
 
-void Win73Ctrl::OnPricedDrawDone(bool) { drawPending = false; }
+void Win73Ctrl::OnPricedDrawDone(bool ok)
+{
+    drawPending = false;
+    // A gold draw paid: the window's gold follows, as a token draw's tokens do.
+    if (ok)
+        RefreshTokenCounts();
+}
 
 void Win73Ctrl::Reset()
 {

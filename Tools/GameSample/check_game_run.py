@@ -378,10 +378,11 @@ def main():
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
     # the day's tasks (4,17) and claimed its first box (4,19), window 78 for the tier data (3,101).
     # Window 15's equip-all button sent the helm and the ring staged on role 1 (3,5: two entries); window
-    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11); window 18 gave up two roles (4,2).
+    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 for gold (3,31 of priced action 3, the
+    # pool and the mode); window 18 gave up the general it brought (4,2).
     for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(3,101) 0 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
-                    "(3,11) 2 bytes", "(4,2) 3 bytes"):
+                    "(3,31) 5 bytes", "(4,2) 2 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused, and the window went back to the formation the server kept.

@@ -388,7 +388,7 @@ TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBa
     EXPECT_EQ(energy[4].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).Data());
     EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(1).U16(0).U8(9)), 3, 31)[0].payload, Bytes{2}) << "a byte too many";
     // Another priced action is not the game mode's: with no fallback it goes unanswered.
-    c->Send(3, 30, ByteWriter().U8(1).U8(84).U16(0));
+    c->Send(3, 30, ByteWriter().U8(1).U8(137).U16(0));
     EXPECT_TRUE(c->Until(0, 0, 300).empty());
     game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kEnergy, 0); });
     // A point every six minutes: the counters and the next point's date say so.
@@ -505,6 +505,48 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"a chest short of its difficulty", 6, 4, ByteWriter().U32(101), Bytes{3}},
         {"the records of a stage there is not", 6, 6, StagePayload(1), Bytes{3}},
         {"an offer for a stage there is not", 6, 7, StagePayload(1), Bytes{0}},
+        {"a draw of one byte", 3, 11, Bytes{1}, Bytes{2}},
+        {"a draw of a pool there is not", 3, 11, Bytes{6, 0}, Bytes{2}},
+        {"a draw of a mode there is not", 3, 11, Bytes{1, 2}, Bytes{2}},
+        {"a draw of a locked pool", 3, 11, Bytes{2, 0}, Bytes{2}},
+        {"tickets the bag holds none of", 3, 3, ByteWriter().U16(6331).U16(1), Bytes{2}},
+        {"no tickets", 3, 3, ByteWriter().U16(6331).U16(0), Bytes{3}},
+        {"a gold draw of the other mode", 3, 31, ByteWriter().U8(2).U16(0).U8(1).U8(3), Bytes{10}},
+        {"a gold draw without its mode", 3, 31, ByteWriter().U8(3).U16(0).U8(1), Bytes{10}},
+        {"goods there are not", 3, 10, ByteWriter().U8(1).U16(4242).U8(1), Bytes{3}},
+        {"goods of no count", 3, 10, ByteWriter().U8(1).U16(13).U8(0), Bytes{3}},
+        {"goods without the leading 1", 3, 10, ByteWriter().U8(2).U16(13).U8(1), Bytes{3}},
+        {"goods with a byte too many", 3, 10, ByteWriter().U8(1).U16(13).U8(1).U8(0), Bytes{3}},
+        {"more goods than the gold pays", 3, 10, ByteWriter().U8(1).U16(22).U8(255), Bytes{2}},
+        {"a shop slots action there is not", 3, 34, Bytes{3}, Bytes{2}},
+        {"a chest the bag has not", 3, 3, ByteWriter().U16(505).U16(1), Bytes{2}},
+        {"a listing of an empty bag slot", 9, 1, ByteWriter().U8(1).I32(9).U32(1).U32(100), Bytes{3}},
+        {"a listing of a negative bag slot", 9, 1, ByteWriter().U8(1).I32(-1).U32(1).U32(100), Bytes{3}},
+        {"a listing of more pieces than held", 9, 1, ByteWriter().U8(1).I32(3).U32(2).U32(100), Bytes{3}},
+        {"a listing at no price", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0), Bytes{2}},
+        {"a listing at a price past the game's", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0x80000000u), Bytes{2}},
+        {"a purchase of a listing there is not", 9, 3, ByteWriter().U32(1), Bytes{2}},
+        {"a withdrawal of a listing there is not", 9, 2, ByteWriter().U32(1), Bytes{2}},
+        {"a market page of kinds upside down", 9, 4, Bytes{120, 110, 0}, Bytes{2}},
+        {"a market page cut short", 9, 4, Bytes{101, 109}, Bytes{2}},
+        {"a training of a fourth option", 3, 31, ByteWriter().U8(28).U16(0).U8(2).U8(4), Bytes{10}},
+        {"a training of a role there is not", 3, 31, ByteWriter().U8(28).U16(0).U8(40).U8(1), Bytes{10}},
+        {"a level-up of no levels", 3, 31, ByteWriter().U8(132).U16(2).U8(1).U8(2).U8(0), Bytes{10}},
+        {"a bag expansion with a byte too many", 3, 31, ByteWriter().U8(11).U16(0).U8(0), Bytes{10}},
+        {"an action upgrade of a role there is not", 4, 22, ByteWriter().U8(50).U8(0).U16(1), Bytes{2}},
+        {"an action upgrade of no levels", 4, 22, ByteWriter().U8(1).U8(0).U16(0), Bytes{2}},
+        {"an option counter there is not", 4, 23, ByteWriter().U8(9).U16(1), Bytes{2}},
+        {"an option raised by a negative count", 4, 23, ByteWriter().U8(0).U16(0xFFFF), Bytes{2}},
+        {"an option into an action slot there is not", 4, 24, Bytes{7, 0}, Bytes{2}},
+        {"an option there is not into a slot", 4, 24, Bytes{0, 9}, Bytes{4}},
+        {"a step of a role there is not", 4, 26, Bytes{60, 255, 255, 255, 255}, Bytes{3}},
+        {"a step cut short", 4, 26, Bytes{0, 255, 255}, Bytes{3}},
+        {"a talent there is not", 4, 36, ByteWriter().U16(999), Bytes{2}},
+        {"a talent cut short", 4, 36, Bytes{1}, Bytes{2}},
+        {"a renewal of the training options with a payload", 4, 30, Bytes{1}, Bytes{2}},
+        {"an enhancement of an empty bag slot", 3, 15, ByteWriter().U16(3101).U16(9).U8(1).U8(0).U8(1), Bytes{4}},
+        {"an enhancement with a material there is not", 3, 15, ByteWriter().U16(3101).U16(0).U8(2).U8(0).U8(1), Bytes{4}},
+        {"an enhancement without its last byte", 3, 15, ByteWriter().U16(3101).U16(0).U8(1).U8(0), Bytes{4}},
     };
     for (const Case& k : cases)
     {

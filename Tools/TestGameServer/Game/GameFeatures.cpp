@@ -26,6 +26,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterTalents,
     RegisterRoleGrowth,
     RegisterEnhance,
+    RegisterGiveUp,
 };
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings.

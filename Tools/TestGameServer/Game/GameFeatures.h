@@ -33,4 +33,6 @@ void RegisterTalents(GameRules& rules);
 void RegisterRoleGrowth(GameRules& rules);
 // The equipment's enhancement and the material bought with it.
 void RegisterEnhance(GameRules& rules);
+// Window 18's give-up of roles and items for their worth.
+void RegisterGiveUp(GameRules& rules);
 } // namespace Tools::Game

@@ -373,7 +373,8 @@ bool MaterialRoles(Request& r, int index, const RoleRecord& role, const uint8_t 
 bool TakeMaterials(Request& r, const Json& list, bool itemsMet, const std::vector<int>& copies)
 {
     size_t copiesNeeded = 0;
-    std::vector<std::pair<uint16_t, int64_t>> items;
+    // An item named in several places is that many pieces in all.
+    std::map<uint16_t, int64_t> items;
     if (list.is_array())
         for (size_t i = 0; i < 4 && i < list.size(); ++i)
         {
@@ -381,8 +382,8 @@ bool TakeMaterials(Request& r, const Json& list, bool itemsMet, const std::vecto
             const int64_t count = std::max<int64_t>(GameContent::Int(list[i], "tag"), 1);
             if (item == kSameRole)
                 ++copiesNeeded;
-            else if (item > 0 && !itemsMet)
-                items.emplace_back(static_cast<uint16_t>(item), count);
+            else if (item > 0 && item < kSameRole && !itemsMet)
+                items[static_cast<uint16_t>(item)] += count;
         }
     if (copies.size() < copiesNeeded)
         return false;
