@@ -359,12 +359,13 @@ def main():
     # state show. The flags the developer step had sent again hold no task reached, which the
     # collection's flag (set later) makes the task list count anew; the coins the first stage's
     # battle won at the end reach the coins task again ("Task done"), whose claim lights the tasks'
-    # badge and with it the sub-panel's aggregate badge.
+    # badge and with it the sub-panel's aggregate badge; the draw's stays lit by the six tokens the
+    # lord's step left.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Win36"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Module3 Win36"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -684,27 +685,28 @@ def main():
                                    [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
-    # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
-    # experience the draw brought and its button.
+    # The draw's results in window 6: the general the tenth draw brought first, then the nine items'
+    # icons, in two rows of the popup, the note of the experience the draw brought and its button.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the draw results screenshot", image,
-                                   [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
-                                    (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
-                                    (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
-    # Window 18's roles page: the two roles that joined listed in their picked tint, both in the
-    # selection grid, the rest of the grid empty, the roles tab lit and the items tab grey.
+                                   [(292, 315, (80, 100, 205), "general's icon"), (402, 315, (80, 100, 205), "first item's icon"),
+                                    (512, 315, (205, 80, 65), "second item's icon"), (622, 426, (70, 160, 90), "eighth item's icon"),
+                                    (732, 426, (80, 100, 205), "ninth item's icon"), (852, 552, (242, 216, 140), "its button")])
+    # Window 18's roles page: the general the draw brought listed in its picked tint (a frame of his
+    # grade), in the selection grid, the rest of the grid empty, the roles tab lit and the items tab
+    # grey.
     path = os.path.join(work, "Screenshot-giveup-picked.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup-picked.png")
     else:
         failures += pixel_failures("the give-up screenshot", read_png(path),
-                                   [(140, 280, (80, 100, 205), "first role's icon"), (104, 260, (65, 135, 65), "first role's frame"),
-                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
-                                    (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
+                                   [(140, 280, (80, 100, 205), "the role's icon"), (104, 260, (59, 100, 163), "the role's frame"),
+                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "picked place"),
+                                    (640, 290, (255, 255, 255), "second place, empty"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
     # After the give-up: the list and the grid empty, the gains notice low over the window's panel,
     # centred and as wide as its words.
@@ -757,13 +759,15 @@ def main():
                                    [(300, 150, (134, 80, 38), "banner picture"), (240, 277, (169, 120, 40), "bar's fill"),
                                     (447, 404, (205, 80, 65), "first reward's icon"), (533, 404, (80, 100, 205), "second reward's icon"),
                                     (778, 366, (204, 76, 63), "struck list price"), (760, 578, (228, 127, 33), "next row's buy button")])
-    # Window 59: the first row's reward icon and its orange button to the cost item's source.
+    # Window 59: the first row's reward icon, the second row's orange hand-in button (the bag holds
+    # its tonics) and the third's to the cost item's source.
     path = os.path.join(work, "Screenshot-handin.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-handin.png")
     else:
         failures += pixel_failures("the hand-in screenshot", read_png(path),
-                                   [(214, 357, (205, 80, 65), "first row's reward"), (705, 345, (181, 101, 26), "first row's go button")])
+                                   [(214, 357, (205, 80, 65), "first row's reward"), (705, 447, (181, 101, 26), "second row's hand-in button"),
+                                    (705, 550, (181, 101, 26), "third row's go button")])
     # Window 91: the grid's glaive (red) and charm (green) with the glaive's craftable mark, the
     # chain's glaive, the recipe's product over its two materials (grey cards, blue ingot) and the
     # orange craft button.
