@@ -1142,9 +1142,10 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's four items in their cells (the tonic's green, the
-    # blade's red icon, the helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
-    # helm's blue icon in the detail panel and its texts on their paper.
+    # Window 71 over the main window: the bag's nine items in their cells (the goods first, the
+    # ginseng tonic's green second, then the blade's red icon, the helm's blue tinted by the selection,
+    # the ring's green), the dark frames of the empty places, the helm's blue icon in the detail panel
+    # and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -1153,11 +1154,11 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(657, 183, (205, 80, 65), "blade icon"),
-                                                                 (866, 183, (70, 160, 90), "ring icon"),
-                                                                 (552, 183, (70, 160, 90), "tonic icon"),
+        failures += pixel_failures("the bag screenshot", image, [(762, 290, (205, 80, 65), "blade icon"),
+                                                                 (552, 397, (70, 160, 90), "ring icon"),
+                                                                 (657, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (552, 300, (62, 52, 40), "empty place"),
+                                                                 (657, 404, (62, 52, 40), "empty place"),
                                                                  (250, 500, (147, 122, 89), "paper of the detail texts"),
                                                                  (300, 420, (61, 45, 30), "band of the attributes")])
         # The helm's attribute line in its purple, and the grey caption of the second tab, light on

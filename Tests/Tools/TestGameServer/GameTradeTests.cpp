@@ -248,6 +248,11 @@ TEST_F(GameTrade, APurchasePaysItsPriceTimesTheCountPutsTheGoodsIntoTheBagAndKee
     EXPECT_EQ(Count(1, 1101), 16);
     EXPECT_EQ(Count(1, 1201), 3);
     EXPECT_EQ(Count(1, 505), 0);
+    // The ginseng tonic is used up by its use.
+    const std::vector<Frame> used = c->Ask(3, 3, ByteWriter().U16(3120).U16(1), 3, 3);
+    ASSERT_EQ(Pairs(used), "3,2 3,3");
+    EXPECT_EQ(used[0].payload, ByteWriter().U8(2).U16(3).U8(1).Data());
+    EXPECT_EQ(c->Ask(3, 3, ByteWriter().U16(3120).U16(1))[0].payload, Bytes{2}) << "none left";
     // The day tasks' shop sells its tonics by the same rules.
     EXPECT_EQ(Pairs(buy(2101, 2)), "4,100 3,2 3,10");
     EXPECT_EQ(Amount(1, Kind::kGold), 12000 - 150 - 100 - 400 - 240);

@@ -402,6 +402,29 @@ bool TakeMaterials(Request& r, const Json& list, bool itemsMet, const std::vecto
     });
 }
 
+// The role an advance (a step, a star) names and the copies of it it gives up: u8 role, u8 material
+// role x 4 (255: none); false for a request of another length, no such role or a material role that
+// is no copy of it.
+struct Advance
+{
+    uint8_t index = 0;
+    RoleRecord role;
+    std::vector<int> copies;
+};
+
+bool ReadAdvance(Request& r, Advance& a)
+{
+    a.index = r.In().U8();
+    uint8_t materials[4];
+    for (uint8_t& m : materials)
+        m = r.In().U8();
+    const auto role = Role(r, a.index);
+    if (!r.In().End() || !role || role->roleId == 0)
+        return false;
+    a.role = *role;
+    return MaterialRoles(r, a.index, a.role, materials, a.copies);
+}
+
 // ---- Steps (4,26) ----
 
 struct StepBounds
@@ -424,17 +447,15 @@ bool OnStep(Request& r)
 {
     if (r.Player() == 0)
         return false;
-    const uint8_t index = r.In().U8();
-    uint8_t materials[4];
-    for (uint8_t& m : materials)
-        m = r.In().U8();
-    auto role = Role(r, index);
-    std::vector<int> copies;
-    if (!r.In().End() || !role || role->roleId == 0 || !MaterialRoles(r, index, *role, materials, copies))
+    Advance advance;
+    if (!ReadAdvance(r, advance))
     {
         r.Refuse(4, 26, ByteWriter().U8(kStepNoMaterial));
         return true;
     }
+    const uint8_t index = advance.index;
+    RoleRecord* role = &advance.role;
+    const std::vector<int>& copies = advance.copies;
     const StepBounds bounds = BoundsOf(r, index, *role);
     const int64_t from = role->step == 1 ? bounds.first : role->step;
     const Json* next = r.Content().Row("StepRow", from + 1);
@@ -471,14 +492,12 @@ bool IsMainCharacter(int index, const RoleRecord& role) { return index == 0 && (
 // u8 role, u8 material role x 4.
 uint8_t UseStar(Request& r, uint8_t entry, const PricedOffer& offer)
 {
-    const uint8_t index = r.In().U8();
-    uint8_t materials[4];
-    for (uint8_t& m : materials)
-        m = r.In().U8();
-    auto role = Role(r, index);
-    std::vector<int> copies;
-    if (!r.In().End() || !role || role->roleId == 0 || !MaterialRoles(r, index, *role, materials, copies))
+    Advance advance;
+    if (!ReadAdvance(r, advance))
         return PricedResult::kBadRequest;
+    const uint8_t index = advance.index;
+    RoleRecord* role = &advance.role;
+    const std::vector<int>& copies = advance.copies;
     // Entry 112 advances from star 1, 117 from star 6.
     if (role->rank != entry - kFirstStarEntry + 1 || role->rank >= kMaxStar)
         return PricedResult::kNotNow;

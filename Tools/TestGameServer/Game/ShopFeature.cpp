@@ -6,7 +6,8 @@
 // slots of panel 6 (3,34) are a set of goods the server draws from the rules, each bought once,
 // renewed free every three hours up to three renewals held, and for the price of priced action 84
 // beyond. A chest (an item whose first main value names a reward group, the tier chest) is opened
-// by its use (3,3) and gives the group. Priced action 11 expands the bag by its places.
+// by its use (3,3) and gives the group; another item used up by a use (its units a use) leaves the
+// bag. Priced action 11 expands the bag by its places.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/Trade.h"
@@ -383,6 +384,27 @@ int64_t ChestGroup(const GameContent& content, int64_t item)
     return GameContent::Int(first, "attr") == 0 && GameContent::Int(*row, "kind") == 160 && content.Row("RewardGroupRow", group) ? group : 0;
 }
 
+// (3,3) of an item used up by its use (its row's units a use) that is no chest: its units taken.
+bool UseUp(Request& r, uint16_t item, uint16_t count)
+{
+    const Json* row = r.Content().Row("ItemRow", item);
+    const int64_t units = row ? GameContent::Int(*row, "unitsPerUse") : 0;
+    if (units <= 0)
+        return false;
+    uint8_t refusal = 0;
+    if (!r.In().End() || count == 0)
+        refusal = 3;
+    else if (!TakeItem(r, item, units * count))
+        refusal = 2;
+    if (refusal)
+    {
+        r.Refuse(3, 3, ByteWriter().U8(refusal));
+        return true;
+    }
+    r.Send(3, 3, ByteWriter().U8(1));
+    return true;
+}
+
 // (3,3) of a chest: u16 item, u16 count: each opened gives its reward group.
 bool OnOpenChest(Request& r)
 {
@@ -392,7 +414,7 @@ bool OnOpenChest(Request& r)
     const uint16_t count = r.In().U16();
     const int64_t group = ChestGroup(r.Content(), item);
     if (group == 0)
-        return false;
+        return UseUp(r, item, count);
     uint8_t refusal = 0;
     Rewards all;
     for (const auto& [id, amount] : RewardGroup(r.Content(), group))
