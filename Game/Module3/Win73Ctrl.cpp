@@ -29,6 +29,8 @@ namespace
 constexpr uint16_t kDrawExtraItem = 17;
 constexpr uint16_t kDrawRoleItem = 15;
 constexpr uint8_t kDrawCounterId = 117;
+// The mode of the priced draws, whose counter query asks for the draws made.
+constexpr int32_t kTenEntryMode = 3;
 constexpr uint8_t kDrawLevelBase = 109;
 constexpr uint8_t kDrawExpBase = 30;
 constexpr int32_t kDrawTipChance = 20;
@@ -285,7 +287,20 @@ void Win73Ctrl::OnDrawResults(const std::vector<RewardEntry>& entries)
         view->ShowTipPanel();
 }
 
-void Win73Ctrl::OnPricedDrawDone(bool) { drawPending = false; }
+void Win73Ctrl::OnPricedDrawDone(bool ok)
+{
+    drawPending = false;
+    if (ok)
+        OnDrawMade();
+}
+
+void Win73Ctrl::OnDrawMade()
+{
+    RefreshTokenCounts();
+    // The count of draws the server told with the draw is the draws' own: read again, it moves the
+    // draws left to the tenth.
+    QueryDrawCounter(kTenEntryMode);
+}
 
 void Win73Ctrl::Reset()
 {

@@ -88,6 +88,8 @@ public:
     void OnDrawResults(const std::vector<RewardEntry>& entries);
     void ShowDrawResult(const std::vector<RewardEntry>& entries) { OnDrawResults(entries); }
     void OnPricedDrawDone(bool ok);
+    // A draw made (of tokens or of gold): the tokens, the gold and the draws to the tenth follow it.
+    void OnDrawMade();
     // The per-account reset: no draw waited for, no results, the pools' values unknown.
     void Reset();
 

@@ -531,8 +531,11 @@ void PlayerData::ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) cons
     {
         if (row.position == 0)
             continue;
-        // A page that does not exist or a position beyond it is a data error.
-        const Ref<Array<uint8_t>> page = row.page < kSkillPageCount ? (*SkillPages)[row.page] : nullptr;
+        // The table's rows are the role options too, whose counters run past the five pages: a row
+        // of a page the player has not is no skill of a page. A position beyond a page is a data error.
+        if (row.page >= kSkillPageCount)
+            continue;
+        const Ref<Array<uint8_t>> page = (*SkillPages)[row.page];
         if (!page || row.position - 1 >= page->GetLength())
             ThrowIndexOutOfRangeException();
         const uint8_t level = (*page)[row.position - 1];

@@ -359,12 +359,13 @@ def main():
     # state show. The flags the developer step had sent again hold no task reached, which the
     # collection's flag (set later) makes the task list count anew; the coins the first stage's
     # battle won at the end reach the coins task again ("Task done"), whose claim lights the tasks'
-    # badge and with it the sub-panel's aggregate badge.
+    # badge and with it the sub-panel's aggregate badge; the draw's stays lit by the six tokens the
+    # lord's step left.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Win36"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Module3 Win36"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -378,10 +379,11 @@ def main():
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
     # the day's tasks (4,17) and claimed its first box (4,19), window 78 for the tier data (3,101).
     # Window 15's equip-all button sent the helm and the ring staged on role 1 (3,5: two entries); window
-    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11); window 18 gave up two roles (4,2).
+    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 for gold (3,31 of priced action 3, the
+    # pool and the mode); window 18 gave up the general it brought (4,2).
     for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(3,101) 0 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
-                    "(3,11) 2 bytes", "(4,2) 3 bytes"):
+                    "(3,31) 5 bytes", "(4,2) 2 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused, and the window went back to the formation the server kept.
@@ -683,27 +685,28 @@ def main():
                                    [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
-    # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
-    # experience the draw brought and its button.
+    # The draw's results in window 6: the general the tenth draw brought first, then the nine items'
+    # icons, in two rows of the popup, the note of the experience the draw brought and its button.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the draw results screenshot", image,
-                                   [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
-                                    (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
-                                    (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
-    # Window 18's roles page: the two roles that joined listed in their picked tint, both in the
-    # selection grid, the rest of the grid empty, the roles tab lit and the items tab grey.
+                                   [(292, 315, (80, 100, 205), "general's icon"), (402, 315, (80, 100, 205), "first item's icon"),
+                                    (512, 315, (205, 80, 65), "second item's icon"), (622, 426, (70, 160, 90), "eighth item's icon"),
+                                    (732, 426, (80, 100, 205), "ninth item's icon"), (852, 552, (242, 216, 140), "its button")])
+    # Window 18's roles page: the general the draw brought listed in its picked tint (a frame of his
+    # grade), in the selection grid, the rest of the grid empty, the roles tab lit and the items tab
+    # grey.
     path = os.path.join(work, "Screenshot-giveup-picked.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup-picked.png")
     else:
         failures += pixel_failures("the give-up screenshot", read_png(path),
-                                   [(140, 280, (80, 100, 205), "first role's icon"), (104, 260, (65, 135, 65), "first role's frame"),
-                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
-                                    (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
+                                   [(140, 280, (80, 100, 205), "the role's icon"), (104, 260, (59, 100, 163), "the role's frame"),
+                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "picked place"),
+                                    (640, 290, (255, 255, 255), "second place, empty"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
     # After the give-up: the list and the grid empty, the gains notice low over the window's panel,
     # centred and as wide as its words.
@@ -756,13 +759,15 @@ def main():
                                    [(300, 150, (134, 80, 38), "banner picture"), (240, 277, (169, 120, 40), "bar's fill"),
                                     (447, 404, (205, 80, 65), "first reward's icon"), (533, 404, (80, 100, 205), "second reward's icon"),
                                     (778, 366, (204, 76, 63), "struck list price"), (760, 578, (228, 127, 33), "next row's buy button")])
-    # Window 59: the first row's reward icon and its orange button to the cost item's source.
+    # Window 59: the first row's reward icon, the second row's orange hand-in button (the bag holds
+    # its tonics) and the third's to the cost item's source.
     path = os.path.join(work, "Screenshot-handin.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-handin.png")
     else:
         failures += pixel_failures("the hand-in screenshot", read_png(path),
-                                   [(214, 357, (205, 80, 65), "first row's reward"), (705, 345, (181, 101, 26), "first row's go button")])
+                                   [(214, 357, (205, 80, 65), "first row's reward"), (705, 447, (181, 101, 26), "second row's hand-in button"),
+                                    (705, 550, (181, 101, 26), "third row's go button")])
     # Window 91: the grid's glaive (red) and charm (green) with the glaive's craftable mark, the
     # chain's glaive, the recipe's product over its two materials (grey cards, blue ingot) and the
     # orange craft button.
@@ -1137,9 +1142,10 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's four items in their cells (the tonic's green, the
-    # blade's red icon, the helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
-    # helm's blue icon in the detail panel and its texts on their paper.
+    # Window 71 over the main window: the bag's nine items in their cells (the goods first, the
+    # ginseng tonic's green second, then the blade's red icon, the helm's blue tinted by the selection,
+    # the ring's green), the dark frames of the empty places, the helm's blue icon in the detail panel
+    # and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -1148,11 +1154,11 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(657, 183, (205, 80, 65), "blade icon"),
-                                                                 (866, 183, (70, 160, 90), "ring icon"),
-                                                                 (552, 183, (70, 160, 90), "tonic icon"),
+        failures += pixel_failures("the bag screenshot", image, [(762, 290, (205, 80, 65), "blade icon"),
+                                                                 (552, 397, (70, 160, 90), "ring icon"),
+                                                                 (657, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (552, 300, (62, 52, 40), "empty place"),
+                                                                 (657, 404, (62, 52, 40), "empty place"),
                                                                  (250, 500, (147, 122, 89), "paper of the detail texts"),
                                                                  (300, 420, (61, 45, 30), "band of the attributes")])
         # The helm's attribute line in its purple, and the grey caption of the second tab, light on

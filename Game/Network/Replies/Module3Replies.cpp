@@ -309,7 +309,7 @@ void NetManager::OnMsg_3_11(NetMessage& m)
     Win73Ctrl* draw = Win73Ctrl::Instance();
     switch (result)
     {
-        case 1: draw->RefreshTokenCounts(); break;
+        case 1: draw->OnDrawMade(); break;
         case 2:
         case 3:
         case 4:

@@ -169,7 +169,8 @@ TEST_F(DrawTest, OneDrawIsOutAtATimeAndEveryReplyEndsIt)
     EXPECT_EQ(CountSent(3, 11), 1);
     Deliver(3, 11, ByteWriter().U8(1));
     EXPECT_FALSE(draw().drawPending);
-    EXPECT_EQ(TakeCalls(), (Lines{"Win73View.SetTokenCountText(4)", "Win73View.SetCurrencyText(250)"}));
+    // The tokens and gold follow the draw, and the draws made are asked again for the draws to the tenth.
+    EXPECT_EQ(TakeCalls(), (Lines{"Win73View.SetTokenCountText(4)", "Win73View.SetCurrencyText(250)", "Mod4Sub106Ctrl.QueryOne106(117)"}));
 
     struct Case
     {
@@ -200,13 +201,19 @@ TEST_F(DrawTest, OneDrawIsOutAtATimeAndEveryReplyEndsIt)
 TEST_F(DrawTest, PricedDrawsGoThroughEntriesTwoAndThree)
 {
     // Entry 3 costs 100 of resource kind 1; entry 2 is not held.
+    LoadWindow(73);
     Deliver(3, 30, ByteWriter().U8(1).U8(3).U16(0).U8(1).U32(100).Raw(Tools::Bytes(7, 0)).F64(0).U32(0));
     PlayerData::Instance()->SetCurrency1(150);
     draw().SendDraw(1, 3);
     EXPECT_EQ(SentPayload(3, 31), (ByteWriter().U8(3).U16(0).U8(1).U8(3).Data()));
     EXPECT_TRUE(draw().drawPending);
-    Deliver(3, 31, ByteWriter().U8(1));
+    TakeCalls();
+    // The server tells the gold left before the use's answer: the window shows it.
+    PlayerData::Instance()->SetCurrency1(50);
+    Deliver(3, 31, ByteWriter().U8(1).U8(3).U16(0).U8(1).U32(100));
     EXPECT_FALSE(draw().drawPending);
+    EXPECT_EQ(TakeCalls(), (Lines{"Mod3Sub30Ctrl.OnUseReply(1, \"0300000164000000\")", "Win73View.SetTokenCountText(0)",
+                                  "Win73View.SetCurrencyText(50)", "Mod4Sub106Ctrl.QueryOne106(117)"}));
     // A use the entry refuses sends nothing and leaves no draw waited for.
     draw().SendDraw(1, 2);
     EXPECT_FALSE(draw().drawPending);

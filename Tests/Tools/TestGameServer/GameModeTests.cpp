@@ -390,7 +390,7 @@ TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBa
     EXPECT_EQ(energy[4].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).Data());
     EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(1).U16(0).U8(9)), 3, 31)[0].payload, Bytes{2}) << "a byte too many";
     // Another priced action is not the game mode's: with no fallback it goes unanswered.
-    c->Send(3, 30, ByteWriter().U8(1).U8(84).U16(0));
+    c->Send(3, 30, ByteWriter().U8(1).U8(137).U16(0));
     EXPECT_TRUE(c->Until(0, 0, 300).empty());
     game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kEnergy, 0); });
     // A point every six minutes: the counters and the next point's date say so.
@@ -533,6 +533,48 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"a formation item of a negative slot", 4, 9, ByteWriter().U8(0).I32(-5).U8(1).U8(4).U32(0xFFFFFFFF).U32(0xFFFFFFFF).U16(0xFFFF), Bytes{0}},
         {"a formation there is not made current", 4, 13, Bytes{5}, Bytes{0}},
         {"a formation item of an empty slot", 4, 8, ByteWriter().U8(0).U16(99), Bytes{0}},
+        {"a draw of one byte", 3, 11, Bytes{1}, Bytes{2}},
+        {"a draw of a pool there is not", 3, 11, Bytes{6, 0}, Bytes{2}},
+        {"a draw of a mode there is not", 3, 11, Bytes{1, 2}, Bytes{2}},
+        {"a draw of a locked pool", 3, 11, Bytes{2, 0}, Bytes{2}},
+        {"tickets the bag holds none of", 3, 3, ByteWriter().U16(6331).U16(1), Bytes{2}},
+        {"no tickets", 3, 3, ByteWriter().U16(6331).U16(0), Bytes{3}},
+        {"a gold draw of the other mode", 3, 31, ByteWriter().U8(2).U16(0).U8(1).U8(3), Bytes{10}},
+        {"a gold draw without its mode", 3, 31, ByteWriter().U8(3).U16(0).U8(1), Bytes{10}},
+        {"goods there are not", 3, 10, ByteWriter().U8(1).U16(4242).U8(1), Bytes{3}},
+        {"goods of no count", 3, 10, ByteWriter().U8(1).U16(13).U8(0), Bytes{3}},
+        {"goods without the leading 1", 3, 10, ByteWriter().U8(2).U16(13).U8(1), Bytes{3}},
+        {"goods with a byte too many", 3, 10, ByteWriter().U8(1).U16(13).U8(1).U8(0), Bytes{3}},
+        {"more goods than the gold pays", 3, 10, ByteWriter().U8(1).U16(22).U8(255), Bytes{2}},
+        {"a shop slots action there is not", 3, 34, Bytes{3}, Bytes{2}},
+        {"a chest the bag has not", 3, 3, ByteWriter().U16(505).U16(1), Bytes{2}},
+        {"a listing of an empty bag slot", 9, 1, ByteWriter().U8(1).I32(9).U32(1).U32(100), Bytes{3}},
+        {"a listing of a negative bag slot", 9, 1, ByteWriter().U8(1).I32(-1).U32(1).U32(100), Bytes{3}},
+        {"a listing of more pieces than held", 9, 1, ByteWriter().U8(1).I32(3).U32(2).U32(100), Bytes{3}},
+        {"a listing at no price", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0), Bytes{2}},
+        {"a listing at a price past the game's", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0x80000000u), Bytes{2}},
+        {"a purchase of a listing there is not", 9, 3, ByteWriter().U32(1), Bytes{2}},
+        {"a withdrawal of a listing there is not", 9, 2, ByteWriter().U32(1), Bytes{2}},
+        {"a market page of kinds upside down", 9, 4, Bytes{120, 110, 0}, Bytes{2}},
+        {"a market page cut short", 9, 4, Bytes{101, 109}, Bytes{2}},
+        {"a training of a fourth option", 3, 31, ByteWriter().U8(28).U16(0).U8(2).U8(4), Bytes{10}},
+        {"a training of a role there is not", 3, 31, ByteWriter().U8(28).U16(0).U8(40).U8(1), Bytes{10}},
+        {"a level-up of no levels", 3, 31, ByteWriter().U8(132).U16(2).U8(1).U8(2).U8(0), Bytes{10}},
+        {"a bag expansion with a byte too many", 3, 31, ByteWriter().U8(11).U16(0).U8(0), Bytes{10}},
+        {"an action upgrade of a role there is not", 4, 22, ByteWriter().U8(50).U8(0).U16(1), Bytes{2}},
+        {"an action upgrade of no levels", 4, 22, ByteWriter().U8(1).U8(0).U16(0), Bytes{2}},
+        {"an option counter there is not", 4, 23, ByteWriter().U8(9).U16(1), Bytes{2}},
+        {"an option raised by a negative count", 4, 23, ByteWriter().U8(0).U16(0xFFFF), Bytes{2}},
+        {"an option into an action slot there is not", 4, 24, Bytes{7, 0}, Bytes{2}},
+        {"an option there is not into a slot", 4, 24, Bytes{0, 9}, Bytes{4}},
+        {"a step of a role there is not", 4, 26, Bytes{60, 255, 255, 255, 255}, Bytes{3}},
+        {"a step cut short", 4, 26, Bytes{0, 255, 255}, Bytes{3}},
+        {"a talent there is not", 4, 36, ByteWriter().U16(999), Bytes{2}},
+        {"a talent cut short", 4, 36, Bytes{1}, Bytes{2}},
+        {"a renewal of the training options with a payload", 4, 30, Bytes{1}, Bytes{2}},
+        {"an enhancement of an empty bag slot", 3, 15, ByteWriter().U16(3101).U16(9).U8(1).U8(0).U8(1), Bytes{4}},
+        {"an enhancement with a material there is not", 3, 15, ByteWriter().U16(3101).U16(0).U8(2).U8(0).U8(1), Bytes{4}},
+        {"an enhancement without its last byte", 3, 15, ByteWriter().U16(3101).U16(0).U8(1).U8(0), Bytes{4}},
     };
     for (const Case& k : cases)
     {
@@ -585,7 +627,7 @@ TEST_F(GameModeServer, TheOverScenarioWinsTheFallbackAnswersTheRestAndTheMapEntr
     Start(R"(
 purse gold 999
 expect 2,2 => 2,2 => 4,100 purse:gold u32:0 => 4,101 u8:22 u32:30 => 2,7 u8:0 => 3,1 u16:1 u16:0
-expect 3,10 => 4,100 pay:gold:100 u32:0 => 3,10 u8:1
+expect 3,18 => 4,100 pay:gold:100 u32:0 => 3,18 u8:1
 expect 1,72 => 1,72 u8:99
 )",
           R"(
@@ -602,8 +644,8 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     const std::vector<Frame> told = EnterMap(*c);
     EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 4,101 2,7");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
-    const std::vector<Frame> bought = c->Ask(3, 10, ByteWriter().U8(1).U16(12).U8(1));
-    ASSERT_EQ(Pairs(bought), "4,100 3,10");
+    const std::vector<Frame> bought = c->Ask(3, 18, {});
+    ASSERT_EQ(Pairs(bought), "4,100 3,18");
     EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
     // A frame neither takes is left unanswered and not marked taken.

@@ -18,7 +18,15 @@ const RegisterFn kCoreFeatures[] = {
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,
 // enhancements.
 const RegisterFn kTradeFeatures[] = {
-    nullptr,
+    RegisterPriced,
+    RegisterDraw,
+    RegisterShop,
+    RegisterMarket,
+    RegisterTraining,
+    RegisterTalents,
+    RegisterRoleGrowth,
+    RegisterEnhance,
+    RegisterGiveUp,
 };
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings.

@@ -32,4 +32,22 @@ void RegisterGroups(GameRules& rules);
 void RegisterFormations(GameRules& rules);
 // The rankings of the state's players and the own position (RankingFeature.cpp).
 void RegisterRankings(GameRules& rules);
+// The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
+void RegisterPriced(GameRules& rules);
+// The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.
+void RegisterDraw(GameRules& rules);
+// The shops' goods, the shop slots and their renewals, chests, the bag's expansion.
+void RegisterShop(GameRules& rules);
+// The player market (module 9): listings made, bought and withdrawn, the listing slots.
+void RegisterMarket(GameRules& rules);
+// The stat training of window 25, its options and renewals, bought trainings.
+void RegisterTraining(GameRules& rules);
+// The lord's talent trees: points, learning, the reset.
+void RegisterTalents(GameRules& rules);
+// The roles' action levels, the lord's options, level-ups, steps and stars.
+void RegisterRoleGrowth(GameRules& rules);
+// The equipment's enhancement and the material bought with it.
+void RegisterEnhance(GameRules& rules);
+// Window 18's give-up of roles and items for their worth.
+void RegisterGiveUp(GameRules& rules);
 } // namespace Tools::Game

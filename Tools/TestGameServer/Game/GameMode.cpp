@@ -158,6 +158,7 @@ void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(f
 void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
 void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move(listener)); }
+void GameRules::Priced(uint8_t id, PricedAction action) { m_Priced[id] = std::move(action); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 

@@ -112,6 +112,28 @@ using DateFn = std::function<bool(Request&, uint8_t id, double& date)>;
 // A count of the player's play that grew (its name, its total and the day's count after the growth).
 using TallyFn = std::function<void(Request&, const std::string& what, int64_t total, int64_t today)>;
 
+// A priced action of the game's registry, asked for with (3,30) and used with (3,31): what a use
+// costs (a resource kind and an amount) and the counters and date the game keeps beside it.
+struct PricedOffer
+{
+    uint16_t value = 0;
+    uint8_t costKind = 1;
+    uint32_t price = 0;
+    uint8_t counter1[3] = {0, 0, 0}; // id, count, limit; id 0: none
+    uint8_t counter2[3] = {0, 0, 0};
+    uint8_t dateId = 0;
+    double date = 0;
+    uint32_t countB = 0;
+};
+// The offer of an action for the request's param (false: the game mode has none, the fallback
+// answers), and its use: it reads what the request carries after the param, pays and acts, and
+// returns the use's result code (1 done; anything else refuses the use, nothing changed).
+struct PricedAction
+{
+    std::function<bool(Request&, uint16_t param, PricedOffer& offer)> offer;
+    std::function<uint8_t(Request&, uint16_t param, const PricedOffer& offer)> use;
+};
+
 // What the features register: a feature's registration function gets this once, before the state
 // is opened.
 class GameRules
@@ -130,6 +152,8 @@ public:
     void EnterGameReplaces(std::function<bool(const Bytes& frame)> replaced);
     bool ReplacedAtEntry(const Bytes& frame) const;
     void Counter(uint8_t id, CounterFn fn);
+    // A priced action the feature owns (PricedFeature.cpp answers (3,30) and (3,31) by them).
+    void Priced(uint8_t id, PricedAction action);
     void Value(uint8_t id, ValueFn fn);
     void Date(uint8_t id, DateFn fn);
     // Hears every count of the player's play as it grows (GameServices' Tally: a battle won, a draw,
@@ -140,6 +164,7 @@ public:
     const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
     const std::map<uint8_t, ValueFn>& Values() const { return m_Values; }
     const std::map<uint8_t, DateFn>& Dates() const { return m_Dates; }
+    const std::map<uint8_t, PricedAction>& PricedActions() const { return m_Priced; }
 
 private:
     friend class GameMode;
@@ -152,6 +177,7 @@ private:
     std::map<uint8_t, ValueFn> m_Values;
     std::map<uint8_t, DateFn> m_Dates;
     std::vector<TallyFn> m_TallyListeners;
+    std::map<uint8_t, PricedAction> m_Priced;
 };
 
 class GameMode
