@@ -327,7 +327,7 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     Player(*c, "Qiao");
     const Bytes brief = ByteWriter()
                             .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(1).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
-                            .U32(5000).U8(0).U8(5).U8(1).U16(0)
+                            .U32(910).U8(0).U8(5).U8(1).U16(0)
                             .Data();
     struct Case
     {
@@ -511,7 +511,7 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
         return w.Raw(Fixed(name, 16)).Data();
     };
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(2).U32(3400).Data());
-    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(5000).Data());
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(910).Data()) << "the main window's power";
     const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
     EXPECT_EQ(page.payload, ByteWriter()
                                 .U8(1).U16(8).U8(2)
@@ -519,7 +519,7 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
                                 .U8(0).Raw(record(10001, 2, 3400, "Qiao"))
                                 .Data());
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
-    EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 5000, "Qiao")).Data()) << "past the last";
+    EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
     // A ranking the content has not is the fallback's: unanswered here.
     q->Send(15, 101, ByteWriter().U8(2).U16(18));
     EXPECT_TRUE(q->Until(0, 0, 300).empty());

@@ -1,5 +1,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 
+#include "Tools/TestGameServer/Game/RolePower.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -699,11 +701,5 @@ int64_t Tallied(Request& r, const std::string& what, bool today)
     return GetNumber(r, key + "@day").value_or(-1) == r.Today() ? GetNumber(r, key + "@today").value_or(0) : 0;
 }
 
-int64_t PlayerPower(Request& r)
-{
-    int64_t power = 0;
-    for (const auto& [index, role] : Roles(r))
-        power += int64_t{role.level} * 100;
-    return power;
-}
+int64_t PlayerPower(Request& r) { return FormationPower(r, r.Player()); }
 } // namespace Tools::Game

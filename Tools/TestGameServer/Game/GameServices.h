@@ -154,8 +154,8 @@ void Tally(Request& r, const std::string& what, int64_t count = 1);
 // What the player has done in all, or on the server's day.
 int64_t Tallied(Request& r, const std::string& what, bool today = false);
 
-// The player's power as the game mode counts it (the rankings, a stage's clear records): a hundred
-// a level of each of its roles.
+// The player's power as the game counts it (the rankings, a stage's clear records): the power of its
+// current formation, the number the main window shows (RolePower.h).
 int64_t PlayerPower(Request& r);
 
 // Runs fn as one step of the request: when it returns false, what it changed in the state and the

@@ -1,6 +1,7 @@
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,10 +34,7 @@ LordOf PlayerLord(Request& r, int64_t player)
 
 int64_t PowerOf(Request& r, int64_t player)
 {
-    // A hundred a level of each role, as PlayerPower counts the request's own player.
-    Query q = r.State().Prepare("SELECT coalesce(sum(level), 0) FROM roles WHERE player = ?");
-    q.Bind(1, player);
-    return q.Step() ? q.Int(0) * 100 : 0;
+    return FormationPower(r, player);
 }
 
 Bytes PlayerBrief(Request& r, int64_t player, bool online)

@@ -35,6 +35,6 @@ struct LordOf
     int64_t exp = 0;
 };
 LordOf PlayerLord(Request& r, int64_t player);
-// A player's power as the game mode counts it (PlayerPower of GameServices.h for another player).
+// A player's power as the game counts it: its current formation's (RolePower.h).
 int64_t PowerOf(Request& r, int64_t player);
 } // namespace Tools::Game
