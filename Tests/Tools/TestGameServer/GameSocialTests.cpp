@@ -133,11 +133,13 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(reached[0].payload, Flagged(5101));
     EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(1).Data());
     const std::vector<Frame> claimed = c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
-    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,15");
+    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,103 4,103 4,15");
     EXPECT_EQ(U16At(claimed[0].payload, 4), 3110) << "its reward group's helm into the bag";
     EXPECT_EQ(claimed[1].payload, Flagged(5201));
     EXPECT_EQ(claimed[2].payload, Flagged(5301)) << "the title the claim brings";
-    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
+    EXPECT_EQ(claimed[3].payload, Flagged(5512)) << "window 109's title unlocked today";
+    EXPECT_EQ(claimed[4].payload, Flagged(5511)) << "window 109's task claimed today";
+    EXPECT_EQ(claimed[5].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
     // The milestone at one reached entry; the title worn; a title not owned is not.
@@ -151,14 +153,17 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
     ASSERT_EQ(Of(won, 4, 103).size(), 1u) << Pairs(won);
     EXPECT_EQ(Of(won, 4, 103)[0].payload, Flagged(5501));
-    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1}) << "Win a battle is done";
+    const std::vector<Frame> done = c->Ask(4, 18, ByteWriter().U16(3), 4, 18);
+    ASSERT_EQ(Pairs(done), "4,103 4,18") << "Win a battle is done, and marked so";
+    EXPECT_EQ(done[0].payload, Flagged(5603));
+    EXPECT_EQ(done[1].payload, Bytes{1});
     c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
     EXPECT_TRUE(Of(c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2), 4, 103).empty()) << "a second win sets nothing more";
     // 45 points: the boxes at 20 and 40, each once; not the one at 60.
     const std::vector<Frame> box = c->Ask(4, 19, Bytes{0}, 4, 19);
     ASSERT_EQ(Pairs(box), "3,100 3,2 4,103 4,19");
     EXPECT_EQ(box[0].payload, ByteWriter().U8(3).U8(1).U16(3110).U32(1).Data());
-    EXPECT_EQ(box[2].payload, Flagged(5401));
+    EXPECT_EQ(box[2].payload, Flagged(5701));
     EXPECT_EQ(box[3].payload, Bytes{1});
     EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "claimed twice";
     EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{1}, 4, 19), 4, 19).payload, Bytes{1});
@@ -174,6 +179,74 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(again->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1});
 }
 
+// The game day of window 109 turns at 06:00: its entries' progress and done flags and its boxes'
+// flags go (told to a player in the game at its first request of the day, left out of a login's
+// flags), window 36's claims stay; the weekly entry's flags go on Monday at 06:00.
+TEST_F(GameSocial, WindowOneHundredNinesDayStartsAgainAtDawnAndItsWeekOnMonday)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    c->Ask(4, 14, ByteWriter().U16(1), 4, 14);
+    c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
+    c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
+    c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+    for (uint16_t entry : {1, 2, 3})
+        EXPECT_EQ(Answer(c->Ask(4, 18, ByteWriter().U16(entry), 4, 18), 4, 18).payload, Bytes{1}) << entry;
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{0}, 4, 19), 4, 19).payload, Bytes{1});
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{1}, 4, 19), 4, 19).payload, Bytes{1});
+    game->Transact(1, [](Request& r) { Tools::Game::SetFlag(r, 5605, true, false); });
+    const int dayFlags[] = {5511, 5512, 5501, 5601, 5602, 5603, 5701, 5702};
+
+    // A moment before 06:00 the day is the same; the clock starts at midnight of a Tuesday.
+    game->AdvanceClock(6 * 3600 - 120);
+    EXPECT_EQ(Pairs(c->Ask(4, 17, {})), "4,17");
+    EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "claimed today";
+    game->AdvanceClock(240);
+    const std::vector<Frame> turned = c->Ask(4, 17, {}, 4, 17);
+    ASSERT_EQ(Of(turned, 4, 103).size(), std::size(dayFlags)) << Pairs(turned);
+    for (size_t i = 0; i < std::size(dayFlags); ++i)
+    {
+        EXPECT_FALSE(Flag(1, dayFlags[i])) << dayFlags[i];
+        EXPECT_EQ(Of(turned, 4, 103)[i].payload[0], 2) << "cleared";
+    }
+    EXPECT_TRUE(Flag(1, 5201) && Flag(1, 5301)) << "window 36's claim and its title stay";
+    EXPECT_TRUE(Flag(1, 5605)) << "the week has not turned";
+    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(1))[0].payload, Bytes{2}) << "no task claimed today";
+    EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "no points today";
+    // The day's play counts again: a task claimed (20 points) opens the first box once more.
+    c->Ask(4, 14, ByteWriter().U16(2), 4, 14);
+    c->Ask(4, 15, ByteWriter().U16(2), 4, 15);
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{0}, 4, 19), 4, 19).payload, Bytes{1}) << "the first box of the new day";
+
+    // Monday 06:00, the player away: its login carries the flags as the new day and week left them (the
+    // server started again numbers its connections from 1 again).
+    Restart();
+    game->AdvanceClock(6 * 86400);
+    auto again = Connect();
+    std::vector<Frame> login;
+    const std::vector<Frame> entry = Again(*again, 7, &login);
+    EXPECT_TRUE(Of(login, 4, 103).empty()) << "a login is not told flag by flag";
+    EXPECT_FALSE(Flag(1, 5605)) << "the weekly entry's done flag";
+    EXPECT_FALSE(Flag(1, 5511));
+    EXPECT_FALSE(Flag(1, 5701));
+    EXPECT_TRUE(Flag(1, 5202)) << "window 36's second claim stays";
+    const Frame reply = Answer(login, 1, 71);
+    ASSERT_GT(reply.payload.size(), 7u + 242u);
+    const Bytes flags(reply.payload.begin() + 7 + 242, reply.payload.end());
+    // Flag 5511 is bit 6 of byte 688, 5701 bit 4 of byte 712: neither is among the login's flag bytes.
+    for (size_t at = 2; at + 3 <= flags.size() && at < 2 + 3 * size_t{U16At(flags, 0)}; at += 3)
+    {
+        if (U16At(flags, at) == 688)
+        {
+            EXPECT_EQ(flags[at + 2] & 0x40, 0);
+        }
+        if (U16At(flags, at) == 712)
+        {
+            EXPECT_EQ(flags[at + 2] & 0x10, 0);
+        }
+    }
+}
+
 TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
 {
     auto c = Connect();
@@ -182,10 +255,11 @@ TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
     // column 2 the calendar's flag 3001 of a day signed.
     const Bytes first = ByteWriter().U16(23).U8(0).U8(1).U8(0);
     const std::vector<Frame> claimed = c->Ask(15, 4, first, 15, 4);
-    ASSERT_EQ(Pairs(claimed), "3,100 3,2 4,103 15,4");
+    ASSERT_EQ(Pairs(claimed), "3,100 3,2 4,103 4,103 15,4");
     EXPECT_EQ(claimed[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(100).Data());
     EXPECT_EQ(claimed[2].payload, Flagged(2301));
-    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(1).U16(23).Data());
+    EXPECT_EQ(claimed[3].payload, Flagged(5511)) << "window 109's task claimed today";
+    EXPECT_EQ(claimed[4].payload, ByteWriter().U8(1).U16(23).Data());
     EXPECT_EQ(c->Ask(15, 4, first)[0].payload, ByteWriter().U8(2).U16(23).Data()) << "claimed twice";
     EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(23).U8(0).U8(1).U8(1))[0].payload, ByteWriter().U8(2).U16(23).Data()) << "level 60";
     const Bytes habit = ByteWriter().U16(23).U8(2).U8(1).U8(0);

@@ -310,6 +310,8 @@ void EnterGame(Request& r)
     const auto self = Self(r);
     if (!self)
         return;
+    // A new game day since the last request resets the day's counts before the login tells them.
+    TurnDay(r, false);
     const std::map<int, RoleRecord> roles = Roles(r);
     ByteWriter list;
     list.U16(static_cast<uint16_t>(r.Content().RuleInt("newPlayer/roleCapacity", 30))).U16(static_cast<uint16_t>(roles.size()));

@@ -107,7 +107,20 @@ Request::Request(GameMode& game, const ReceivedFrame& frame, Session& session)
 GameState& Request::State() { return m_Game.State(); }
 const GameContent& Request::Content() const { return m_Game.Content(); }
 double Request::Now() const { return m_Game.Now(); }
-int64_t Request::Today() const { return static_cast<int64_t>(std::floor(Now())); }
+namespace
+{
+// The game day turns at 06:00; the dates' day 2 (1 January 1900) was a Monday.
+constexpr double kDayTurn = 0.25;
+constexpr int64_t kFirstMonday = 2;
+} // namespace
+
+int64_t Request::Today() const { return static_cast<int64_t>(std::floor(Now() - kDayTurn)); }
+
+int64_t Request::ThisWeek() const
+{
+    const int64_t since = Today() - kFirstMonday;
+    return since >= 0 ? since / 7 : (since - 6) / 7;
+}
 
 void Request::Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs)
 {
@@ -158,6 +171,7 @@ void GameRules::Counter(uint8_t id, CounterFn fn) { m_Counters[id] = std::move(f
 void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
 void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move(listener)); }
+void GameRules::OnDayTurn(DayTurnFn listener) { m_DayTurnListeners.push_back(std::move(listener)); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 
@@ -318,6 +332,9 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         bool took = false;
         try
         {
+            // A player's first request of a new game day resets the day's counts first.
+            if (r.Player() != 0)
+                TurnDay(r, true);
             took = handler(r);
         }
         catch (const std::exception& e)

@@ -63,8 +63,11 @@ public:
     int Connection() const { return m_Frame.connection; }
     // The server's clock: the game's dates (days since 30 December 1899, as a double).
     double Now() const;
-    // The server's day: whole days of the clock, on which daily counts turn over.
+    // The server's game day, on which daily counts turn over: it turns at 06:00 of the clock, as the
+    // game's own day does (its daily requests, its texts: "Daily tasks reset at dawn").
     int64_t Today() const;
+    // The server's game week: it turns on Monday at 06:00.
+    int64_t ThisWeek() const;
 
     // A frame to the client, after those sent before it (afterMs: that much later than the
     // request's answers start). Pushes that tell what changed and the answer itself both go here.
@@ -111,6 +114,9 @@ using ValueFn = std::function<bool(Request&, uint8_t id, uint16_t& value)>;
 using DateFn = std::function<bool(Request&, uint8_t id, double& date)>;
 // A count of the player's play that grew (its name, its total and the day's count after the growth).
 using TallyFn = std::function<void(Request&, const std::string& what, int64_t total, int64_t today)>;
+// A new game day of the request's player (newWeek: a new game week too); tell: the client is in the
+// game and hears of what changes (false while its login is answered, which carries the state).
+using DayTurnFn = std::function<void(Request&, bool newWeek, bool tell)>;
 
 // What the features register: a feature's registration function gets this once, before the state
 // is opened.
@@ -135,9 +141,13 @@ public:
     // Hears every count of the player's play as it grows (GameServices' Tally: a battle won, a draw,
     // a claim), within the request that made it: the tasks that count it.
     void OnTally(TallyFn listener);
+    // What resets when the player's game day (or week) turns: asked once a new day of the server's
+    // clock, at the player's first request of that day, before the request is answered.
+    void OnDayTurn(DayTurnFn listener);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
     const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
+    const std::vector<DayTurnFn>& DayTurnListeners() const { return m_DayTurnListeners; }
     const std::map<uint8_t, ValueFn>& Values() const { return m_Values; }
     const std::map<uint8_t, DateFn>& Dates() const { return m_Dates; }
 
@@ -152,6 +162,7 @@ private:
     std::map<uint8_t, ValueFn> m_Values;
     std::map<uint8_t, DateFn> m_Dates;
     std::vector<TallyFn> m_TallyListeners;
+    std::vector<DayTurnFn> m_DayTurnListeners;
 };
 
 class GameMode
