@@ -460,6 +460,12 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     ASSERT_EQ(Pairs(joined), "10,20 10,3");
     EXPECT_EQ(joined[0].payload, ByteWriter().U16(1).U8(3).Raw(Fixed("Tigers", 16)).Data());
     EXPECT_EQ(joined[1].payload, Bytes{7});
+    // The leader in the game sees him join: his member record (10,21 1).
+    const std::vector<Frame> heard = q->Until(10, 21);
+    ASSERT_EQ(Pairs(heard), "10,21");
+    EXPECT_EQ(Bytes(heard[0].payload.begin(), heard[0].payload.begin() + 41),
+              ByteWriter().U8(1).U8(2).U32(10002).Raw(Fixed("Zhou", 16)).U8(3).U16(20).Data());
+    EXPECT_EQ(heard[0].payload.size(), 1u + 71);
     EXPECT_EQ(z->Ask(10, 15, ByteWriter().Str("Ours now"))[0].payload, Bytes{3});
     ByteWriter emoji;
     Tools::Game::WriteText(emoji, "Hold the pass 😀");
@@ -469,12 +475,16 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(q->Ask(10, 17, Bytes{0, 1})[0].payload, Bytes{1});
     EXPECT_EQ(z->Ask(10, 17, Bytes{2, 0})[0].payload, Bytes({3, 0, 1})) << "a member may not; the kept settings told back";
     EXPECT_EQ(Pairs(z->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10002).U8(0).Data()) << "the leader sees him leave";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1}) << "an application now";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{3}) << "applied twice";
     const std::vector<Frame> applicants = q->Ask(10, 13, {});
     EXPECT_EQ(applicants[0].payload, ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data());
     EXPECT_EQ(z->Ask(10, 6, ByteWriter().U32(10001))[0].payload, Bytes{0}) << "no group to answer for";
-    EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{1});
+    const std::vector<Frame> taken = q->Ask(10, 6, ByteWriter().U32(10002), 10, 6);
+    ASSERT_EQ(Pairs(taken), "10,21 10,6") << "the new member's record, then the answer";
+    EXPECT_EQ(taken[1].payload, Bytes{1});
+    EXPECT_EQ(Pairs(z->Until(10, 20)), "10,20") << "Zhou, in the game, is in the group at once";
     EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{4}) << "answered twice";
 
     // The server started again: the group, its notice, settings, members and log are there, and
@@ -508,11 +518,108 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
 
     // The leader leaves: Zhou leads; Zhou leaves: the group is gone.
     EXPECT_EQ(Pairs(q2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(Pairs(z2->Until(10, 21)), "10,18 10,20 10,21") << "Zhou hears he leads, and that Qiao left";
     const Frame led = z2->Ask(10, 12, {})[0];
     EXPECT_EQ(Bytes(led.payload.begin(), led.payload.begin() + 42), ByteWriter().U8(1).U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U8(0).U16(20).Data());
     EXPECT_EQ(Pairs(z2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(z2->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, Bytes{2});
     EXPECT_EQ(z2->Ask(10, 8, {})[0].payload, Bytes{0}) << "left twice";
+}
+
+// A member removed, ranks changed, the lead handed over and a player invited, each by a rank above
+// that holds the permission; the members in the game hear of each change, the removed player sees
+// itself leave and in no group; all of it kept.
+TEST_F(GameSocial, AMemberIsRemovedRankedAndInvitedByTheRanksAboveAndTheOthersHearOfIt)
+{
+    auto q = Connect();
+    Player(*q, "Qiao");
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    std::vector<std::unique_ptr<FrameClient>> others;
+    for (const char* name : {"Zhou", "Yan", "Wei"})
+    {
+        others.push_back(Connect());
+        Player(*others.back(), name);
+        others.back()->Ask(10, 3, ByteWriter().U16(1), 10, 3);
+    }
+    FrameClient& z = *others[0];
+    FrameClient& y = *others[1];
+    FrameClient& w = *others[2];
+    const auto quiet = [&] {
+        for (FrameClient* c : {q.get(), &z, &y, &w})
+            c->Until(0, 0, 100);
+    };
+    const auto rank = [](uint32_t id, uint8_t to) { return ByteWriter().U32(id).U8(to).Data(); };
+    const auto ranked = [](uint32_t id, uint8_t to) { return ByteWriter().U8(1).U32(id).U8(to).Data(); };
+    quiet();
+
+    // A member's rank may not remove anyone (the grid gives rank 3 nothing).
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10004))[0].payload, Bytes{3});
+    // The leader makes Zhou, Yan and Wei elders: the third is one too many for the rank of two.
+    const std::vector<Frame> made = q->Ask(10, 18, rank(10002, 1), 10, 18);
+    EXPECT_EQ(Answer(made, 10, 18).payload, ranked(10002, 1));
+    const std::vector<Frame> zhouHears = z.Until(10, 18);
+    ASSERT_EQ(Pairs(zhouHears), "10,20 10,18") << "his own record and the change";
+    EXPECT_EQ(zhouHears[0].payload, ByteWriter().U16(1).U8(1).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(y.Until(10, 18)[0].payload, ranked(10002, 1)) << "the others in the game hear of it";
+    EXPECT_EQ(Answer(q->Ask(10, 18, rank(10003, 1), 10, 18), 10, 18).payload, ranked(10003, 1));
+    EXPECT_EQ(q->Ask(10, 18, rank(10004, 1))[0].payload, Bytes{6}) << "the rank is full";
+    EXPECT_EQ(q->Ask(10, 18, rank(10003, 1))[0].payload, Bytes{3}) << "the rank it has";
+    quiet();
+
+    // An elder removes a member below him, not one of his rank nor the leader; Wei, in the game,
+    // sees himself leave and is in no group; the others see him go.
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10003))[0].payload, Bytes{3}) << "his own rank";
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10001))[0].payload, Bytes{3}) << "the leader";
+    EXPECT_EQ(z.Ask(10, 18, rank(10003, 2))[0].payload, Bytes{3}) << "nor rank one of his own rank";
+    const std::vector<Frame> removed = z.Ask(10, 7, ByteWriter().U32(10004), 10, 7);
+    ASSERT_EQ(Pairs(removed), "10,21 10,7");
+    EXPECT_EQ(removed[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data());
+    EXPECT_EQ(removed[1].payload, Bytes{1});
+    const std::vector<Frame> weiSees = w.Until(10, 20);
+    ASSERT_EQ(Pairs(weiSees), "10,21 10,20");
+    EXPECT_EQ(weiSees[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data()) << "his own leaving";
+    EXPECT_EQ(weiSees[1].payload, ByteWriter().U16(0).U8(0).Raw(Fixed("", 16)).Data()) << "in no group";
+    EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data());
+    EXPECT_EQ(w.Ask(10, 11, {})[0].payload, Bytes{0}) << "no group's record for him";
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10004))[0].payload, Bytes{4}) << "gone already";
+    quiet();
+
+    // The leader hands the lead to Zhou and takes his rank; then he may not rank Zhou.
+    const std::vector<Frame> handed = q->Ask(10, 18, rank(10002, 0), 10, 18, 200);
+    EXPECT_EQ(Pairs(handed), "10,20 10,18 10,18") << "his own record, then both changes";
+    EXPECT_EQ(handed[0].payload, ByteWriter().U16(1).U8(1).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(handed[1].payload, ranked(10002, 0));
+    EXPECT_EQ(handed[2].payload, ranked(10001, 1));
+    EXPECT_EQ(z.Until(10, 18, 200).size(), 3u) << "Zhou: his record and both changes";
+    EXPECT_EQ(q->Ask(10, 18, rank(10002, 3))[0].payload, Bytes{3});
+    quiet();
+
+    // Qiao invites Wei (an elder may, by the grid), once; a player the server has not, and one in a
+    // group, are refused. Applications only from now on: Wei's joins at once all the same.
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10004))[0].payload, Bytes{1});
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10004))[0].payload, Bytes{7}) << "invited already";
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10099))[0].payload, Bytes{8}) << "not a player of the server";
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10003))[0].payload, Bytes{6}) << "in a group";
+    EXPECT_EQ(z.Ask(10, 17, Bytes{0, 0})[0].payload, Bytes{1});
+    EXPECT_EQ(Answer(w.Ask(10, 3, ByteWriter().U16(1), 10, 3), 10, 3).payload, Bytes{7}) << "joined at once";
+    quiet();
+
+    // All of it kept: ranks as the changes left them, Wei back as a member, the log's last lines.
+    Restart();
+    auto again = Connect();
+    Again(*again, 8);
+    const Frame members = again->Ask(10, 12, {})[0];
+    ASSERT_EQ(members.payload.size(), 2u + 4 * 71);
+    std::map<uint32_t, uint8_t> ranks;
+    for (size_t at = 2; at + 71 <= members.payload.size(); at += 71)
+        ranks[U32At(members.payload, at + 1)] = members.payload[at + 37];
+    EXPECT_EQ(ranks, (std::map<uint32_t, uint8_t>{{10001, 1}, {10002, 0}, {10003, 1}, {10004, 3}}));
+    const Frame log = again->Ask(10, 23, Bytes{0, 29})[0];
+    EXPECT_EQ(Bytes(log.payload.begin() + 2, log.payload.begin() + 7), ByteWriter().U8(2).U32(210107).Data()) << "Wei joined, last";
+    bool removedLine = false;
+    for (size_t at = 2; at + 5 <= log.payload.size(); ++at)
+        removedLine = removedLine || U32At(log.payload, at) == 210109;
+    EXPECT_TRUE(removedLine) << "the removal's line";
 }
 
 // ---- Formations ----

@@ -127,6 +127,15 @@ void Request::Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs)
     m_Sent.push_back({TestGameServer::Frame(main, sub, payload), afterMs});
 }
 
+void Request::SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    if (player == 0)
+        return;
+    for (int connection : m_Game.ConnectionsOf(player))
+        if (connection != m_Frame.connection)
+            m_Sent.push_back({TestGameServer::Frame(main, sub, payload), 0, connection});
+}
+
 void Request::Refuse(uint8_t main, uint8_t sub, const Bytes& payload)
 {
     m_Refused = true;
@@ -276,6 +285,16 @@ Session& GameMode::SessionOf(int connection)
     return m_Sessions[connection];
 }
 
+std::vector<int> GameMode::ConnectionsOf(int64_t player) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::vector<int> connections;
+    for (const auto& [connection, session] : m_Sessions)
+        if (player != 0 && session.player == player)
+            connections.push_back(connection);
+    return connections;
+}
+
 void GameMode::FillNewPlayer(Request& r)
 {
     for (const auto& fill : m_Rules.m_NewPlayer)
@@ -360,7 +379,7 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         }
         out.clear();
         for (const Request::Out& o : r.Sent())
-            out.push_back({o.frame, o.afterMs});
+            out.push_back({o.frame, o.afterMs, false, o.connection});
         if (r.ScenarioFilter() && fallback && *fallback)
         {
             std::vector<TestGameServer::Send> more;

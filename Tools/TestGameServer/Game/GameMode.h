@@ -72,6 +72,10 @@ public:
     // A frame to the client, after those sent before it (afterMs: that much later than the
     // request's answers start). Pushes that tell what changed and the answer itself both go here.
     void Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs = 0);
+    // A frame to every other connection in the game as the player (another player a request changed
+    // something for, the player's other device); none in the game: nothing goes out. Undone with the
+    // request's other frames when it is refused.
+    void SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload);
     // The request is refused: what it changed is undone (the transaction is rolled back), the
     // frames sent before are dropped and this one alone answers. Later Sends follow it.
     void Refuse(uint8_t main, uint8_t sub, const Bytes& payload);
@@ -90,6 +94,7 @@ public:
     {
         Bytes frame;
         int afterMs = 0;
+        int connection = 0; // 0: the request's own
     };
     const std::vector<Out>& Sent() const { return m_Sent; }
     const std::function<bool(const Bytes&)>& ScenarioFilter() const { return m_AlsoScenario; }
@@ -205,6 +210,8 @@ public:
 
     // The connection's session (made empty when new).
     Session& SessionOf(int connection);
+    // The connections whose session is in the game as the player.
+    std::vector<int> ConnectionsOf(int64_t player) const;
     // Runs fn in a transaction of its own, as a request (the tests' and the program's way to read
     // or change the state outside a frame).
     bool Transact(int connection, const std::function<void(Request&)>& fn);
