@@ -426,6 +426,13 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
                 });
             };
         }
+        // The server's log names the fallback's rule that answered a player of the game mode, so that
+        // what the game mode leaves to fixed answers can be found.
+        hooks.answered = [this](const ReceivedFrame& f, int line) {
+            if (SessionOf(f.connection).player != 0)
+                Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": the fallback's line " + std::to_string(line) +
+                     " answers");
+        };
         m_Fallback = fallback ? ScenarioHandler(*fallback, social, hooks) : nullptr;
     }
     if (fallback)
