@@ -244,6 +244,26 @@ TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndP
     EXPECT_EQ(d->Ask(1, 72, CreatePayload("赵云", 0, 0), 2, 1)[0].payload, Bytes{1});
 }
 
+// The lord is made as the gender and path chosen (the rules' role row for each): the role list
+// names its row and the map shows its figure (the own actor's look: the row, then its appearance).
+TEST_F(GameModeServer, TheLordAndItsFigureAreTheGenderAndPathChosen)
+{
+    Start();
+    const char* names[2][3] = {{"Liu", "Pang", "Xuan"}, {"Sun", "Qiao", "Cai"}};
+    for (uint8_t gender = 0; gender < 2; ++gender)
+        for (uint8_t path = 0; path < 3; ++path)
+        {
+            const uint16_t lord = static_cast<uint16_t>(1 + gender * 3 + path);
+            SCOPED_TRACE(names[gender][path]);
+            auto c = Connect();
+            const Frame roles = Of(NewPlayer(*c, names[gender][path], gender, path), 4, 1).at(0);
+            EXPECT_EQ(U16At(roles.payload, 4), 0) << "role 0";
+            EXPECT_EQ(U16At(roles.payload, 6), lord) << "the lord's role row";
+            const Frame actor = Of(EnterMap(*c), 2, 3).at(0);
+            EXPECT_EQ(U32At(actor.payload, 2 + 4 + 32 + 1 + 4 + 4 + 2), 0x10000u | lord) << "its look";
+        }
+}
+
 TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIsRefused)
 {
     Start();

@@ -400,7 +400,7 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     auto c = Connect();
     Player(*c, "Qiao");
     const Bytes brief = ByteWriter()
-                            .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(1).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
+                            .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(5).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
                             .U32(910).U8(0).U8(5).U8(1).U16(0)
                             .Data();
     struct Case
@@ -686,7 +686,8 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     z->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
     const auto record = [](uint32_t id, uint16_t rank, uint32_t score, const std::string& name, int32_t merit = 0) {
         ByteWriter w;
-        w.I32(static_cast<int32_t>(id)).U16(rank).U16(20).U16(1).U8(0).U32(score).I32(merit);
+        // Both made as women of Wisdom: their lord's role row 5.
+        w.I32(static_cast<int32_t>(id)).U16(rank).U16(20).U16(5).U8(0).U32(score).I32(merit);
         for (int i = 0; i < 5; ++i)
             w.U16(0).U8(0).U8(0);
         return w.Raw(Fixed(name, 16)).Data();

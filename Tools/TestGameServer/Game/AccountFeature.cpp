@@ -7,6 +7,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -252,6 +253,14 @@ bool MakePlayer(Request& r, const std::string& name, int gender, int choice)
         return false;
     r.Who().player = id;
     FillCore(r);
+    // The lord is made as the gender and path chosen (the rules' "lords", by gender then path).
+    const Json& lords = r.Content().Rule("newPlayer/lords");
+    if (auto lord = Role(r, 0); lord && lords.is_array() && size_t(gender) < lords.size() && lords[size_t(gender)].is_array() &&
+                                size_t(choice) < lords[size_t(gender)].size() && lords[size_t(gender)][size_t(choice)].is_number_integer())
+    {
+        lord->roleId = static_cast<uint16_t>(lords[size_t(gender)][size_t(choice)].get<int64_t>());
+        SetRole(r, 0, *lord, false);
+    }
     r.Game().FillNewPlayer(r);
     return true;
 }
@@ -497,7 +506,7 @@ bool OnMapEntry(Request& r)
     actors.U8(0);
     WriteF32(actors, static_cast<float>(map.value("x", 36.0)));
     WriteF32(actors, static_cast<float>(map.value("z", 30.0)));
-    actors.U16(0).U32(static_cast<uint32_t>(GameContent::Int(map, "look", 65537))).U32(0).U32(0);
+    actors.U16(0).U32(LookOf(r, r.Player())).U32(0).U32(0);
     WriteFixedText(actors, "", 16);
     actors.U8(0).U16(0);
     r.Send(2, 3, actors);
