@@ -818,6 +818,8 @@ TestGameServer::HandlerFn ScenarioHandler(const Scenario& scenario, const Social
                                     std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
                 continue;
             used[i] = true;
+            if (hooks.answered)
+                hooks.answered(f, r.line);
             for (const std::string& mark : r.unsetMarks)
                 marks.erase(mark);
             marks.insert(r.setMarks.begin(), r.setMarks.end());

@@ -129,6 +129,8 @@ struct ScenarioPurseHooks
     std::function<void(int connection, const std::map<std::string, uint32_t>& purses)> store;
     // The game mode's answers to a frame, for a rule's `game` answer; false when it has none.
     std::function<bool(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out)> game;
+    // Told of every frame a rule answered, with the rule's line in the file.
+    std::function<void(const ReceivedFrame& frame, int line)> answered;
 };
 
 // The scenario's rules as a handler (then its social side, when it has one): true when a rule or

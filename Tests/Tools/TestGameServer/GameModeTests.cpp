@@ -244,6 +244,26 @@ TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndP
     EXPECT_EQ(d->Ask(1, 72, CreatePayload("赵云", 0, 0), 2, 1)[0].payload, Bytes{1});
 }
 
+// The lord is made as the gender and path chosen (the rules' role row for each): the role list
+// names its row and the map shows its figure (the own actor's look: the row, then its appearance).
+TEST_F(GameModeServer, TheLordAndItsFigureAreTheGenderAndPathChosen)
+{
+    Start();
+    const char* names[2][3] = {{"Liu", "Pang", "Xuan"}, {"Sun", "Qiao", "Cai"}};
+    for (uint8_t gender = 0; gender < 2; ++gender)
+        for (uint8_t path = 0; path < 3; ++path)
+        {
+            const uint16_t lord = static_cast<uint16_t>(1 + gender * 3 + path);
+            SCOPED_TRACE(names[gender][path]);
+            auto c = Connect();
+            const Frame roles = Of(NewPlayer(*c, names[gender][path], gender, path), 4, 1).at(0);
+            EXPECT_EQ(U16At(roles.payload, 4), 0) << "role 0";
+            EXPECT_EQ(U16At(roles.payload, 6), lord) << "the lord's role row";
+            const Frame actor = Of(EnterMap(*c), 2, 3).at(0);
+            EXPECT_EQ(U32At(actor.payload, 2 + 4 + 32 + 1 + 4 + 4 + 2), 0x10000u | lord) << "its look";
+        }
+}
+
 TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIsRefused)
 {
     Start();
@@ -262,6 +282,36 @@ TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIs
     // An account not known yet is made with its password and has no role.
     auto other = Connect();
     EXPECT_EQ(other->Ask(1, 71, LoginPayload("someone.else", "secret1"))[0].payload, Bytes{3});
+}
+
+// A social login (kind 1) enters the account of its user: made at the first login, found at the next
+// ones, kept with the server started again; the token the social client issued is the credential.
+TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsItsCredential)
+{
+    Start();
+    const auto social = [](const std::string& user, const std::string& token, uint8_t fresh) {
+        return ByteWriter().I32(100).U8(5).U8(1).Str(user).Str(token).U8(fresh).Data();
+    };
+    {
+        auto c = Connect();
+        EXPECT_EQ(c->Ask(1, 71, social("fb-4711", "tok-A", 1))[0].payload, Bytes{3}) << "a new user: no role yet";
+        EXPECT_EQ(Pairs(c->Ask(1, 72, CreatePayload("Lu", 0, 2), 2, 1)), "1,72 4,1 4,12 4,35 1,71 2,1");
+    }
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "a second login" : "the server started again");
+        auto again = Connect();
+        const std::vector<Frame> in = again->Ask(1, 71, social("fb-4711", "tok-A", 0), 2, 1);
+        ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
+        EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 16), ByteWriter().Fixed("Lu", 2).Data());
+        auto other = Connect();
+        EXPECT_EQ(other->Ask(1, 71, social("fb-4711", "tok-B", 0))[0].payload, Bytes{8}) << "another token";
+        auto typed = Connect();
+        EXPECT_EQ(typed->Ask(1, 71, LoginPayload("social:fb-4711", "tok-A"))[0].payload, Bytes{8}) << "typed in";
+        auto second = Connect();
+        EXPECT_EQ(second->Ask(1, 71, social("fb-4712", "tok-C", 1))[0].payload, Bytes{3}) << "another user's own account";
+        Restart();
+    }
 }
 
 TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStages)
@@ -575,6 +625,18 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"an enhancement of an empty bag slot", 3, 15, ByteWriter().U16(3101).U16(9).U8(1).U8(0).U8(1), Bytes{4}},
         {"an enhancement with a material there is not", 3, 15, ByteWriter().U16(3101).U16(0).U8(2).U8(0).U8(1), Bytes{4}},
         {"an enhancement without its last byte", 3, 15, ByteWriter().U16(3101).U16(0).U8(1).U8(0), Bytes{4}},
+        {"a day entry's report a byte short", 4, 18, Bytes{1}, Bytes{3}},
+        {"a member removed without a group", 10, 7, ByteWriter().U32(10002), Bytes{0}},
+        {"a member removed a byte short", 10, 7, Bytes{1, 0, 0}, Bytes{0}},
+        {"a rank changed without a group", 10, 18, ByteWriter().U32(10002).U8(1), Bytes{0}},
+        {"a rank past the last", 10, 18, ByteWriter().U32(10002).U8(9), Bytes{0}},
+        {"an invitation a byte short", 10, 9, Bytes{1, 0, 0}, Bytes{0}},
+        {"an invitation without a group", 10, 9, ByteWriter().U32(10002), Bytes{6}},
+        {"a login of a kind there is not", 1, 71, ByteWriter().I32(100).U8(5).U8(7).Str("fb-1").Str("t").U8(1), Bytes{8}},
+        {"a social login without its token", 1, 71, ByteWriter().I32(100).U8(5).U8(1).Str("fb-1").Str("").U8(1), Bytes{8}},
+        {"a social user of 65 characters", 1, 71, ByteWriter().I32(100).U8(5).U8(1).Str(std::string(65, 'u')).Str("t").U8(1), Bytes{8}},
+        {"an account typed in under a social login's name", 1, 71, LoginPayload("social:fb-1", "t"), Bytes{8}},
+        {"a login cut short", 1, 71, ByteWriter().I32(100).U8(5).U8(1).Str("fb-1"), Bytes{8}},
     };
     for (const Case& k : cases)
     {

@@ -133,11 +133,13 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(reached[0].payload, Flagged(5101));
     EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(1).Data());
     const std::vector<Frame> claimed = c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
-    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,15");
+    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,103 4,103 4,15");
     EXPECT_EQ(U16At(claimed[0].payload, 4), 3110) << "its reward group's helm into the bag";
     EXPECT_EQ(claimed[1].payload, Flagged(5201));
     EXPECT_EQ(claimed[2].payload, Flagged(5301)) << "the title the claim brings";
-    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
+    EXPECT_EQ(claimed[3].payload, Flagged(5512)) << "window 109's title unlocked today";
+    EXPECT_EQ(claimed[4].payload, Flagged(5511)) << "window 109's task claimed today";
+    EXPECT_EQ(claimed[5].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
     // The milestone at one reached entry; the title worn; a title not owned is not.
@@ -151,14 +153,17 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
     ASSERT_EQ(Of(won, 4, 103).size(), 1u) << Pairs(won);
     EXPECT_EQ(Of(won, 4, 103)[0].payload, Flagged(5501));
-    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1}) << "Win a battle is done";
+    const std::vector<Frame> done = c->Ask(4, 18, ByteWriter().U16(3), 4, 18);
+    ASSERT_EQ(Pairs(done), "4,103 4,18") << "Win a battle is done, and marked so";
+    EXPECT_EQ(done[0].payload, Flagged(5603));
+    EXPECT_EQ(done[1].payload, Bytes{1});
     c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
     EXPECT_TRUE(Of(c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2), 4, 103).empty()) << "a second win sets nothing more";
     // 45 points: the boxes at 20 and 40, each once; not the one at 60.
     const std::vector<Frame> box = c->Ask(4, 19, Bytes{0}, 4, 19);
     ASSERT_EQ(Pairs(box), "3,100 3,2 4,103 4,19");
     EXPECT_EQ(box[0].payload, ByteWriter().U8(3).U8(1).U16(3110).U32(1).Data());
-    EXPECT_EQ(box[2].payload, Flagged(5401));
+    EXPECT_EQ(box[2].payload, Flagged(5701));
     EXPECT_EQ(box[3].payload, Bytes{1});
     EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "claimed twice";
     EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{1}, 4, 19), 4, 19).payload, Bytes{1});
@@ -174,6 +179,74 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(again->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1});
 }
 
+// The game day of window 109 turns at 06:00: its entries' progress and done flags and its boxes'
+// flags go (told to a player in the game at its first request of the day, left out of a login's
+// flags), window 36's claims stay; the weekly entry's flags go on Monday at 06:00.
+TEST_F(GameSocial, WindowOneHundredNinesDayStartsAgainAtDawnAndItsWeekOnMonday)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    c->Ask(4, 14, ByteWriter().U16(1), 4, 14);
+    c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
+    c->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
+    c->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+    for (uint16_t entry : {1, 2, 3})
+        EXPECT_EQ(Answer(c->Ask(4, 18, ByteWriter().U16(entry), 4, 18), 4, 18).payload, Bytes{1}) << entry;
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{0}, 4, 19), 4, 19).payload, Bytes{1});
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{1}, 4, 19), 4, 19).payload, Bytes{1});
+    game->Transact(1, [](Request& r) { Tools::Game::SetFlag(r, 5605, true, false); });
+    const int dayFlags[] = {5511, 5512, 5501, 5601, 5602, 5603, 5701, 5702};
+
+    // A moment before 06:00 the day is the same; the clock starts at midnight of a Tuesday.
+    game->AdvanceClock(6 * 3600 - 120);
+    EXPECT_EQ(Pairs(c->Ask(4, 17, {})), "4,17");
+    EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "claimed today";
+    game->AdvanceClock(240);
+    const std::vector<Frame> turned = c->Ask(4, 17, {}, 4, 17);
+    ASSERT_EQ(Of(turned, 4, 103).size(), std::size(dayFlags)) << Pairs(turned);
+    for (size_t i = 0; i < std::size(dayFlags); ++i)
+    {
+        EXPECT_FALSE(Flag(1, dayFlags[i])) << dayFlags[i];
+        EXPECT_EQ(Of(turned, 4, 103)[i].payload[0], 2) << "cleared";
+    }
+    EXPECT_TRUE(Flag(1, 5201) && Flag(1, 5301)) << "window 36's claim and its title stay";
+    EXPECT_TRUE(Flag(1, 5605)) << "the week has not turned";
+    EXPECT_EQ(c->Ask(4, 18, ByteWriter().U16(1))[0].payload, Bytes{2}) << "no task claimed today";
+    EXPECT_EQ(c->Ask(4, 19, Bytes{0})[0].payload, Bytes{2}) << "no points today";
+    // The day's play counts again: a task claimed (20 points) opens the first box once more.
+    c->Ask(4, 14, ByteWriter().U16(2), 4, 14);
+    c->Ask(4, 15, ByteWriter().U16(2), 4, 15);
+    EXPECT_EQ(Answer(c->Ask(4, 19, Bytes{0}, 4, 19), 4, 19).payload, Bytes{1}) << "the first box of the new day";
+
+    // Monday 06:00, the player away: its login carries the flags as the new day and week left them (the
+    // server started again numbers its connections from 1 again).
+    Restart();
+    game->AdvanceClock(6 * 86400);
+    auto again = Connect();
+    std::vector<Frame> login;
+    const std::vector<Frame> entry = Again(*again, 7, &login);
+    EXPECT_TRUE(Of(login, 4, 103).empty()) << "a login is not told flag by flag";
+    EXPECT_FALSE(Flag(1, 5605)) << "the weekly entry's done flag";
+    EXPECT_FALSE(Flag(1, 5511));
+    EXPECT_FALSE(Flag(1, 5701));
+    EXPECT_TRUE(Flag(1, 5202)) << "window 36's second claim stays";
+    const Frame reply = Answer(login, 1, 71);
+    ASSERT_GT(reply.payload.size(), 7u + 242u);
+    const Bytes flags(reply.payload.begin() + 7 + 242, reply.payload.end());
+    // Flag 5511 is bit 6 of byte 688, 5701 bit 4 of byte 712: neither is among the login's flag bytes.
+    for (size_t at = 2; at + 3 <= flags.size() && at < 2 + 3 * size_t{U16At(flags, 0)}; at += 3)
+    {
+        if (U16At(flags, at) == 688)
+        {
+            EXPECT_EQ(flags[at + 2] & 0x40, 0);
+        }
+        if (U16At(flags, at) == 712)
+        {
+            EXPECT_EQ(flags[at + 2] & 0x10, 0);
+        }
+    }
+}
+
 TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
 {
     auto c = Connect();
@@ -182,10 +255,11 @@ TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
     // column 2 the calendar's flag 3001 of a day signed.
     const Bytes first = ByteWriter().U16(23).U8(0).U8(1).U8(0);
     const std::vector<Frame> claimed = c->Ask(15, 4, first, 15, 4);
-    ASSERT_EQ(Pairs(claimed), "3,100 3,2 4,103 15,4");
+    ASSERT_EQ(Pairs(claimed), "3,100 3,2 4,103 4,103 15,4");
     EXPECT_EQ(claimed[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(100).Data());
     EXPECT_EQ(claimed[2].payload, Flagged(2301));
-    EXPECT_EQ(claimed[3].payload, ByteWriter().U8(1).U16(23).Data());
+    EXPECT_EQ(claimed[3].payload, Flagged(5511)) << "window 109's task claimed today";
+    EXPECT_EQ(claimed[4].payload, ByteWriter().U8(1).U16(23).Data());
     EXPECT_EQ(c->Ask(15, 4, first)[0].payload, ByteWriter().U8(2).U16(23).Data()) << "claimed twice";
     EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(23).U8(0).U8(1).U8(1))[0].payload, ByteWriter().U8(2).U16(23).Data()) << "level 60";
     const Bytes habit = ByteWriter().U16(23).U8(2).U8(1).U8(0);
@@ -326,8 +400,8 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     auto c = Connect();
     Player(*c, "Qiao");
     const Bytes brief = ByteWriter()
-                            .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(1).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
-                            .U32(5000).U8(0).U8(5).U8(1).U16(0)
+                            .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(5).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
+                            .U32(910).U8(0).U8(5).U8(1).U16(0)
                             .Data();
     struct Case
     {
@@ -386,6 +460,12 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     ASSERT_EQ(Pairs(joined), "10,20 10,3");
     EXPECT_EQ(joined[0].payload, ByteWriter().U16(1).U8(3).Raw(Fixed("Tigers", 16)).Data());
     EXPECT_EQ(joined[1].payload, Bytes{7});
+    // The leader in the game sees him join: his member record (10,21 1).
+    const std::vector<Frame> heard = q->Until(10, 21);
+    ASSERT_EQ(Pairs(heard), "10,21");
+    EXPECT_EQ(Bytes(heard[0].payload.begin(), heard[0].payload.begin() + 41),
+              ByteWriter().U8(1).U8(2).U32(10002).Raw(Fixed("Zhou", 16)).U8(3).U16(20).Data());
+    EXPECT_EQ(heard[0].payload.size(), 1u + 71);
     EXPECT_EQ(z->Ask(10, 15, ByteWriter().Str("Ours now"))[0].payload, Bytes{3});
     ByteWriter emoji;
     Tools::Game::WriteText(emoji, "Hold the pass 😀");
@@ -395,12 +475,16 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(q->Ask(10, 17, Bytes{0, 1})[0].payload, Bytes{1});
     EXPECT_EQ(z->Ask(10, 17, Bytes{2, 0})[0].payload, Bytes({3, 0, 1})) << "a member may not; the kept settings told back";
     EXPECT_EQ(Pairs(z->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10002).U8(0).Data()) << "the leader sees him leave";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1}) << "an application now";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{3}) << "applied twice";
     const std::vector<Frame> applicants = q->Ask(10, 13, {});
     EXPECT_EQ(applicants[0].payload, ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data());
     EXPECT_EQ(z->Ask(10, 6, ByteWriter().U32(10001))[0].payload, Bytes{0}) << "no group to answer for";
-    EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{1});
+    const std::vector<Frame> taken = q->Ask(10, 6, ByteWriter().U32(10002), 10, 6);
+    ASSERT_EQ(Pairs(taken), "10,21 10,6") << "the new member's record, then the answer";
+    EXPECT_EQ(taken[1].payload, Bytes{1});
+    EXPECT_EQ(Pairs(z->Until(10, 20)), "10,20") << "Zhou, in the game, is in the group at once";
     EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{4}) << "answered twice";
 
     // The server started again: the group, its notice, settings, members and log are there, and
@@ -434,11 +518,108 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
 
     // The leader leaves: Zhou leads; Zhou leaves: the group is gone.
     EXPECT_EQ(Pairs(q2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(Pairs(z2->Until(10, 21)), "10,18 10,20 10,21") << "Zhou hears he leads, and that Qiao left";
     const Frame led = z2->Ask(10, 12, {})[0];
     EXPECT_EQ(Bytes(led.payload.begin(), led.payload.begin() + 42), ByteWriter().U8(1).U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U8(0).U16(20).Data());
     EXPECT_EQ(Pairs(z2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(z2->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, Bytes{2});
     EXPECT_EQ(z2->Ask(10, 8, {})[0].payload, Bytes{0}) << "left twice";
+}
+
+// A member removed, ranks changed, the lead handed over and a player invited, each by a rank above
+// that holds the permission; the members in the game hear of each change, the removed player sees
+// itself leave and in no group; all of it kept.
+TEST_F(GameSocial, AMemberIsRemovedRankedAndInvitedByTheRanksAboveAndTheOthersHearOfIt)
+{
+    auto q = Connect();
+    Player(*q, "Qiao");
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    std::vector<std::unique_ptr<FrameClient>> others;
+    for (const char* name : {"Zhou", "Yan", "Wei"})
+    {
+        others.push_back(Connect());
+        Player(*others.back(), name);
+        others.back()->Ask(10, 3, ByteWriter().U16(1), 10, 3);
+    }
+    FrameClient& z = *others[0];
+    FrameClient& y = *others[1];
+    FrameClient& w = *others[2];
+    const auto quiet = [&] {
+        for (FrameClient* c : {q.get(), &z, &y, &w})
+            c->Until(0, 0, 100);
+    };
+    const auto rank = [](uint32_t id, uint8_t to) { return ByteWriter().U32(id).U8(to).Data(); };
+    const auto ranked = [](uint32_t id, uint8_t to) { return ByteWriter().U8(1).U32(id).U8(to).Data(); };
+    quiet();
+
+    // A member's rank may not remove anyone (the grid gives rank 3 nothing).
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10004))[0].payload, Bytes{3});
+    // The leader makes Zhou, Yan and Wei elders: the third is one too many for the rank of two.
+    const std::vector<Frame> made = q->Ask(10, 18, rank(10002, 1), 10, 18);
+    EXPECT_EQ(Answer(made, 10, 18).payload, ranked(10002, 1));
+    const std::vector<Frame> zhouHears = z.Until(10, 18);
+    ASSERT_EQ(Pairs(zhouHears), "10,20 10,18") << "his own record and the change";
+    EXPECT_EQ(zhouHears[0].payload, ByteWriter().U16(1).U8(1).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(y.Until(10, 18)[0].payload, ranked(10002, 1)) << "the others in the game hear of it";
+    EXPECT_EQ(Answer(q->Ask(10, 18, rank(10003, 1), 10, 18), 10, 18).payload, ranked(10003, 1));
+    EXPECT_EQ(q->Ask(10, 18, rank(10004, 1))[0].payload, Bytes{6}) << "the rank is full";
+    EXPECT_EQ(q->Ask(10, 18, rank(10003, 1))[0].payload, Bytes{3}) << "the rank it has";
+    quiet();
+
+    // An elder removes a member below him, not one of his rank nor the leader; Wei, in the game,
+    // sees himself leave and is in no group; the others see him go.
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10003))[0].payload, Bytes{3}) << "his own rank";
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10001))[0].payload, Bytes{3}) << "the leader";
+    EXPECT_EQ(z.Ask(10, 18, rank(10003, 2))[0].payload, Bytes{3}) << "nor rank one of his own rank";
+    const std::vector<Frame> removed = z.Ask(10, 7, ByteWriter().U32(10004), 10, 7);
+    ASSERT_EQ(Pairs(removed), "10,21 10,7");
+    EXPECT_EQ(removed[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data());
+    EXPECT_EQ(removed[1].payload, Bytes{1});
+    const std::vector<Frame> weiSees = w.Until(10, 20);
+    ASSERT_EQ(Pairs(weiSees), "10,21 10,20");
+    EXPECT_EQ(weiSees[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data()) << "his own leaving";
+    EXPECT_EQ(weiSees[1].payload, ByteWriter().U16(0).U8(0).Raw(Fixed("", 16)).Data()) << "in no group";
+    EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10004).U8(0).Data());
+    EXPECT_EQ(w.Ask(10, 11, {})[0].payload, Bytes{0}) << "no group's record for him";
+    EXPECT_EQ(z.Ask(10, 7, ByteWriter().U32(10004))[0].payload, Bytes{4}) << "gone already";
+    quiet();
+
+    // The leader hands the lead to Zhou and takes his rank; then he may not rank Zhou.
+    const std::vector<Frame> handed = q->Ask(10, 18, rank(10002, 0), 10, 18, 200);
+    EXPECT_EQ(Pairs(handed), "10,20 10,18 10,18") << "his own record, then both changes";
+    EXPECT_EQ(handed[0].payload, ByteWriter().U16(1).U8(1).Raw(Fixed("Tigers", 16)).Data());
+    EXPECT_EQ(handed[1].payload, ranked(10002, 0));
+    EXPECT_EQ(handed[2].payload, ranked(10001, 1));
+    EXPECT_EQ(z.Until(10, 18, 200).size(), 3u) << "Zhou: his record and both changes";
+    EXPECT_EQ(q->Ask(10, 18, rank(10002, 3))[0].payload, Bytes{3});
+    quiet();
+
+    // Qiao invites Wei (an elder may, by the grid), once; a player the server has not, and one in a
+    // group, are refused. Applications only from now on: Wei's joins at once all the same.
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10004))[0].payload, Bytes{1});
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10004))[0].payload, Bytes{7}) << "invited already";
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10099))[0].payload, Bytes{8}) << "not a player of the server";
+    EXPECT_EQ(q->Ask(10, 9, ByteWriter().U32(10003))[0].payload, Bytes{6}) << "in a group";
+    EXPECT_EQ(z.Ask(10, 17, Bytes{0, 0})[0].payload, Bytes{1});
+    EXPECT_EQ(Answer(w.Ask(10, 3, ByteWriter().U16(1), 10, 3), 10, 3).payload, Bytes{7}) << "joined at once";
+    quiet();
+
+    // All of it kept: ranks as the changes left them, Wei back as a member, the log's last lines.
+    Restart();
+    auto again = Connect();
+    Again(*again, 8);
+    const Frame members = again->Ask(10, 12, {})[0];
+    ASSERT_EQ(members.payload.size(), 2u + 4 * 71);
+    std::map<uint32_t, uint8_t> ranks;
+    for (size_t at = 2; at + 71 <= members.payload.size(); at += 71)
+        ranks[U32At(members.payload, at + 1)] = members.payload[at + 37];
+    EXPECT_EQ(ranks, (std::map<uint32_t, uint8_t>{{10001, 1}, {10002, 0}, {10003, 1}, {10004, 3}}));
+    const Frame log = again->Ask(10, 23, Bytes{0, 29})[0];
+    EXPECT_EQ(Bytes(log.payload.begin() + 2, log.payload.begin() + 7), ByteWriter().U8(2).U32(210107).Data()) << "Wei joined, last";
+    bool removedLine = false;
+    for (size_t at = 2; at + 5 <= log.payload.size(); ++at)
+        removedLine = removedLine || U32At(log.payload, at) == 210109;
+    EXPECT_TRUE(removedLine) << "the removal's line";
 }
 
 // ---- Formations ----
@@ -505,13 +686,14 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     z->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
     const auto record = [](uint32_t id, uint16_t rank, uint32_t score, const std::string& name, int32_t merit = 0) {
         ByteWriter w;
-        w.I32(static_cast<int32_t>(id)).U16(rank).U16(20).U16(1).U8(0).U32(score).I32(merit);
+        // Both made as women of Wisdom: their lord's role row 5.
+        w.I32(static_cast<int32_t>(id)).U16(rank).U16(20).U16(5).U8(0).U32(score).I32(merit);
         for (int i = 0; i < 5; ++i)
             w.U16(0).U8(0).U8(0);
         return w.Raw(Fixed(name, 16)).Data();
     };
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(2).U32(3400).Data());
-    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(5000).Data());
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(910).Data()) << "the main window's power";
     const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
     EXPECT_EQ(page.payload, ByteWriter()
                                 .U8(1).U16(8).U8(2)
@@ -519,7 +701,7 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
                                 .U8(0).Raw(record(10001, 2, 3400, "Qiao"))
                                 .Data());
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
-    EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 5000, "Qiao")).Data()) << "past the last";
+    EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
     // A ranking the content has not is the fallback's: unanswered here.
     q->Send(15, 101, ByteWriter().U8(2).U16(18));
     EXPECT_TRUE(q->Until(0, 0, 300).empty());

@@ -1,12 +1,13 @@
 // The account: quick start (1,80) issues one, a login (1,71) enters it (an account not known yet is
-// made with the password given), role creation (1,72) makes its player with the name, gender and
-// path chosen, the logout (1,9) lets the connection go, and the map entry's report (2,2) tells the
-// player's state. A player entering the game gets its roles (4,1), formations (4,12), skill pages
+// made with the password given; a social login's by the social client's user id, its token the
+// credential), role creation (1,72) makes its player with the name, gender and path chosen, the
+// logout (1,9) lets the connection go, and the map entry's report (2,2) tells the player's state. A player entering the game gets its roles (4,1), formations (4,12), skill pages
 // (4,35), the login reply (1,71) with the account record and flags, and the map entry (2,1).
 // Passwords are kept as salted PBKDF2 digests, never as they were typed.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -252,6 +253,14 @@ bool MakePlayer(Request& r, const std::string& name, int gender, int choice)
         return false;
     r.Who().player = id;
     FillCore(r);
+    // The lord is made as the gender and path chosen (the rules' "lords", by gender then path).
+    const Json& lords = r.Content().Rule("newPlayer/lords");
+    if (auto lord = Role(r, 0); lord && lords.is_array() && size_t(gender) < lords.size() && lords[size_t(gender)].is_array() &&
+                                size_t(choice) < lords[size_t(gender)].size() && lords[size_t(gender)][size_t(choice)].is_number_integer())
+    {
+        lord->roleId = static_cast<uint16_t>(lords[size_t(gender)][size_t(choice)].get<int64_t>());
+        SetRole(r, 0, *lord, false);
+    }
     r.Game().FillNewPlayer(r);
     return true;
 }
@@ -310,6 +319,8 @@ void EnterGame(Request& r)
     const auto self = Self(r);
     if (!self)
         return;
+    // A new game day since the last request resets the day's counts before the login tells them.
+    TurnDay(r, false);
     const std::map<int, RoleRecord> roles = Roles(r);
     ByteWriter list;
     list.U16(static_cast<uint16_t>(r.Content().RuleInt("newPlayer/roleCapacity", 30))).U16(static_cast<uint16_t>(roles.size()));
@@ -379,22 +390,43 @@ bool OnQuickStart(Request& r)
     return true;
 }
 
+// A social login's account: the social client's user id names it (under a prefix no account typed
+// in may take), and the token that client issued for the user is its credential, kept as a password
+// is, so that a user id alone logs no one in.
+constexpr const char* kSocialPrefix = "social:";
+constexpr size_t kMostSocialUnits = 64;
+
+bool IsSocialName(const std::string& name) { return name.rfind(kSocialPrefix, 0) == 0; }
+
 bool OnLogin(Request& r)
 {
     PayloadReader& in = r.In();
     in.I32();
     in.U8();
     const uint8_t type = in.U8();
-    const std::string name = in.Text();
+    const std::string id = in.Text();
     const std::string password = in.Text();
     in.U8();
-    // A social login is not an account of the game mode: the fallback answers it.
-    if (!in.End() || type != 0 || name.empty())
-        return false;
+    // 0 an account and its password, 1 a social client's user and token.
+    std::u16string units;
+    if (!in.End() || type > 1 || id.empty() || (type == 1 && (password.empty() || !Utf8ToUnits(id, units) || units.size() > kMostSocialUnits)))
+    {
+        r.Note("a login that is not one (its kind, its account or its token)");
+        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
+        return true;
+    }
+    if (type == 0 && IsSocialName(id))
+    {
+        r.Note("the account " + id + " is a social login's");
+        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
+        return true;
+    }
+    const std::string name = type == 1 ? kSocialPrefix + id : id;
     int64_t account = 0;
     if (!CheckAccount(r, name, password, account))
     {
-        r.Note("the password of " + name + " is not the account's");
+        r.Note(type == 1 ? "the token of social user " + id + " is not the one its account was made with"
+                         : "the password of " + name + " is not the account's");
         r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
         return true;
     }
@@ -474,7 +506,7 @@ bool OnMapEntry(Request& r)
     actors.U8(0);
     WriteF32(actors, static_cast<float>(map.value("x", 36.0)));
     WriteF32(actors, static_cast<float>(map.value("z", 30.0)));
-    actors.U16(0).U32(static_cast<uint32_t>(GameContent::Int(map, "look", 65537))).U32(0).U32(0);
+    actors.U16(0).U32(LookOf(r, r.Player())).U32(0).U32(0);
     WriteFixedText(actors, "", 16);
     actors.U8(0).U16(0);
     r.Send(2, 3, actors);

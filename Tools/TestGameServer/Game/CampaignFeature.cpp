@@ -325,13 +325,10 @@ void ResetAttempts(Request& r, const Stage& stage)
 
 namespace
 {
-// The clear records keep the first clear of each player, with the power of its roles as the game mode
-// counts it (a hundred a level).
+// The clear records keep the first clear of each player, with its power as the game counts it.
 void RecordClear(Request& r, const Stage& stage)
 {
-    int64_t value = 0;
-    for (const auto& [index, role] : Roles(r))
-        value += int64_t{role.level} * 100;
+    const int64_t value = PlayerPower(r);
     Query q = r.State().Prepare("INSERT OR IGNORE INTO campaign_clears(stage, player, at, value) VALUES (?, ?, ?, ?)");
     q.Bind(1, stage.id).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, value);
     q.Run();

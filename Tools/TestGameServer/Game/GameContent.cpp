@@ -120,6 +120,14 @@ int64_t GameContent::RuleInt(const std::string& path, int64_t fallback) const
     return rule.is_number_integer() ? rule.get<int64_t>() : fallback;
 }
 
+std::vector<std::string> GameContent::TableNames() const
+{
+    std::vector<std::string> names;
+    for (const auto& [name, rows] : m_Tables)
+        names.push_back(name);
+    return names;
+}
+
 const std::vector<Json>& GameContent::Rows(const std::string& table) const
 {
     static const std::vector<Json> kNone;

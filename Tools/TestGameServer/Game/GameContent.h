@@ -29,6 +29,8 @@ public:
     const Json& Rule(const std::string& path) const;
     int64_t RuleInt(const std::string& path, int64_t fallback) const;
 
+    // The names of the tables the content gives rows for, in name order.
+    std::vector<std::string> TableNames() const;
     // The rows of a table, in the content's order (none: empty).
     const std::vector<Json>& Rows(const std::string& table) const;
     // The first row of the table whose key field ("id", or "level" for the level table) is the key;

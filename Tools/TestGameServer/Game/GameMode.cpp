@@ -107,11 +107,33 @@ Request::Request(GameMode& game, const ReceivedFrame& frame, Session& session)
 GameState& Request::State() { return m_Game.State(); }
 const GameContent& Request::Content() const { return m_Game.Content(); }
 double Request::Now() const { return m_Game.Now(); }
-int64_t Request::Today() const { return static_cast<int64_t>(std::floor(Now())); }
+namespace
+{
+// The game day turns at 06:00; the dates' day 2 (1 January 1900) was a Monday.
+constexpr double kDayTurn = 0.25;
+constexpr int64_t kFirstMonday = 2;
+} // namespace
+
+int64_t Request::Today() const { return static_cast<int64_t>(std::floor(Now() - kDayTurn)); }
+
+int64_t Request::ThisWeek() const
+{
+    const int64_t since = Today() - kFirstMonday;
+    return since >= 0 ? since / 7 : (since - 6) / 7;
+}
 
 void Request::Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs)
 {
     m_Sent.push_back({TestGameServer::Frame(main, sub, payload), afterMs});
+}
+
+void Request::SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    if (player == 0)
+        return;
+    for (int connection : m_Game.ConnectionsOf(player))
+        if (connection != m_Frame.connection)
+            m_Sent.push_back({TestGameServer::Frame(main, sub, payload), 0, connection});
 }
 
 void Request::Refuse(uint8_t main, uint8_t sub, const Bytes& payload)
@@ -159,6 +181,7 @@ void GameRules::Value(uint8_t id, ValueFn fn) { m_Values[id] = std::move(fn); }
 void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
 void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move(listener)); }
 void GameRules::Priced(uint8_t id, PricedAction action) { m_Priced[id] = std::move(action); }
+void GameRules::OnDayTurn(DayTurnFn listener) { m_DayTurnListeners.push_back(std::move(listener)); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 
@@ -263,6 +286,16 @@ Session& GameMode::SessionOf(int connection)
     return m_Sessions[connection];
 }
 
+std::vector<int> GameMode::ConnectionsOf(int64_t player) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::vector<int> connections;
+    for (const auto& [connection, session] : m_Sessions)
+        if (player != 0 && session.player == player)
+            connections.push_back(connection);
+    return connections;
+}
+
 void GameMode::FillNewPlayer(Request& r)
 {
     for (const auto& fill : m_Rules.m_NewPlayer)
@@ -319,6 +352,9 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         bool took = false;
         try
         {
+            // A player's first request of a new game day resets the day's counts first.
+            if (r.Player() != 0)
+                TurnDay(r, true);
             took = handler(r);
         }
         catch (const std::exception& e)
@@ -344,7 +380,7 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         }
         out.clear();
         for (const Request::Out& o : r.Sent())
-            out.push_back({o.frame, o.afterMs});
+            out.push_back({o.frame, o.afterMs, false, o.connection});
         if (r.ScenarioFilter() && fallback && *fallback)
         {
             std::vector<TestGameServer::Send> more;
@@ -391,6 +427,13 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
                 });
             };
         }
+        // The server's log names the fallback's rule that answered a player of the game mode, so that
+        // what the game mode leaves to fixed answers can be found.
+        hooks.answered = [this](const ReceivedFrame& f, int line) {
+            if (SessionOf(f.connection).player != 0)
+                Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": the fallback's line " + std::to_string(line) +
+                     " answers");
+        };
         m_Fallback = fallback ? ScenarioHandler(*fallback, social, hooks) : nullptr;
     }
     if (fallback)

@@ -63,12 +63,19 @@ public:
     int Connection() const { return m_Frame.connection; }
     // The server's clock: the game's dates (days since 30 December 1899, as a double).
     double Now() const;
-    // The server's day: whole days of the clock, on which daily counts turn over.
+    // The server's game day, on which daily counts turn over: it turns at 06:00 of the clock, as the
+    // game's own day does (its daily requests, its texts: "Daily tasks reset at dawn").
     int64_t Today() const;
+    // The server's game week: it turns on Monday at 06:00.
+    int64_t ThisWeek() const;
 
     // A frame to the client, after those sent before it (afterMs: that much later than the
     // request's answers start). Pushes that tell what changed and the answer itself both go here.
     void Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs = 0);
+    // A frame to every other connection in the game as the player (another player a request changed
+    // something for, the player's other device); none in the game: nothing goes out. Undone with the
+    // request's other frames when it is refused.
+    void SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload);
     // The request is refused: what it changed is undone (the transaction is rolled back), the
     // frames sent before are dropped and this one alone answers. Later Sends follow it.
     void Refuse(uint8_t main, uint8_t sub, const Bytes& payload);
@@ -87,6 +94,7 @@ public:
     {
         Bytes frame;
         int afterMs = 0;
+        int connection = 0; // 0: the request's own
     };
     const std::vector<Out>& Sent() const { return m_Sent; }
     const std::function<bool(const Bytes&)>& ScenarioFilter() const { return m_AlsoScenario; }
@@ -111,6 +119,9 @@ using ValueFn = std::function<bool(Request&, uint8_t id, uint16_t& value)>;
 using DateFn = std::function<bool(Request&, uint8_t id, double& date)>;
 // A count of the player's play that grew (its name, its total and the day's count after the growth).
 using TallyFn = std::function<void(Request&, const std::string& what, int64_t total, int64_t today)>;
+// A new game day of the request's player (newWeek: a new game week too); tell: the client is in the
+// game and hears of what changes (false while its login is answered, which carries the state).
+using DayTurnFn = std::function<void(Request&, bool newWeek, bool tell)>;
 
 // A priced action of the game's registry, asked for with (3,30) and used with (3,31): what a use
 // costs (a resource kind and an amount) and the counters and date the game keeps beside it.
@@ -159,9 +170,13 @@ public:
     // Hears every count of the player's play as it grows (GameServices' Tally: a battle won, a draw,
     // a claim), within the request that made it: the tasks that count it.
     void OnTally(TallyFn listener);
+    // What resets when the player's game day (or week) turns: asked once a new day of the server's
+    // clock, at the player's first request of that day, before the request is answered.
+    void OnDayTurn(DayTurnFn listener);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
     const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
+    const std::vector<DayTurnFn>& DayTurnListeners() const { return m_DayTurnListeners; }
     const std::map<uint8_t, ValueFn>& Values() const { return m_Values; }
     const std::map<uint8_t, DateFn>& Dates() const { return m_Dates; }
     const std::map<uint8_t, PricedAction>& PricedActions() const { return m_Priced; }
@@ -178,6 +193,7 @@ private:
     std::map<uint8_t, DateFn> m_Dates;
     std::vector<TallyFn> m_TallyListeners;
     std::map<uint8_t, PricedAction> m_Priced;
+    std::vector<DayTurnFn> m_DayTurnListeners;
 };
 
 class GameMode
@@ -220,6 +236,8 @@ public:
 
     // The connection's session (made empty when new).
     Session& SessionOf(int connection);
+    // The connections whose session is in the game as the player.
+    std::vector<int> ConnectionsOf(int64_t player) const;
     // Runs fn in a transaction of its own, as a request (the tests' and the program's way to read
     // or change the state outside a frame).
     bool Transact(int connection, const std::function<void(Request&)>& fn);

@@ -1,5 +1,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 
+#include "Tools/TestGameServer/Game/RolePower.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -699,11 +701,22 @@ int64_t Tallied(Request& r, const std::string& what, bool today)
     return GetNumber(r, key + "@day").value_or(-1) == r.Today() ? GetNumber(r, key + "@today").value_or(0) : 0;
 }
 
-int64_t PlayerPower(Request& r)
+void TurnDay(Request& r, bool tell)
 {
-    int64_t power = 0;
-    for (const auto& [index, role] : Roles(r))
-        power += int64_t{role.level} * 100;
-    return power;
+    if (r.Player() == 0)
+        return;
+    const int64_t day = GetNumber(r, "turn.day").value_or(-1);
+    if (day == r.Today())
+        return;
+    const int64_t week = GetNumber(r, "turn.week").value_or(-1);
+    SetNumber(r, "turn.day", r.Today());
+    SetNumber(r, "turn.week", r.ThisWeek());
+    // A new player's first day has nothing to reset.
+    if (day < 0)
+        return;
+    for (const DayTurnFn& listener : r.Game().Rules().DayTurnListeners())
+        listener(r, week != r.ThisWeek(), tell);
 }
+
+int64_t PlayerPower(Request& r) { return FormationPower(r, r.Player()); }
 } // namespace Tools::Game

@@ -149,13 +149,19 @@ constexpr const char* kTasksClaimed = "tasks.claimed"; // a task's or a day task
 constexpr const char* kDaysSigned = "signin.days";   // a sign-in day claimed (today's or a make-up)
 constexpr const char* kLettersSent = "letters.sent";
 constexpr const char* kChatLines = "chat.lines";
+constexpr const char* kTitlesUnlocked = "titles.unlocked"; // a title unlocked (by a task's claim)
 } // namespace Tallies
 void Tally(Request& r, const std::string& what, int64_t count = 1);
 // What the player has done in all, or on the server's day.
 int64_t Tallied(Request& r, const std::string& what, bool today = false);
 
-// The player's power as the game mode counts it (the rankings, a stage's clear records): a hundred
-// a level of each of its roles.
+// A new game day (or week) of the player: the listeners of GameRules::OnDayTurn reset what resets,
+// once a day; tell: the client hears of the changes (false while its login carries the state). Every
+// request of a known player asks it first; the login asks it before it tells the state.
+void TurnDay(Request& r, bool tell);
+
+// The player's power as the game counts it (the rankings, a stage's clear records): the power of its
+// current formation, the number the main window shows (RolePower.h).
 int64_t PlayerPower(Request& r);
 
 // Runs fn as one step of the request: when it returns false, what it changed in the state and the

@@ -5,8 +5,12 @@
 // the lead passing to the longest-standing of the highest rank left, the last member's leaving ending
 // the group; the group's record, members, settings, applicants and log (10,11-10,14, 10,23); its
 // notice (10,15), permissions (10,16) and join settings (10,17), which the leader and the officers
-// (rank 1) may change. Everything is kept in the state; the player's group is told with (10,20) as
-// it changes and is the group of the account record at the next login.
+// (rank 1) may change; a member removed (10,7) and a member's rank changed (10,18), the lead handed
+// over, by a rank above that holds the permission of the group's grid; a player of no group invited
+// (10,9), whose application then joins at once. Everything is kept in the state; the player's group
+// is told with (10,20) as it changes and is the group of the account record at the next login, and
+// the members in the game hear of those who join, leave or are removed (10,21) and of rank changes
+// (10,18).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -29,6 +33,8 @@ CREATE TABLE IF NOT EXISTS group_applicants(group_id INTEGER NOT NULL, player IN
   PRIMARY KEY(group_id, player));
 CREATE TABLE IF NOT EXISTS group_log(id INTEGER PRIMARY KEY, group_id INTEGER NOT NULL, kind INTEGER NOT NULL,
   text INTEGER NOT NULL, name TEXT NOT NULL, at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS group_invites(group_id INTEGER NOT NULL, player INTEGER NOT NULL, at REAL NOT NULL,
+  PRIMARY KEY(group_id, player));
 )";
 constexpr int kLeader = 0;
 constexpr int kOfficer = 1;
@@ -63,6 +69,28 @@ constexpr uint8_t kBad = 0;
 // (10,19): 1 found, 2 nothing found.
 constexpr uint8_t kFound = 1;
 constexpr uint8_t kNothing = 2;
+// (10,7), a member removed: 1 done, 3 the rank may not (or a member of the same rank or above), 4 no
+// longer a member. (10,9), a player invited: 1 done, 4 the rank may not, 6 not now (in a group, the
+// group full), 7 invited already, 8 not a player of the server. (10,18), a member's rank: 1 done, 3
+// the rank may not, 6 the rank is full.
+constexpr uint8_t kRemoveMayNot = 3;
+constexpr uint8_t kRemoveGone = 4;
+constexpr uint8_t kInviteMayNot = 4;
+constexpr uint8_t kInviteNotNow = 6;
+constexpr uint8_t kInvitedAlready = 7;
+constexpr uint8_t kInviteUnknown = 8;
+constexpr uint8_t kRankMayNotChange = 3;
+constexpr uint8_t kRankFull = 6;
+// The permission columns of a rank: the notice, an invitation, the applicants cleared, a member's
+// rank, a member removed.
+constexpr int kPermitNotice = 0;
+constexpr int kPermitInvite = 1;
+constexpr int kPermitClear = 3;
+constexpr int kPermitRank = 4;
+constexpr int kPermitRemove = 5;
+// (10,21): a member joined (1) or left (2).
+constexpr uint8_t kMemberJoined = 1;
+constexpr uint8_t kMemberLeft = 2;
 
 struct Group
 {
@@ -155,28 +183,39 @@ void Log(Request& r, int64_t group, const char* what, const std::string& name)
     q.Run();
 }
 
-// The player's group on the account record (the login's) and told to the client (10,20).
-void TellGroup(Request& r, int64_t group, int rank, const std::string& name)
+// A player's group on its account record (the login's) and told to it (10,20): the request's own
+// player, or another one in the game.
+void TellGroupOf(Request& r, int64_t player, int64_t group, int rank, const std::string& name)
 {
-    if (auto self = Self(r))
+    if (auto p = Player(r, player))
     {
-        self->profile["groupId"] = group;
-        SetProfile(r, self->profile);
+        p->profile["groupId"] = group;
+        Query u = r.State().Prepare("UPDATE players SET profile = ? WHERE id = ?");
+        u.Bind(1, p->profile.dump()).Bind(2, player);
+        u.Run();
     }
     ByteWriter w;
     w.U16(static_cast<uint16_t>(group)).U8(static_cast<uint8_t>(group ? rank : 0));
     WriteFixedText(w, name, kNameUnits);
-    r.Send(10, 20, w);
+    if (player == r.Player())
+        r.Send(10, 20, w);
+    else
+        r.SendToPlayer(player, 10, 20, w);
 }
+
+void TellGroup(Request& r, int64_t group, int rank, const std::string& name) { TellGroupOf(r, r.Player(), group, rank, name); }
 
 void Join(Request& r, int64_t player, const Group& g, int rank)
 {
     Query q = r.State().Prepare("INSERT OR REPLACE INTO group_members(player, group_id, rank, joined) VALUES (?, ?, ?, ?)");
     q.Bind(1, player).Bind(2, g.id).Bind(3, int64_t{rank}).Bind(4, r.Now());
     q.Run();
-    Query gone = r.State().Prepare("DELETE FROM group_applicants WHERE player = ?");
-    gone.Bind(1, player);
-    gone.Run();
+    for (const char* sql : {"DELETE FROM group_applicants WHERE player = ?", "DELETE FROM group_invites WHERE player = ?"})
+    {
+        Query gone = r.State().Prepare(sql);
+        gone.Bind(1, player);
+        gone.Run();
+    }
     Log(r, g.id, rank == kLeader ? "founded" : "joined", NameOf(r, player));
 }
 
@@ -211,6 +250,66 @@ std::optional<std::pair<Group, int>> Own(Request& r)
 }
 
 bool MayManage(int rank) { return rank == kLeader || rank == kOfficer; }
+
+// Whether a rank holds a permission of the group's grid (the leader holds every one).
+bool HasPermission(const Group& g, int rank, int index)
+{
+    if (rank == kLeader)
+        return true;
+    if (rank < 1 || rank > 3 || index < 0 || index >= 9)
+        return false;
+    const size_t at = size_t(rank - 1) * 9 + size_t(index);
+    return at < g.permissions.size() && g.permissions[at] == 1;
+}
+
+// The group a player belongs to and its rank there; none when it belongs to none.
+std::optional<Member> MemberOf(Request& r, int64_t player, int64_t& group)
+{
+    Query q = r.State().Prepare("SELECT group_id, rank, joined FROM group_members WHERE player = ?");
+    q.Bind(1, player);
+    if (!q.Step())
+        return std::nullopt;
+    group = q.Int(0);
+    return Member{player, static_cast<int>(q.Int(1)), q.Real(2)};
+}
+
+// A frame to every member of the group in the game but the request's own player and the one left out.
+void TellMembers(Request& r, int64_t group, int64_t except, uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    for (const Member& m : Members(r, group))
+        if (m.player != r.Player() && m.player != except)
+            r.SendToPlayer(m.player, main, sub, payload);
+}
+
+// A member's record (10,12 and 10,21): the row's head number, the member, its rank and level, whether
+// online (the members in the game), when last seen, where.
+void WriteMember(Request& r, ByteWriter& w, size_t head, const Member& m)
+{
+    const Json& map = r.Content().Rule("map");
+    const LordOf lord = PlayerLord(r, m.player);
+    const bool online = m.player == r.Player() || !r.Game().ConnectionsOf(m.player).empty();
+    w.U8(static_cast<uint8_t>(head)).U32(static_cast<uint32_t>(m.player));
+    WriteFixedText(w, NameOf(r, m.player), kNameUnits);
+    w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(lord.level)).U8(0).U32(0).U32(0).U32(0).U32(0);
+    w.U8(online ? 1 : 0).U8(0).F64(m.player == r.Player() ? r.Now() : m.joined);
+    w.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101))).U8(1).U8(0);
+}
+
+// The other members in the game hear of one who joined (10,21 1) or left (10,21 2).
+void TellJoined(Request& r, int64_t group, int64_t player)
+{
+    int64_t in = 0;
+    const auto m = MemberOf(r, player, in);
+    if (!m)
+        return;
+    ByteWriter w;
+    w.U8(kMemberJoined);
+    WriteMember(r, w, Members(r, group).size(), *m);
+    TellMembers(r, group, player, 10, 21, w);
+}
+
+Bytes LeftPush(int64_t player) { return ByteWriter().U8(kMemberLeft).U32(static_cast<uint32_t>(player)).U8(0); }
+
 
 // A name of 1 to 16 UTF-16 units that is not blank and holds no control character.
 bool NameCanBeUsed(const std::string& name, size_t most)
@@ -314,6 +413,10 @@ bool OnApply(Request& r)
     const auto g = Load(r, id);
     Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
     applied.Bind(1, int64_t{id}).Bind(2, r.Player());
+    // A player the group invited joins at once, whatever its join mode and level.
+    Query invited = r.State().Prepare("SELECT 1 FROM group_invites WHERE group_id = ? AND player = ?");
+    invited.Bind(1, int64_t{id}).Bind(2, r.Player());
+    const bool invitation = invited.Step();
     uint8_t code = 0;
     if (!g)
         code = kNoGroup;
@@ -321,7 +424,7 @@ bool OnApply(Request& r)
         code = kApplyNotNow;
     else if (applied.Step())
         code = kAppliedAlready;
-    else if (PlayerLord(r, r.Player()).level < JoinLevel(r, *g) || static_cast<int>(Members(r, g->id).size()) >= MostMembers(r))
+    else if ((!invitation && PlayerLord(r, r.Player()).level < JoinLevel(r, *g)) || static_cast<int>(Members(r, g->id).size()) >= MostMembers(r))
         code = kClosed;
     if (code)
     {
@@ -329,10 +432,11 @@ bool OnApply(Request& r)
         r.Refuse(10, 3, ByteWriter().U8(code));
         return true;
     }
-    if (g->joinMode == 2 || g->joinMode == 3)
+    if (invitation || g->joinMode == 2 || g->joinMode == 3)
     {
         Join(r, r.Player(), *g, kMember);
         TellGroup(r, g->id, kMember, g->name);
+        TellJoined(r, g->id, r.Player());
         r.Send(10, 3, ByteWriter().U8(kJoined));
         return true;
     }
@@ -401,13 +505,17 @@ bool OnAnswer(Request& r, bool accept)
             return true;
         }
         Join(r, applicant, own->first, kMember);
-        // The new member's account names the group at its next login.
-        if (auto p = Player(r, applicant))
+        // The new member's account names the group at its next login; in the game it hears at once,
+        // and so do the members in the game.
+        TellGroupOf(r, applicant, own->first.id, kMember, own->first.name);
+        TellJoined(r, own->first.id, applicant);
+        int64_t group = 0;
+        if (const auto m = MemberOf(r, applicant, group))
         {
-            p->profile["groupId"] = own->first.id;
-            Query u = r.State().Prepare("UPDATE players SET profile = ? WHERE id = ?");
-            u.Bind(1, p->profile.dump()).Bind(2, int64_t{applicant});
-            u.Run();
+            ByteWriter w;
+            w.U8(kMemberJoined);
+            WriteMember(r, w, Members(r, group).size(), *m);
+            r.Send(10, 21, w);
         }
     }
     r.Send(10, sub, ByteWriter().U8(kDone));
@@ -437,7 +545,7 @@ bool OnLeave(Request& r)
     if (left.empty())
     {
         for (const char* sql : {"DELETE FROM groups WHERE id = ?", "DELETE FROM group_applicants WHERE group_id = ?",
-                                "DELETE FROM group_log WHERE group_id = ?"})
+                                "DELETE FROM group_log WHERE group_id = ?", "DELETE FROM group_invites WHERE group_id = ?"})
         {
             Query q = r.State().Prepare(sql);
             q.Bind(1, g.id);
@@ -450,9 +558,163 @@ bool OnLeave(Request& r)
         Query lead = r.State().Prepare("UPDATE group_members SET rank = ? WHERE player = ?");
         lead.Bind(1, int64_t{kLeader}).Bind(2, left.front().player);
         lead.Run();
+        const Bytes rank = ByteWriter().U8(kDone).U32(static_cast<uint32_t>(left.front().player)).U8(kLeader);
+        TellMembers(r, g.id, 0, 10, 18, rank);
+        TellGroupOf(r, left.front().player, g.id, kLeader, g.name);
     }
+    TellMembers(r, g.id, 0, 10, 21, LeftPush(r.Player()));
     r.Send(10, 8, ByteWriter().U8(kDone));
     TellGroup(r, 0, 0, std::string());
+    return true;
+}
+
+// (10,7): u32 member: the member removed by a rank above its own that holds the permission. The
+// removed player, in the game, leaves the group's window (10,21 of itself) and is in no group (10,20);
+// the members in the game see it go.
+bool OnRemove(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint32_t target = r.In().U32();
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 7, ByteWriter().U8(kBad));
+        return true;
+    }
+    const Group& g = own->first;
+    int64_t group = 0;
+    const auto member = MemberOf(r, target, group);
+    uint8_t code = 0;
+    if (!HasPermission(g, own->second, kPermitRemove))
+        code = kRemoveMayNot;
+    else if (!member || group != g.id)
+        code = kRemoveGone;
+    else if (target == r.Player() || (own->second != kLeader && member->rank <= own->second) || member->rank == kLeader)
+        code = kRemoveMayNot;
+    if (code)
+    {
+        r.Note("member " + std::to_string(target) + " is not removed (" + std::to_string(code) + ")");
+        r.Refuse(10, 7, ByteWriter().U8(code));
+        return true;
+    }
+    Query gone = r.State().Prepare("DELETE FROM group_members WHERE player = ?");
+    gone.Bind(1, int64_t{target});
+    gone.Run();
+    Log(r, g.id, "removed", NameOf(r, target));
+    const Bytes left = LeftPush(target);
+    r.SendToPlayer(target, 10, 21, left);
+    TellGroupOf(r, target, 0, 0, std::string());
+    TellMembers(r, g.id, target, 10, 21, left);
+    r.Send(10, 21, left);
+    r.Send(10, 7, ByteWriter().U8(kDone));
+    return true;
+}
+
+// (10,9): u32 player: a player of no group invited by a rank that holds the permission; the invitation
+// is kept, and the invited player's application to the group (10,3) joins it at once.
+bool OnInvite(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint32_t target = r.In().U32();
+    const auto own = Own(r);
+    if (!r.In().End())
+    {
+        r.Refuse(10, 9, ByteWriter().U8(kBad));
+        return true;
+    }
+    int64_t group = 0;
+    Query invited = r.State().Prepare("SELECT 1 FROM group_invites WHERE group_id = ? AND player = ?");
+    invited.Bind(1, own ? own->first.id : 0).Bind(2, int64_t{target});
+    uint8_t code = 0;
+    if (!own)
+        code = kInviteNotNow;
+    else if (!HasPermission(own->first, own->second, kPermitInvite))
+        code = kInviteMayNot;
+    else if (!Player(r, target))
+        code = kInviteUnknown;
+    else if (target == r.Player() || MemberOf(r, target, group) || static_cast<int>(Members(r, own->first.id).size()) >= MostMembers(r))
+        code = kInviteNotNow;
+    else if (invited.Step())
+        code = kInvitedAlready;
+    if (code)
+    {
+        r.Note("player " + std::to_string(target) + " is not invited (" + std::to_string(code) + ")");
+        r.Refuse(10, 9, ByteWriter().U8(code));
+        return true;
+    }
+    Query q = r.State().Prepare("INSERT INTO group_invites(group_id, player, at) VALUES (?, ?, ?)");
+    q.Bind(1, own->first.id).Bind(2, int64_t{target}).Bind(3, r.Now());
+    q.Run();
+    r.Send(10, 9, ByteWriter().U8(kDone));
+    return true;
+}
+
+// The most members a rank holds (ranks 1 and 2 by the rules, 3 the group's most).
+int RankLimit(Request& r, int rank)
+{
+    if (rank == 1)
+        return static_cast<int>(r.Content().RuleInt("groups/officers", 2));
+    if (rank == 2)
+        return static_cast<int>(r.Content().RuleInt("groups/elders", 4));
+    return MostMembers(r);
+}
+
+// (10,18): u32 member, u8 rank (0 the leader .. 3): a member's rank changed by a rank above both, or
+// by the leader, who may hand the lead over (and takes the member's rank). Every member in the game
+// hears of each change (10,18), the member whose rank it is its group's record too (10,20).
+bool OnRank(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint32_t target = r.In().U32();
+    const uint8_t rank = r.In().U8();
+    const auto own = Own(r);
+    if (!r.In().End() || !own || rank > 3)
+    {
+        r.Refuse(10, 18, ByteWriter().U8(kBad));
+        return true;
+    }
+    const Group& g = own->first;
+    int64_t group = 0;
+    const auto member = MemberOf(r, target, group);
+    uint8_t code = 0;
+    if (!HasPermission(g, own->second, kPermitRank) || !member || group != g.id || target == r.Player() || member->rank == rank)
+        code = kRankMayNotChange;
+    else if (own->second != kLeader && (member->rank <= own->second || rank <= own->second))
+        code = kRankMayNotChange;
+    else if (rank != kLeader)
+    {
+        int holding = 0;
+        for (const Member& m : Members(r, g.id))
+            holding += m.rank == rank ? 1 : 0;
+        if (holding >= RankLimit(r, rank))
+            code = kRankFull;
+    }
+    if (code)
+    {
+        r.Note("the rank of member " + std::to_string(target) + " does not change (" + std::to_string(code) + ")");
+        r.Refuse(10, 18, ByteWriter().U8(code));
+        return true;
+    }
+    std::vector<std::pair<int64_t, int>> changes = {{int64_t{target}, rank}};
+    if (rank == kLeader)
+        changes.emplace_back(r.Player(), member->rank);
+    for (const auto& [player, now] : changes)
+    {
+        Query q = r.State().Prepare("UPDATE group_members SET rank = ? WHERE player = ?");
+        q.Bind(1, int64_t{now}).Bind(2, player);
+        q.Run();
+        Log(r, g.id, "ranked", NameOf(r, player));
+        TellGroupOf(r, player, g.id, now, g.name);
+    }
+    for (const auto& [player, now] : changes)
+    {
+        const Bytes told = ByteWriter().U8(kDone).U32(static_cast<uint32_t>(player)).U8(static_cast<uint8_t>(now));
+        TellMembers(r, g.id, 0, 10, 18, told);
+        r.Send(10, 18, told);
+    }
     return true;
 }
 
@@ -492,20 +754,10 @@ bool OnMembers(Request& r)
         return true;
     }
     const std::vector<Member> members = Members(r, own->first.id);
-    const Json& map = r.Content().Rule("map");
     ByteWriter w;
     w.U8(1).U8(static_cast<uint8_t>(members.size()));
     for (size_t i = 0; i < members.size(); ++i)
-    {
-        const Member& m = members[i];
-        const LordOf lord = PlayerLord(r, m.player);
-        // The row's head number, the member, its rank and level, whether online, when last seen.
-        w.U8(static_cast<uint8_t>(i + 1)).U32(static_cast<uint32_t>(m.player));
-        WriteFixedText(w, NameOf(r, m.player), kNameUnits);
-        w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(lord.level)).U8(0).U32(0).U32(0).U32(0).U32(0);
-        w.U8(m.player == r.Player() ? 1 : 0).U8(0).F64(m.player == r.Player() ? r.Now() : m.joined);
-        w.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101))).U8(1).U8(0);
-    }
+        WriteMember(r, w, i + 1, members[i]);
     r.Send(10, 12, w);
     return true;
 }
@@ -769,7 +1021,9 @@ void RegisterGroups(GameRules& rules)
     rules.On(10, 4, OnRefuseApplicant);
     rules.On(10, 5, OnWithdraw);
     rules.On(10, 6, OnAcceptApplicant);
+    rules.On(10, 7, OnRemove);
     rules.On(10, 8, OnLeave);
+    rules.On(10, 9, OnInvite);
     rules.On(10, 11, OnRecord);
     rules.On(10, 12, OnMembers);
     rules.On(10, 13, OnApplicants);
@@ -777,6 +1031,7 @@ void RegisterGroups(GameRules& rules)
     rules.On(10, 15, OnNotice);
     rules.On(10, 16, OnPermissions);
     rules.On(10, 17, OnJoinSettings);
+    rules.On(10, 18, OnRank);
     rules.On(10, 19, OnSearch);
     rules.On(10, 23, OnLog);
     rules.On(10, 27, OnClearApplicants);

@@ -1,6 +1,7 @@
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,16 +28,20 @@ LordOf PlayerLord(Request& r, int64_t player)
         lord.level = role.level;
         lord.role = role.roleId;
         lord.exp = role.exp;
+        lord.skin = role.level2;
     }
     return lord;
 }
 
+uint32_t LookOf(Request& r, int64_t player)
+{
+    const LordOf lord = PlayerLord(r, player);
+    return static_cast<uint32_t>(lord.role & 0xFFFF) | static_cast<uint32_t>(std::clamp(lord.skin, 0, 255)) << 16;
+}
+
 int64_t PowerOf(Request& r, int64_t player)
 {
-    // A hundred a level of each role, as PlayerPower counts the request's own player.
-    Query q = r.State().Prepare("SELECT coalesce(sum(level), 0) FROM roles WHERE player = ?");
-    q.Bind(1, player);
-    return q.Step() ? q.Int(0) * 100 : 0;
+    return FormationPower(r, player);
 }
 
 Bytes PlayerBrief(Request& r, int64_t player, bool online)
@@ -49,7 +54,7 @@ Bytes PlayerBrief(Request& r, int64_t player, bool online)
     WriteFixedText(w, p ? p->name : std::string(), 16);
     // Gender, level, the lord's role (the head picture) and its look, the side, the title line (the
     // group's name), power, tier, whether online, the group.
-    w.U8(static_cast<uint8_t>(p ? p->gender : 0)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U16(1);
+    w.U8(static_cast<uint8_t>(p ? p->gender : 0)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U16(static_cast<uint16_t>(lord.skin));
     w.U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "side", 0) : 0)).U8(0);
     WriteFixedText(w, group ? group->name : std::string(), 16);
     w.U32(static_cast<uint32_t>(std::min<int64_t>(PowerOf(r, player), 0x7FFFFFFF)));

@@ -33,8 +33,12 @@ struct LordOf
     int level = 1;
     int role = 0;
     int64_t exp = 0;
+    int skin = 1;
 };
 LordOf PlayerLord(Request& r, int64_t player);
-// A player's power as the game mode counts it (PlayerPower of GameServices.h for another player).
+// A player's look as the actor records carry it (the figure the map shows): its lord's role row in the
+// low 16 bits, the appearance (its skin, from 1) in the next 8.
+uint32_t LookOf(Request& r, int64_t player);
+// A player's power as the game counts it: its current formation's (RolePower.h).
 int64_t PowerOf(Request& r, int64_t player);
 } // namespace Tools::Game

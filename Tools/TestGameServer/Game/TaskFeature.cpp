@@ -5,13 +5,15 @@
 // reached), and the day-task event of window 90 (the module-15 sub-entries 23-27: a task claimed
 // with (15,4) once its condition is met). The rules' "tasks/counted" name the flags that the
 // player's play sets: a flag is set once the tally it names (Tallies of GameServices.h) reaches its
-// count, so that "Win a battle" is done after a battle won.
+// count, so that "Win a battle" is done after a battle won. Window 109's day is the game day: its
+// entries, their progress and its boxes start again at 06:00 (the weekly entries on Monday).
 
 #include "Tools/TestGameServer/Game/EntryRows.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Tools::Game
 {
@@ -29,8 +31,9 @@ constexpr uint8_t kBoxNotNow = 2;
 constexpr uint8_t kBoxBadRequest = 3;
 // Window 109's reward boxes are the tiers of this list (RewardTierRow).
 constexpr int64_t kBoxList = 6;
-// The daily entries of window 109 (Mod4EntryRow value2).
+// The daily entries of window 109 (Mod4EntryRow value2) and the weekly ones of its second list.
 constexpr int64_t kDailyType = 1;
+constexpr int64_t kWeeklyType = 10;
 // (15,4) results: 1 done; 2 not now; 3 a request that is not one.
 constexpr uint8_t kEventDone = 1;
 constexpr uint8_t kEventNotNow = 2;
@@ -174,8 +177,11 @@ bool OnClaim(Request& r)
     SetFlag(r, claimed, true);
     // The titles the claim brings (a title row names the entry whose claim unlocks it).
     for (const Json& title : r.Content().Rows("Win36Row"))
-        if (Param(title, "value4") == id && Param(title, "value2") != 0)
+        if (Param(title, "value4") == id && Param(title, "value2") != 0 && !HasFlag(r, static_cast<int>(Param(title, "value2"))))
+        {
             SetFlag(r, static_cast<int>(Param(title, "value2")), true);
+            Tally(r, Tallies::kTitlesUnlocked);
+        }
     Tally(r, Tallies::kTasksClaimed);
     r.Send(4, 15, ByteWriter().U8(kWatchDone).U16(id).U16(0));
     return true;
@@ -205,15 +211,22 @@ bool OnWearTitle(Request& r)
 
 // ---- Window 109 ----
 
+// The flag an entry judged by a flag (progress kind 1) is judged by; 0 for another kind.
+int ProgressFlag(const Json& row)
+{
+    const Json& values = row.contains("values") ? row["values"] : Json();
+    const int64_t flag = values.is_array() && !values.empty() && values[0].is_number_integer() ? values[0].get<int64_t>() : 0;
+    return Param(row, "value7") == 1 ? static_cast<int>(flag % 65536) : 0;
+}
+
 // A daily entry is complete when its done flag is set or, for an entry judged by a flag (progress
 // kind 1), that flag is.
 bool EntryComplete(Request& r, const Json& row)
 {
     if (Param(row, "value9") != 0 && HasFlag(r, static_cast<int>(Param(row, "value9"))))
         return true;
-    const Json& values = row.contains("values") ? row["values"] : Json();
-    const int64_t flag = values.is_array() && !values.empty() && values[0].is_number_integer() ? values[0].get<int64_t>() : 0;
-    return Param(row, "value7") == 1 && flag != 0 && HasFlag(r, static_cast<int>(flag % 65536));
+    const int flag = ProgressFlag(row);
+    return flag != 0 && HasFlag(r, flag);
 }
 
 // The points of the day: the daily entries the player's level and tier allow that are complete.
@@ -256,7 +269,12 @@ bool OnEntryDone(Request& r)
         r.Refuse(4, 18, ByteWriter().U8(kBoxBadRequest));
         return true;
     }
-    r.Send(4, 18, ByteWriter().U8(EntryComplete(r, *row) ? kBoxDone : kBoxNotNow));
+    const bool complete = EntryComplete(r, *row);
+    // The server marks the entry done (its done flag), so that the client reports it once.
+    const int done = static_cast<int>(Param(*row, "value9"));
+    if (complete && done != 0 && !HasFlag(r, done))
+        SetFlag(r, done, true);
+    r.Send(4, 18, ByteWriter().U8(complete ? kBoxDone : kBoxNotNow));
     return true;
 }
 
@@ -385,8 +403,10 @@ bool OnDayTaskClaim(Request& r)
 
 // ---- Counted flags ----
 
-// The rules' "tasks/counted": [{"flag": F, "tally": NAME, "count": N}]: F is set once NAME reaches N.
-void OnTally(Request& r, const std::string& what, int64_t total, int64_t)
+// The rules' "tasks/counted": [{"flag": F, "tally": NAME, "count": N, "daily": true}]: F is set once
+// NAME reaches N, in all or, daily, on the game day (a day task's progress, which the day's turn takes
+// away again).
+void OnTally(Request& r, const std::string& what, int64_t total, int64_t today)
 {
     const Json& counted = r.Content().Rule("tasks/counted");
     if (!counted.is_array())
@@ -394,10 +414,42 @@ void OnTally(Request& r, const std::string& what, int64_t total, int64_t)
     for (const Json& c : counted)
     {
         const int64_t flag = GameContent::Int(c, "flag");
-        if (c.value("tally", std::string()) == what && flag > 0 && total >= GameContent::Int(c, "count", 1) &&
+        const int64_t n = c.is_object() && c.value("daily", false) ? today : total;
+        if (c.value("tally", std::string()) == what && flag > 0 && flag <= 0xFFFF && n >= GameContent::Int(c, "count", 1) &&
             !HasFlag(r, static_cast<int>(flag)))
             SetFlag(r, static_cast<int>(flag), true);
     }
+}
+
+// ---- The day's turn ----
+
+// What belongs to a game day (or week) goes with it: the done flags of window 109's daily entries
+// (of its weekly ones on a new week) and the flags their progress is judged by, its boxes' claimed
+// flags, and the counted flags of a day.
+void OnDayTurn(Request& r, bool newWeek, bool tell)
+{
+    std::set<int> flags;
+    for (const Json& row : r.Content().Rows("Mod4EntryRow"))
+    {
+        const int64_t type = Param(row, "value2");
+        if (type != kDailyType && !(newWeek && type == kWeeklyType))
+            continue;
+        flags.insert(static_cast<int>(Param(row, "value9") % 65536));
+        flags.insert(ProgressFlag(row));
+    }
+    if (const Json* list = r.Content().Row("RewardTierRow", kBoxList))
+        if (list->contains("tiers") && (*list)["tiers"].is_array())
+            for (const Json& tier : (*list)["tiers"])
+                flags.insert(static_cast<int>(Param(tier, "value4") % 65536));
+    const Json& counted = r.Content().Rule("tasks/counted");
+    if (counted.is_array())
+        for (const Json& c : counted)
+            if (c.is_object() && c.value("daily", false))
+                flags.insert(static_cast<int>(GameContent::Int(c, "flag") % 65536));
+    flags.erase(0);
+    for (int flag : flags)
+        if (HasFlag(r, flag))
+            SetFlag(r, flag, false, tell);
 }
 } // namespace TaskRules
 
@@ -412,5 +464,6 @@ void RegisterTasks(GameRules& rules)
     rules.On(4, 19, OnBox);
     rules.On(15, 4, OnDayTaskClaim);
     rules.OnTally(OnTally);
+    rules.OnDayTurn(OnDayTurn);
 }
 } // namespace Tools::Game

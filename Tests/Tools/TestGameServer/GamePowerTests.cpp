@@ -1,0 +1,346 @@
+// The power the game mode counts for a player (the rankings' rows, a power task's condition, a
+// stage's clear records) is the game's own: the records a player of the state gets at the map entry,
+// handed to the game's player state and computed by the game's role calculator over the same content
+// tables, give the same power role by role and for the current formation, for the states that feed
+// the calculation (formations, titles, worn and enhanced gear, a role's talents, a formation's item,
+// the lord's learnt skills, steps and ranks).
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RowTables.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/PlayerHooks.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Roles/RoleStatCtrl.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace
+{
+using namespace GameModeTest;
+using Tools::TestGameServer;
+using Tools::Game::GameContent;
+using Tools::Game::GameMode;
+using Tools::Game::Json;
+using Tools::Game::Request;
+
+// The sample's content with a few rows changed so that every part of the calculation has something
+// to count: Guan Yu's first talent asks for the helm he wears, the first formation item's bonuses
+// count for every role it stands behind, and the lord's second option (an action of the skill pages
+// too) is a passive one that adds to a primary sum and to a percentage of the bonus block.
+GameContent PowerContent()
+{
+    GameContent sample;
+    std::string error;
+    EXPECT_TRUE(sample.Load(GAME_MODE_RULES, error)) << error;
+    std::map<std::string, std::vector<Json>> tables;
+    for (const std::string& name : sample.TableNames())
+        tables[name] = sample.Rows(name);
+    for (Json& row : tables["TalentRow"])
+        if (row["id"] == 501)
+            row["value4"] = Json::array({3110, 0, 0, 0, 0, 0});
+    for (Json& row : tables["SpecialBonusRow"])
+        if (row["id"] == 1)
+            for (Json& entry : row["entries"])
+                if (entry.is_object() && entry.contains("type"))
+                    entry["type"] = 0;
+    for (Json& row : tables["BattleActionRow"])
+        if (row["id"] == 102)
+        {
+            row["kind"] = 9;
+            row["effectSetId"] = 9001;
+        }
+    tables["EffectSetRow"].push_back({{"id", 9001},
+                                      {"entries", Json::array({{{"op", 13}, {"attr", 6}, {"base", 10}, {"perLevel", 5}},
+                                                               {{"op", 14}, {"attr", 35}, {"base", 4}, {"perLevel", 2}},
+                                                               {{"op", 13}, {"attr", 2}, {"base", 7}, {"perLevel", 1}},
+                                                               Json::object()})}});
+    Json rules = sample.Rules();
+    // The test opens the content directly: the rules' content folder is not read again.
+    GameContent content;
+    content.Set(rules, tables);
+    return content;
+}
+
+// The content's tables in the game's tables, filled as start-up fills them from the same rows.
+void LoadGameTables(const GameContent& content)
+{
+    Game::ConfigTables::ResetRowsForTests();
+    for (const std::string& name : content.TableNames())
+    {
+        const Game::RowTableFormat* format = Game::FindRowTableFormat(name);
+        if (format == nullptr)
+            continue;
+        const std::string text = Json(content.Rows(name)).dump();
+        Game::ConfigTables::FillStartupTable(name, format->readJsonRows(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    }
+}
+
+Game::PacketBuffer BufferOf(const Bytes& payload)
+{
+    Game::PacketBuffer b{};
+    b.Data = System::Array<uint8_t>::New(static_cast<int32_t>(payload.size()));
+    std::copy(payload.begin(), payload.end(), b.Data->Data());
+    b.Pos = 0;
+    b.Length = static_cast<int32_t>(payload.size());
+    return b;
+}
+
+// The game's player state filled from the map entry's frames as the game's reply handlers fill it,
+// the hooks the player's composition gives the calculation (the lord's options, the talents), then
+// every role's detail computed.
+struct GameSide
+{
+    std::map<int, int32_t> roles;
+    int32_t formation = 0;
+};
+
+GameSide Compute(const std::vector<Frame>& frames)
+{
+    using namespace Game;
+    PlayerData::Release();
+    Mod4Sub23Ctrl::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    PlayerData::Tables() = TableBackedPlayerTables();
+    PlayerHooks& hooks = PlayerData::Hooks();
+    hooks.CanUseOption = [](uint16_t option) { return Mod4Sub23Ctrl::Instance()->CanUseOption(option); };
+    hooks.SelectOptionRole = [](int32_t index) { Mod4Sub23Ctrl::Instance()->SelectRole(static_cast<uint8_t>(index)); };
+    RoleStatCtrl::InstallHooks();
+    // What the game mode does not model counts nothing on either side: no collection, no partner posts.
+    hooks.CountMarkedEntries = [] { return 0; };
+    hooks.IsEntryOpen = [](uint8_t) { return false; };
+    hooks.GetEntryTier = [](uint8_t) { return 0; };
+    hooks.CollectedEntries = [] { return std::vector<uint8_t>{}; };
+    hooks.PartnerList = [] { return std::vector<PartnerListEntry>{}; };
+    hooks.IsRoleInFormation = [](int32_t) { return false; };
+    hooks.PowerChanged = [](int32_t, int32_t) {};
+    PlayerData* player = PlayerData::Instance();
+    std::vector<int> indices;
+    for (const Frame& f : frames)
+    {
+        PacketBuffer b = BufferOf(f.payload);
+        if (f.main == 1 && f.sub == 71 && PacketIO::ReadByte(b) == 1)
+        {
+            PacketIO::ReadUInt16(b);
+            PacketIO::ReadInt32(b);
+            PlayerProfile account = NewRecord<PlayerProfile>();
+            EXPECT_TRUE(PacketIO::ReadRecord(b, account));
+            player->SetProfile(account);
+            const uint16_t n = PacketIO::ReadUInt16(b);
+            for (uint16_t i = 0; i < n; ++i)
+            {
+                const uint16_t position = PacketIO::ReadUInt16(b);
+                player->SetFlagByte(position, PacketIO::ReadByte(b));
+            }
+        }
+        else if (f.main == 4 && f.sub == 1)
+        {
+            player->ResetRoles();
+            player->SetRoleCapacity(PacketIO::ReadUInt16(b));
+            const uint16_t n = PacketIO::ReadUInt16(b);
+            for (uint16_t i = 0; i < n; ++i)
+            {
+                const uint8_t index = static_cast<uint8_t>(PacketIO::ReadUInt16(b));
+                RoleRecord role{};
+                EXPECT_TRUE(PacketIO::ReadRecord(b, role));
+                player->SetRole(index, role, false);
+                indices.push_back(index);
+            }
+        }
+        else if (f.main == 3 && f.sub == 1)
+        {
+            PacketIO::ReadUInt16(b);
+            const uint16_t n = PacketIO::ReadUInt16(b);
+            for (uint16_t i = 0; i < n; ++i)
+            {
+                const uint16_t slot = PacketIO::ReadUInt16(b);
+                ItemRecord item{};
+                EXPECT_TRUE(PacketIO::ReadRecord(b, item));
+                player->SetEquipRecord(slot, item);
+            }
+        }
+        else if (f.main == 4 && f.sub == 12)
+        {
+            player->ResetFormations();
+            const uint8_t current = PacketIO::ReadByte(b);
+            for (int32_t k = 0; k < PlayerData::kFormationCount; ++k)
+            {
+                player->SetFormationValue(k, PacketIO::ReadInt32(b));
+                for (int32_t s = 0; s < PlayerData::kFormationSlots; ++s)
+                {
+                    FormationSlot place{};
+                    EXPECT_TRUE(PacketIO::ReadRecord(b, place));
+                    player->SetFormationSlotRaw(k, s, place);
+                }
+            }
+            player->SetLoaded(true);
+            player->SetCurrentFormationIndex(current);
+            player->MarkFormationRolesBusy();
+        }
+        else if (f.main == 4 && f.sub == 35 && PacketIO::ReadByte(b) == 1)
+        {
+            const uint8_t n = PacketIO::ReadByte(b);
+            for (uint8_t i = 0; i < n; ++i)
+            {
+                System::Ref<System::Array<uint8_t>> page = System::Array<uint8_t>::New(48);
+                for (int32_t k = 0; k < 48; ++k)
+                    (*page)[k] = PacketIO::ReadByte(b);
+                player->SetSkillPage(i, page);
+            }
+        }
+    }
+    player->RefreshAllWithPowerNotice();
+    GameSide side;
+    for (int index : indices)
+        side.roles[index] = player->GetRoleDetail(index).power;
+    side.formation = player->GetFormationPower();
+    PlayerData::Release();
+    Mod4Sub23Ctrl::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    PlayerData::Tables() = PlayerTables{};
+    return side;
+}
+
+Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1); }
+
+Bytes Named(const std::string& name)
+{
+    ByteWriter w;
+    Tools::Game::WriteText(w, name);
+    return w.U8(1).U8(1);
+}
+
+Tools::Game::ItemRecord Piece(uint16_t item, uint8_t holder, uint8_t bonus = 0, uint8_t bonusIndex = 0)
+{
+    Tools::Game::ItemRecord r;
+    r.itemId = item;
+    r.quantity = 1;
+    r.holder = holder;
+    r.bonus = bonus;
+    r.bonusIndex = bonusIndex;
+    return r;
+}
+
+class GamePower : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        content = PowerContent();
+        LoadGameTables(content);
+        game = std::make_unique<GameMode>();
+        std::string error;
+        ASSERT_TRUE(game->Open(content, folder / "state.db", error)) << error;
+        server = std::make_unique<TestGameServer>();
+        game->Install(*server, nullptr, nullptr, {});
+        ASSERT_TRUE(server->Start(0));
+    }
+    void TearDown() override
+    {
+        server->Stop();
+        Game::ConfigTables::ResetRowsForTests();
+    }
+
+    TestFolder folder;
+    GameContent content;
+    std::unique_ptr<GameMode> game;
+    std::unique_ptr<TestGameServer> server;
+};
+
+// Each state as a change of the new player's; the player logs in again after it, and the powers the
+// server counts, the power ranking's own row and the game's computation of the frames it got agree.
+TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
+{
+    using namespace Tools::Game;
+    struct Case
+    {
+        const char* what;
+        std::function<void(Request&)> change;
+    };
+    const Case cases[] = {
+        {"a new player: the lord alone in the first formation", [](Request&) {}},
+        {"the second formation current: the lord, Guan Yu and Zhang Fei", [](Request& r) { SetNumber(r, "formation.current", 1); }},
+        {"a title owned (its flag set)", [](Request& r) { SetFlag(r, 5301, true, false); }},
+        {"gear worn: the blade enhanced on the lord, the helm that Guan Yu's talent asks for, a ring with an extra value",
+         [](Request& r) {
+             SetNumber(r, "formation.current", 1);
+             ItemRecord blade = Piece(3101, 0, 2, 3);
+             blade.mainValues = {140, 0};
+             SetSlot(r, 0, blade, false);
+             ItemRecord helm = Piece(3110, 1);
+             helm.mainValues = {50, 0};
+             SetSlot(r, 1, helm, false);
+             ItemRecord ring = Piece(3114, 2, 1, 7);
+             ring.mainValues = {42, 0};
+             ring.extraAttrs[0] = 6;
+             ring.extraAttrs[2] = 30;
+             SetSlot(r, 2, ring, false);
+         }},
+        {"a formation item of the special kind behind the current formation",
+         [](Request& r) {
+             SetNumber(r, "formation.current", 1);
+             ItemRecord special = Piece(5101, 255, 2);
+             special.quantity = 3;
+             SetSlot(r, 5, special, false);
+             Query q = r.State().Prepare("SELECT record FROM formations WHERE player = ? AND idx = 1");
+             q.Bind(1, r.Player());
+             ASSERT_TRUE(q.Step());
+             Bytes record = q.Blob(0);
+             record[0] = 5;
+             record[1] = record[2] = record[3] = 0;
+             Query u = r.State().Prepare("UPDATE formations SET record = ? WHERE player = ? AND idx = 1");
+             u.BindBlob(1, record).Bind(2, r.Player());
+             u.Run();
+         }},
+        {"the lord's skills learnt on every page, a general of a higher rank and step",
+         [](Request& r) {
+             SetNumber(r, "formation.current", 1);
+             SetBytes(r, "account.skillPages", Bytes(240, 3));
+             auto guan = Role(r, 1);
+             ASSERT_TRUE(guan);
+             guan->rank = 6;
+             guan->step = 20;
+             guan->level = 45;
+             SetRole(r, 1, *guan, false);
+         }},
+    };
+    auto c = std::make_unique<FrameClient>(server->Port());
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    c->Ask(1, 72, Named("Qiao"), 2, 1);
+    const int connection = 1;
+    int64_t player = 0;
+    game->Transact(connection, [&](Request& r) { player = r.Player(); });
+    ASSERT_NE(player, 0);
+    uint8_t kind = 0;
+    for (const Json& row : content.Rows("Win106Row"))
+        if (GameContent::Int(row, "value6") == 7)
+            kind = static_cast<uint8_t>(GameContent::Int(row, "value5"));
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        ASSERT_TRUE(game->Transact(connection, [&](Request& r) { each.change(r); }));
+        auto again = std::make_unique<FrameClient>(server->Port());
+        std::vector<Frame> frames = again->Ask(1, 71, Login("demo00007#guest"), 2, 1, 400);
+        const std::vector<Frame> entry = again->Ask(2, 2, {}, 6, 2, 100);
+        frames.insert(frames.end(), entry.begin(), entry.end());
+        const GameSide expected = Compute(frames);
+        std::map<int, int32_t> powers;
+        int64_t formation = 0;
+        game->Transact(connection, [&](Request& r) {
+            powers = RolePowers(r, player);
+            formation = FormationPower(r, player);
+        });
+        EXPECT_EQ(powers, expected.roles);
+        EXPECT_EQ(formation, expected.formation);
+        EXPECT_GT(formation, 0);
+        const Frame own = Of(again->Ask(15, 101, ByteWriter().U8(kind).U16(7)), 15, 101).at(0);
+        EXPECT_EQ(U32At(own.payload, 5), static_cast<uint32_t>(expected.formation)) << "the power ranking's own row";
+    }
+}
+} // namespace

@@ -1,0 +1,864 @@
+#include "Tools/TestGameServer/Game/RolePower.h"
+
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace PowerRules
+{
+// The attributes' widths in a bonus block: every index with a field, and how it wraps.
+enum class Width
+{
+    kNone,
+    kU8,
+    kU16,
+    kI32,
+    kU32
+};
+
+Width WidthOf(int index)
+{
+    switch (index)
+    {
+        case 6: case 7: case 9: return Width::kI32;
+        case 10: case 55: return Width::kU32;
+        case 14: case 15: return Width::kU8;
+        case 1: case 2: case 3: case 4: case 5: case 8: case 11: case 12: case 13: case 16: case 17: case 18: case 19:
+        case 20: case 21: case 22: case 23: case 24: case 26: case 28: case 29: case 30: case 31: case 32: case 33:
+        case 34: case 35: case 36: case 37: case 38: case 39: case 49: case 51: case 56: case 57:
+            return Width::kU16;
+        default: return Width::kNone;
+    }
+}
+
+int64_t WrapTo(Width width, int64_t v)
+{
+    const uint64_t u = static_cast<uint64_t>(v);
+    switch (width)
+    {
+        case Width::kU8: return static_cast<int64_t>(u & 0xFF);
+        case Width::kU16: return static_cast<int64_t>(u & 0xFFFF);
+        case Width::kU32: return static_cast<int64_t>(u & 0xFFFFFFFFull);
+        case Width::kI32: return static_cast<int32_t>(static_cast<uint32_t>(u));
+        default: return 0;
+    }
+}
+
+// A block of attribute bonuses by index (the fields the game's bonus block has).
+struct Block
+{
+    std::array<int64_t, 58> v{};
+};
+
+int64_t X(const Block& b, int index) { return index >= 0 && index < 58 && WidthOf(index) != Width::kNone ? b.v[size_t(index)] : 0; }
+
+void AddWrapped(Block& b, int index, int64_t value)
+{
+    const Width width = WidthOf(index);
+    if (index < 0 || index >= 58 || width == Width::kNone)
+        return;
+    b.v[size_t(index)] = WrapTo(width, b.v[size_t(index)] + value);
+}
+
+void AddToBlock(int32_t index, int32_t value, Block& block)
+{
+    AddWrapped(block, index, index == 10 || index == 55 ? (value & 0xFFFF) : value);
+}
+
+void AddBlock(Block& dst, const Block& src)
+{
+    for (int i = 0; i < 58; ++i)
+        AddWrapped(dst, i, src.v[size_t(i)]);
+}
+
+bool IsSumsSlot(int32_t index) { return index >= 1 && index <= 28 && index != 25 && index != 27; }
+
+void AddToSums(int32_t index, int32_t value, int32_t* sums)
+{
+    if (!IsSumsSlot(index))
+        return;
+    int32_t add = value;
+    if (index == 14 || index == 15)
+        add = value & 0xFF;
+    else if (index == 8 || index >= 10)
+        add = value & 0xFFFF;
+    sums[index] += add;
+}
+
+void AddBlockToSums(int32_t* sums, const Block& block)
+{
+    for (int32_t index = 1; index <= 28; ++index)
+        if (IsSumsSlot(index))
+            sums[index] += static_cast<int32_t>(X(block, index));
+}
+
+float F(int64_t v) { return static_cast<float>(v); }
+
+int32_t FloorToInt(float v)
+{
+    if (!(v == v))
+        return 0;
+    const float f = std::floor(v);
+    if (f >= 2147483648.0f)
+        return INT32_MAX;
+    if (f < -2147483648.0f)
+        return INT32_MIN;
+    return static_cast<int32_t>(f);
+}
+
+// ---- The rows, as the game's records hold them --------------------------------------------------
+
+int64_t Field(const Json* row, const char* key)
+{
+    if (!row || !row->is_object() || !row->contains(key))
+        return 0;
+    const Json& v = (*row)[key];
+    return v.is_number_integer() ? v.get<int64_t>() : 0;
+}
+
+// The element i of an array field (null when there is none).
+const Json* Element(const Json* row, const char* key, size_t i)
+{
+    if (!row || !row->is_object() || !row->contains(key) || !(*row)[key].is_array() || i >= (*row)[key].size())
+        return nullptr;
+    return &(*row)[key][i];
+}
+
+int64_t ElementInt(const Json* row, const char* key, size_t i)
+{
+    const Json* e = Element(row, key, i);
+    return e && e->is_number_integer() ? e->get<int64_t>() : 0;
+}
+
+const Json* Sub(const Json* row, const char* key)
+{
+    return row && row->is_object() && row->contains(key) && (*row)[key].is_object() ? &(*row)[key] : nullptr;
+}
+
+uint8_t U8(int64_t v) { return static_cast<uint8_t>(v); }
+uint16_t U16(int64_t v) { return static_cast<uint16_t>(v); }
+uint32_t U32(int64_t v) { return static_cast<uint32_t>(v); }
+
+bool IsMainRoleId(int64_t roleId) { return roleId != 0 && roleId <= 10; }
+
+// The rank row of a role: by its rank, a main role's by its rank and 100 (the last row of the key).
+const Json* RankRowOf(const GameContent& content, const RoleRecord& role)
+{
+    const int key = IsMainRoleId(role.roleId) ? role.rank + 100 : role.rank;
+    const Json* found = nullptr;
+    if (key <= 255)
+        for (const Json& row : content.Rows("RankRow"))
+            if (Field(&row, "rank") == key)
+                found = &row;
+    return found;
+}
+
+// An equipment value scaled by its growth row's step and its bonus grade.
+int32_t ScaledStat(const GameContent& content, uint8_t growthId, uint8_t step, uint8_t bonusIndex, float x)
+{
+    static constexpr float kBonusList[8] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.5f};
+    const Json* growth = growthId < content.Rows("GrowthRow").size() ? content.Row("GrowthRow", growthId) : nullptr;
+    float factor = 0.0f;
+    if (growth && step >= 1 && step <= 5)
+        factor = static_cast<float>(U16(Field(Element(growth, "steps", size_t(step) - 1), "factor")));
+    const float bonus = bonusIndex < 8 ? kBonusList[bonusIndex] : 0.0f;
+    return FloorToInt((factor * 0.001f + bonus + 1.0f) * x);
+}
+
+// ---- The player ---------------------------------------------------------------------------------
+
+struct Slot
+{
+    uint8_t role = 255;
+    uint8_t place = 255;
+};
+
+struct Formation
+{
+    int32_t value = -1;
+    std::vector<Slot> slots;
+};
+
+struct PlayerRecords
+{
+    std::map<int, RoleRecord> roles;
+    std::map<int, ItemRecord> bag;
+    std::set<int> flags;
+    std::vector<Formation> formations;
+    int current = 0;
+    Bytes skillPages;
+    int category = 0;
+};
+
+Formation FormationFromWire(const Bytes& bytes)
+{
+    Formation f;
+    if (bytes.size() < 16)
+        return f;
+    f.value = static_cast<int32_t>(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24);
+    for (size_t i = 0; i < 6; ++i)
+        f.slots.push_back({bytes[4 + i * 2], bytes[5 + i * 2]});
+    return f;
+}
+
+PlayerRecords Load(Request& r, int64_t player)
+{
+    PlayerRecords p;
+    Query roles = r.State().Prepare("SELECT idx, record FROM roles WHERE player = ?");
+    roles.Bind(1, player);
+    while (roles.Step())
+    {
+        RoleRecord role;
+        if (RoleRecord::FromWire(roles.Blob(1), role))
+            p.roles[static_cast<int>(roles.Int(0))] = role;
+    }
+    Query bag = r.State().Prepare("SELECT slot, record FROM bag WHERE player = ?");
+    bag.Bind(1, player);
+    while (bag.Step())
+    {
+        ItemRecord item;
+        if (ItemRecord::FromWire(bag.Blob(1), item))
+            p.bag[static_cast<int>(bag.Int(0))] = item;
+    }
+    Query flags = r.State().Prepare("SELECT flag FROM flags WHERE player = ? AND kind = 1");
+    flags.Bind(1, player);
+    while (flags.Step())
+        p.flags.insert(static_cast<int>(flags.Int(0)));
+    Query formations = r.State().Prepare("SELECT idx, record FROM formations WHERE player = ? ORDER BY idx");
+    formations.Bind(1, player);
+    p.formations.resize(3);
+    while (formations.Step())
+        if (formations.Int(0) >= 0 && formations.Int(0) < 3)
+            p.formations[size_t(formations.Int(0))] = FormationFromWire(formations.Blob(1));
+    Query values = r.State().Prepare("SELECT key, num, blob FROM player_values WHERE player = ? AND key IN ('formation.current', 'account.skillPages')");
+    values.Bind(1, player);
+    while (values.Step())
+    {
+        if (values.Text(0) == "formation.current" && !values.IsNull(1))
+            p.current = static_cast<int>(values.Int(1));
+        else if (!values.IsNull(2))
+            p.skillPages = values.Blob(2);
+    }
+    if (p.current < 0 || p.current >= 3)
+        p.current = 0;
+    Query info = r.State().Prepare("SELECT category FROM players WHERE id = ?");
+    info.Bind(1, player);
+    if (info.Step())
+        p.category = static_cast<int>(info.Int(0));
+    return p;
+}
+
+const ItemRecord* BagRecord(const PlayerRecords& p, int slot)
+{
+    const auto it = p.bag.find(slot);
+    return it == p.bag.end() ? nullptr : &it->second;
+}
+
+// ---- One role's computation -------------------------------------------------------------------
+
+// What the player's state hands a role's computation (the game's calculation input).
+struct Input
+{
+    std::array<ItemRecord, 10> equipment{};
+    // The bag slots of the worn pieces by position (-1: none).
+    std::array<int, 10> equipSlots{};
+    Block playerBlock;
+    Block firstRoleSums;
+    Block firstRoleExtra;
+    uint16_t specialItemId = 0;
+    uint8_t specialStage = 0;
+    uint8_t specialLevel = 0;
+    int32_t formationPosition = 255;
+    uint16_t skillLevelTotal = 0;
+};
+
+struct Work
+{
+    int32_t s[29] = {};
+    Block extra;
+    uint16_t equipLow = 0;
+    uint16_t equipHigh = 0;
+};
+
+int EquipPositionOfKind(int64_t kind)
+{
+    switch (kind)
+    {
+        case 110: return 1;
+        case 111: return 2;
+        case 112: return 3;
+        case 113: return 4;
+        case 114: return 6;
+        case 115: return 5;
+        default: return 0;
+    }
+}
+
+bool IsSkillSlotOpen(int32_t slot, int32_t rank) { return rank > 5 || slot < 2 || (slot <= 4 && rank - 2 >= slot); }
+bool IsOptionOpen(int32_t option, int32_t roleKind) { return option < 2 || roleKind > 5 || (option <= 4 && roleKind - 2 >= option); }
+
+// Whether the role's option counts: its option row (the first of the role's type naming the action)
+// asks a level the role has.
+bool CanUseOption(const GameContent& content, const RoleRecord& role, int64_t roleType, uint16_t actionId)
+{
+    for (const Json& row : content.Rows("Mod4Sub23Row"))
+        if (U8(Field(&row, "roleType")) == roleType && U16(Field(&row, "actionId")) == actionId && actionId != 0)
+            return role.level >= U16(Field(&row, "level"));
+    return false;
+}
+
+// The lord's learnt skills (its skill pages): the passive actions of the slots its class offers.
+void SkillBonuses(const GameContent& content, const PlayerRecords& p, int64_t mainClass, Block& low, Block& high)
+{
+    for (const Json& row : content.Rows("Mod4Sub23Row"))
+    {
+        const uint16_t actionId = U16(Field(&row, "actionId"));
+        const uint8_t page = U8(Field(&row, "value1"));
+        const uint8_t position = U8(Field(&row, "value4"));
+        if (actionId == 0 || position == 0 || page >= 5 || position > 48)
+            continue;
+        const size_t at = size_t(page) * 48 + position - 1;
+        const uint8_t level = at < p.skillPages.size() ? p.skillPages[at] : 0;
+        if (level == 0 || U8(Field(&row, "roleType")) != mainClass)
+            continue;
+        const Json* action = content.Row("BattleActionRow", actionId);
+        if (U8(Field(action, "kind")) != 9)
+            continue;
+        const Json* effects = content.Row("EffectSetRow", U16(Field(action, "effectSetId")));
+        for (size_t e = 0; e < 4; ++e)
+        {
+            const Json* entry = Element(effects, "entries", e);
+            const uint8_t op = U8(Field(entry, "op"));
+            if (op != 13 && op != 14)
+                continue;
+            const uint16_t attr = U16(Field(entry, "attr"));
+            int32_t amount = U16(Field(entry, "base")) + U16(Field(entry, "perLevel")) * (level - 1);
+            if (op == 14)
+                amount = -amount;
+            AddToBlock(U8(attr), amount, attr <= 28 ? low : high);
+        }
+    }
+}
+
+Input InputFor(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, const Json* roleRow)
+{
+    Input in;
+    // The gear the role wears: the bag's pieces it holds, each at the position of its kind.
+    std::array<int, 10> positions;
+    positions.fill(-1);
+    for (const auto& [slot, item] : p.bag)
+    {
+        const int64_t kind = Field(content.Row("ItemRow", item.itemId), "kind");
+        if (kind < 101 || kind > 115 || item.holder != index)
+            continue;
+        int position = EquipPositionOfKind(kind);
+        if (position == 6 && positions[6] != -1)
+            position = 7;
+        positions[size_t(position)] = slot;
+    }
+    in.equipSlots = positions;
+    for (size_t i = 0; i < positions.size(); ++i)
+        if (const ItemRecord* item = positions[i] >= 0 ? BagRecord(p, positions[i]) : nullptr)
+            in.equipment[i] = *item;
+    // The titles the player's flags unlock.
+    for (const Json& row : content.Rows("Win36Row"))
+        if (U16(Field(&row, "id")) != 0 && p.flags.count(U16(Field(&row, "value2"))))
+        {
+            AddToBlock(U8(Field(&row, "value4")), U16(Field(&row, "value5")), in.playerBlock);
+            AddToBlock(U8(Field(&row, "value6")), U16(Field(&row, "value7")), in.playerBlock);
+        }
+    if (index == 0)
+    {
+        const auto lord = p.roles.find(0);
+        const int64_t mainClass = lord != p.roles.end() ? U8(Field(content.Row("RoleRow", lord->second.roleId), "type")) : 0;
+        SkillBonuses(content, p, mainClass, in.firstRoleSums, in.firstRoleExtra);
+    }
+    // A role placed in a formation takes the current formation's item and its place there.
+    bool placed = false;
+    for (const Formation& f : p.formations)
+        for (const Slot& s : f.slots)
+            placed = placed || s.role == index;
+    if (placed)
+    {
+        const Formation& current = p.formations[size_t(p.current)];
+        if (current.value != -1)
+        {
+            const ItemRecord* bound = BagRecord(p, static_cast<uint16_t>(current.value));
+            in.specialItemId = bound ? bound->itemId : 0;
+            in.specialStage = bound ? bound->bonus : 0;
+            in.specialLevel = bound ? bound->quantity : 0;
+        }
+        for (const Slot& s : current.slots)
+            if (s.role == index)
+                in.formationPosition = s.place;
+    }
+    uint16_t optionSum = 0;
+    const int64_t roleType = U8(Field(roleRow, "type"));
+    for (size_t i = 0; i < role.skills.size(); ++i)
+    {
+        const bool open = index == 0 ? CanUseOption(content, role, roleType, role.skills[i].first) : IsOptionOpen(int32_t(i), role.rank);
+        if (open)
+            optionSum = static_cast<uint16_t>(optionSum + role.skills[i].second);
+    }
+    in.skillLevelTotal = optionSum;
+    return in;
+}
+
+bool CheckCondition(int32_t code, int32_t g, int32_t p)
+{
+    if (code == 1)
+        return true;
+    if (code == 2)
+        return p < 3;
+    if (code == 3)
+        return p >= 3 && p <= 5;
+    if (code == 4)
+        return p >= 6 && p <= 8;
+    if (code == 5)
+        return p < 6;
+    if (code == 6)
+        return p >= 3 && p <= 8;
+    if (code == 7)
+        return (p >= 0 && p <= 2) || (p >= 6 && p <= 8);
+    if (code >= 8 && code <= 27)
+        return g == code - 8;
+    if (code >= 28 && code <= 37)
+        return g == code - 28;
+    if (code >= 38 && code <= 57)
+        return g == code - 37;
+    return false;
+}
+
+void AddByIndex(Work& w, int32_t index, int32_t value)
+{
+    const int32_t idx = index & 0xFF;
+    if (idx <= 28)
+        AddToSums(idx, value, w.s);
+    else
+        AddToBlock(idx, value, w.extra);
+}
+
+void AddRoleAttrRow(const GameContent& content, Work& w, const Json* roleRow)
+{
+    const Json* a = content.Row("RoleAttrRow", U16(Field(roleRow, "attrRowId")));
+    if (!a || U16(Field(a, "id")) == 0)
+        return;
+    int32_t* s = w.s;
+    s[6] += static_cast<int32_t>(U32(Field(a, "attr6")));
+    s[7] += static_cast<int32_t>(U32(Field(a, "attr7")));
+    s[8] += U16(Field(a, "attr8"));
+    s[9] += static_cast<int32_t>(U32(Field(a, "attr9")));
+    s[10] += static_cast<int32_t>(U32(Field(a, "attr10")));
+    for (int k : {11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 28})
+        s[k] += U16(Field(a, ("attr" + std::to_string(k)).c_str()));
+    s[14] += U8(Field(a, "attr14"));
+    s[15] += U8(Field(a, "attr15"));
+}
+
+void AddPassiveSkills(const GameContent& content, Work& w, const RoleRecord& role)
+{
+    for (size_t i = 0; i < role.skills.size(); ++i)
+    {
+        const auto& [skillId, skillLevel] = role.skills[i];
+        const Json* action = content.Row("BattleActionRow", skillId);
+        if (U8(Field(action, "kind")) != 9 || !IsSkillSlotOpen(int32_t(i), role.rank))
+            continue;
+        const Json* set = content.Row("EffectSetRow", U16(Field(action, "effectSetId")));
+        for (size_t e = 0; e < 4; ++e)
+        {
+            const Json* entry = Element(set, "entries", e);
+            const uint8_t op = U8(Field(entry, "op"));
+            if (op != 13 && op != 14)
+                continue;
+            const int32_t value = (skillLevel - 1) * U16(Field(entry, "perLevel")) + U16(Field(entry, "base"));
+            AddByIndex(w, U16(Field(entry, "attr")), op == 13 ? value : -value);
+        }
+    }
+}
+
+void AddEquipment(const GameContent& content, Work& w, const Input& in)
+{
+    std::vector<std::pair<uint16_t, int32_t>> sets;
+    for (size_t i = 0; i < in.equipment.size(); ++i)
+    {
+        const ItemRecord& equip = in.equipment[i];
+        if (equip.itemId == 0)
+            continue;
+        const Json* item = content.Row("ItemRow", equip.itemId);
+        if (!item || U16(Field(item, "id")) == 0)
+            continue;
+        const uint16_t setId = U16(Field(item, "setId"));
+        const uint8_t quality = U8(Field(item, "quality"));
+        if (setId != 0)
+        {
+            auto it = std::find_if(sets.begin(), sets.end(), [&](const auto& s) { return s.first == setId; });
+            if (it != sets.end())
+                ++it->second;
+            else
+                sets.emplace_back(setId, 1);
+        }
+        const bool mainSlot = i != 5 && i != 6 && i != 7;
+        if (mainSlot)
+        {
+            for (size_t k = 0; k < 2; ++k)
+                AddToSums(U8(Field(Element(item, "mainAttrs", k), "attr")),
+                          ScaledStat(content, equip.bonus, quality, equip.bonusIndex, F(equip.mainValues[k])), w.s);
+            int32_t value = U16(Field(Sub(item, "rating"), "value"));
+            if (equip.bonus != 0)
+                value = ScaledStat(content, equip.bonus, quality, equip.bonusIndex, F(value));
+            if (i == 0)
+                w.equipLow = static_cast<uint16_t>(w.equipLow + value);
+            else
+                w.equipHigh = static_cast<uint16_t>(w.equipHigh + value);
+        }
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const Json* a = Element(item, "extraAttrs", k);
+            AddToBlock(U8(Field(a, "attr")), ScaledStat(content, equip.bonus, quality, equip.bonusIndex, F(U16(Field(a, "value")))), w.extra);
+        }
+        // The piece's own extra values: attribute, a spare byte and a 16-bit value, four times.
+        for (size_t k = 0; k < 4; ++k)
+            AddToBlock(equip.extraAttrs[k * 4], uint16_t(equip.extraAttrs[k * 4 + 2] | equip.extraAttrs[k * 4 + 3] << 8), w.extra);
+    }
+    for (const auto& [setId, count] : sets)
+    {
+        if (setId == 0 || count < 2)
+            continue;
+        const Json* set = content.Row("EquipSetRow", setId);
+        if (!set || U16(Field(set, "id")) == 0)
+            continue;
+        for (int32_t t = 0; t <= count - 2 && t < 4; ++t)
+        {
+            const Json* bonus = Element(set, "tierBonuses", size_t(t));
+            AddToBlock(U8(Field(bonus, "attr1")), U16(Field(bonus, "value1")), w.extra);
+            AddToBlock(U8(Field(bonus, "attr2")), U16(Field(bonus, "value2")), w.extra);
+        }
+    }
+}
+
+void AddSteps(const GameContent& content, Work& w, const RoleRecord& role, const Json* roleRow)
+{
+    const bool main = IsMainRoleId(role.roleId);
+    const int32_t kind = U8(Field(roleRow, "kind"));
+    const int32_t start = main ? (kind == 1 ? 128 : 101) : (kind == 1 ? 29 : 2);
+    for (int32_t s = start; s <= role.step && s <= start + 27; ++s)
+    {
+        const Json* step = content.Row("StepRow", static_cast<uint8_t>(s));
+        if (!step || U8(Field(step, "id")) == 0)
+            continue;
+        for (size_t k = 0; k < 3; ++k)
+        {
+            const Json* b = Element(step, "bonuses", k);
+            AddByIndex(w, U8(Field(b, "attr")), U16(Field(b, "value")));
+        }
+    }
+}
+
+void AddSpecialItem(const GameContent& content, Work& w, const Input& in, const Json* roleRow)
+{
+    if (in.specialItemId == 0)
+        return;
+    const Json* item = content.Row("ItemRow", in.specialItemId);
+    if (!item || U8(Field(item, "kind")) != 151)
+        return;
+    const Json* bonus = content.Row("SpecialBonusRow", static_cast<uint8_t>(U16(Field(item, "setId")) & 0xFF));
+    if (!bonus || U8(Field(bonus, "id")) == 0)
+        return;
+    for (int32_t i = 0; i <= in.specialStage && i < 4; ++i)
+    {
+        const Json* e = Element(bonus, "entries", size_t(i));
+        if (U8(Field(e, "type")) != 0 || !CheckCondition(U8(Field(e, "condition")), U8(Field(roleRow, "group")), in.formationPosition))
+            continue;
+        const int32_t value = in.specialLevel * U16(Field(e, "perLevel")) + U16(Field(e, "base"));
+        AddToBlock(U8(Field(e, "attr")), U8(Field(e, "negate")) != 0 ? -value : value, w.extra);
+    }
+}
+
+// ---- The role row's talents: the bonuses whose conditions the state meets ------------------------
+
+uint16_t CharacterOf(const GameContent& content, const PlayerRecords& p, uint8_t index)
+{
+    const auto role = p.roles.find(index);
+    return U16(Field(content.Row("RoleRow", role != p.roles.end() ? role->second.roleId : 0), "characterId"));
+}
+
+uint16_t ItemAt(const PlayerRecords& p, int slot)
+{
+    const ItemRecord* item = BagRecord(p, slot);
+    return item ? item->itemId : 0;
+}
+
+bool Worn(const Input& in, const PlayerRecords& p, uint16_t itemId)
+{
+    for (int slot : in.equipSlots)
+        if (slot >= 0 && ItemAt(p, slot) == itemId)
+            return true;
+    return false;
+}
+
+bool WornSet(const GameContent& content, const Input& in, const PlayerRecords& p, uint16_t setId)
+{
+    for (int slot : in.equipSlots)
+    {
+        const uint16_t item = slot >= 0 ? ItemAt(p, slot) : 0;
+        if (item != 0 && U16(Field(content.Row("ItemRow", item), "setId")) == setId)
+            return true;
+    }
+    return false;
+}
+
+// 1 when the talent's condition holds, 0 when it does not, -1 for none to judge.
+int32_t TestTalent(const GameContent& content, const PlayerRecords& p, const Json* talent, const RoleRecord& role, const Input& in,
+                   bool inFormation)
+{
+    const uint8_t kind = U8(Field(talent, "value3"));
+    uint16_t params[6] = {};
+    for (size_t i = 0; i < 6; ++i)
+        params[i] = U16(ElementInt(talent, "value4", i));
+    const Formation& f = p.formations[size_t(p.current)];
+    switch (kind)
+    {
+        case 1:
+        case 2:
+        case 5:
+        {
+            bool any = false;
+            for (uint16_t param : params)
+            {
+                if (param == 0)
+                    continue;
+                any = true;
+                bool holds = false;
+                if (kind == 1)
+                {
+                    const Json* row = content.Row("RoleRow", param);
+                    // Every place is asked, an empty one reading as the all-zero role.
+                    for (const Slot& s : f.slots)
+                        holds = holds || (row && U16(Field(row, "id")) != 0 && CharacterOf(content, p, s.role) == U16(Field(row, "characterId")));
+                }
+                else if (kind == 2)
+                    holds = Worn(in, p, param);
+                else
+                    for (const auto& skill : role.skills)
+                        holds = holds || skill.first == param;
+                if (!holds)
+                    return 0;
+            }
+            return any ? 1 : 0;
+        }
+        case 3:
+        case 4:
+        {
+            int32_t n = 0;
+            for (size_t i = 0; i < f.slots.size(); ++i)
+            {
+                const uint8_t at = f.slots[i].role;
+                const auto placed = p.roles.find(at);
+                if (at == 255 || at == 0 || placed == p.roles.end())
+                    continue;
+                const Json* row = content.Row("RoleRow", placed->second.roleId);
+                if (U8(Field(row, kind == 3 ? "group" : "category")) != U8(params[0]))
+                    continue;
+                ++n;
+                if (kind == 3 && i == 0 && p.category == U8(params[0]))
+                    ++n;
+            }
+            return n >= params[1] ? 1 : 0;
+        }
+        case 6:
+            if (!inFormation || f.value == -1)
+                return 0;
+            return U16(Field(content.Row("ItemRow", ItemAt(p, static_cast<uint16_t>(f.value))), "value6")) == params[0] ? 1 : 0;
+        case 7: return U8(Field(content.Row("StepRow", role.step), "tier")) >= params[0] ? 1 : 0;
+        case 8:
+            if (params[0] == 0)
+                return -1;
+            return WornSet(content, in, p, U16(Field(content.Row("ItemRow", params[0]), "setId"))) ? 1 : 0;
+        default: return 0;
+    }
+}
+
+uint8_t TalentBits(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, const Json* roleRow, const Input& in)
+{
+    bool inFormation = false;
+    for (const Slot& s : p.formations[size_t(p.current)].slots)
+        inFormation = inFormation || s.role == index;
+    uint8_t bits = 0;
+    for (size_t u = 0; u < 6; ++u)
+    {
+        const Json* talent = content.Row("TalentRow", U16(ElementInt(roleRow, "talentIds", u)));
+        const uint8_t kind = U8(Field(talent, "value3"));
+        const int32_t holds = (kind == 1 || kind == 3 || kind == 4) && !inFormation ? 0 : TestTalent(content, p, talent, role, in, inFormation);
+        if (holds == 1)
+            bits = static_cast<uint8_t>(bits | (1u << u));
+        else if (holds == 0)
+            bits = static_cast<uint8_t>(bits & ~(1u << u));
+    }
+    return bits;
+}
+
+void AddTalents(const GameContent& content, Work& w, const Json* roleRow, uint8_t bits)
+{
+    for (size_t j = 0; j < 6; ++j)
+    {
+        const uint16_t talentId = U16(ElementInt(roleRow, "talentIds", j));
+        if (talentId == 0 || (bits & (1u << j)) == 0)
+            continue;
+        const Json* talent = content.Row("TalentRow", talentId);
+        if (!talent || U16(Field(talent, "id")) == 0)
+            continue;
+        AddToBlock(U8(Field(talent, "bonus1Attr")), U16(Field(talent, "bonus1Value")), w.extra);
+        AddToBlock(U8(Field(talent, "bonus2Attr")), U16(Field(talent, "bonus2Value")), w.extra);
+    }
+}
+
+float LevelFactor(int32_t level)
+{
+    if (level > 100)
+        return 1.0f;
+    return F(FloorToInt(F(level) * 0.1f)) * 0.1f * 0.5f + 0.5f;
+}
+
+const char* PrimaryKey(int32_t k)
+{
+    static const char* kKeys[] = {"", "attr1", "attr2", "attr3", "attr4", "attr5"};
+    return kKeys[k];
+}
+
+void ComputePrimaries(const GameContent& content, Work& w, const RoleRecord& role, const Json* roleRow)
+{
+    const float e = LevelFactor(role.level);
+    const float m = F(U16(Field(RankRowOf(content, role), "percent"))) / 100.0f;
+    for (int32_t k : {1, 2, 4, 3, 5})
+    {
+        const int32_t growth = U16(Field(Sub(roleRow, "growthAttrs"), PrimaryKey(k)));
+        const int32_t base = U16(Field(Sub(roleRow, "baseAttrs"), PrimaryKey(k)));
+        const int32_t g = FloorToInt(F(growth) * e * 0.1f * F(role.level));
+        const int32_t v = FloorToInt(m * F(g + base + w.s[k]) * (F(X(w.extra, 28 + k)) * 0.001f + 1.0f));
+        w.s[k] = static_cast<int32_t>((X(w.extra, k) + v) & 0xFFFF);
+    }
+}
+
+void ComputeSecondaries(const GameContent& content, Work& w, const RoleRecord& role, const Json* roleRow, const Input& in)
+{
+    const Json* row = content.Row("StatCoefficientRow", U8(Field(roleRow, "type")));
+    auto c = [&](int32_t n) { return F(U8(ElementInt(row, "coefficients", size_t(n - 1)))); };
+    int32_t* s = w.s;
+    const Block& x = w.extra;
+    auto xv = [&](int32_t k) { return X(x, k); };
+    auto xu = [&](int32_t k) { return F(static_cast<uint32_t>(X(x, k))); };
+    const int32_t level = role.level;
+    const float G = 1.0f / F(level + 10);
+    const uint16_t weapon = U16(Field(content.Row("ItemRow", in.equipment[0].itemId), "value13"));
+    const float W = weapon != 0 ? F(weapon) * 0.001f : 1.0f;
+    auto pct = [&](int32_t j) { return F(xv(j) + xv(57)) * 0.001f + 1.0f; };
+    const float x56 = F(xv(56));
+
+    s[6] = FloorToInt(x56 + (xu(6) + (F(s[6]) + c(3) * F(s[1]) * 0.01f + c(4) * F(s[4]) * 0.01f) * pct(34)));
+    s[7] = FloorToInt(x56 + (xu(7) + (F(s[7]) + c(5) * F(s[2]) * 0.01f + c(6) * F(s[3]) * 0.01f) * pct(35)));
+    s[8] = static_cast<int32_t>((xv(8) + FloorToInt(F(s[8]) + c(8) * F(3 * s[3] + s[2]) * 0.01f * pct(36)) + xv(56)) & 0xFFFF);
+    s[9] = FloorToInt(x56 + (xu(9) + (F(s[9]) + c(2) * (F(level * 50) + c(1) * F(s[4]) * 0.01f) * 0.01f) * pct(37)));
+    s[10] = FloorToInt(x56 + (xu(10) + (F(s[10]) + c(7) * F(s[4]) * 0.01f) * pct(38)));
+    const int32_t H = FloorToInt(F(s[5]) * G * 7.0f * c(9) * 0.01f);
+    s[11] = FloorToInt(x56 + (F(xv(11)) + (F(s[11]) + W * F(H) * pct(39)))) & 0xFFFF;
+    s[12] = static_cast<int32_t>((xv(12) + FloorToInt(F(s[12]) + c(10) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
+    s[13] = static_cast<int32_t>((xv(13) + FloorToInt(F(s[13]) + c(11) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
+    s[14] = std::min<int32_t>(50, static_cast<int32_t>((xv(14) + FloorToInt(c(12) * 30.0f * 0.01f + F(s[14]))) & 0xFF));
+    s[15] = std::min<int32_t>(70, FloorToInt(F(s[15]) + (c(13) + 10.0f) * F(xv(15) + 1)) & 0xFF);
+    s[16] = std::min<int32_t>(500, FloorToInt(c(14) / 100.0f * 300.0f + F(s[16]) + F(xv(16))) & 0xFFFF);
+    s[17] = static_cast<int32_t>((xv(17) + s[17]) & 0xFFFF);
+    s[18] = static_cast<int32_t>((xv(18) + s[18]) & 0xFFFF);
+    s[19] = FloorToInt(c(15) + F(s[19]) + F(xv(19))) & 0xFFFF;
+    s[20] = FloorToInt(c(16) + F(s[20]) + F(xv(20))) & 0xFFFF;
+    s[21] = FloorToInt(F(std::min<int32_t>(w.equipLow, 2000) + s[21]) * (F(std::min<int64_t>(xv(49), 4000)) / 1000.0f + 1.0f)) & 0xFFFF;
+    if (s[21] == 0)
+        s[21] = 1;
+    s[22] = static_cast<int32_t>(
+        (std::min<int64_t>(xv(22), 7000) + FloorToInt(std::min(F(s[22]) + (c(18) * 0.01f + 1.0f) * (F(s[21]) * 0.05f), 3000.0f))) &
+        0xFFFF);
+    s[23] = FloorToInt(F(std::min<int32_t>(w.equipHigh, 2000) + s[23]) * (F(xv(51)) * 0.001f + 1.0f)) & 0xFFFF;
+    s[24] = static_cast<int32_t>(
+        (std::min<int64_t>(xv(24), 300) + FloorToInt(std::min(F(s[24]) + (c(19) * 0.01f + 1.0f) * (F(s[23]) * 0.0125f), 350.0f))) &
+        0xFFFF);
+    s[26] = FloorToInt(F(s[26]) + G * (c(17) * 0.05f * F(s[3])) * (F(xv(26)) * 0.01f + 1.0f)) & 0xFFFF;
+    s[28] = std::min<int32_t>(10000, static_cast<int32_t>((s[28] + xv(28)) & 0xFFFF));
+}
+
+int32_t PowerOfSums(const int32_t* s, uint16_t skillLevelTotal, bool main)
+{
+    const float s9 = F(s[9]);
+    const float s10 = F(s[10]);
+    const int32_t weighted = (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + s[8] + (s[6] + s[7]) * 2 + FloorToInt(s9 * 1.8f) +
+                             FloorToInt(s10 * 1.5f) + s[11] * 2 + FloorToInt(F(s[12] + s[13]) * 1.3f) +
+                             FloorToInt(F(s[14] + s[15] + s[19] + s[20]) * 1.2f) + s[16] + FloorToInt(F(s[17] + s[18]) * 2.5f) +
+                             FloorToInt(F(s[21] + s[23]) * 1.5f) + FloorToInt(F(s[22] + s[24]) * 1.3f) +
+                             FloorToInt(F(s[26]) * 1.1f) + FloorToInt(F(s[28]) * 1.4f);
+    const int32_t p = weighted + 100;
+    return FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
+}
+
+int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+{
+    if (role.roleId == 0)
+        return 0;
+    const Json* roleRow = content.Row("RoleRow", role.roleId);
+    const Input in = InputFor(content, p, index, role, roleRow);
+    Work w;
+    AddRoleAttrRow(content, w, roleRow);
+    AddBlockToSums(w.s, in.firstRoleSums);
+    AddBlock(w.extra, in.firstRoleExtra);
+    AddPassiveSkills(content, w, role);
+    AddEquipment(content, w, in);
+    // The points' block holds attributes 1, 2, 4, 3 and 5, in that order.
+    static constexpr int32_t kPointAttrs[5] = {1, 2, 4, 3, 5};
+    for (size_t k = 0; k < 5; ++k)
+        AddToSums(kPointAttrs[k], role.points[k], w.s);
+    AddSteps(content, w, role, roleRow);
+    AddBlock(w.extra, in.playerBlock);
+    bool busy = false;
+    for (const Formation& f : p.formations)
+        for (const Slot& s : f.slots)
+            busy = busy || s.role == index;
+    if (busy)
+        AddSpecialItem(content, w, in, roleRow);
+    AddTalents(content, w, roleRow, TalentBits(content, p, index, role, roleRow, in));
+    ComputePrimaries(content, w, role, roleRow);
+    ComputeSecondaries(content, w, role, roleRow, in);
+    return PowerOfSums(w.s, in.skillLevelTotal, IsMainRoleId(role.roleId));
+}
+} // namespace PowerRules
+
+std::map<int, int32_t> RolePowers(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    std::map<int, int32_t> powers;
+    for (const auto& [index, role] : p.roles)
+        powers[index] = RolePower(r.Content(), p, index, role);
+    return powers;
+}
+
+int64_t FormationPower(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    // The game sums a 32-bit power per placed role, as its main window shows it.
+    int32_t total = 0;
+    for (const Slot& s : p.formations[size_t(p.current)].slots)
+    {
+        const auto role = p.roles.find(s.role);
+        if (s.role != 255 && role != p.roles.end())
+            total += RolePower(r.Content(), p, s.role, role->second);
+    }
+    return total;
+}
+} // namespace Tools::Game

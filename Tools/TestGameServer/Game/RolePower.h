@@ -1,0 +1,24 @@
+#pragma once
+// A player's power as the game counts it, from the state and the content's tables: each role's
+// attributes gathered from its role row, its attribute row, its passive options, the gear it wears,
+// its points and steps, the titles the player's flags unlock, the lord's learnt skills and its
+// talents' rows, then turned into the primary and secondary attributes and the power, in the
+// game's own order of single-precision steps (its role calculator, which the client runs on the
+// same records); the power a window shows is the sum over the roles of the current formation.
+//
+// What only the client keeps is not counted: the talents a role learnt (its detail's talent bits,
+// which the client works out itself), the collection's tiers and sets and the partner posts of the
+// formation window, none of which the game mode models.
+
+#include "Tools/TestGameServer/Game/GameMode.h"
+
+#include <cstdint>
+#include <map>
+
+namespace Tools::Game
+{
+// The power of every role of the player, by role slot.
+std::map<int, int32_t> RolePowers(Request& r, int64_t player);
+// The power of the player's current formation: the sum of the powers of the roles placed in it.
+int64_t FormationPower(Request& r, int64_t player);
+} // namespace Tools::Game
