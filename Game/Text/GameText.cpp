@@ -63,6 +63,12 @@ Ref<String> RawText(int32_t id)
     return String::Empty();
 }
 
+} // namespace
+
+bool GameText::HasText(int32_t id) { return id != 0 && RawText(id)->Length() > 0; }
+
+namespace
+{
 Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 0 ? male : female); }
 
 int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)

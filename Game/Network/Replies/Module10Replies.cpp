@@ -33,11 +33,6 @@ using namespace Replies;
 
 namespace
 {
-std::string Module10Fixed(const char* pair, int32_t code)
-{
-    return std::string("The group request was refused (") + pair + ", " + std::to_string(code) + ").";
-}
-
 // A group of the group list or of a search result.
 GroupBrief Module10ReadGroupEntry(PacketBuffer& b)
 {
@@ -450,7 +445,7 @@ void NetManager::OnMsg_10_27(NetMessage& m)
     if (result == 1)
         Mod10Ctrl::Instance()->OnClearApplicantsResult(1);
     else if (result == 2 || result == 3)
-        Notice(String::New(Module10Fixed("10,27", result)));
+        Refusal("(10,27)", result);
 }
 
 void NetManager::OnMsg_10_28(NetMessage& m)
@@ -481,7 +476,7 @@ void NetManager::OnMsg_10_30(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(b);
     if (result == 2)
     {
-        Notice(String::New(Module10Fixed("10,30", result)));
+        Refusal("(10,30)", result);
         return;
     }
     if (result != 0)
