@@ -305,6 +305,8 @@ void NetManager::OnMsg_10_16(NetMessage& m)
     GroupInfo copy = Mod10Ctrl::Instance()->GetGroupInfo();
     copy.permissions = Module10GridArray(Module10ReadGrid(b));
     Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
+    // The server's own settings, which it answered with.
+    Mod10Ctrl::Instance()->NoteServerSettings(true, false);
 }
 
 void NetManager::OnMsg_10_17(NetMessage& m)
@@ -317,6 +319,7 @@ void NetManager::OnMsg_10_17(NetMessage& m)
     copy.joinMode = PacketIO::ReadByte(b);
     copy.joinLevelIndex = PacketIO::ReadByte(b);
     Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
+    Mod10Ctrl::Instance()->NoteServerSettings(false, true);
     if (result == 3)
         NoticeText(210036);
 }
