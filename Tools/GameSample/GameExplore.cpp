@@ -223,8 +223,10 @@ struct Move
     bool shift = false;
     int32_t count = 1;
     std::string walk;
-    // The tap on a window's action after its row was tapped again: judged by the chosen row's check.
+    // The tap on a window's action after its row was tapped again: judged by the chosen row's check;
+    // and that second tap on the row.
     bool action = false;
+    bool rowAgain = false;
 
     static Move Down(ios::Point p, std::string walk) { return Of(Kind::Down, p, 0, {}, std::move(walk)); }
     static Move Up(std::string walk = {}) { return Of(Kind::Up, {}, 0, {}, std::move(walk)); }
@@ -1293,7 +1295,9 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
     PlanTap(plan, row, rowAt);
     const std::string rowLine = plan.moves.front().walk;
     plan.moves.push_back(Move::Wait(m_Random.Between(0.5, 0.8)));
-    plan.moves.push_back(Move::Down(rowAt, rowLine));
+    Move again = Move::Down(rowAt, rowLine);
+    again.rowAgain = true;
+    plan.moves.push_back(again);
     plan.moves.push_back(Move::Up());
     plan.moves.push_back(Move::Wait(m_Random.Between(0.6, 1.2)));
     // Where the action stands now, as a person taps it: whatever the row's second tap brought over
@@ -1488,7 +1492,13 @@ bool Explorer::Act()
                 m_Burst.Begin();
             if (m.kind == Move::Kind::Down && m_Plan.burst)
                 m_Burst.Tapped(Now());
-            if (m.kind == Move::Kind::Down && m.action)
+            // A row whose first tap opened a window (a tip every tap shows) chooses nothing: its
+            // action is not its own.
+            if (m.kind == Move::Kind::Down && m.rowAgain)
+                for (const ShownWindow& w : Shown())
+                    if (!m_BeforeAction.windows.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting)
+                        m_Plan.row.clear();
+            if (m.kind == Move::Kind::Down && m.action && !m_Plan.row.empty())
                 m_ChosenRow.ActionTapped(m_Plan.row, m_Plan.action, m_Plan.window, Snapshot(), Now());
         }
         ++m_MoveFrames;
@@ -2180,6 +2190,9 @@ bool Explorer::IsRow(const Control& c)
             return name;
         };
         const std::string name = stem(NameOf(t->get_gameObject()));
+        // A recycling list names its rows by their number: one alone is a row too.
+        if (inScrolledList && name == "#")
+            return true;
         int32_t twins = 0;
         for (int32_t i = 0; i < parent->get_childCount(); ++i)
             if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling->get_gameObject()->get_activeSelf() &&

@@ -14,6 +14,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -174,7 +175,12 @@ void Win53View::OnButton(int32_t buttonKind)
     case 1: SettingsStore::StartLogin(); break;
     case 2: UIManager::Navigate(58, {}); break;
     case 3: UIManager::Navigate(57, {}); break;
-    case 4: ZorvoEngine::Application::OpenURL(BuildContactLink()); break;
+    case 4:
+        // The letter goes to the device's mail program, which may be none: the address is said
+        // in words either way, so that the player can write to it.
+        ZorvoEngine::Application::OpenURL(BuildContactLink());
+        GameUtil::ShowMessage(GameText::GetTextWith(kTextContactSent, String::New(LoginCtrl::ContactText())), kMessageType);
+        break;
     case 5:
         if (GameUtil::IsBagFull())
             GameUtil::ShowMessage(GameText::GetText(kTextBagFull), kMessageType);
@@ -212,8 +218,10 @@ void Win53View::OnBack()
         UIManager::Back();
         return;
     }
-    GameUtil::ShowDialog3(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), GameText::GetText(20002),
-                          [] { UIManager::Back(); }, GameText::GetText(20001), [] { UIManager::Back(); }, 4);
+    // The box tells that the changes are kept: its OK and its X both leave, and it offers no Cancel
+    // that would leave as well.
+    const GameUtil::Handler back = GameObjectEventHandler::New([](GameObjectRef, int32_t) { UIManager::Back(); });
+    GameUtil::ShowDialog(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), back, 0, back, 0, GameText::GetText(20001), 4);
     GameUtil::HideMessageBox();
 }
 

@@ -166,8 +166,9 @@ void NetManager::OnMsg_3_2(NetMessage& m)
 
 void NetManager::OnMsg_3_3(NetMessage& m)
 {
-    if (PacketIO::ReadByte(m.Payload) != 1)
-        return;
+    // A use refused is said so, in words, rather than only logged.
+    if (const uint8_t result = PacketIO::ReadByte(m.Payload); result != 1)
+        return Refusal("(3,3)", result);
     if (UIManager::IsShown(71))
         if (Win71View* view = Win71View::Find())
             view->ReloadPage();
