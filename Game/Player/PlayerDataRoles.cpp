@@ -531,8 +531,12 @@ void PlayerData::ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) cons
     {
         if (row.position == 0)
             continue;
-        // A page that does not exist or a position beyond it is a data error.
-        const Ref<Array<uint8_t>> page = row.page < kSkillPageCount ? (*SkillPages)[row.page] : nullptr;
+        // The table is also the role options' (their slot is the page byte, 0-25): a row beyond the
+        // five pages is an option of a slot no page holds, and gives no skill bonus. A position beyond
+        // a page that exists is a data error.
+        if (row.page >= kSkillPageCount)
+            continue;
+        const Ref<Array<uint8_t>> page = (*SkillPages)[row.page];
         if (!page || row.position - 1 >= page->GetLength())
             ThrowIndexOutOfRangeException();
         const uint8_t level = (*page)[row.position - 1];

@@ -594,6 +594,21 @@ def code_texts(sources, live, expression, function):
     e = expression.strip()
     e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", e).strip()
     found = []
+    # A base and the code within the range its function tests: `230665 + result` under
+    # `result >= 1 && result <= 9`.
+    m = re.fullmatch(r"([\w:]+)\s*\+\s*(\w+)|(\w+)\s*\+\s*([\w:]+)", e)
+    if m:
+        base, code = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
+        value = sources.resolve(base, function.path)
+        if value is None:
+            base, code = code, base
+            value = sources.resolve(base, function.path)
+        bounds = re.search(r"\b%s\s*>=\s*(\d+)\s*&&\s*%s\s*<=\s*(\d+)" % (re.escape(code), re.escape(code)), function.body)
+        if value is not None and bounds:
+            for c in range(int(bounds.group(1)), int(bounds.group(2)) + 1):
+                if value + c >= LEAST_TEXT_ID:
+                    found.append((value + c, "code %d of %s" % (c, function.simple)))
+        return found
     m = re.fullmatch(r"(\w+)\s*\[.*\]", e)
     if m:
         table = re.search(r"\b%s\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}" % re.escape(m.group(1)), function.body)

@@ -128,9 +128,10 @@ void TalentModel::Reset()
 }
 '''
 
-# An answer's codes and their texts: a function of codes, a local set from it, a table of ids, a
-# code's own text id handed to the shared refusal, and the shared words of a code without one; a
-# function of small numbers (a slot's kind) is no table of texts.
+# An answer's codes and their texts: a function of codes, a local set from it, a table of ids, a base
+# plus the code within the range tested, a code's own text id handed to the shared refusal, and the
+# shared words of a code without one; a function of small numbers (a slot's kind) is no table of
+# texts.
 REFUSALS = r'''
 namespace Game
 {
@@ -172,6 +173,12 @@ void UseCtrl::OnUseReply(uint8_t code)
         ShowText(0, code);
     GameUtil::ShowMessage(KindText(SlotKind(code)), kMessageNotice);
 }
+void NoticeText(int32_t id) { Notice(Text(id)); }
+void UseCtrl::OnGift(uint8_t result)
+{
+    if (result >= 1 && result <= 2)
+        NoticeText(230665 + result);
+}
 void UseCtrl::OnTravel(int32_t code)
 {
     static const int32_t kIds[] = {21665, 21666};
@@ -197,6 +204,7 @@ void Calls()
     TalentModel::Instance()->Reset();
     UseCtrl::Instance()->OnUseReply(2);
     UseCtrl::Instance()->OnTravel(2);
+    UseCtrl::Instance()->OnGift(1);
 }
 const Entry kEntries[] = {{&Calls}};
 }
@@ -251,9 +259,10 @@ class SampleReachReading(unittest.TestCase):
         self.assertEqual(shown.get(802), ["TalentModel::Reset"])
 
     def test_finds_the_texts_an_answers_code_reaches_and_the_shared_words_of_a_code_without_one(self):
-        self.assertEqual({t: self.how.get(t) for t in (980069, 980070, 21665, 21666, 990002)},
+        self.assertEqual({t: self.how.get(t) for t in (980069, 980070, 21665, 21666, 990002, 230666, 230667)},
                          {980069: "code 2 of UseResultText", 980070: "code 3, 4 of UseResultText",
-                          21665: "an entry of kIds", 21666: "an entry of kIds", 990002: "the shared words of a refusal"})
+                          21665: "an entry of kIds", 21666: "an entry of kIds", 990002: "the shared words of a refusal",
+                          230666: "code 1 of OnGift", 230667: "code 2 of OnGift"})
         self.assertEqual(sorted({f.name for f in self.texts[980069]}), ["UseCtrl::OnUseReply"])
         # No text 0, and no slot kinds taken for texts.
         self.assertNotIn(0, self.texts)
