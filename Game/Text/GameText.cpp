@@ -1,4 +1,5 @@
 #include "Game/Text/GameText.h"
+#include "Runtime/Utilities/Log.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -198,7 +199,11 @@ Ref<String> Lookup(int32_t id, const Args& args, const FormatArg* values, int32_
     Ref<String> text;
     if (!table->TryGetValue(id, text))
     {
-        GAME_LOG2(String::New("GameText.GetText: no text " + std::to_string(id) + " in the text table"));
+        // The engine's log too, where a tool watching the game (the explorer, a walk's checks)
+        // sees a text shown without its words.
+        const std::string missing = "GameText.GetText: no text " + std::to_string(id) + " in the text table";
+        GAME_LOG2(String::New(missing));
+        LogString(missing);
         return String::Empty();
     }
     // Placeholders 104, 301, 400, 401 and 111 fetch further texts; a text that reaches itself
