@@ -130,7 +130,8 @@ TEST_F(FeatureReplyTest, OwnedItemResults)
     Run({
         // The draw window's and the shop's own answers to (3,3), (3,4) and (3,10) are tested with them.
         {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()"}, {}, {71}},
-        {3, 3, ByteWriter().U8(2), {}},
+        // A refused use is said in the shared words (the code has no text of its own).
+        {3, 3, ByteWriter().U8(2), {}, {"7:That could not be done."}},
         {3, 5, ByteWriter().U8(2), {}},
         {3, 10, ByteWriter().U8(1), {}, {"7:T28085"}},
         {3, 10, ByteWriter().U8(1), {}, {}, {88}},
