@@ -14,7 +14,6 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
-#include "Game/UI/Windows/DialogShortcuts.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -218,10 +217,10 @@ void Win53View::OnBack()
         UIManager::Back();
         return;
     }
-    // The box tells that the changes are kept: its OK and its X both leave, and it offers no Cancel
-    // that would leave as well.
-    const GameUtil::Handler back = GameObjectEventHandler::New([](GameObjectRef, int32_t) { UIManager::Back(); });
-    GameUtil::ShowDialog(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), back, 0, back, 0, GameText::GetText(20001), 4);
+    // The box tells that the changes are kept: its OK leaves, and it offers no Cancel that would
+    // leave as well (its X stays in the window).
+    GameUtil::ShowDialog(GameText::GetText(kTextLeaveTitle), GameText::GetText(kTextLeaveBody), GameText::GetText(20001),
+                         [] { UIManager::Back(); }, 4);
     GameUtil::HideMessageBox();
 }
 
