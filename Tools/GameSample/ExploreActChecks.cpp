@@ -58,7 +58,7 @@ std::string ChosenRowCheck::Frame(const ScreenState& s, double now)
     if (now - m_At < kLookFor || !s.settled)
         return {};
     m_Open = false;
-    return "a chosen row's action: " + m_Row + " tapped again, then " + m_Action + ", which did nothing and said nothing in " +
+    return m_Row + " tapped again, then " + m_Action + ", which did nothing and said nothing in " +
            Seconds(now - m_At) + " s" + (closed.empty() ? "" : " (only window " + closed + " over it closed)");
 }
 
@@ -100,7 +100,7 @@ std::string CloseSendsCheck::Sent(const Pair& request, double now)
         return {};
     std::string fault;
     if (m_Open && now - m_At <= kLookFor && m_Unchanged)
-        fault = "a close that sends: " + m_Control + " sent " + PairText(request) + " (" + judged->second + ") with nothing changed in window " +
+        fault = m_Control + " sent " + PairText(request) + " (" + judged->second + ") with nothing changed in window " +
                 std::to_string(m_Window) + " since it opened or last sent";
     m_Open = false;
     // What the windows held went to the server.

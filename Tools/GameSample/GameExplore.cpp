@@ -522,6 +522,8 @@ private:
     static bool IsRow(const Control& c);
     // A tab by its name or its picture.
     static bool IsTab(const Control& c);
+    // One of numbered twins beside it ("Slot1" beside "Slot0"): a choice among them.
+    static bool HasNumberedTwin(const Control& c);
     void WatchSilence();
     // A chosen row's action, and a close that sends (ExploreActChecks.h).
     void WatchActs();
@@ -530,6 +532,7 @@ private:
     uint64_t m_RequestsSeen = 0;
     // The window of the last action and the controls it showed before it.
     int32_t m_ActWindow = 0;
+    bool m_ActChoice = false;
     std::set<std::string> m_ActKeys;
     SilentCheck m_Silent;
     std::map<Pair, std::string> m_SpendNames;
@@ -1430,8 +1433,9 @@ void Explorer::Begin(Plan plan)
     else
         m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, true);
     // What the last action did in its window: showing more of it (a card, a tab: controls it did
-    // not show before) changes nothing.
-    if (m_ActWindow != 0)
+    // not show before) changes nothing; a choice among its kind (a row, a numbered slot) is a choice
+    // whatever it shows besides.
+    if (m_ActWindow != 0 && !m_ActChoice)
     {
         for (const Control& c : Controls(Shown()))
             if (c.window == m_ActWindow && !m_ActKeys.count(c.key))
@@ -1439,8 +1443,8 @@ void Explorer::Begin(Plan plan)
                 m_CloseSends.Revealed();
                 break;
             }
-        m_ActWindow = 0;
     }
+    m_ActWindow = 0;
     // A window's own way back (Back, Close, X) is judged for what it sends; anything else the
     // person does may change what the windows hold.
     if (plainTap && m_TapControl.wayBack == 1)
@@ -1451,6 +1455,7 @@ void Explorer::Begin(Plan plan)
         if (m_Plan.window != 0)
         {
             m_ActWindow = m_Plan.window;
+            m_ActChoice = plainTap && !IsTab(m_TapControl) && (IsRow(m_TapControl) || HasNumberedTwin(m_TapControl));
             m_ActKeys.clear();
             for (const Control& c : Controls(Shown()))
                 if (c.window == m_ActWindow)
@@ -2162,6 +2167,23 @@ bool Explorer::IsTab(const Control& c)
                 if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "tab") == 0 || text.compare(text.size() - 3, 3, "Tab") == 0))
                     return true;
             }
+    return false;
+}
+
+bool Explorer::HasNumberedTwin(const Control& c)
+{
+    const auto stem = [](const std::string& name) {
+        const size_t digits = name.find_last_not_of("0123456789");
+        return digits == std::string::npos || digits + 1 == name.size() ? std::string() : name.substr(0, digits + 1);
+    };
+    const std::string own = stem(c.name);
+    Ref<ZorvoEngine::Transform> parent = Alive(c.object.Get()) ? c.object->get_transform()->get_parent() : nullptr;
+    if (own.empty() || !Alive(parent.Get()))
+        return false;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+        if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); Alive(child.Get()))
+            if (const std::string name = child->get_gameObject()->get_name()->ToUtf8(); name != c.name && stem(name) == own)
+                return true;
     return false;
 }
 

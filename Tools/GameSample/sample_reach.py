@@ -595,19 +595,25 @@ def code_texts(sources, live, expression, function):
     e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", e).strip()
     found = []
     # A base and the code within the range its function tests: `230665 + result` under
-    # `result >= 1 && result <= 9`.
-    m = re.fullmatch(r"([\w:]+)\s*\+\s*(\w+)|(\w+)\s*\+\s*([\w:]+)", e)
+    # `result >= 1 && result <= 9`, or `20870 + kind - 2` after `if (kind < 2 || kind > kKinds)
+    # return;`.
+    m = re.fullmatch(r"(?:([\w:]+)\s*\+\s*(\w+)|(\w+)\s*\+\s*([\w:]+))(?:\s*([+-])\s*(\d+))?", e)
     if m:
         base, code = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
+        shift = int(m.group(6)) * (-1 if m.group(5) == "-" else 1) if m.group(5) else 0
         value = sources.resolve(base, function.path)
         if value is None:
             base, code = code, base
             value = sources.resolve(base, function.path)
-        bounds = re.search(r"\b%s\s*>=\s*(\d+)\s*&&\s*%s\s*<=\s*(\d+)" % (re.escape(code), re.escape(code)), function.body)
-        if value is not None and bounds:
-            for c in range(int(bounds.group(1)), int(bounds.group(2)) + 1):
-                if value + c >= LEAST_TEXT_ID:
-                    found.append((value + c, "code %d of %s" % (c, function.simple)))
+        c = re.escape(code)
+        bounds = (re.search(r"\b%s\s*>=\s*([\w:]+)\s*&&\s*%s\s*<=\s*([\w:]+)" % (c, c), function.body) or
+                  re.search(r"\b%s\s*<\s*([\w:]+)\s*\|\|\s*%s\s*>\s*([\w:]+)" % (c, c), function.body))
+        low = sources.resolve(bounds.group(1), function.path) if bounds else None
+        high = sources.resolve(bounds.group(2), function.path) if bounds else None
+        if value is not None and low is not None and high is not None:
+            for n in range(low, high + 1):
+                if value + n + shift >= LEAST_TEXT_ID:
+                    found.append((value + n + shift, "code %d of %s" % (n, function.simple)))
         return found
     m = re.fullmatch(r"(\w+)\s*\[.*\]", e)
     if m:

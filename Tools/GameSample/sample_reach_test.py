@@ -129,7 +129,7 @@ void TalentModel::Reset()
 '''
 
 # An answer's codes and their texts: a function of codes, a local set from it, a table of ids, a base
-# plus the code within the range tested, a code's own text id handed to the shared refusal, and the
+# plus the code within the range tested (or outside which the function returns), a code's own text id handed to the shared refusal, and the
 # shared words of a code without one; a function of small numbers (a slot's kind) is no table of
 # texts.
 REFUSALS = r'''
@@ -179,6 +179,13 @@ void UseCtrl::OnGift(uint8_t result)
     if (result >= 1 && result <= 2)
         NoticeText(230665 + result);
 }
+constexpr int32_t kKinds = 4;
+void UseCtrl::ShowKindLocked(int32_t kind)
+{
+    if (kind < 2 || kind > kKinds)
+        return;
+    NoticeText(240870 + kind - 2);
+}
 void UseCtrl::OnTravel(int32_t code)
 {
     static const int32_t kIds[] = {21665, 21666};
@@ -205,6 +212,7 @@ void Calls()
     UseCtrl::Instance()->OnUseReply(2);
     UseCtrl::Instance()->OnTravel(2);
     UseCtrl::Instance()->OnGift(1);
+    UseCtrl::Instance()->ShowKindLocked(3);
 }
 const Entry kEntries[] = {{&Calls}};
 }
@@ -259,10 +267,12 @@ class SampleReachReading(unittest.TestCase):
         self.assertEqual(shown.get(802), ["TalentModel::Reset"])
 
     def test_finds_the_texts_an_answers_code_reaches_and_the_shared_words_of_a_code_without_one(self):
-        self.assertEqual({t: self.how.get(t) for t in (980069, 980070, 21665, 21666, 990002, 230666, 230667)},
+        self.assertEqual({t: self.how.get(t) for t in (980069, 980070, 21665, 21666, 990002, 230666, 230667, 240870, 240872)},
                          {980069: "code 2 of UseResultText", 980070: "code 3, 4 of UseResultText",
                           21665: "an entry of kIds", 21666: "an entry of kIds", 990002: "the shared words of a refusal",
-                          230666: "code 1 of OnGift", 230667: "code 2 of OnGift"})
+                          230666: "code 1 of OnGift", 230667: "code 2 of OnGift",
+                          240870: "code 2 of ShowKindLocked", 240872: "code 4 of ShowKindLocked"})
+        self.assertNotIn(240873, self.texts)
         self.assertEqual(sorted({f.name for f in self.texts[980069]}), ["UseCtrl::OnUseReply"])
         # No text 0, and no slot kinds taken for texts.
         self.assertNotIn(0, self.texts)

@@ -35,7 +35,7 @@ TEST(ExploreActChecks, AChosenRowsActionActsOrSaysWhy)
         ScreenState waiting = Market();
         waiting.settled = false;
         EXPECT_EQ(check.Frame(waiting, 11.6), "") << "a screen still waiting is waited for";
-        EXPECT_EQ(check.Frame(Market(), 11.7), "a chosen row's action: 74/EntryContent/0 tapped again, then 74/BuyButton, which did nothing "
+        EXPECT_EQ(check.Frame(Market(), 11.7), "74/EntryContent/0 tapped again, then 74/BuyButton, which did nothing "
                                                "and said nothing in 1.7 s (only window 84 over it closed)");
         EXPECT_FALSE(check.Judging());
     }
@@ -88,7 +88,7 @@ TEST(ExploreActChecks, ACloseOfAWindowLeftAsItWasSendsNothing)
         EXPECT_TRUE(check.Judging());
         EXPECT_EQ(check.Sent({4, 60}, 5.01), "") << "a query is not judged";
         EXPECT_EQ(check.Sent({10, 16}, 5.05),
-                  "a close that sends: 137/CardClose sent (10,16) (Mod10Ctrl::SendPermissions) with nothing changed in window 137 since it opened or last sent");
+                  "137/CardClose sent (10,16) (Mod10Ctrl::SendPermissions) with nothing changed in window 137 since it opened or last sent");
         EXPECT_EQ(check.Sent({10, 17}, 5.06), "") << "one fault for the close";
     }
     {
