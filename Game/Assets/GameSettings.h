@@ -14,6 +14,8 @@ struct GameSettings
     static inline std::string serverPath;
     static inline std::string editionKey;
     static inline std::string storeUrl;
+    // Where the settings window's Contact writes to (a mail address).
+    static inline std::string contactAddress;
     // "on": the game's assets come from asset bundles kept up to date from the resource server
     // (otherwise from the player's resources).
     static inline std::string assetBundles;

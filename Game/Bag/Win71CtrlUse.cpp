@@ -39,6 +39,7 @@ constexpr uint8_t kPackKind = 194;
 constexpr uint8_t kExpandEntry = 11;
 constexpr uint8_t kEntry138 = 138;
 constexpr uint8_t kExpandState = 101;
+constexpr int32_t kUsedText = 99625;
 
 void Notice(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 System::Ref<System::String> Text(int32_t id) { return GameText::GetText(id); }
@@ -255,8 +256,14 @@ void Win71Ctrl::SendSub6(uint16_t amount)
 
 void Win71Ctrl::OnUseSucceeded()
 {
-    if (currentItem && currentItem->GetKind() == Win71UseParts::kEffectKind)
+    if (!currentItem)
+        return;
+    if (currentItem->GetKind() == Win71UseParts::kEffectKind)
         Win71UseParts::Notice(31261);
+    // A use whose effect the bag does not show (a tonic, gone from its place) says what was used; a
+    // gain says what it gave by itself.
+    else if (currentItem->GetKind() != Win71UseParts::kGainKind)
+        GameUtil::ShowMessage(GameText::GetTextWith(Win71UseParts::kUsedText, currentItem->GetName()), kMessageNotice);
 }
 
 void Win71Ctrl::ShowPendingGainMessage()

@@ -22,6 +22,8 @@ namespace Game
 namespace Win74PageParts
 {
 constexpr int32_t kTradingFlag = 10;
+// The page's Sell with every slot the player may use holding a listing.
+constexpr int32_t kNoFreeSlotText = 99621;
 constexpr int32_t kLevelText = 20008;
 
 void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
@@ -249,11 +251,9 @@ void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
     FillListing(cell, entry, item, ctrl->chosenListing.IsChosen(MarketFields::EntryId(entry)));
     System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
     const ItemRecord record = entry.Equip;
-    const auto entryId = MarketFields::EntryId(entry);
-    BagWidgets::OnClick(cell.rootButton, [weak, row, record, entryId] {
-        // A tap on the listing already chosen shows what it offers, as its item does.
-        if (Win74Ctrl::Instance()->chosenListing.IsChosen(entryId))
-            return GameUtil::ShowRecordTip(record);
+    // A tap on the listing chooses it, the one already chosen too (it stays chosen, and Buy buys it
+    // at once); its item's tip is its icon's.
+    BagWidgets::OnClick(cell.rootButton, [weak, row] {
         Win74Ctrl::Instance()->ChooseListing(row);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
@@ -398,16 +398,13 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
     BagWidgets::ShowComponent(cell.shareButton, true);
     FillListing(cell, entry, item, ctrl->chosenMine.IsChosen(MarketFields::EntryId(entry)));
     const ItemRecord record = entry.Equip;
-    const auto entryId = MarketFields::EntryId(entry);
-    BagWidgets::OnClick(cell.rootButton, [weak, slot, record, entryId] {
-        // A tap on the own listing already chosen also shows what it offers, as its item does.
-        const bool again = Win74Ctrl::Instance()->chosenMine.IsChosen(entryId);
+    // A tap on the own listing chooses it, the one already chosen too, so that Withdraw acts on it;
+    // its item's tip is its icon's.
+    BagWidgets::OnClick(cell.rootButton, [weak, slot] {
         Win74Ctrl::Instance()->selectedRow = slot;
         Win74Ctrl::Instance()->ChooseMyListing(slot);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
-        if (again)
-            GameUtil::ShowRecordTip(record);
     });
     // After the tip or the share the controller's mode is the buy page's while this page stays.
     const auto leaveToBuy = [weak, slot] {
@@ -480,9 +477,36 @@ void Win74SellPage::OpenSellPanel()
     m_Window.RefreshList(2);
 }
 
+int32_t Win74SellPage::FirstFreeSlot()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    PlayerData* player = PlayerData::Instance();
+    const bool usable[Win74Ctrl::kListingSlots] = {true, ctrl->extraSlotsBought >= 1, ctrl->extraSlotsBought >= 2, player->HasFlag(27),
+                                                   player->HasFlag(28)};
+    for (int32_t slot = 0; slot < Win74Ctrl::kListingSlots; ++slot)
+    {
+        MarketEntry entry;
+        if (usable[slot] && !ctrl->TryGetMyListing(slot, entry))
+            return slot;
+    }
+    return -1;
+}
+
 void Win74SellPage::OnSellClick()
 {
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    // A sale goes into a free slot, through the price box that slot opens: the page's Sell with the
+    // box closed opens it on the first free slot, and with every slot holding a listing says so,
+    // rather than listing again at the last price into a slot that holds one.
+    if (!m_Window.IsPricePanelShown())
+    {
+        const int32_t slot = FirstFreeSlot();
+        if (slot < 0)
+            return Win74PageParts::Message(Win74PageParts::kNoFreeSlotText);
+        ctrl->selectedRow = slot;
+        m_Window.RefreshList(1);
+        return OpenSellPanel();
+    }
     if (ctrl->ChosenBagRow() < 0)
         return Win74PageParts::Message(20171);
     const Ref<String> text = m_Window.GetPriceText();

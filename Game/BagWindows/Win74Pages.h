@@ -50,6 +50,8 @@ public:
     // True when the selected slot is locked (its unlock path has then run).
     bool CheckSlotLocked();
     static int32_t CountUsableSlots();
+    // The first listing slot the player may use that holds no listing; -1 when none is.
+    static int32_t FirstFreeSlot();
     int32_t BagTab() const { return m_BagTab; }
 
 private:

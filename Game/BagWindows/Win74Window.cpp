@@ -108,11 +108,9 @@ void Win74BagCell::SetRow(int32_t row)
     const int32_t level = item->GetRequiredLevel();
     BagWidgets::SetText(levelText, GameText::GetTextWith(20008, level));
     BagWidgets::SetText(valueText, String::Format(u"{0}", static_cast<int32_t>(item->GetUnitsPerUse())));
-    const int32_t place = item->GetSlotId();
-    BagWidgets::OnClick(rootButton, [row, item, place] {
-        // A tap on the item already picked shows what it is, as its cell does.
-        if (Win74Ctrl::Instance()->chosenBagItem.IsChosen(place))
-            return GameUtil::ShowItemInfoTip(*item);
+    // A tap on the item picks it, the one already picked too, so that Sell sells it; what it is
+    // shows from its cell.
+    BagWidgets::OnClick(rootButton, [row] {
         Win74Ctrl::Instance()->ChooseBagItem(row);
         if (Win74Window* window = Win74WindowParts::Window())
             window->RefreshList(2);
@@ -306,6 +304,7 @@ void Win74Window::SetPriceText(const Ref<String>& text)
 }
 
 void Win74Window::ShowPricePanel(bool shown) { BagWidgets::Show(panelE, shown); }
+bool Win74Window::IsPricePanelShown() const { return BagWidgets::IsShown(panelE); }
 void Win74Window::HidePricePanel()
 {
     if (BagWidgets::IsShown(panelE))

@@ -193,6 +193,7 @@ public:
     System::Ref<System::String> GetPriceText() const;
     void SetPriceText(const System::Ref<System::String>& text);
     void ShowPricePanel(bool shown);
+    bool IsPricePanelShown() const;
     void ShowMarketEmptyHint(bool shown);
     void ShowBagEmptyHint(bool shown);
     void ShowPanelX(bool shown);

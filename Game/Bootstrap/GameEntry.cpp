@@ -138,6 +138,9 @@ void GameEntry::Awake()
     }
     // The edition's settings (resource server, edition key, store page) come with the application.
     GameSettingsFile::LoadFromFolder(PathUtil::PackagedFolder());
+    // The settings window's contact letter goes to the edition's address.
+    if (!GameSettings::contactAddress.empty())
+        LoginCtrl::SetContactText(GameSettings::contactAddress);
     if (GameSettings::assetBundles == "on" && &AssetSource::Get() == &EngineAssetSource::Shared())
         EngineAssetSource::Shared().SetUsesBundles(true);
     // The version list must hold this client's version with the edition's key.

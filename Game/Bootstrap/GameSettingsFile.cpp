@@ -47,6 +47,7 @@ bool GameSettingsFile::Load(const std::string& path)
         {"serverPath", &GameSettings::serverPath},
         {"editionKey", &GameSettings::editionKey},
         {"storeUrl", &GameSettings::storeUrl},
+        {"contactAddress", &GameSettings::contactAddress},
         {"assetBundles", &GameSettings::assetBundles},
     };
     std::string read[std::size(values)];

@@ -1,6 +1,6 @@
 #pragma once
 // The edition's settings file, "game-settings.json" in the folder shipped with the application: a
-// JSON object whose text members "serverAddress", "serverPath", "editionKey", "storeUrl" and
+// JSON object whose text members "serverAddress", "serverPath", "editionKey", "storeUrl", "contactAddress" and
 // "assetBundles" fill the game settings at start-up. Members the file does not name keep their value; without a file
 // nothing changes. An edition key still empty afterwards becomes the build's region ("TW", "HK",
 // "CN", "TH"); no server address means no resource server beyond the download base already set.

@@ -146,6 +146,13 @@ void Win36Ctrl::SweepRepeated(const StageRow& row, int32_t requested)
         GameUtil::ShowMessage(GameText::GetText(kNoThreeStarsText), kMessageNotice);
         return;
     }
+    // No attempt left is what stops a sweep of no runs first: the attempts are offered, rather
+    // than the privilege a sweep of some runs would need.
+    if (requested <= 0 && HasEnergyFor(row))
+    {
+        PassesRunChecks(row, requested);
+        return;
+    }
     if (!CanSweep(row))
     {
         GameUtil::ShowDialog3(GameText::GetText(161509), GameText::GetText(161510), GameText::GetText(20513),

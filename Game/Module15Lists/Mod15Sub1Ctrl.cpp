@@ -10,6 +10,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ActionGates.h"
+#include "Game/Text/Refusals.h"
 #include "Game/Text/TextArgs.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -163,10 +164,13 @@ void Mod15Sub1Ctrl::SendSub4(uint16_t value, const Ref<Array<uint8_t>>& extra) {
 
 void Mod15Sub1Ctrl::ShowResultMessage(uint8_t code)
 {
+    // Codes 2-19 are refusals without texts of their own in the game's table; the others name
+    // their code in the module's own text.
     if (code >= 2 && code <= 19)
-        Notice(String::New("The activity refused the request (" + std::to_string(code) + ")."));
-    else
-        Notice(Text(kResultText, code));
+        return GameUtil::ShowRefusal(0, code, "of module 15");
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+    (*args)[0] = String::New(std::to_string(code));
+    GameUtil::ShowRefusal(kResultText, code, "of module 15", args);
 }
 
 void Mod15Sub1Ctrl::OnSub3Reply(PacketBuffer& payload)

@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/Refusals.h"
 #include "Game/UI/GameUi.h"
 
 #include <algorithm>
@@ -75,9 +76,11 @@ int32_t UseResultText(uint8_t code)
     }
 }
 
-void ShowText(int32_t textId, const Ref<Array<Ref<String>>>& args = nullptr)
+// A use refused with the code's text, through the shared refusal: a text the table lacks still
+// gives words.
+void ShowText(int32_t textId, uint8_t code, const Ref<Array<Ref<String>>>& args = nullptr)
 {
-    GameUtil::ShowMessage(args ? GameText::GetText(textId, args) : GameText::GetText(textId), kMessageNotice);
+    GameUtil::ShowRefusal(textId, code, "(3,31)", args);
 }
 } // namespace
 
@@ -196,20 +199,22 @@ void Mod3Sub30Ctrl::OnUseReply(PacketBuffer& payload)
     {
         const uint8_t sub = payload.Remaining() > 0 ? PacketIO::ReadByte(payload) : 0;
         if (sub == 1)
-            ShowText(21149);
+            ShowText(21149, code);
         else if (sub == 2)
-            ShowText(28104);
+            ShowText(28104, code);
+        else
+            ShowText(0, code);
     }
     else
     {
         const int32_t text = UseResultText(code);
         if (text > 0)
-            ShowText(text);
+            ShowText(text, code);
         else if (text < 0)
         {
             Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
             (*args)[0] = String::New(std::to_string(code));
-            ShowText(kUnknownCodeText, args);
+            ShowText(kUnknownCodeText, code, args);
         }
     }
     payload.Pos = payload.Length;

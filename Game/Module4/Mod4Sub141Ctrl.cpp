@@ -9,6 +9,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/Refusals.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
@@ -23,8 +24,6 @@ namespace
 {
 [[maybe_unused]] const bool gMod4Sub141Reset = (ReplySink::AddSeamReset(&Mod4Sub141Ctrl::Release), true);
 constexpr int32_t kRequestBoxMode = 4;
-// The result codes without a text of their own.
-constexpr const char16_t* kUnknownResultFormat = u"The request was not answered ({0}).";
 
 Ref<String> Text(uint32_t id) { return GameText::GetText(static_cast<int32_t>(id)); }
 
@@ -193,10 +192,7 @@ void Mod4Sub141Ctrl::OnAnswerResult(PacketBuffer& payload)
     }
     case 21: GameUtil::ShowMessage(Text(PacketIO::ReadUInt32(payload)), kMessageNotice); break;
     default:
-        if (const int32_t text = ResultText(code); text != 0)
-            GameUtil::ShowMessage(Text(static_cast<uint32_t>(text)), kMessageNotice);
-        else
-            GameUtil::ShowMessage(String::Format(kUnknownResultFormat, int32_t{code}), kMessageNotice);
+        GameUtil::ShowRefusal(ResultText(code), code, "(4,141)");
         break;
     }
     if (code == 2 && resultKind == 1)

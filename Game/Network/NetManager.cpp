@@ -142,12 +142,25 @@ void NetManager::Connect(const std::string& host, int32_t port, bool silent, std
 namespace
 {
 uint64_t gRequestsTried = 0;
+// The last requests tried, by their number.
+constexpr uint64_t kTriedKept = 64;
+std::pair<uint8_t, uint8_t> gTried[kTriedKept];
 }
 
 uint64_t NetManager::RequestsTried() { return gRequestsTried; }
 
+bool NetManager::RequestTried(uint64_t number, uint8_t& main, uint8_t& sub)
+{
+    if (number >= gRequestsTried || gRequestsTried - number > kTriedKept)
+        return false;
+    main = gTried[number % kTriedKept].first;
+    sub = gTried[number % kTriedKept].second;
+    return true;
+}
+
 void NetManager::SendRequest(uint8_t main, uint8_t sub, bool showWait, std::function<void(bool)> callback)
 {
+    gTried[gRequestsTried % kTriedKept] = {main, sub};
     ++gRequestsTried;
     NetState& s = State();
     if (!s.socket)

@@ -76,6 +76,9 @@ public:
     // How many requests the game has tried to send so far, sent or not (a tool watching the game
     // tells by it that a tap asked the server something).
     static uint64_t RequestsTried();
+    // Which request the one of the number (0 the first, below RequestsTried) was; false once it is
+    // one of more than the last 64.
+    static bool RequestTried(uint64_t number, uint8_t& main, uint8_t& sub);
     // Reads what the socket has and cuts it into messages; a protocol error or a closed
     // connection drops the connection.
     static void PumpReceive();

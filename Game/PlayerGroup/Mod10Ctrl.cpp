@@ -151,6 +151,8 @@ void Mod10Ctrl::Reset()
     configB.clear();
     configBuilt = false;
     markState = false;
+    serverPermissions.clear();
+    serverJoinMode = serverJoinLevelIndex = -1;
 }
 
 // ---- Entering ----
@@ -543,19 +545,45 @@ void Mod10Ctrl::SendSetNotice(const Ref<String>& text)
 
 void Mod10Ctrl::SendPermissions()
 {
-    PacketIO::BeginRequest();
+    std::vector<uint8_t> cells;
     for (int32_t row = 0; row < GroupInfo::kRankRows; ++row)
         for (int32_t column = 0; column < GroupInfo::kPermissionColumns; ++column)
-            PacketIO::WriteByte(Cell(group.permissions, row, column));
+            cells.push_back(Cell(group.permissions, row, column));
+    if (cells == serverPermissions)
+        return;
+    serverPermissions = cells;
+    PacketIO::BeginRequest();
+    for (uint8_t cell : cells)
+        PacketIO::WriteByte(cell);
     Send(16);
 }
 
 void Mod10Ctrl::SendJoinSettings()
 {
+    if (group.joinMode == serverJoinMode && group.joinLevelIndex == serverJoinLevelIndex)
+        return;
+    serverJoinMode = group.joinMode;
+    serverJoinLevelIndex = group.joinLevelIndex;
     PacketIO::BeginRequest();
     PacketIO::WriteByte(group.joinMode);
     PacketIO::WriteByte(group.joinLevelIndex);
     Send(17);
+}
+
+void Mod10Ctrl::NoteServerSettings(bool permissions, bool join)
+{
+    if (permissions)
+    {
+        serverPermissions.clear();
+        for (int32_t row = 0; row < GroupInfo::kRankRows; ++row)
+            for (int32_t column = 0; column < GroupInfo::kPermissionColumns; ++column)
+                serverPermissions.push_back(Cell(group.permissions, row, column));
+    }
+    if (join)
+    {
+        serverJoinMode = group.joinMode;
+        serverJoinLevelIndex = group.joinLevelIndex;
+    }
 }
 
 void Mod10Ctrl::SendChangeRank(uint32_t playerId, uint8_t rank)
@@ -900,6 +928,7 @@ void Mod10Ctrl::OnSettings(uint8_t joinMode, uint8_t joinLevelIndex, const std::
     copy.permissions = BytesOf(permissions);
     copy.editMask = BytesOf(editMask);
     SetGroupInfo(copy, false);
+    NoteServerSettings();
 }
 
 void Mod10Ctrl::OnNoticeChanged(const Ref<String>& notice)

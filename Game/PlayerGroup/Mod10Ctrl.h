@@ -105,8 +105,13 @@ public:
     void RequestApplicants();
     void RequestSettings();
     void SendSetNotice(const System::Ref<System::String>& text);
+    // Each sends the settings only when they differ from what the server holds (as it last told
+    // them, or as they were last sent): a card closed untouched or just saved sends nothing.
     void SendPermissions();
     void SendJoinSettings();
+    // What the server holds of the permissions, the join settings or both is what the group record
+    // holds now (its answer told them).
+    void NoteServerSettings(bool permissions = true, bool join = true);
     void SendChangeRank(uint32_t playerId, uint8_t rank);
     void SendSub19(uint8_t mode, const System::Ref<System::String>& text);
     void SendSub22();
@@ -182,5 +187,8 @@ private:
     std::vector<FeatureRow> configA;
     std::vector<FeatureRow> configB;
     bool configBuilt = false;
+    // The permissions and join settings the server holds (empty and -1 before it told them).
+    std::vector<uint8_t> serverPermissions;
+    int32_t serverJoinMode = -1, serverJoinLevelIndex = -1;
 };
 } // namespace Game

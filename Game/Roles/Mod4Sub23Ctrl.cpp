@@ -8,6 +8,7 @@
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/Refusals.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -305,7 +306,7 @@ void Mod4Sub23Ctrl::ShowReplaceMessage(int32_t value)
     {
         case 2: Mod4Sub23Notice("This action slot cannot take an option."); break;
         case 4: Mod4Sub23Notice("No option uses this counter."); break;
-        default: Mod4Sub23Notice("The option could not be placed (" + std::to_string(value) + ")."); break;
+        default: GameUtil::ShowRefusal(0, value, "(4,24)"); break;
     }
 }
 
@@ -319,7 +320,7 @@ void Mod4Sub23Ctrl::OnUpgradeReply(PacketBuffer& payload)
     else if (result == 14)
         GameUtil::ShowMessage(GameText::GetText(kRefusedText), kMessageNotice);
     else
-        Mod4Sub23Notice("The option could not be raised (" + std::to_string(result) + ").");
+        GameUtil::ShowRefusal(0, result, "(4,23)");
 }
 
 void Mod4Sub23Ctrl::OnReplaceReply(PacketBuffer& payload)

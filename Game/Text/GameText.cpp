@@ -1,4 +1,5 @@
 #include "Game/Text/GameText.h"
+#include "Runtime/Utilities/Log.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -63,6 +64,12 @@ Ref<String> RawText(int32_t id)
     return String::Empty();
 }
 
+} // namespace
+
+bool GameText::HasText(int32_t id) { return id != 0 && RawText(id)->Length() > 0; }
+
+namespace
+{
 Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 0 ? male : female); }
 
 int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)
@@ -192,7 +199,11 @@ Ref<String> Lookup(int32_t id, const Args& args, const FormatArg* values, int32_
     Ref<String> text;
     if (!table->TryGetValue(id, text))
     {
-        GAME_LOG2(String::New("GameText.GetText: no text " + std::to_string(id) + " in the text table"));
+        // The engine's log too, where a tool watching the game (the explorer, a walk's checks)
+        // sees a text shown without its words.
+        const std::string missing = "GameText.GetText: no text " + std::to_string(id) + " in the text table";
+        GAME_LOG2(String::New(missing));
+        LogString(missing);
         return String::Empty();
     }
     // Placeholders 104, 301, 400, 401 and 111 fetch further texts; a text that reaches itself

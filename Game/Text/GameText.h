@@ -53,6 +53,8 @@ public:
     // logged). Plays the text's voice.
     static System::Ref<System::String> GetText(int32_t id);
     static System::Ref<System::String> GetText(int32_t id, const System::Ref<System::Array<System::Ref<System::String>>>& args);
+    // Whether the text table holds a text of the id that is not empty (asked without a log).
+    static bool HasText(int32_t id);
     // The one rule that fills a text shown to a person: the text of the id with both kinds of
     // placeholder filled from the same values, the table's %112&n% (value n, written as composite
     // formatting writes it) and the composite {n} ({n,alignment:format} as String::Format reads it).

@@ -10,6 +10,7 @@
 #include "Game/Records/BitFlags.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/Refusals.h"
 #include "Game/UI/GameUi.h"
 
 #include "Platform/Managed/Exception.h"
@@ -87,7 +88,9 @@ void GameUtil::ShowResultMessage(int32_t code)
 {
     static const int32_t kIds[] = {21665, 21666, 21667, 21668, 21748, 21669, 21670, 21669, 21671, 21672, 21747, 210553, 210556};
     if (code >= 2 && code <= 14)
-        ShowMessage(NamesText(kIds[code - 2]), kMessageNotice);
+        ShowRefusal(kIds[code - 2], code, "of the travel");
+    else if (code != 1)
+        ShowRefusal(0, code, "of the travel");
 }
 
 Ref<String> GameUtil::NumberToWords(int32_t number)

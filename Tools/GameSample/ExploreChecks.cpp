@@ -124,6 +124,22 @@ void BurstCheck::Begin()
 {
     m_Open = true;
     m_Sent.clear();
+    m_LastTap = -1;
+    m_Fault.clear();
+}
+
+void BurstCheck::Tapped(double at)
+{
+    if (!m_Open)
+        return;
+    // Later than the gap: the run so far is over, and this tap begins the next.
+    if (m_LastTap >= 0 && at - m_LastTap >= kBurstGap - kFrameSlack)
+    {
+        if (m_Fault.empty())
+            m_Fault = Judge();
+        m_Sent.clear();
+    }
+    m_LastTap = at;
 }
 
 void BurstCheck::Sent(const Pair& request)
@@ -132,9 +148,8 @@ void BurstCheck::Sent(const Pair& request)
         ++m_Sent[request];
 }
 
-std::string BurstCheck::End()
+std::string BurstCheck::Judge() const
 {
-    m_Open = false;
     std::string fault;
     int32_t spending = 0;
     for (const auto& [request, count] : m_Sent)
@@ -146,6 +161,14 @@ std::string BurstCheck::End()
     if (spending <= 1)
         return {};
     return "a burst of taps sent " + std::to_string(spending) + " requests that spend or claim: " + fault;
+}
+
+std::string BurstCheck::End()
+{
+    m_Open = false;
+    std::string fault = m_Fault.empty() ? Judge() : m_Fault;
+    m_Fault.clear();
+    return fault;
 }
 
 // ---- blocked input ----

@@ -34,6 +34,7 @@
 #include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/ExploreActChecks.h"
 #include "Tools/GameSample/ExploreChecks.h"
 #include "Tools/GameSample/ExploreStateWatch.h"
 #include "Tools/GameSample/ExploreOrder.h"
@@ -224,6 +225,10 @@ struct Move
     bool shift = false;
     int32_t count = 1;
     std::string walk;
+    // The tap on a window's action after its row was tapped again: judged by the chosen row's check;
+    // and that second tap on the row.
+    bool action = false;
+    bool rowAgain = false;
 
     static Move Down(ios::Point p, std::string walk) { return Of(Kind::Down, p, 0, {}, std::move(walk)); }
     static Move Up(std::string walk = {}) { return Of(Kind::Up, {}, 0, {}, std::move(walk)); }
@@ -261,6 +266,8 @@ struct Plan
     bool burst = false;
     std::string control;
     int32_t window = 0;
+    // A chosen row then its action: the row and the action (keys).
+    std::string row, action;
 };
 
 class Explorer final : public WayBackScreen
@@ -313,6 +320,7 @@ public:
                   (options.rough ? ", rough (the server silenced, dropped and restarted)" : ""));
     }
     void Frame();
+    void SetChanging(std::map<Pair, std::string> changing) { m_CloseSends.SetJudged(std::move(changing)); }
     void SetSpending(std::map<Pair, std::string> spending)
     {
         m_SpendNames = spending;
@@ -384,6 +392,9 @@ private:
     void PlanLongPress(Plan& plan, std::vector<Control>& controls);
     bool PlanDrag(Plan& plan, std::vector<Control>& controls);
     bool PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen);
+    // A row of a list tapped twice (the second time it is the row already chosen), then the action
+    // of its window where it stands, as a person who picks a listing and buys it.
+    bool PlanChosenRow(Plan& plan, const std::vector<Control>& controls);
     void PlanKeys(Plan& plan);
     bool PlanRough(Plan& plan);
     // A tap a stale window's check asks for (ExploreStateWatch.h): the window's way back, or the
@@ -539,7 +550,23 @@ private:
     // Every tap answers: the screen as a person sees it, before each action and after it.
     ScreenState Snapshot();
     bool NeedsNoAnswer(const Control& c) const;
+    // A row of a list: the control, or what holds it up to three levels up, has a twin of its name
+    // beside it.
+    static bool IsRow(const Control& c);
+    // A tab by its name or its picture.
+    static bool IsTab(const Control& c);
+    // One of numbered twins beside it ("Slot1" beside "Slot0"): a choice among them.
+    static bool HasNumberedTwin(const Control& c);
     void WatchSilence();
+    // A chosen row's action, and a close that sends (ExploreActChecks.h).
+    void WatchActs();
+    ChosenRowCheck m_ChosenRow;
+    CloseSendsCheck m_CloseSends;
+    uint64_t m_RequestsSeen = 0;
+    // The window of the last action and the controls it showed before it.
+    int32_t m_ActWindow = 0;
+    bool m_ActChoice = false;
+    std::set<std::string> m_ActKeys;
     SilentCheck m_Silent;
     std::map<Pair, std::string> m_SpendNames;
     std::map<Pair, uint32_t> m_SilentReplies;
@@ -1467,6 +1494,49 @@ bool Explorer::PlanRough(Plan& plan)
     return true;
 }
 
+bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
+{
+    std::vector<const Control*> rows;
+    for (const Control& c : controls)
+        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c))
+            rows.push_back(&c);
+    if (rows.empty())
+        return false;
+    const Control& row = *rows[size_t(m_Random.Below(int32_t(rows.size())))];
+    // The window's action: another of its buttons, neither a row, a tab, a way back nor a box to
+    // type in (Buy, Sell, Search).
+    std::vector<const Control*> actions;
+    for (const Control& c : controls)
+        if (c.window == row.window && c.click && !c.input && !c.slider && c.wayBack == 0 && c.key != row.key && !IsRow(c) && !IsTab(c))
+            actions.push_back(&c);
+    if (actions.empty())
+        return false;
+    const Control& action = *actions[size_t(m_Random.Below(int32_t(actions.size())))];
+    ios::Point rowAt, actionAt;
+    if (!Reachable(row, rowAt) || !Reachable(action, actionAt))
+        return false;
+    PlanTap(plan, row, rowAt);
+    const std::string rowLine = plan.moves.front().walk;
+    plan.moves.push_back(Move::Wait(m_Random.Between(0.5, 0.8)));
+    Move again = Move::Down(rowAt, rowLine);
+    again.rowAgain = true;
+    plan.moves.push_back(again);
+    plan.moves.push_back(Move::Up());
+    plan.moves.push_back(Move::Wait(m_Random.Between(0.6, 1.2)));
+    // Where the action stands now, as a person taps it: whatever the row's second tap brought over
+    // it takes the tap.
+    char at[64];
+    std::snprintf(at, sizeof at, "tap at %.0f %.0f", actionAt.x, actionAt.y);
+    Move down = Move::Down(actionAt, at);
+    down.action = true;
+    plan.moves.push_back(down);
+    plan.moves.push_back(Move::Up());
+    plan.row = row.key;
+    plan.action = action.key;
+    plan.what = "tap the row " + row.key + " twice, then " + action.key;
+    return true;
+}
+
 Plan Explorer::Choose()
 {
     Plan plan;
@@ -1486,10 +1556,11 @@ Plan Explorer::Choose()
         return plan;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
-    bool hasBack = false, hasInput = false, emptyInput = false, untried = false;
+    bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false;
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
+        hasRow = hasRow || (c.click && !IsHud(c.window) && IsRow(c));
         hasInput = hasInput || c.input;
         if (c.input && !IsHud(c.window))
             if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
@@ -1506,6 +1577,7 @@ Plan Explorer::Choose()
         Typing,
         Spot,
         Ground,
+        ChosenRow,
     };
     // A screen with controls not tried yet is mostly tapped on; the rest of the time, and on a
     // screen whose controls were all tried, a person also taps beside them, bursts, presses, drags,
@@ -1513,7 +1585,7 @@ Plan Explorer::Choose()
     const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
     // An empty box (a name not given yet, or refused and cleared) is what a person fills first.
     const double typing = emptyInput ? 40.0 : hasInput ? 8.0 : 0.0;
-    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0};
+    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0, hasRow ? 5.0 : 0.0};
     switch (m_Random.Weighted(weights))
     {
     case Tap:
@@ -1545,6 +1617,10 @@ Plan Explorer::Choose()
             return plan;
         break;
     case Ground: PlanSpot(plan, true); return plan;
+    case ChosenRow:
+        if (PlanChosenRow(plan, controls))
+            return plan;
+        break;
     default: break;
     }
     plan = Plan{};
@@ -1607,6 +1683,36 @@ void Explorer::Begin(Plan plan)
     // Any action on a control (a tap, a burst, a long press) in front opens what comes from it.
     if (!m_Plan.control.empty() && Alive(m_TapControl.object.Get()) && m_TapControl.key == m_Plan.control)
         NoteFrontTap(m_TapControl, plainTap);
+    // What the last action did in its window: showing more of it (a card, a tab: controls it did
+    // not show before) changes nothing; a choice among its kind (a row, a numbered slot) is a choice
+    // whatever it shows besides.
+    if (m_ActWindow != 0 && !m_ActChoice)
+    {
+        for (const Control& c : Controls(Shown()))
+            if (c.window == m_ActWindow && !m_ActKeys.count(c.key))
+            {
+                m_CloseSends.Revealed();
+                break;
+            }
+    }
+    m_ActWindow = 0;
+    // A window's own way back (Back, Close, X) is judged for what it sends; anything else the
+    // person does may change what the windows hold.
+    if (plainTap && m_TapControl.wayBack == 1)
+        m_CloseSends.Closed(tapped, m_TapControl.window, m_BeforeActionAt);
+    else if (!m_Plan.moves.empty() && m_Plan.moves[0].kind != Move::Kind::Harness)
+    {
+        m_CloseSends.Acted(m_Plan.window);
+        if (m_Plan.window != 0)
+        {
+            m_ActWindow = m_Plan.window;
+            m_ActChoice = plainTap && !IsTab(m_TapControl) && (IsRow(m_TapControl) || HasNumberedTwin(m_TapControl));
+            m_ActKeys.clear();
+            for (const Control& c : Controls(Shown()))
+                if (c.window == m_ActWindow)
+                    m_ActKeys.insert(c.key);
+        }
+    }
     ++m_Actions;
     ++m_SinceWayBack;
     // The replay waits as long as the explorer did before it: its pause and the screen settling.
@@ -1640,6 +1746,16 @@ bool Explorer::Act()
             m_SlideFrom = m_Finger.At();
             if (m.kind == Move::Kind::Down && m_Plan.burst && !m_Burst.Open())
                 m_Burst.Begin();
+            if (m.kind == Move::Kind::Down && m_Plan.burst)
+                m_Burst.Tapped(Now());
+            // A row whose first tap opened a window (a tip every tap shows) chooses nothing: its
+            // action is not its own.
+            if (m.kind == Move::Kind::Down && m.rowAgain)
+                for (const ShownWindow& w : Shown())
+                    if (!m_BeforeAction.windows.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting)
+                        m_Plan.row.clear();
+            if (m.kind == Move::Kind::Down && m.action && !m_Plan.row.empty())
+                m_ChosenRow.ActionTapped(m_Plan.row, m_Plan.action, m_Plan.window, Snapshot(), Now());
         }
         ++m_MoveFrames;
         bool done = false;
@@ -2046,6 +2162,9 @@ void Explorer::CheckFrame()
     WatchSilence();
     if (Over())
         return;
+    WatchActs();
+    if (Over())
+        return;
     if (m_Burst.Open() && m_BurstDone >= 0)
     {
         Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
@@ -2152,7 +2271,7 @@ void Explorer::Frame()
         return;
     }
     // A person looks at what the tap did before the next action.
-    if (m_Silent.Judging())
+    if (m_Silent.Judging() || m_ChosenRow.Judging())
         return;
     if (m_LookFirst)
     {
@@ -2296,16 +2415,9 @@ ScreenState Explorer::Snapshot()
     return s;
 }
 
-bool Explorer::NeedsNoAnswer(const Control& c) const
+bool Explorer::IsTab(const Control& c)
 {
     using namespace ZorvoEngine::UI;
-    // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
-    // answer their drags and keys, not a tap.
-    if (!c.click || c.input || c.slider || c.window == kSceneTouchWindow)
-        return true;
-    // A tab, or a choice among several, already chosen shows what it shows.
-    if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))
-        return true;
     static const std::regex tab(R"((^|[a-z0-9_])Tab([A-Z0-9_]|$))");
     if (std::regex_search(c.name, tab))
         return true;
@@ -2318,8 +2430,29 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
                 if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "tab") == 0 || text.compare(text.size() - 3, 3, "Tab") == 0))
                     return true;
             }
-    // A row of a list (the control, or what holds it a level or three up, has a twin of its name beside
-    // it): the row already chosen shows what it shows.
+    return false;
+}
+
+bool Explorer::HasNumberedTwin(const Control& c)
+{
+    const auto stem = [](const std::string& name) {
+        const size_t digits = name.find_last_not_of("0123456789");
+        return digits == std::string::npos || digits + 1 == name.size() ? std::string() : name.substr(0, digits + 1);
+    };
+    const std::string own = stem(c.name);
+    Ref<ZorvoEngine::Transform> parent = Alive(c.object.Get()) ? c.object->get_transform()->get_parent() : nullptr;
+    if (own.empty() || !Alive(parent.Get()))
+        return false;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+        if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); Alive(child.Get()))
+            if (const std::string name = child->get_gameObject()->get_name()->ToUtf8(); name != c.name && stem(name) == own)
+                return true;
+    return false;
+}
+
+bool Explorer::IsRow(const Control& c)
+{
+    using namespace ZorvoEngine::UI;
     Ref<ZorvoEngine::Transform> t = c.object->get_transform();
     // Inside a scrolled list, the cells of one row are numbered copies too ("Cell0" to "Cell3").
     bool inScrolledList = false;
@@ -2342,6 +2475,9 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
             return name;
         };
         const std::string name = stem(NameOf(t->get_gameObject()));
+        // A recycling list names its rows by their number: one alone is a row too.
+        if (inScrolledList && name == "#")
+            return true;
         int32_t twins = 0;
         for (int32_t i = 0; i < parent->get_childCount(); ++i)
             if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling->get_gameObject()->get_activeSelf() &&
@@ -2351,6 +2487,24 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
             return true;
         t = parent;
     }
+    return false;
+}
+
+bool Explorer::NeedsNoAnswer(const Control& c) const
+{
+    using namespace ZorvoEngine::UI;
+    // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
+    // answer their drags and keys, not a tap.
+    if (!c.click || c.input || c.slider || c.window == kSceneTouchWindow)
+        return true;
+    // A tab, or a choice among several, already chosen shows what it shows.
+    if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))
+        return true;
+    if (IsTab(c))
+        return true;
+    // A row of a list: the row already chosen shows what it shows.
+    if (IsRow(c))
+        return true;
     // A control that opens a window already shown (a Help whose window is open) shows it already.
     if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
         for (int32_t window : led->second)
@@ -2395,6 +2549,45 @@ void Explorer::WatchSilence()
         m_NextSilentLook = now + 0.25;
         m_Silent.Idle(Snapshot(), now);
     }
+}
+
+void Explorer::WatchActs()
+{
+    const double now = Now();
+    const uint64_t tried = Game::NetManager::RequestsTried();
+    if (ServerAway() || options.watch)
+    {
+        m_ChosenRow.Reset();
+        m_CloseSends.Reset();
+        m_RequestsSeen = tried;
+        return;
+    }
+    std::set<int32_t> shown, beneath;
+    for (const ShownWindow& w : Shown())
+        if (!IsHud(w.id) && w.id != Game::kWindowWaiting)
+            shown.insert(w.id);
+    // The windows the navigation keeps beneath the shown ones, until the way back.
+    if (Game::Ui::UIManager::HasInstance())
+        for (const Game::HistoryEntry& entry : Game::Ui::UIManager::HistorySnapshot())
+            if (!shown.count(entry.windowId))
+                beneath.insert(entry.windowId);
+    m_CloseSends.Shown(shown, beneath);
+    for (uint64_t n = m_RequestsSeen; n < tried; ++n)
+    {
+        uint8_t main = 0, sub = 0;
+        if (!Game::NetManager::RequestTried(n, main, sub))
+            continue;
+        if (const std::string fault = m_CloseSends.Sent({main, sub}, now); !fault.empty())
+        {
+            m_RequestsSeen = tried;
+            return Fail("a close that sends", fault);
+        }
+    }
+    m_RequestsSeen = tried;
+    m_CloseSends.Frame(now);
+    if (m_ChosenRow.Judging() && m_State == State::Idle)
+        if (const std::string fault = m_ChosenRow.Frame(Snapshot(), now); !fault.empty())
+            Fail("a chosen row's action", fault);
 }
 
 } // namespace
@@ -2442,7 +2635,7 @@ bool Install(const RunOptions& options, std::string& error)
             return false;
         }
         std::string line;
-        std::map<Pair, std::string> spending;
+        std::map<Pair, std::string> spending, changing;
         for (int32_t number = 1; std::getline(in, line); ++number)
         {
             std::istringstream words(line);
@@ -2466,13 +2659,21 @@ bool Install(const RunOptions& options, std::string& error)
                 std::getline(words >> std::ws, name);
                 spending[{a, b}] = name;
             }
+            else if (kind == "changes" && (words >> a >> comma >> b) && comma == ',')
+            {
+                std::getline(words >> std::ws, name);
+                changing[{a, b}] = name;
+            }
             else
             {
                 error = options.sampleFile + ":" + std::to_string(number) +
-                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\", \"reveals CONTROL CONTROL\" nor \"spends MAIN,SUB NAME\"";
+                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\", \"reveals CONTROL CONTROL\", \"spends MAIN,SUB NAME\" nor \"changes MAIN,SUB NAME\"";
                 return false;
             }
         }
+        // A close is judged by the requests that spend, claim or change what the server keeps.
+        changing.insert(spending.begin(), spending.end());
+        explorer.SetChanging(std::move(changing));
         explorer.SetSpending(std::move(spending));
     }
     if (!options.knownFile.empty())

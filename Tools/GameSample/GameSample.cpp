@@ -99,6 +99,7 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
     options.gameSettings.assetBundles = "on";
+    options.gameSettings.contactAddress = "help@game-sample.example";
     options.gameUi = AddStartupWindows;
     if (!WriteSampleDataFolder(sample.dataFolder, options, error))
         return false;

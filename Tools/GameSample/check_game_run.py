@@ -37,7 +37,7 @@ window 106's tree, records and own record, Screenshot-tiers.png window 107's tie
 Screenshot-ranking-titles.png the level ranking's rank titles and their badges, Screenshot-titles.png
 window 36's title page with the worn title's emblems,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
-members with their grant buttons, Screenshot-bout.png window 110's running bout
+members with their grant buttons (drawn off at no grants left), Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
@@ -1216,7 +1216,7 @@ def main():
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (80, 244, (96, 76, 47), "chosen roster sub-tab")])
     # Window 138 in its first mode: the founded group's three members in rows, each with its grant
-    # button, and no fourth row.
+    # button, drawn off while no grants are left, and no fourth row.
     path = os.path.join(work, "Screenshot-activity.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-activity.png")
@@ -1225,8 +1225,8 @@ def main():
         failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "first member's row"),
                                                                       (400, 369, (56, 66, 81), "third member's row"),
                                                                       (400, 425, (36, 43, 48), "no fourth row"),
-                                                                      (800, 250, (242, 216, 140), "first grant button"),
-                                                                      (800, 362, (242, 216, 140), "third grant button")])
+                                                                      (800, 250, (119, 114, 90), "first grant button drawn off"),
+                                                                      (800, 362, (119, 114, 90), "third grant button drawn off")])
     # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
     # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
     path = os.path.join(work, "Screenshot-bout.png")

@@ -8,7 +8,9 @@
   it whatever its payload (the last rule for it has no `when` and does not answer `none`), the two
   requests the game never waits for excepted; a send whose request cannot be told from the code
   fails too;
-- every text a live box or notice shows by a fixed id has its text row in the content.
+- every text a live box or notice shows by a fixed id has its text row in the content, and so has
+  every text an answer's code reaches (a function of its codes' texts, a table of them, the shared
+  words of a refusal without a text of its own): those missing are listed as a table.
 
 A window id that the code reads from a table, a script or a reply is reported unless its site is
 one of DATA_WINDOWS, which names where its ids come from. Exit code 0 when all holds.
@@ -75,12 +77,18 @@ def failures(root, content, scenario):
         elif last.split("=>")[1].strip().startswith("none") if "=>" in last else True:
             found.append("request (%d,%d) (%s) is left unanswered by its last rule" % (request + (senders,)))
 
-    texts, _ = sample_reach.box_texts(sources, live)
+    how = {}
+    texts, _ = sample_reach.box_texts(sources, live, how)
     rows = sample_reach.sample_texts(content)
+    missing = []
     for text in sorted(texts):
         if text not in rows:
             where = ", ".join(sorted({f.name for f in texts[text]})[:3])
-            found.append("text %d is shown in a box or notice (%s) but has no text row" % (text, where))
+            missing.append((text, where, how.get(text, "")))
+    if missing:
+        # The table of the texts missing: what shows each and, for an answer's code, which code.
+        found.append("%d texts shown in a box or notice have no text row:\n" % len(missing) + "\n".join(
+            "    %-8d %-60s %s" % (text, where, what) for text, where, what in missing))
     return found, len(windows), len(requests), len(texts)
 
 

@@ -49,6 +49,10 @@ NOT_EXPLORED = {999}
 # upgrading, crafting, selling and the like (their names say it).
 SPENDING = re.compile(r"Buy|Purchase|Claim|Draw|Enhance|Feed|Evolve|Compose|Craft|Sell|Upgrade|Advance|Transfer|Collect|"
                       r"Take|HandIn|Sweep|Break|Release|Renew|SendUse|Tickets|PlaceSet|Redraw|Exchange|Withdraw")
+# What the functions that send a request do when they change what the server keeps for the player: a
+# save, a setting, a name, a notice (their names say it). With those that spend or claim, a window's
+# close is judged by them (it must send none with nothing changed).
+CHANGING = re.compile(r"Save|Set[A-Z]|Settings|Permissions|Rename|Submit|Apply|Change|Edit|Equip|Replace|Swap|Remove|Delete|Learn|Reset")
 UNANSWERED = re.compile(r"^server \d+ connection \d+: \((\d+),(\d+)\) (\d+) bytes, which no rule answers", re.M)
 
 
@@ -158,7 +162,7 @@ def write_sample_file(path, scenario):
     no_way_in = sorted(no_way_in)
     with open(path, "w") as f:
         f.write("# The game sample's windows, those no control of the sample opens, and the requests that spend\n"
-                "# or claim, for the explorer.\n")
+                "# or claim and those that change what the server keeps, for the explorer.\n")
         for w in windows:
             f.write("window %d\n" % w)
         for w in no_way_in:
@@ -173,6 +177,8 @@ def write_sample_file(path, scenario):
             names = sorted({fn.name for fn in requests[request]})
             if all(SPENDING.search(name.split("::")[-1]) for name in names):
                 f.write("spends %d,%d %s\n" % (request + (", ".join(names[:3]),)))
+            elif all(CHANGING.search(name.split("::")[-1]) for name in names):
+                f.write("changes %d,%d %s\n" % (request + (", ".join(names[:3]),)))
     return windows, no_way_in
 
 

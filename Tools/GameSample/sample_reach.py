@@ -576,16 +576,100 @@ TEXT_CALL = re.compile(r"\b(?:\w+::)*(\w*Text\w*)\s*\(")
 # Text helpers whose first argument is not a text id.
 NOT_TEXT_IDS = {"GetMappedText", "ColorText", "SetText", "SetTextIfGiven", "GetTextWithColor", "StripPadding"}
 FIELD_TEXT = re.compile(r"\.(?:title|text|label1|confirmLabel)\s*=\s*(?:GameText::)?(?:GetText\w*|Text)\s*\(")
+# The shared refusal of a reply's code: its first argument is the code's text id (0: none), and
+# where the code has none it shows the shared words (Game/Text/Refusals.h).
+REFUSAL_CALL = re.compile(r"\b(?:\w+::)*(ShowRefusal|RefusalWords)\s*\(")
+REFUSAL_WORDS = "kRefusalText"
+RETURN = re.compile(r"\breturn\s+([^;]+);")
+# The least text id: a function of codes that returns smaller numbers (a slot's kind) is no table of
+# texts.
+LEAST_TEXT_ID = 1000
 
 
-def box_texts(sources, live):
-    """{text id: [functions]} of the texts boxes and notices show, and the unresolved sites."""
+def code_texts(sources, live, expression, function):
+    """The text ids an expression stands for when it is a code's text looked up: a call of a live
+    function that returns text ids (a switch of codes, `case 2: return 980069;`), a local set from
+    such a call, or an element of a table of ids the function declares (`kIds[code - 2]`). Returns
+    [(text id, how)], empty when it is none of these."""
+    e = expression.strip()
+    e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", e).strip()
+    found = []
+    # A base and the code within the range its function tests: `230665 + result` under
+    # `result >= 1 && result <= 9`, or `20870 + kind - 2` after `if (kind < 2 || kind > kKinds)
+    # return;`.
+    m = re.fullmatch(r"(?:([\w:]+)\s*\+\s*(\w+)|(\w+)\s*\+\s*([\w:]+))(?:\s*([+-])\s*(\d+))?", e)
+    if m:
+        base, code = (m.group(1), m.group(2)) if m.group(1) else (m.group(4), m.group(3))
+        shift = int(m.group(6)) * (-1 if m.group(5) == "-" else 1) if m.group(5) else 0
+        value = sources.resolve(base, function.path)
+        if value is None:
+            base, code = code, base
+            value = sources.resolve(base, function.path)
+        c = re.escape(code)
+        bounds = (re.search(r"\b%s\s*>=\s*([\w:]+)\s*&&\s*%s\s*<=\s*([\w:]+)" % (c, c), function.body) or
+                  re.search(r"\b%s\s*<\s*([\w:]+)\s*\|\|\s*%s\s*>\s*([\w:]+)" % (c, c), function.body))
+        low = sources.resolve(bounds.group(1), function.path) if bounds else None
+        high = sources.resolve(bounds.group(2), function.path) if bounds else None
+        if value is not None and low is not None and high is not None:
+            for n in range(low, high + 1):
+                if value + n + shift >= LEAST_TEXT_ID:
+                    found.append((value + n + shift, "code %d of %s" % (n, function.simple)))
+        return found
+    m = re.fullmatch(r"(\w+)\s*\[.*\]", e)
+    if m:
+        table = re.search(r"\b%s\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}" % re.escape(m.group(1)), function.body)
+        if table:
+            for item in table.group(1).split(","):
+                v = sources.resolve(item, function.path)
+                if v is not None and v >= LEAST_TEXT_ID:
+                    found.append((v, "an entry of %s" % m.group(1)))
+        return found
+    m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", e, re.S)
+    if not m and re.fullmatch(r"\w+", e):
+        # A local set from a call: `const int32_t text = UseResultText(code);`.
+        local = re.search(r"\b%s\s*=\s*((?:[\w:]*::)?\w+\s*\([^;]*\))\s*[;)]" % re.escape(e), function.body)
+        if local:
+            m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", local.group(1).strip(), re.S)
+    if not m:
+        return found
+    for f in live:
+        if f.simple != m.group(1):
+            continue
+        body = blank_strings(f.body)
+        for r in RETURN.finditer(body):
+            v = sources.resolve(f.body[r.start(1):r.end(1)], f.path)
+            if v is not None and v >= LEAST_TEXT_ID:
+                case = re.findall(r"case\s+(\d+)\s*:", body[max(0, body.rfind(";", 0, r.start()) + 1):r.start()])
+                found.append((v, "code %s of %s" % (", ".join(case), f.simple) if case else "a text of %s" % f.simple))
+    return found
+
+
+def box_texts(sources, live, how=None):
+    """{text id: [functions]} of the texts boxes and notices show, and the unresolved sites. A text a
+    reply's code reaches (through a function of its codes' texts or a table of them) counts too;
+    `how`, when given, is filled with {text id: what reaches it} for those."""
     resolved = collections.defaultdict(list)
     unresolved = []
+    how = how if how is not None else {}
     by_simple = collections.defaultdict(list)
     for f in live:
         by_simple[f.simple].append(f)
-    # Functions that show a text of an id they are given: a parameter inside a text helper in a box call.
+
+    def take(a, f, v=None):
+        v = sources.resolve(a, f.path) if v is None else v
+        if v is not None:
+            # Text 0 is no text (a refusal of a code without one).
+            if v != 0:
+                resolved[v].append(f)
+            return True
+        reached = code_texts(sources, live, a, f)
+        for text, what in reached:
+            resolved[text].append(f)
+            how.setdefault(text, what)
+        return bool(reached)
+
+    # Functions that show a text of an id they are given: a parameter inside a text helper in a box
+    # call, or the text id of a refusal.
     forwarders = {}
     for f in live:
         plain = blank_strings(f.body)
@@ -597,6 +681,11 @@ def box_texts(sources, live):
                 args = call_arguments(inside, t.end() - 1)
                 if args and args[0] in f.params:
                     forwarders.setdefault(f.simple, set()).add(f.params.index(args[0]))
+        for m in REFUSAL_CALL.finditer(plain):
+            args = call_arguments(f.body, m.end() - 1)
+            if args and args[0] in f.params and f.simple not in ("ShowRefusal", "RefusalWords"):
+                forwarders.setdefault(f.simple, set()).add(f.params.index(args[0]))
+    refusals = False
     for f in live:
         plain = blank_strings(f.body)
         spans = []
@@ -606,6 +695,11 @@ def box_texts(sources, live):
             spans.append((m.end() - 1, matching(plain, m.end() - 1, "(", ")")))
         for m in FIELD_TEXT.finditer(plain):
             spans.append((m.end() - 1, m.end()))
+        if f.simple not in ("ShowRefusal", "RefusalWords"):
+            for m in REFUSAL_CALL.finditer(plain):
+                refusals = True
+                if m.group(1) not in forwarders:
+                    spans.append((m.end() - 1, m.end()))
         for lo, hi in spans:
             inside = f.body[lo:hi]
             if hi - lo == 1:
@@ -615,10 +709,7 @@ def box_texts(sources, live):
                 candidates = [call_arguments(inside, t.end() - 1)[0] for t in TEXT_CALL.finditer(blank_strings(inside))
                               if t.group(1) not in NOT_TEXT_IDS]
             for a in candidates:
-                v = sources.resolve(a, f.path)
-                if v is not None:
-                    resolved[v].append(f)
-                elif a not in f.params:
+                if not take(a, f) and a not in f.params:
                     unresolved.append(Site(f, None, a))
         for name, indices in forwarders.items():
             if name == f.simple:
@@ -627,9 +718,7 @@ def box_texts(sources, live):
                 args = call_arguments(f.body, m.end() - 1)
                 for index in indices:
                     if index < len(args):
-                        v = sources.resolve(args[index], f.path)
-                        if v is not None:
-                            resolved[v].append(f)
+                        if take(args[index], f):
                             continue
                         # A function of the forwarder's name that takes the text itself (the
                         # dialog shortcuts beside a window's own ShowDialog of ids): the texts
@@ -642,6 +731,13 @@ def box_texts(sources, live):
                                 v = sources.resolve(inner[0], f.path)
                                 if v is not None:
                                     resolved[v].append(f)
+    # A refusal without a text of its own shows the shared words.
+    if refusals:
+        for path, values in [(p, v) for p, v in sources.constants.get(REFUSAL_WORDS, [])]:
+            shower = next((f for f in live if f.simple == "ShowRefusal"), None)
+            if shower is not None:
+                resolved[values].append(shower)
+                how.setdefault(values, "the shared words of a refusal")
     return dict(resolved), unresolved
 
 

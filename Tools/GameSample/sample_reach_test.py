@@ -128,6 +128,73 @@ void TalentModel::Reset()
 }
 '''
 
+# An answer's codes and their texts: a function of codes, a local set from it, a table of ids, a base
+# plus the code within the range tested (or outside which the function returns), a code's own text id handed to the shared refusal, and the
+# shared words of a code without one; a function of small numbers (a slot's kind) is no table of
+# texts.
+REFUSALS = r'''
+namespace Game
+{
+namespace GameUtil
+{
+constexpr int32_t kRefusalText = 990002;
+}
+void GameUtil::ShowRefusal(int32_t textId, int32_t code, std::string_view reply)
+{
+    ShowMessage(RefusalWords(textId, code, reply), kMessageNotice);
+}
+namespace
+{
+int32_t UseResultText(uint8_t code)
+{
+    switch (code)
+    {
+    case 2: return 980069;
+    case 3: case 4: return 980070;
+    default: return 0;
+    }
+}
+int32_t SlotKind(uint8_t slot)
+{
+    switch (slot)
+    {
+    case 1: return 110;
+    default: return 115;
+    }
+}
+void ShowText(int32_t textId, uint8_t code) { GameUtil::ShowRefusal(textId, code, "(3,31)"); }
+}
+void UseCtrl::OnUseReply(uint8_t code)
+{
+    const int32_t text = UseResultText(code);
+    if (text > 0)
+        ShowText(text, code);
+    else
+        ShowText(0, code);
+    GameUtil::ShowMessage(KindText(SlotKind(code)), kMessageNotice);
+}
+void NoticeText(int32_t id) { Notice(Text(id)); }
+void UseCtrl::OnGift(uint8_t result)
+{
+    if (result >= 1 && result <= 2)
+        NoticeText(230665 + result);
+}
+constexpr int32_t kKinds = 4;
+void UseCtrl::ShowKindLocked(int32_t kind)
+{
+    if (kind < 2 || kind > kKinds)
+        return;
+    NoticeText(240870 + kind - 2);
+}
+void UseCtrl::OnTravel(int32_t code)
+{
+    static const int32_t kIds[] = {21665, 21666};
+    if (code >= 2 && code <= 3)
+        GameUtil::ShowRefusal(kIds[code - 2], code, "of the travel");
+}
+}
+'''
+
 # A table that calls the group's members, so that they are live.
 CALLS = r'''
 #include "Game/Group/GroupCtrl.h"
@@ -142,6 +209,10 @@ void Calls()
     ShopCtrl::Instance()->Buy();
     ChatView::Instance()->Ask();
     TalentModel::Instance()->Reset();
+    UseCtrl::Instance()->OnUseReply(2);
+    UseCtrl::Instance()->OnTravel(2);
+    UseCtrl::Instance()->OnGift(1);
+    UseCtrl::Instance()->ShowKindLocked(3);
 }
 const Entry kEntries[] = {{&Calls}};
 }
@@ -153,7 +224,8 @@ class SampleReachReading(unittest.TestCase):
         self.root = tempfile.mkdtemp(prefix="sample-reach-")
         files = {"Game/Group/GroupCtrl.cpp": GROUP, "Game/Group/GroupCtrl.h": GROUP_HEADER, "Game/Shop/ShopCtrl.cpp": SHOP,
                  "Game/Roles/HoldView.cpp": HOLD, "Game/Roles/HoldView.h": HOLD_HEADER, "Game/Calls.cpp": CALLS,
-                 "Game/Chat/ChatView.cpp": CHAT, "Game/Roles/TalentModel.cpp": TALENT}
+                 "Game/Chat/ChatView.cpp": CHAT, "Game/Roles/TalentModel.cpp": TALENT,
+                 "Game/Text/Refusals.cpp": REFUSALS}
         for path, text in files.items():
             full = os.path.join(self.root, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -162,7 +234,8 @@ class SampleReachReading(unittest.TestCase):
         sources = sample_reach.Sources(self.root)
         live = sample_reach.live_functions(sources, set(), set(), set())
         self.requests, self.unresolved = sample_reach.requests(sources, live)
-        self.texts, _ = sample_reach.box_texts(sources, live)
+        self.how = {}
+        self.texts, _ = sample_reach.box_texts(sources, live, self.how)
 
     def tearDown(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -192,6 +265,18 @@ class SampleReachReading(unittest.TestCase):
         self.assertEqual(shown.get(702), ["ChatView::Ask"])
         self.assertEqual(shown.get(801), ["TalentModel::Reset"])
         self.assertEqual(shown.get(802), ["TalentModel::Reset"])
+
+    def test_finds_the_texts_an_answers_code_reaches_and_the_shared_words_of_a_code_without_one(self):
+        self.assertEqual({t: self.how.get(t) for t in (980069, 980070, 21665, 21666, 990002, 230666, 230667, 240870, 240872)},
+                         {980069: "code 2 of UseResultText", 980070: "code 3, 4 of UseResultText",
+                          21665: "an entry of kIds", 21666: "an entry of kIds", 990002: "the shared words of a refusal",
+                          230666: "code 1 of OnGift", 230667: "code 2 of OnGift",
+                          240870: "code 2 of ShowKindLocked", 240872: "code 4 of ShowKindLocked"})
+        self.assertNotIn(240873, self.texts)
+        self.assertEqual(sorted({f.name for f in self.texts[980069]}), ["UseCtrl::OnUseReply"])
+        # No text 0, and no slot kinds taken for texts.
+        self.assertNotIn(0, self.texts)
+        self.assertNotIn(110, self.texts)
 
 
 if __name__ == "__main__":

@@ -155,6 +155,8 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
                        ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
                        ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
                        ", \"storeUrl\": " + SampleJsonText(settings.storeUrl);
+    if (!settings.contactAddress.empty())
+        text += ", \"contactAddress\": " + SampleJsonText(settings.contactAddress);
     if (!settings.assetBundles.empty())
         text += ", \"assetBundles\": " + SampleJsonText(settings.assetBundles);
     text += "}\n";

@@ -139,6 +139,8 @@ struct SampleDataOptions
         std::string serverPath;
         std::string editionKey;
         std::string storeUrl;
+        // Written only when set: the address the settings window's Contact writes to.
+        std::string contactAddress;
         // Written only when set: asset bundles on.
         std::string assetBundles;
     };

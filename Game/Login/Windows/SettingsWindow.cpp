@@ -178,7 +178,12 @@ void Win53View::OnButton(int32_t buttonKind)
     case 1: SettingsStore::StartLogin(); break;
     case 2: UIManager::Navigate(58, {}); break;
     case 3: UIManager::Navigate(57, {}); break;
-    case 4: ZorvoEngine::Application::OpenURL(BuildContactLink()); break;
+    case 4:
+        // The letter goes to the device's mail program, which may be none: the address is said
+        // in words either way, so that the player can write to it.
+        ZorvoEngine::Application::OpenURL(BuildContactLink());
+        GameUtil::ShowMessage(GameText::GetTextWith(kTextContactSent, String::New(LoginCtrl::ContactText())), kMessageType);
+        break;
     case 5:
         if (GameUtil::IsBagFull())
             GameUtil::ShowMessage(GameText::GetText(kTextBagFull), kMessageType);

@@ -40,6 +40,8 @@ public:
     static constexpr int32_t kTextLeaveBody = 21527;
     static constexpr int32_t kTextContactSubject = 230677;
     static constexpr int32_t kTextContactBody = 230676;
+    // Where the letter goes, said as it is handed to the mail program (which may be none).
+    static constexpr int32_t kTextContactSent = 99622;
     // The settings store's option of each toggle (0: the toggle has none).
     static constexpr std::array<int32_t, 10> kToggleOptions = {0, 3, 4, 5, 6, 10, 11, 13, 12, 14};
     // The toggles of options 5 (shadows) and 6 (visual effects), which the quick graphics switch flips.

@@ -339,8 +339,9 @@ void Win45View::DrawSweepButtons()
         if (Live(button.shadow))
             button.shadow->set_effectColor(available ? Rgb(64, 32, 10) : Rgb(46, 46, 46));
     };
-    draw(repeatedSweep, Win36Ctrl::CanSweep(m_Row));
-    draw(onceSweep, Win36Ctrl::HasThreeStars(m_Row));
+    // No attempt left: neither sweep can run, whatever the stars (their taps offer more attempts).
+    draw(repeatedSweep, Win36Ctrl::CanSweep(m_Row) && m_Remaining > 0);
+    draw(onceSweep, Win36Ctrl::HasThreeStars(m_Row) && m_Remaining > 0);
 }
 
 void Win45View::PlayStageSound()

@@ -49,8 +49,11 @@ void Win51Window::OnDestroy()
 
 void Win51Window::OnAutoClicked()
 {
-    SetAutoPlayFlag(!GetAutoPlay());
-    AutoPlayCtrl::Instance()->SetAutoPlay(GetAutoPlay());
+    // The button's flag follows what the auto-play took: refused outside an activity (which says
+    // why), it stays off, so that every tap there asks to switch it on and says why again.
+    AutoPlayCtrl* autoPlayCtrl = AutoPlayCtrl::Instance();
+    autoPlayCtrl->SetAutoPlay(!GetAutoPlay());
+    SetAutoPlayFlag(autoPlayCtrl->GetAutoPlay());
 }
 
 void Win51Window::ShowAutoIndicator(bool on)

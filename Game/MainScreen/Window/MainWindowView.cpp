@@ -1,4 +1,5 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
+#include "Game/Chat/Win104Ctrl.h"
 #include "Game/Foundation/AccountResets.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -708,6 +709,9 @@ void MainWindowView::OnShow(bool show)
     MainPanelCtrl::Instance()->Refresh();
     Win7Ctrl::Instance()->RecheckTimers();
     SetShown(shopBadge, Win80Ctrl::Instance()->UpdateBadge());
+    // The mail the device keeps (loaded at the login) marks Mail when one is unread, also when no
+    // message came since.
+    Win104Ctrl::Instance()->RefreshBadge();
     RefreshSubPanelBadge();
     Win77Ctrl::Instance()->Refresh();
     Win106Ctrl::Instance()->RefreshView();

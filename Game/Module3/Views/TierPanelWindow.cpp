@@ -1,5 +1,6 @@
 #include "Game/Module3/Views/TierPanelWindow.h"
 
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
@@ -16,10 +17,12 @@
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/TierColor.h"
 #include "Game/UI/GameUi.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/RawImage.h"
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Game
 {
@@ -35,6 +38,7 @@ ZORVO_DEFINE_CLASS_IN(Mod3Sub101PanelView, "Assembly-CSharp.dll", "", "Mod3Sub10
     ZORVO_METHOD(OnBack);
     ZORVO_METHOD(OnBackToMain);
     ZORVO_METHOD(OnOpenWin78);
+    ZORVO_METHOD(Update);
 }
 
 void RegisterTierPanelWindowScripts()
@@ -148,6 +152,8 @@ Ref<String> Mod3Sub101PanelView::GetWindowName() { return String::New(u"Wn083Tie
 void Mod3Sub101PanelView::OnInit()
 {
     Win83View::Install(this);
+    for (auto [name, arrow] : {std::pair{kPreviousArrow, &m_PreviousArrow}, std::pair{kNextArrow, &m_NextArrow}})
+        *arrow = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(CachedGameObject(), name);
     if (IsDead(goodsList.Get()))
         return;
     goodsList->EnsureInitialized();
@@ -228,8 +234,15 @@ void Mod3Sub101PanelView::ShowTierRow(int32_t tier)
 {
     if (IsDead(goodsList.Get()))
         return;
-    goodsList->ScrollToIndex(std::max(tier - 1, 0));
+    // A tier near the top shows the last rows the list holds, not rows past them.
+    goodsList->ScrollToIndex(std::clamp(tier - 1, 0, kRowCount - kShownRows));
     goodsList->RefreshItems();
+    RefreshArrows();
+}
+
+bool Mod3Sub101PanelView::CanStep(int32_t firstShown, int32_t step)
+{
+    return step > 0 ? firstShown + kShownRows < kRowCount : firstShown > 0;
 }
 
 void Mod3Sub101PanelView::OnNext()
@@ -237,10 +250,11 @@ void Mod3Sub101PanelView::OnNext()
     if (IsDead(goodsList.Get()))
         return;
     const int32_t first = goodsList->GetFirstVisibleIndex();
-    if (first + 2 > kRowCount)
+    if (!CanStep(first, 1))
         return;
     goodsList->ScrollToIndex(first + 1);
     goodsList->RefreshItems();
+    RefreshArrows();
 }
 
 void Mod3Sub101PanelView::OnPrevious()
@@ -248,10 +262,28 @@ void Mod3Sub101PanelView::OnPrevious()
     if (IsDead(goodsList.Get()))
         return;
     const int32_t first = goodsList->GetFirstVisibleIndex();
-    if (first <= 0)
+    if (!CanStep(first, -1))
         return;
     goodsList->ScrollToIndex(first - 1);
     goodsList->RefreshItems();
+    RefreshArrows();
+}
+
+void Mod3Sub101PanelView::RefreshArrows()
+{
+    if (IsDead(goodsList.Get()))
+        return;
+    m_ArrowsAt = goodsList->GetFirstVisibleIndex();
+    if (!IsDead(m_PreviousArrow.Get()))
+        m_PreviousArrow->set_interactable(CanStep(m_ArrowsAt, -1));
+    if (!IsDead(m_NextArrow.Get()))
+        m_NextArrow->set_interactable(CanStep(m_ArrowsAt, 1));
+}
+
+void Mod3Sub101PanelView::Update()
+{
+    if (!IsDead(goodsList.Get()) && goodsList->GetFirstVisibleIndex() != m_ArrowsAt)
+        RefreshArrows();
 }
 
 void Mod3Sub101PanelView::OnBack() { UIManager::Back(); }

@@ -70,6 +70,10 @@ class Mod3Sub101PanelView final : public UIWindow, public Win83View
 public:
     static constexpr int32_t kWindowId = 83;
     static constexpr int32_t kRowCount = 20;
+    // The rows the list shows at once; its arrows step it one row on or back within the rows.
+    static constexpr int32_t kShownRows = 2;
+    static constexpr const char* kPreviousArrow = "PreviousButton";
+    static constexpr const char* kNextArrow = "NextButton";
     static constexpr int32_t kNeedText = 20418;
     static constexpr int32_t kProgressText = 20146;
     static constexpr const char16_t* kBannerPicture = u"Tier/pic_000";
@@ -82,9 +86,13 @@ public:
 
     void Refresh() override;
     void OnTierData(uint8_t tier, uint32_t points, uint32_t nextNeed, uint32_t topNeed);
-    // The list one row on or back, within its rows.
+    // The list one row on or back, within its rows: a step that would show no row it did not is
+    // none, and its arrow is drawn off.
     void OnNext();
     void OnPrevious();
+    static bool CanStep(int32_t firstShown, int32_t step);
+    // The arrows follow the list also when it was dragged.
+    void Update();
     void OnBack();
     void OnBackToMain();
     void OnOpenWin78();
@@ -92,6 +100,9 @@ public:
 private:
     // The list showing the goods of the tier first (tier t is row t - 1), its rows redrawn.
     void ShowTierRow(int32_t tier);
+    void RefreshArrows();
+    System::Ref<ZorvoEngine::UI::Button> m_PreviousArrow, m_NextArrow;
+    int32_t m_ArrowsAt = -1;
 };
 
 void RegisterTierPanelWindowScripts();

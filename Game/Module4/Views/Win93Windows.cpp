@@ -35,9 +35,15 @@ ZORVO_DEFINE_CLASS_IN(Win93View, "Assembly-CSharp.dll", "", "Win93View")
 
 namespace
 {
+// What an empty input shows: its hint (the placeholder it hides while it holds text); the text
+// component shows what is typed and would lose a text put there at the first key.
 void SetShownText(const Ref<InputField>& input, const Ref<String>& text)
 {
-    if (!IsDead(input.Get()))
+    if (IsDead(input.Get()))
+        return;
+    if (Ref<ZorvoEngine::UI::Text> hint = System::As<ZorvoEngine::UI::Text>(input->get_placeholder()); !IsDead(hint.Get()))
+        SetText(hint, text);
+    else
         SetText(input->get_textComponent(), text);
 }
 
@@ -133,8 +139,8 @@ void Win93View::LayoutOne()
     Win93Ctrl* ctrl = Win93Ctrl::Instance();
     SetActive(secondRow, false);
     PlacePanel(panel, ctrl->oneInputPosition);
-    SetText(titleText, GameText::GetText(kTitleText));
-    SetShownText(input2, GameText::GetText(kSecondInputText));
+    SetText(titleText, GameText::GetText(kGiftTitleText));
+    SetShownText(input1, GameText::GetText(kGiftHintText));
     SetConfirmAction([] { Win93Ctrl::Instance()->SendSingle(); });
     SetLimit(input1, ctrl->limitKind4);
 }

@@ -56,6 +56,10 @@ public:
     static constexpr int32_t kTitleText = 38227;
     static constexpr int32_t kSecondInputText = 38229;
     static constexpr int32_t kFirstInputText = 38230;
+    // The gift code's box (kind 4), whose one input is the first: its own title and hint, not the
+    // letter's title and the hidden second input's hint.
+    static constexpr int32_t kGiftTitleText = 99623;
+    static constexpr int32_t kGiftHintText = 99624;
 
     System::Ref<System::String> GetWindowName() override;
     void OnShowWithParams(const WindowArgs& args) override;

@@ -33,11 +33,6 @@ using namespace Replies;
 
 namespace
 {
-std::string Module10Fixed(const char* pair, int32_t code)
-{
-    return std::string("The group request was refused (") + pair + ", " + std::to_string(code) + ").";
-}
-
 // A group of the group list or of a search result.
 GroupBrief Module10ReadGroupEntry(PacketBuffer& b)
 {
@@ -310,6 +305,8 @@ void NetManager::OnMsg_10_16(NetMessage& m)
     GroupInfo copy = Mod10Ctrl::Instance()->GetGroupInfo();
     copy.permissions = Module10GridArray(Module10ReadGrid(b));
     Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
+    // The server's own settings, which it answered with.
+    Mod10Ctrl::Instance()->NoteServerSettings(true, false);
 }
 
 void NetManager::OnMsg_10_17(NetMessage& m)
@@ -322,6 +319,7 @@ void NetManager::OnMsg_10_17(NetMessage& m)
     copy.joinMode = PacketIO::ReadByte(b);
     copy.joinLevelIndex = PacketIO::ReadByte(b);
     Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
+    Mod10Ctrl::Instance()->NoteServerSettings(false, true);
     if (result == 3)
         NoticeText(210036);
 }
@@ -450,7 +448,7 @@ void NetManager::OnMsg_10_27(NetMessage& m)
     if (result == 1)
         Mod10Ctrl::Instance()->OnClearApplicantsResult(1);
     else if (result == 2 || result == 3)
-        Notice(String::New(Module10Fixed("10,27", result)));
+        Refusal("(10,27)", result);
 }
 
 void NetManager::OnMsg_10_28(NetMessage& m)
@@ -481,7 +479,7 @@ void NetManager::OnMsg_10_30(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(b);
     if (result == 2)
     {
-        Notice(String::New(Module10Fixed("10,30", result)));
+        Refusal("(10,30)", result);
         return;
     }
     if (result != 0)

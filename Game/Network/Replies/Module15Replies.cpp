@@ -131,7 +131,7 @@ void NetManager::OnMsg_15_5(NetMessage& m)
         case 3: NoticeText(210612); break;
         case 4: NoticeText(210527); break;
         case 5: NoticeText(210550); break;
-        default: Notice(String::New("The switch could not be changed (" + std::to_string(result) + ").")); break;
+        default: Refusal("(15,5)", result); break;
     }
 }
 

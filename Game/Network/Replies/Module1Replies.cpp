@@ -336,6 +336,9 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             Win112Ctrl::Instance()->Reload();
             // The day's extra task entries, once per login and day (no window waits for them).
             Mod4Sub17Ctrl::Instance()->Open(nullptr);
+            // The messages the device keeps for this player (its mail store): an unread one badges
+            // Mail at every login, as at the first, not only once the mail window has opened.
+            Win104Ctrl::Instance()->LoadStore();
             // The next automatic guide, once the main game was entered.
             if (player->HasFlag(Win56Ctrl::kMainGameFlag))
                 Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);

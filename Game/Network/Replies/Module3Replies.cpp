@@ -59,12 +59,6 @@ using namespace Replies;
 
 namespace
 {
-// The handlers' own messages, one per result code.
-std::string Module3Fixed(const char* pair, int32_t code)
-{
-    return std::string("The request was refused (") + pair + ", " + std::to_string(code) + ").";
-}
-
 bool Module3ValidItemSlot(uint16_t slot)
 {
     const Ref<Array<ItemRecord>> items = PlayerData::Instance()->GetEquipRecords();
@@ -175,8 +169,9 @@ void NetManager::OnMsg_3_2(NetMessage& m)
 
 void NetManager::OnMsg_3_3(NetMessage& m)
 {
-    if (PacketIO::ReadByte(m.Payload) != 1)
-        return;
+    // A use refused is said so, in words, rather than only logged.
+    if (const uint8_t result = PacketIO::ReadByte(m.Payload); result != 1)
+        return Refusal("(3,3)", result);
     if (UIManager::IsShown(71))
         if (Win71View* view = Win71View::Find())
             view->ReloadPage();
@@ -314,7 +309,7 @@ void NetManager::OnMsg_3_11(NetMessage& m)
         case 3:
         case 4:
         case 5:
-        case 7: Notice(String::New(Module3Fixed("3,11", result))); break;
+        case 7: Refusal("(3,11)", result); break;
         case 6: NoticeText(190039); break;
         default: break;
     }
@@ -346,7 +341,7 @@ void NetManager::OnMsg_3_15(NetMessage& m)
         case 7:
         case 8:
         case 9:
-        case 10: Notice(String::New(Module3Fixed("3,15", result))); break;
+        case 10: Refusal("(3,15)", result); break;
         case 6: GameUtil::ShowNotEnough(42); break;
         case 11: GameUtil::ShowNotEnough(3); break;
         default: break;

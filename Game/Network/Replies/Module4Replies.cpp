@@ -881,7 +881,7 @@ void NetManager::OnMsg_4_167(NetMessage& m)
     if (result >= 1 && result <= 9)
         NoticeText(230665 + result);
     else
-        Notice(String::New(std::to_string(result)));
+        Refusal("(4,167)", result);
 }
 
 // ---- Flag cache, timed effects and small features ----------------------------------------------

@@ -216,7 +216,8 @@ void NetManager::OnMsg_6_8(NetMessage& m)
     if (result != 1)
     {
         Logged("(6,8)", "result", result);
-        return;
+        // The attempts bought are refused in words, not only in the log.
+        return Refusal("(6,8)", result);
     }
     if (StageDetailWindow* view = StageDetailWindow::Find())
         view->Refresh();

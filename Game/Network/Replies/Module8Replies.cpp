@@ -80,7 +80,6 @@ struct Module8Reader
     }
 };
 
-std::string Module8Fixed(int32_t code) { return "The message could not be removed (" + std::to_string(code) + ")."; }
 } // namespace
 
 // A pop-up over the scene follows the scene's message gate.
@@ -429,7 +428,7 @@ void NetManager::OnMsg_8_13(NetMessage& m)
     if (result == 0)
         Win105Ctrl::Instance()->OnRelationRemoved(PacketIO::ReadUInt32(b));
     else if (result >= 1 && result <= 4)
-        Notice(String::New(Module8Fixed(result)));
+        Refusal("(8,13)", result);
 }
 
 void NetManager::OnMsg_8_14(NetMessage& m)

@@ -3,6 +3,7 @@
 // the type-7 notice, the required-window test and the two logs (the game's debug log for what a
 // reply only logs, the engine log for input the handlers refuse).
 
+#include "Game/Text/Refusals.h"
 #include "Game/Text/TextArgs.h"
 #include "Platform/Managed/Exception.h"
 
@@ -15,6 +16,9 @@ using TextArgs::Notice;
 using TextArgs::NoticeText;
 using TextArgs::Text;
 using TextArgs::TextArg;
+
+// A refusal whose code has no text of its own: the shared words, its code logged.
+inline void Refusal(const char* pair, int32_t code) { GameUtil::ShowRefusal(0, code, pair); }
 
 // A window the reply needs: a missing one ends the message with the null-reference error, which
 // the dispatcher catches (the steps before it stay done).

@@ -499,6 +499,8 @@ void Win138View::FillMemberCell(int32_t index, Win138MemberRowCell& cell)
     if (IsDead(cell.button.Get()))
         return;
     cell.button->get_gameObject()->SetActive(m.value41 == 0);
+    // With no grant left there is nothing to give: the button takes no taps.
+    cell.button->set_interactable(Mod10Ctrl::Instance()->GetGroupInfo().extraA != 0);
     cell.button->get_clickEvent()->RemoveAllListeners();
     System::WeakRef<Win138View> weak = Ref<Win138View>(this);
     const uint32_t id = m.playerId;

@@ -18,6 +18,8 @@
 #include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <algorithm>
+
 namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(FeatureEntryView, "Assembly-CSharp.dll", "", "FeatureEntryView")
@@ -111,6 +113,8 @@ void FeatureEntryView::Build()
         m_Rows.push_back(row);
     }
     entryTemplate->SetActive(false);
+    if (!IsDead(content.Get()))
+        m_ViewWidth = content->get_sizeDelta().x;
     LayoutStrip();
 }
 
@@ -136,7 +140,9 @@ void FeatureEntryView::OnShowWithParams(const WindowArgs& args)
     if (!IsDead(panel.Get()))
         panel->get_transform()->set_localPosition(Vector3{fromRoleDetail ? -218.0f : -298.0f, 0, 0});
     if (!IsDead(content.Get()))
-        content->set_localPosition(Vector3{-525, 0, 0});
+        content->set_localPosition(Vector3{kStripStartX, 0, 0});
+    m_TargetX = kStripStartX;
+    RefreshArrows();
     const uint16_t level = PlayerData::Instance()->GetLevel();
     const auto& entries = Win33Ctrl::Instance()->GetFeatureEntries();
     System::WeakRef<FeatureEntryView> self = Ref<FeatureEntryView>(this);
@@ -185,14 +191,42 @@ void FeatureEntryView::OnEntryClicked(const Ref<GameObject>& entry)
     Win33Ctrl::Instance()->OpenFeature(static_cast<int32_t>(static_cast<uint32_t>(id)), outsideRoleDetail);
 }
 
+float FeatureEntryView::ScrollReach() const
+{
+    if (IsDead(grid.Get()))
+        return 0.0f;
+    const float cell = grid->get_cellSize().x;
+    const float spacing = grid->get_spacing().x;
+    const float width = entryCount > 0 ? entryCount * (cell + spacing) - spacing : 0.0f;
+    return std::max(0.0f, width - m_ViewWidth);
+}
+
 void FeatureEntryView::Scroll(float by)
 {
     if (IsDead(content.Get()))
         return;
+    // The strip moves a button at a time between its start and the place where its last button
+    // stands at the right edge of the width it is shown in, never past either end.
     const float cell = IsDead(grid.Get()) ? 0.0f : grid->get_cellSize().x;
+    const float target = std::clamp(m_TargetX + by * (cell + 2), kStripStartX - ScrollReach(), kStripStartX);
+    if (target == m_TargetX)
+        return;
+    m_TargetX = target;
     Vector3 end = content->get_localPosition();
-    end.x += by * (cell + 2);
+    end.x = target;
     TweenLocalPositionTo(content, end, 0.3f, false);
+    RefreshArrows();
+}
+
+void FeatureEntryView::RefreshArrows()
+{
+    const auto arrow = [this](const char* name, bool open) {
+        if (Ref<ZorvoEngine::UI::Button> button = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(CachedGameObject(), name);
+            !IsDead(button.Get()))
+            button->set_interactable(open);
+    };
+    arrow(kPreviousArrow, m_TargetX < kStripStartX);
+    arrow(kNextArrow, m_TargetX > kStripStartX - ScrollReach());
 }
 
 void FeatureEntryView::ScrollNext() { Scroll(-1); }

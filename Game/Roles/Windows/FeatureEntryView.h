@@ -50,6 +50,10 @@ public:
     static constexpr const char* kKindLabel = "KindLabel";
     static constexpr const char* kDot = "Dot";
     static constexpr const char* kIcon = "Icon";
+    // Where the strip starts on showing, and the arrows that move it.
+    static constexpr float kStripStartX = -525.0f;
+    static constexpr const char* kPreviousArrow = "ScrollPrevious";
+    static constexpr const char* kNextArrow = "ScrollNext";
 
     System::Ref<System::String> GetWindowName() override;
     void OnShowWithParams(const WindowArgs& args) override;
@@ -69,6 +73,13 @@ private:
     void Build();
     void LayoutStrip();
     void Scroll(float by);
+    // How far the strip may move left of its start: its buttons beyond the width it is shown in.
+    float ScrollReach() const;
+    // An arrow takes taps only while the strip can move its way.
+    void RefreshArrows();
     std::vector<FeatureEntryRow> m_Rows;
+    // The width the layout shows the strip in, and where the strip's moves are taking it.
+    float m_ViewWidth = 0;
+    float m_TargetX = kStripStartX;
 };
 } // namespace Game

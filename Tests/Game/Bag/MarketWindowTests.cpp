@@ -23,7 +23,7 @@ protected:
     {
         BagWindowTest::SetUp();
         FillRows({{kSword, 101, 2, 10, 0, 0, 0, 80}, {kPotion, 160, 1, 0, 0, 0, 0, 10}, {kRing, 114, 2, 1, 0, 0, 0, 30, 0x02}});
-        UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014, 99600});
+        UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014, 99600, 99621});
         UseText(20485, "{0}/{1}");
         UseText(20008, "Lv{0}");
         market = Win74Ctrl::Instance();
@@ -179,6 +179,14 @@ TEST_F(MarketWindowTest, BuyTakesTheChosenListingAndNeverTheNextOne)
     EXPECT_TRUE(chosen(0));
     Click(window->buyButton);
     EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U32(5001)}));
+    // The listing already chosen, tapped again, stays chosen and opens nothing over Buy (whose tap
+    // a tip's shade would take): Buy buys it.
+    const int tips = ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 84);
+    Click(Row(0)->rootButton);
+    EXPECT_TRUE(chosen(0));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 84), tips) << "the chosen listing's tap opened its tip";
+    Click(window->buyButton);
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U32(5001)}));
 }
 
 TEST_F(MarketWindowTest, ARowAtTheLoadedLimitAsksForTheNextPage)
@@ -310,6 +318,39 @@ TEST_F(MarketWindowTest, TheSellPageKeepsTheItemPickedInTheBag)
     window->SetPriceText(System::String::New("500"));
     Click(window->sellButton);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20171"}));
+}
+
+// The page's Sell lists through the price box of a free slot: with the box closed it opens the box
+// on the first free slot the player may use; with every such slot holding a listing it says so and
+// asks and sends nothing, never listing again at the last price into a slot that holds one.
+TEST_F(MarketWindowTest, ThePagesSellOpensAFreeSlotsPriceBoxOrSaysEverySlotIsTaken)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}});
+    Open(1);
+    TakeMessages();
+    EXPECT_FALSE(Active(window->panelE));
+    Click(window->sellButton);
+    EXPECT_TRUE(Active(window->panelE));
+    EXPECT_EQ(market->selectedRow, 0);
+    EXPECT_TRUE(TakeMessages().empty());
+    // Listed: the only slot holds the listing, the box closed, the last price still typed.
+    market->AddMyListing(0, Entry(9, kRing, 50));
+    window->RefreshPage();
+    window->HidePricePanel();
+    window->SetPriceText(System::String::New("5000"));
+    const size_t boxes = ui.dialogs.size();
+    Requests9();
+    Click(window->sellButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T99621"}));
+    EXPECT_FALSE(Active(window->panelE));
+    EXPECT_EQ(ui.dialogs.size(), boxes) << "a sale was offered into a slot that holds a listing";
+    EXPECT_TRUE(Requests9().empty());
+    // A slot bought: Sell opens its price box.
+    market->extraSlotsBought = 1;
+    Click(window->sellButton);
+    EXPECT_TRUE(Active(window->panelE));
+    EXPECT_EQ(market->selectedRow, 1);
+    EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)

@@ -7,6 +7,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
+#include "Game/Text/Refusals.h"
 #include "Tests/Game/Bag/BagTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
@@ -209,6 +210,28 @@ TEST_F(Win71CtrlTest, TheGainOfAKind166UseIsToldOnceAfterTheServerConfirms)
     ctrl->ShowPendingGainMessage();
     ctrl->ShowPendingGainMessage();
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:Gold x25"}));
+}
+
+// A use the server takes says what was used, unless it tells a gain or an effect of its own; a use it
+// refuses says so in words instead of only in the log.
+TEST_F(Win71CtrlTest, AUseTakenSaysWhatWasUsedAndARefusedOneSaysSo)
+{
+    UseText(99625, "{0} used.");
+    UseText(Game::GameUtil::kRefusalText, "Refused.");
+    Load({{1, {kCard, 3}}, {2, {kTonic, 4}}});
+    ctrl->UseItem(bag->GetBySlot(1));
+    TakeMessages();
+    const std::string name = ctrl->currentItem->GetName()->ToUtf8();
+    Deliver(3, 3, ByteWriter().U8(1));
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:" + name + " used."}));
+    ctrl->UseItem(bag->GetBySlot(1));
+    Deliver(3, 3, ByteWriter().U8(4));
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:Refused."}));
+    // A gain's use tells what it gave, not what was used.
+    ctrl->UseItem(bag->GetBySlot(2));
+    TakeMessages();
+    Deliver(3, 3, ByteWriter().U8(1));
+    EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(Win71CtrlTest, BagExpansionDecidesOnTheValueCachesAnswer)

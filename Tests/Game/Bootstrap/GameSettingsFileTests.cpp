@@ -27,7 +27,8 @@ protected:
         BehaviourTest::StartEngine();
         folder = std::filesystem::path(NewTestFolder("game-settings"));
         std::filesystem::create_directories(folder);
-        found = {GameSettings::serverAddress, GameSettings::serverPath, GameSettings::editionKey, GameSettings::storeUrl};
+        found = {GameSettings::serverAddress, GameSettings::serverPath, GameSettings::editionKey, GameSettings::storeUrl,
+                 GameSettings::contactAddress};
         Reset();
     }
     void TearDown() override
@@ -37,6 +38,7 @@ protected:
         GameSettings::serverPath = found[1];
         GameSettings::editionKey = found[2];
         GameSettings::storeUrl = found[3];
+        GameSettings::contactAddress = found[4];
         BuildConfig::ResetForTests();
         BundleManager::GetHooks().storeAddress = nullptr;
         std::filesystem::remove_all(folder);
@@ -47,6 +49,7 @@ protected:
         GameSettings::serverPath = "old-path";
         GameSettings::editionKey = "old-key";
         GameSettings::storeUrl.clear();
+        GameSettings::contactAddress.clear();
     }
     std::string Write(const std::string& text)
     {
@@ -57,10 +60,10 @@ protected:
     static std::string Settings()
     {
         return GameSettings::serverAddress + "|" + GameSettings::serverPath + "|" + GameSettings::editionKey + "|" +
-               GameSettings::storeUrl;
+               GameSettings::storeUrl + "|" + GameSettings::contactAddress;
     }
     std::filesystem::path folder;
-    std::array<std::string, 4> found;
+    std::array<std::string, 5> found;
 };
 
 TEST_F(GameSettingsFileTest, NamedMembersReplaceTheSettingsAndABrokenFileChangesNothing)
@@ -72,15 +75,15 @@ TEST_F(GameSettingsFileTest, NamedMembersReplaceTheSettingsAndABrokenFileChanges
         const char* settings;
     };
     const Case cases[] = {
-        {nullptr, true, "old-address|old-path|old-key|"},
-        {R"({"serverAddress": "127.0.0.1:8080", "serverPath": "content", "editionKey": "hk", "storeUrl": "https://store.invalid/app"})",
-         true, "127.0.0.1:8080|content|hk|https://store.invalid/app"},
-        {"\xEF\xBB\xBF{\"editionKey\": \"tw\", \"other\": 3}", true, "old-address|old-path|tw|"},
-        {R"({"serverPath": null})", true, "old-address|old-path|old-key|"},
-        {R"({"serverAddress": "a", "editionKey": 7})", false, "old-address|old-path|old-key|"},
-        {R"([{"editionKey": "hk"}])", false, "old-address|old-path|old-key|"},
-        {R"({"editionKey": "hk")", false, "old-address|old-path|old-key|"},
-        {"", false, "old-address|old-path|old-key|"},
+        {nullptr, true, "old-address|old-path|old-key||"},
+        {R"({"serverAddress": "127.0.0.1:8080", "serverPath": "content", "editionKey": "hk", "storeUrl": "https://store.invalid/app", "contactAddress": "help@edition.invalid"})",
+         true, "127.0.0.1:8080|content|hk|https://store.invalid/app|help@edition.invalid"},
+        {"\xEF\xBB\xBF{\"editionKey\": \"tw\", \"other\": 3}", true, "old-address|old-path|tw||"},
+        {R"({"serverPath": null})", true, "old-address|old-path|old-key||"},
+        {R"({"serverAddress": "a", "editionKey": 7})", false, "old-address|old-path|old-key||"},
+        {R"([{"editionKey": "hk"}])", false, "old-address|old-path|old-key||"},
+        {R"({"editionKey": "hk")", false, "old-address|old-path|old-key||"},
+        {"", false, "old-address|old-path|old-key||"},
     };
     for (const Case& c : cases)
     {

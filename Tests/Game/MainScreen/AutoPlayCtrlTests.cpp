@@ -151,8 +151,9 @@ TEST_F(AutoPlayCtrlTest, SwitchingTheFlagShowsTheIndicatorAndLeavesTheState)
     EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator").size(), 2u);
 }
 
-// Window 51's auto button: the menu keeps the toggled flag and hands it to the auto-play, whose
-// indicator the window shows; without an active activity the auto-play stays off.
+// Window 51's auto button: the menu asks the auto-play for the other state and keeps what it took,
+// whose indicator the window shows; without an active activity the auto-play stays off and every
+// tap says why.
 TEST_F(AutoPlayCtrlTest, Window51sAutoButtonSwitchesTheAutoPlayAndShowsItsIndicator)
 {
     const System::Ref<ZorvoEngine::GameObject> root = System::New<ZorvoEngine::GameObject>(System::String::New("Wn051"));
@@ -162,11 +163,13 @@ TEST_F(AutoPlayCtrlTest, Window51sAutoButtonSwitchesTheAutoPlayAndShowsItsIndica
     EXPECT_EQ(MainMenuView::Find(), static_cast<MainMenuView*>(w.Get()));
     EXPECT_FALSE(w->autoIndicator->get_activeSelf());
     AutoPlayCtrl* ctrl = AutoPlayCtrl::Instance();
+    ui.messages.clear();
     w->OnAutoClicked();
-    EXPECT_TRUE(w->GetAutoPlay());
+    EXPECT_FALSE(w->GetAutoPlay());
     EXPECT_EQ(ctrl->autoPlay, 0);
     EXPECT_FALSE(w->autoIndicator->get_activeSelf());
     w->OnAutoClicked();
+    EXPECT_EQ(ui.messages.size(), 2u) << "a tap outside an activity said nothing";
     Mod19Sub1Ctrl::Instance()->SetActivityId(7);
     w->OnAutoClicked();
     EXPECT_EQ(ctrl->autoPlay, 1);

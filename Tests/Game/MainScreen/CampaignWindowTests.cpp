@@ -611,6 +611,40 @@ TEST_F(StageDetailTest, AKindFourStageFollowsItsFirstStarAndFightsWithoutLeaving
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 0);
 }
 
+// A sweep is drawn as one that can run only with the stage's three stars won and an attempt left:
+// without an attempt both are drawn off, whatever the stars (their taps offer attempts).
+TEST_F(StageDetailTest, TheSweepsAreDrawnOffWithoutThreeStarsOrAnAttemptLeft)
+{
+    StageRow row = Stage(101011, 1, 301, 0, 3, 5, 40);
+    row.value16 = 305;
+    row.value18 = 306;
+    Rows<StageRow>({row}, [](const auto& rows) { ConfigTables::BuildStageTable(rows); });
+    w->onceSweep.shadow = w->onceSweep.label->get_gameObject()->AddComponent<UI::Shadow>();
+    const auto drawnOn = [&] { return w->onceSweep.shadow->get_effectColor() == Bytes(64, 32, 10); };
+    Win36Ctrl::Instance()->SetSelectedStage(101011);
+    struct Case
+    {
+        std::vector<uint16_t> flags;
+        uint8_t used;
+        bool on;
+    } cases[] = {
+        {{301, 305}, 0, false}, // two stars
+        {{301, 305, 306}, 0, true},
+        {{301, 305, 306}, 4, true}, // one attempt left
+        {{301, 305, 306}, 5, false}, // none left
+    };
+    for (const Case& c : cases)
+    {
+        for (uint16_t flag : c.flags)
+            PlayerData::Instance()->SetFlagB(1, flag);
+        PlayerData::Instance()->SetStepByte(2, c.used);
+        Show({0});
+        EXPECT_EQ(drawnOn(), c.on) << c.flags.size() << " stars, " << int(c.used) << " used";
+    }
+    EXPECT_EQ(Said(w->repeatedSweep.label), "x0");
+    EXPECT_EQ(w->repeatedSweep.shadow->get_effectColor(), Bytes(46, 46, 46)) << "no attempt left";
+}
+
 TEST_F(StageDetailTest, StepsToNeighbouringStagesOnlyWhenTheyAreUnlocked)
 {
     Ref<UI::Button> previous = Object("PreviousStage", root)->AddComponent<UI::Button>();

@@ -6,6 +6,7 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/MainPanelCtrl.h"
+#include "Game/Chat/Win104Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
@@ -204,6 +205,7 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
     } services;
     SetChatServices(&services);
     // A mail badge set before the window had its objects shows once they are bound.
+    Win104Ctrl::Instance()->SystemMails.push_back(Win104DetailEntry{});
     MainWindow::Instance()->SetBadge(MainBadge::Mail, true);
     constexpr int32_t kBound = static_cast<int32_t>(MainBadge::Group) + 1;
     w->mainBadges = System::Array<Ref<GameObject>>::New(kBound);
@@ -234,6 +236,11 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
     EXPECT_FALSE(shown(MainBadge::Role));
     EXPECT_FALSE(shown(MainBadge::Group));
     EXPECT_FALSE(shown(MainBadge::Aggregate));
+    EXPECT_TRUE(shown(MainBadge::Mail)) << "the unread mail the device keeps marks Mail at every show";
+    Win104Ctrl::Instance()->SystemMails.clear();
+    w->Show(false);
+    w->Show(true);
+    EXPECT_FALSE(shown(MainBadge::Mail)) << "with nothing unread the show takes the mark off";
     MainWindow::Instance()->SetBadge(MainBadge::Notice, true);
     EXPECT_TRUE(MainWindow::Instance()->BadgeState(MainBadge::Notice));
 

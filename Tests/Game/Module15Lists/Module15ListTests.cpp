@@ -211,8 +211,7 @@ TEST_F(Module15ListTest, AnswersGoToTheInstalledFeaturesOrAreRecorded)
     heard.clear();
     Deliver(15, 4, ByteWriter().U8(3).U16(23));
     EXPECT_EQ(heard, Lines{"claim cleared"});
-    EXPECT_EQ(TakeMessages(), (Lines{"7:The activity refused the request (5).", "7:T980024(25)",
-                                     "7:The activity refused the request (3)."}));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:That could not be done.", "7:T980024(25)", "7:That could not be done."}));
 }
 
 TEST_F(Module15ListTest, OverridesReplaceFeatureRowsListsAndRewardGroups)

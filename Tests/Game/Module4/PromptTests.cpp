@@ -79,14 +79,14 @@ TEST_F(PromptTest, ANewerRequestRefusesTheOpenOneWithTheOpenOnesOwnFields)
     EXPECT_EQ(ui.dialogs.size(), 2u);
 }
 
-TEST_F(PromptTest, ResultsShowTheirTextsOrTheCode)
+TEST_F(PromptTest, ResultsShowTheirTextsOrTheSharedRefusal)
 {
     UseText(600, "T600({0})");
     Deliver(4, 141, ByteWriter().U8(2).U8(2).Str("Zhang").U32(600));
     Deliver(4, 141, ByteWriter().U8(2).U8(21).U32(502));
     Deliver(4, 141, ByteWriter().U8(2).U8(1));
     Deliver(4, 141, ByteWriter().U8(2).U8(99));
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T600(Zhang)", "7:T502", "7:The request was not answered (99)."}));
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T600(Zhang)", "7:T502", "7:That could not be done."}));
 }
 
 TEST_F(PromptTest, TheTextEntrySendsItsTextsUnlessTheyAreEmpty)

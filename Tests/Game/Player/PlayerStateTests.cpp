@@ -446,9 +446,11 @@ TEST_F(PlayerStateTest, SkillBonusesOfTheMainRole)
     // A skill row naming a page that was never received is a data error.
     PlayerData::Tables().Skills = [] { return std::vector<SkillEntry>{{2, 4, 1, 40}}; };
     EXPECT_THROW(p->ComputeSkillBonuses(l, h), ManagedException);
-    // A row past the five pages (a role option's counter beyond them) is no skill of a page.
-    PlayerData::Tables().Skills = [] { return std::vector<SkillEntry>{{2, 5, 1, 40}, {2, 1, 3, 40}}; };
+    // A row beyond the five pages is a role option of a slot no page holds (the table serves the
+    // options too, whose slots run to 25): it gives nothing and stops nothing.
     low.clear();
+    high.clear();
+    PlayerData::Tables().Skills = [] { return std::vector<SkillEntry>{{2, 5, 1, 40}, {2, 1, 3, 40}}; };
     EXPECT_NO_THROW(p->ComputeSkillBonuses(l, h));
     EXPECT_EQ(low, (std::vector<std::pair<int32_t, int32_t>>{{28, 20}}));
 }

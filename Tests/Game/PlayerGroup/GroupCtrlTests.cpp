@@ -194,15 +194,27 @@ TEST_F(GroupCtrlTest, JoinModeAndLevelStepThroughTheirValues)
     DeliverSettings(0, 0, {});
     EXPECT_EQ(ctrl().CycleJoinLevel(1)->ToUtf8(), "T21100");
     EXPECT_EQ(ctrl().GetGroupInfo().joinLevelIndex, 0);
-    // The settings go out as they stand.
+    // The settings go out as they stand once changed from what the server told; unchanged (a card
+    // closed untouched) or just sent (a card closed after its save), nothing goes out.
     DeliverSettings(2, 1, {10, 20});
+    TakeSentPairs();
     ctrl().SendJoinSettings();
-    EXPECT_EQ(Sent(10, 17), (Bytes{2, 1}));
+    ctrl().SendPermissions();
+    EXPECT_TRUE(TakeSentPairs().empty()) << "the server's own settings were sent back";
+    ctrl().CycleJoinMode(1);
+    ctrl().SendJoinSettings();
+    EXPECT_EQ(Sent(10, 17), (Bytes{3, 1}));
+    ctrl().SetPermission(1, 0, 1);
     ctrl().SendPermissions();
     Bytes permissions(27, 0);
     permissions[0] = 1;
+    permissions[1] = 1;
     permissions[22] = 1;
     EXPECT_EQ(Sent(10, 16), permissions);
+    TakeSentPairs();
+    ctrl().SendJoinSettings();
+    ctrl().SendPermissions();
+    EXPECT_TRUE(TakeSentPairs().empty()) << "what was just sent was sent again";
 }
 
 TEST_F(GroupCtrlTest, MemberListsCountRanksAndOpenTheGroupWindow)

@@ -204,7 +204,7 @@ TEST_F(Mod4Sub23Test, UpgradesAndReplacesSendTheirBytesOrSayWhy)
     c->OnUpgradeReply(refused);
     PacketBuffer other = OptPayload({3});
     c->OnReplaceReply(other);
-    EXPECT_EQ(ui.messages.back().text, "The option could not be placed (3).");
+    EXPECT_EQ(ui.messages.back().text, "That could not be done.");
     EXPECT_EQ(c->TakePendingSnapshot(0).power, 0);
     EXPECT_FALSE(c->TakePendingAction(101));
 }

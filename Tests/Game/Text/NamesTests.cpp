@@ -4,8 +4,10 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/Refusals.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -117,14 +119,59 @@ TEST_F(NamesTest, LabelReferencesAndResultMessages)
     for (int32_t i = 0; i < 7; ++i)
         EXPECT_EQ(S((*labels)[i]), cases[i].shown) << cases[i].label;
 
+    // Codes 2-14 have their texts; 1 is no refusal; the others are refused in the shared words.
+    Put(GameUtil::kRefusalText, "Refused.");
     RecordingGameUi ui;
     for (int32_t code : {1, 2, 6, 14, 15, 0})
         GameUtil::ShowResultMessage(code);
-    ASSERT_EQ(ui.messages.size(), 3u);
+    ASSERT_EQ(ui.messages.size(), 5u);
     EXPECT_EQ(ui.messages[0].text, "[21665]");
     EXPECT_EQ(ui.messages[1].text, "[21748]");
     EXPECT_EQ(ui.messages[2].text, "[210556]");
+    EXPECT_EQ(ui.messages[3].text, "Refused.");
+    EXPECT_EQ(ui.messages[4].text, "Refused.");
     EXPECT_EQ(ui.messages[2].type, 7);
+}
+
+TEST_F(NamesTest, ARefusalWithoutATextOfItsOwnIsWordedAndItsCodeLogged)
+{
+    Put(500, "Not today, %112&0%.");
+    Put(GameUtil::kRefusalText, "Refused.");
+    const struct
+    {
+        int32_t textId;
+        int32_t code;
+        const char* shown;
+        const char* logged; // nothing logged when empty
+    } cases[] = {
+        {500, 4, "Not today, Guan.", ""},
+        {0, 9, "Refused.", "Refusal: the reply (3,31) came with code 9, which has no text of its own"},
+        {-1, 30, "Refused.", "Refusal: the reply (3,31) came with code 30, which has no text of its own"},
+        {501, 2, "Refused.", "Refusal: the reply (3,31) came with code 2, which has no text of its own (text 501 is not in the text table)"},
+    };
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+    (*args)[0] = String::New("Guan");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        RecordingGameUi ui;
+        LogCapture log;
+        GameUtil::ShowRefusal(c.textId, c.code, "(3,31)", args);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, c.shown);
+        EXPECT_EQ(ui.messages[0].type, 7);
+        if (*c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << (log.Messages().empty() ? "" : log.Messages()[0]);
+        else
+            EXPECT_FALSE(log.ContainsSubstring("Refusal:"));
+    }
+    // A table without the shared words still gives words.
+    table->Remove(GameUtil::kRefusalText);
+    RecordingGameUi ui;
+    LogCapture log;
+    GameUtil::ShowRefusal(0, 3, "(9,1)");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "That could not be done.");
 }
 
 TEST_F(NamesTest, RoleTierAndStepNames)

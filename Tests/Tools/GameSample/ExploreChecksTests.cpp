@@ -85,7 +85,7 @@ TEST(ExploreChecks, ABurstSendsAtMostOneRequestThatSpendsOrClaims)
 {
     BurstCheck burst;
     EXPECT_FALSE(burst.Knows());
-    burst.SetSpending({{{3, 10}, "Win80Ctrl::SendBuy"}, {{15, 4}, "Win112Ctrl::ClaimCard"}});
+    burst.SetSpending({{{3, 10}, "Win80Ctrl::SendBuy"}, {{15, 4}, "Win112Ctrl::ClaimCard"}, {{4, 23}, "Mod4Sub23Ctrl::SendUpgrade"}});
     EXPECT_TRUE(burst.Knows());
     // Planted: five taps on Buy that reach the server twice.
     burst.Begin();
@@ -109,6 +109,34 @@ TEST(ExploreChecks, ABurstSendsAtMostOneRequestThatSpendsOrClaims)
     burst.Sent({3, 10});
     burst.Begin();
     EXPECT_EQ(burst.End(), "");
+    // Taps within the game's burst gap are one burst, by the times they went down: two upgrades
+    // 0.27 s apart are one too many.
+    burst.Begin();
+    burst.Tapped(10.0);
+    burst.Tapped(10.27);
+    burst.Sent({4, 23});
+    burst.Sent({4, 23});
+    burst.Tapped(10.44);
+    EXPECT_EQ(burst.End(), "a burst of taps sent 2 requests that spend or claim: 2 x (4,23) (Mod4Sub23Ctrl::SendUpgrade)");
+    // A tap 0.40 s after the one before (its pause stretched by slow frames) is a new tap, seen the
+    // last one's answer: an upgrade at the first tap and one at it are two a person meant, the
+    // later taps of its own run sending nothing more.
+    burst.Begin();
+    burst.Tapped(20.0);
+    burst.Sent({4, 23});
+    burst.Tapped(20.40);
+    burst.Sent({4, 23});
+    burst.Tapped(20.67);
+    burst.Tapped(20.84);
+    EXPECT_EQ(burst.End(), "");
+    // A fault in an earlier run stays the burst's fault.
+    burst.Begin();
+    burst.Tapped(30.0);
+    burst.Sent({3, 10});
+    burst.Tapped(30.1);
+    burst.Sent({3, 10});
+    burst.Tapped(30.6);
+    EXPECT_EQ(burst.End(), "a burst of taps sent 2 requests that spend or claim: 2 x (3,10) (Win80Ctrl::SendBuy)");
 }
 
 BlockCheck::Frame At(double now, int64_t frame, bool blocking, std::vector<WaitSample> waits = {}, std::vector<Pair> replies = {})

@@ -9,6 +9,7 @@
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Text/GameText.h"
 #include "Platform/iOS/Folders.h"
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -185,6 +186,9 @@ TEST_F(SettingsWindowTest, TogglesStoreTheirOptionWithSideEffectsAndASecondSwitc
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_FALSE(ui.dialogs[0].threeButtons);
     EXPECT_TRUE(ui.events.empty());
+    // The changes are kept: the box offers its OK alone, no Cancel that would leave as well.
+    EXPECT_FALSE(ui.dialogs[0].threeButtons);
+    EXPECT_EQ(ui.dialogs[0].button, GameText::GetText(20001)->ToUtf8());
     ui.dialogs[0].onButton();
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBack);
     ui.events.clear();

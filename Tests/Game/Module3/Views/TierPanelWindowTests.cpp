@@ -1,7 +1,8 @@
 // Window 83 on a widget tree against the test game server: the tier data asked for once and shown
 // (the next tier, the points to go, the bar; the top tier full with the next-tier texts hidden),
 // and the tier goods rows (bought ones closed, the others buying through the shop's purchase, a
-// row past the goods empty, a reward without an item hiding its cell).
+// row past the goods empty, a reward without an item hiding its cell), and the arrows stepping
+// the list within its rows.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -15,6 +16,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 
 namespace Game
 {
@@ -186,6 +188,45 @@ TEST_F(TierPanelWindowTest, ATierGoodsRowBuysThroughTheShopUnlessItWasBought)
     EXPECT_TRUE(Active(cell->buyButton->get_gameObject())) << "a row of goods offers them again";
     cell->Refresh(21);
     EXPECT_FALSE(Active(cell->root));
+}
+
+// The list shows two rows of the twenty: its arrows step it a row at a time between its ends and
+// are drawn off at them, where a tap would show nothing new; the top tier shows the last two rows.
+TEST_F(TierPanelWindowTest, TheArrowsStepTheListBetweenItsEndsAndAreOffAtThem)
+{
+    window->get_gameObject()->SetActive(true);
+    window->goodsList = ViewTest::MakeList(window->get_gameObject(), 270, 135,
+                                           [](const GameObjectRef& line) { line->AddComponent<TierGoodsCell>(); });
+    Ref<ZorvoEngine::UI::Button> previous = MakeButton(Mod3Sub101PanelView::kPreviousArrow, window->get_gameObject());
+    Ref<ZorvoEngine::UI::Button> next = MakeButton(Mod3Sub101PanelView::kNextArrow, window->get_gameObject());
+    window->OnInit();
+    const auto first = [&] { return window->goodsList->GetFirstVisibleIndex(); };
+
+    window->OnTierData(1, 0, 200, 5000);
+    ASSERT_EQ(first(), 0);
+    EXPECT_FALSE(previous->get_interactable()) << "at the first row";
+    EXPECT_TRUE(next->get_interactable());
+    window->OnPrevious();
+    EXPECT_EQ(first(), 0);
+    for (int32_t i = 0; i < 30; ++i)
+        if (next->get_interactable())
+            window->OnNext();
+    EXPECT_EQ(first(), Mod3Sub101PanelView::kRowCount - 2) << "the last two rows, nothing past them";
+    EXPECT_FALSE(next->get_interactable());
+    EXPECT_TRUE(previous->get_interactable());
+    window->OnNext();
+    EXPECT_EQ(first(), Mod3Sub101PanelView::kRowCount - 2) << "a step past the end is none";
+
+    // A drag moves the list: the arrows follow it.
+    window->goodsList->ScrollToIndex(0);
+    window->Update();
+    EXPECT_FALSE(previous->get_interactable());
+    EXPECT_TRUE(next->get_interactable());
+
+    // The top tier's row is the last: the list shows it as the second of the last two rows.
+    window->OnTierData(20, 0, 0, 5000);
+    EXPECT_EQ(first(), Mod3Sub101PanelView::kRowCount - 2);
+    EXPECT_FALSE(next->get_interactable());
 }
 
 TEST_F(TierPanelWindowTest, TheWindowIsTheViewTheRepliesReachWhileItLives)

@@ -130,7 +130,8 @@ TEST_F(FeatureReplyTest, OwnedItemResults)
     Run({
         // The draw window's and the shop's own answers to (3,3), (3,4) and (3,10) are tested with them.
         {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()"}, {}, {71}},
-        {3, 3, ByteWriter().U8(2), {}},
+        // A refused use is said in the shared words (the code has no text of its own).
+        {3, 3, ByteWriter().U8(2), {}, {"7:That could not be done."}},
         {3, 5, ByteWriter().U8(2), {}},
         {3, 10, ByteWriter().U8(1), {}, {"7:T28085"}},
         {3, 10, ByteWriter().U8(1), {}, {}, {88}},
@@ -201,7 +202,7 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
         {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {"Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)"}},
         {4, 130, ByteWriter().U8(1).U8(2).F64(45000.5), {}},
         {4, 140, ByteWriter().U32(1).U32(2).U32(3).Str("Ma").U8(1).U16(9), {}},
-        {4, 141, ByteWriter().U8(4), {}, {"7:The request was not answered (0)."}},
+        {4, 141, ByteWriter().U8(4), {}, {"7:That could not be done."}},
     });
     // Whole tables: one skipped byte, then two bytes for each id from 1 to 200; every id is then
     // known and answered without a request.

@@ -77,7 +77,7 @@ TEST_F(FeatureReplyTest2, Module8Notices)
     Run({
         {8, 33, ByteWriter().U8(7).U8(0).Str("Hear"), {}, {"7:Hear"}},
         {8, 32, ByteWriter().U8(7).U32(5).U8(0), {}, {"7:"}},
-        {8, 13, ByteWriter().U8(2), {}, {"7:The message could not be removed (2)."}},
+        {8, 13, ByteWriter().U8(2), {}, {"7:That could not be done."}},
     });
     // A flagged notice is also the chat's newest system line.
     ChatCtrl* chat = ChatCtrl::Instance();
@@ -203,7 +203,7 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 2, ByteWriter().U8(1).U16(5), {}},
         {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Entered(40)"}},
         {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Claimed(65, \"02\")"}},
-        {15, 5, ByteWriter().U8(6), {}, {"7:The switch could not be changed (6)."}},
+        {15, 5, ByteWriter().U8(6), {}, {"7:That could not be done."}},
         {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetClaimState(true)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
         {15, 12, ByteWriter().U8(1), {}},
         {15, 13, ByteWriter().U8(3), {}},

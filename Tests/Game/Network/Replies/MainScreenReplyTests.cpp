@@ -312,6 +312,11 @@ TEST_F(StageReplyTest, SweepsCheckStarsFeatureEnergyAttemptsAndBagBeforeTheySend
     EXPECT_EQ(ui.events.back().id, 83);
     campaign->SweepOnce(row, 3);
     EXPECT_EQ(Sent(6, 9), ByteWriter().U32(101011).U8(1).Data());
+    // With no attempt left, the attempts are offered first rather than the sweep's privilege.
+    const size_t boxes = ui.dialogs.size();
+    campaign->SweepRepeated(row, 0);
+    EXPECT_EQ(Sent(6, 7), ByteWriter().U32(101011).Data());
+    EXPECT_EQ(ui.dialogs.size(), boxes) << "the privilege's box for a sweep of no runs";
 
     Mod3Sub101Ctrl::Instance()->flagWord = 1 << 7; // the sweep feature
     campaign->SweepRepeated(row, 3);

@@ -445,7 +445,7 @@ TEST_F(Module4StateTest, ProfileTextsAndName)
     Deliver(4, 132, ByteWriter().U8(1));
     Deliver(4, 132, ByteWriter().U8(2));
     Deliver(4, 132, ByteWriter().U8(7));
-    EXPECT_EQ(TakeMessages(), (Lines{"7:T230670", "7:12", "7:T980112", "7:T28079"}));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T230670", "7:That could not be done.", "7:T980112", "7:T28079"}));
 }
 
 TEST_F(Module4StateTest, TimedEffectSlots)

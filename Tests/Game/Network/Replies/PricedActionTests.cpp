@@ -186,7 +186,10 @@ TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDe
         std::vector<std::string> messages;
     };
     for (const Case& c : {Case{ByteWriter().U8(2), {"7:T980069"}}, Case{ByteWriter().U8(7).U8(1), {"7:T21149"}},
-                          Case{ByteWriter().U8(7).U8(2), {"7:T28104"}}, Case{ByteWriter().U8(7).U8(3), {}},
+                          Case{ByteWriter().U8(7).U8(2), {"7:T28104"}},
+                          // A sub-code without a text, and a code whose text the table lacks: the
+                          // shared words, never nothing.
+                          Case{ByteWriter().U8(7).U8(3), {"7:That could not be done."}}, Case{ByteWriter().U8(3), {"7:That could not be done."}},
                           Case{ByteWriter().U8(9), {}}, Case{ByteWriter().U8(22), {}},
                           Case{ByteWriter().U8(30), {"7:Error 30"}}})
     {

@@ -345,8 +345,13 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
         int32_t code;
         bool cardShown;
         bool backToMain;
+        bool changeJoin;
+        std::vector<std::string> sent;
     };
-    for (const Case& c : {Case{997, true, false}, Case{998, false, false}, Case{999, false, true}})
+    // The first save sends both (no answer told the fixture's group what the server holds); after
+    // it a card closed untouched sends nothing, and a changed join setting the join settings alone.
+    for (const Case& c : {Case{997, true, false, false, {"10,16", "10,17"}}, Case{997, true, false, false, {}}, Case{998, false, false, true, {"10,17"}},
+                          Case{999, false, true, true, {"10,17"}}, Case{998, false, false, false, {}}})
     {
         SCOPED_TRACE(c.code);
         TakeSentPairs();
@@ -354,9 +359,11 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
         view->OnInfoButton(1);
         EXPECT_TRUE(Shown(view->cardOuter));
         EXPECT_FALSE(Shown(view->infoRoot));
+        if (c.changeJoin)
+            view->OnJoinSettingButton(2);
         view->OnCardButton(c.code);
         EXPECT_EQ(Shown(view->cardOuter), c.cardShown);
-        EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{"10,16", "10,17"}));
+        EXPECT_EQ(TakeSentPairs(), c.sent);
         const bool back = std::any_of(ui.events.begin(), ui.events.end(),
                                       [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
         EXPECT_EQ(back, c.backToMain);

@@ -72,6 +72,10 @@ protected:
             Node(label, entry)->AddComponent<ZorvoEngine::UI::Text>();
         Node("Dot", entry);
         Node("Icon", entry)->AddComponent<ZorvoEngine::UI::Image>();
+        // The strip is shown three buttons wide, with its arrows.
+        strip->GetComponent<ZorvoEngine::RectTransform>()->set_sizeDelta(ZorvoEngine::Vector2{330, 120});
+        previous = Node("ScrollPrevious", root)->AddComponent<ZorvoEngine::UI::Button>();
+        next = Node("ScrollNext", root)->AddComponent<ZorvoEngine::UI::Button>();
         view->entryTemplate = entry;
         view->Setup();
     }
@@ -102,6 +106,7 @@ protected:
     RecordingGameUi ui;
     Ref<GameObject> canvas;
     Ref<FeatureEntryView> view;
+    Ref<ZorvoEngine::UI::Button> previous, next;
 };
 
 TEST_F(FeatureEntryViewTest, ALevelNinePlayerSeesTheFirstTwoFeaturesOpenAndTheRestWithTheirLevels)
@@ -125,6 +130,37 @@ TEST_F(FeatureEntryViewTest, ALevelNinePlayerSeesTheFirstTwoFeaturesOpenAndTheRe
     // The strip is sized for seven cells and starts from its first button.
     EXPECT_EQ(view->content->get_sizeDelta(), (ZorvoEngine::Vector2{770, 500}));
     EXPECT_EQ(StripX(), -525.0f);
+}
+
+// The arrows move the strip a button at a time between its start and the place where its last
+// button stands at the right edge of the width it is shown in, never past either end; an arrow
+// toward an end the strip stands at takes no taps.
+TEST_F(FeatureEntryViewTest, TheArrowsMoveTheStripBetweenItsEndsAndTakeNoTapsAtThem)
+{
+    Open({1, 0});
+    EXPECT_FALSE(previous->get_interactable());
+    EXPECT_TRUE(next->get_interactable());
+    // Seven buttons of 100 and 10 between them are 760 wide, 430 more than the 330 shown: the
+    // fifth step of 102 stops at 430.
+    int32_t steps = 0;
+    while (next->get_interactable() && steps < 20)
+    {
+        view->ScrollNext();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 5);
+    EXPECT_TRUE(previous->get_interactable());
+    view->ScrollNext(); // at the end: nothing moves
+    EXPECT_FALSE(next->get_interactable());
+    for (int32_t i = 0; i < 5; ++i)
+        view->ScrollPrevious();
+    EXPECT_FALSE(previous->get_interactable());
+    EXPECT_TRUE(next->get_interactable());
+    // Opened again, the strip starts from its first button.
+    view->ScrollNext();
+    Open({1, 0});
+    EXPECT_EQ(StripX(), -525.0f);
+    EXPECT_FALSE(previous->get_interactable());
 }
 
 TEST_F(FeatureEntryViewTest, TheOpeningModeDecidesThePanelTheExtraElementAndTheForceFlag)
