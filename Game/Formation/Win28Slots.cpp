@@ -489,6 +489,6 @@ void Win28Slots::Close()
         view->ReleaseAllModels();
     }
     ctrl->ResetTimedSlots();
-    UIManager::BackToMain();
+    UIManager::Dismiss(kWindow);
 }
 } // namespace Game

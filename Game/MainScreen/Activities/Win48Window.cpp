@@ -484,7 +484,7 @@ void Win48Window::ShowRewardList()
 void Win48Window::ShowClearRecords() { Mod6Sub6Ctrl::QueryTeamRecord(uint32_t(row.id)); }
 void Win48Window::OpenBag() { Win71Ctrl::Instance()->OpenPage(0); }
 void Win48Window::OpenWindow78() { Win77Ctrl::Instance()->OpenWin78(0); }
-void Win48Window::Back() { UIManager::BackToMain(); }
+void Win48Window::Back() { UIManager::Dismiss(kWindowId); }
 
 Ref<System::IEnumerator> Win48Window::RunDisplay()
 {

@@ -42,6 +42,7 @@ ZORVO_DEFINE_CLASS_IN(Win12View, "Assembly-CSharp.dll", "", "Win12View")
     ZORVO_FIELDS(GAME_WIN12_VIEW_FIELDS)
     ZORVO_METHOD(Update);
     ZORVO_METHOD(TickCountdowns);
+    ZORVO_METHOD(OnClose);
 }
 
 void RegisterRoleSlotWindowScripts()
@@ -1069,6 +1070,8 @@ void Win12View::OpenWindow18()
 }
 
 void Win12View::OpenWindow78() { UIManager::Navigate(78); }
+
+void Win12View::OnClose() { UIManager::Dismiss(kWindowId); }
 
 void Win12View::RefreshSlotModeNow() { Win12Ctrl::Instance()->RefreshView(); }
 

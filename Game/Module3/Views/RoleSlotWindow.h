@@ -198,6 +198,8 @@ public:
     void ConfirmEntry12(uint8_t entry);
 
     // ---- Navigation and refreshes ----
+    // The close button: the window goes the way it came, back to the window it was opened over.
+    void OnClose();
     static void OpenWindow71();
     static void OpenWindow18();
     static void OpenWindow78();

@@ -265,7 +265,7 @@ void Win32Window::OnAuto() { Enhance()->PressAuto(); }
 void Win32Window::OnClose()
 {
     StopAutoRun();
-    UIManager::BackToMain();
+    UIManager::Dismiss(kWindowId);
     Enhance()->StopAll();
 }
 

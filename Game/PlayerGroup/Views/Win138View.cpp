@@ -606,5 +606,5 @@ void Win138View::OnUseResult(bool ok)
         Mod10Ctrl::Instance()->Enter(0);
 }
 
-void Win138View::OnBackButton() { UIManager::BackToMain(); }
+void Win138View::OnBackButton() { UIManager::Dismiss(kWindowId); }
 } // namespace Game
