@@ -53,7 +53,7 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role with his model and draw buttons,
 Screenshot-draw.png the draw's results in window 6 over it (the featured model under the popup), Screenshot-giveup-picked.png window 18's roles
-page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
+page with two roles picked into its grid, Screenshot-giveup.png the grid emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
 board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
@@ -390,9 +390,10 @@ def main():
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
     # Claim and Buy were tapped five times fast: one claim of task 1 and one purchase went out (the
-    # walk's second claim is the activity's milestone), and the sweeps of the two-star stage sent none.
-    if requests.count("(4,15) 2 bytes") != 2 or requests.count("(9,3) 4 bytes") != 1:
-        failures.append("the fast taps sent %d claims (4,15) and %d purchases (9,3), not 2 and 1" %
+    # walk's other claims are the activity's milestone and task 2, which brings the generals' road
+    # up), and the sweeps of the two-star stage sent none.
+    if requests.count("(4,15) 2 bytes") != 3 or requests.count("(9,3) 4 bytes") != 1:
+        failures.append("the fast taps sent %d claims (4,15) and %d purchases (9,3), not 3 and 1" %
                         (requests.count("(4,15) 2 bytes"), requests.count("(9,3) 4 bytes")))
     if "(6,9)" in requests:
         failures.append("a sweep of a stage without its three stars reached the server")
@@ -683,8 +684,8 @@ def main():
                                    [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
-    # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
-    # experience the draw brought and its button.
+    # The draw's results in window 6: the nine items' icons and the general the pool's tenth draw
+    # brought (the seventh) in two rows of the popup, the note of the experience and its button.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
@@ -692,8 +693,8 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the draw results screenshot", image,
                                    [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
-                                    (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
-                                    (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
+                                    (512, 315, (80, 100, 205), "third item's icon"), (402, 426, (170, 110, 200), "the tenth draw's general, seventh"),
+                                    (732, 426, (80, 100, 205), "last item's icon"), (852, 552, (242, 216, 140), "its button")])
     # Window 18's roles page: the two roles that joined listed in their picked tint, both in the
     # selection grid, the rest of the grid empty, the roles tab lit and the items tab grey.
     path = os.path.join(work, "Screenshot-giveup-picked.png")
@@ -705,15 +706,16 @@ def main():
                                     (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
                                     (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
-    # After the give-up: the list and the grid empty, the gains notice low over the window's panel,
-    # centred and as wide as its words.
+    # After the give-up: the grid empty, the list down to the general the draw brought, the gains
+    # notice low over the window's panel, centred and as wide as its words.
     path = os.path.join(work, "Screenshot-giveup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
-                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
+                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (155, 140, 109), "the general left in the list"),
+                                    (300, 400, (50, 43, 31), "the list's emptied rows"),
                                     (445, 608, (22, 17, 14), "notice's back")])
         width, _, channels, rows = image
         gold = sum(1 for y in range(603, 646) for x in range(300, 724)
@@ -1516,8 +1518,8 @@ def main():
                 (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),
                 (127, 531, (44, 37, 27), "locked post behind the box")]),
             ("Screenshot-activity-picker.png", "the activity's role picker screenshot", [
-                (180, 270, (60, 70, 123), "picked general's portrait"), (202, 303, (255, 139, 31), "general's bar"),
-                (300, 240, (86, 68, 45), "general's card")]),
+                (180, 270, (127, 77, 120), "the drawn general's portrait, first"), (543, 270, (60, 70, 123), "picked general's portrait"),
+                (565, 303, (255, 139, 31), "picked general's bar"), (663, 240, (86, 68, 45), "picked general's card")]),
             ("Screenshot-activity-start.png", "the started post screenshot", [
                 (60, 463, (133, 113, 69), "selected post on duty"), (60, 531, (82, 68, 50), "bought post, open"),
                 (60, 600, (41, 34, 25), "last post, locked"), (950, 310, (102, 63, 21), "greyed collect button"),
