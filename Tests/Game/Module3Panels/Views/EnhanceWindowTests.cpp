@@ -255,7 +255,9 @@ TEST_F(EnhanceWindowTest, OpeningAsksForThePricesOfItsPurchasesAndTheOfferNamesT
     }
 }
 
-TEST_F(EnhanceWindowTest, TheCloseButtonStopsTheRunAndGoesBackToTheMainWindow)
+// The close stops the run and goes the way the window came (the bag it was opened from, the main
+// window only when it came from there), not to the main window whatever came before.
+TEST_F(EnhanceWindowTest, TheCloseButtonStopsTheRunAndGoesTheWayItCame)
 {
     Open();
     ctrl().autoRunning = true;
@@ -263,7 +265,11 @@ TEST_F(EnhanceWindowTest, TheCloseButtonStopsTheRunAndGoesBackToTheMainWindow)
     window->OnClose();
     EXPECT_FALSE(ctrl().autoRunning);
     EXPECT_FALSE(ctrl().extraCheck);
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 0);
+    const auto ways = std::count_if(ui.events.begin(), ui.events.end(), [](const RecordingGameUi::WindowEvent& e) {
+        return e.kind == RecordingGameUi::WindowEvent::kBack || (e.kind == RecordingGameUi::WindowEvent::kClose && e.id == 32);
+    });
+    EXPECT_EQ(ways, 1);
     UITest::DestroyNow(window->get_gameObject());
     ui.windows.clear();
     ui.shown.clear();
