@@ -198,6 +198,11 @@ void ItemListPopupView::OnRevealCompleted()
 void ItemListPopupView::Close()
 {
     ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
+    // A reveal that ended on a general shown in window 86 is still marked as running, with nothing
+    // left to reveal: unless roles wait in window 86's queue, the press closes the list at once
+    // rather than doing nothing the first time.
+    if (popup->IsRevealing() && popup->GetRevealQueue().empty() && Win86Ctrl::Instance()->queue.empty())
+        popup->SetRevealing(false);
     if (popup->IsRevealing())
     {
         popup->SetRevealing(false);

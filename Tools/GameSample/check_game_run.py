@@ -53,7 +53,7 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role with his model and draw buttons,
 Screenshot-draw.png the draw's results in window 6 over it (the featured model under the popup), Screenshot-giveup-picked.png window 18's roles
-page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
+page with two roles picked into its grid, Screenshot-giveup.png the grid emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
 board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
@@ -392,9 +392,10 @@ def main():
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
     # Claim and Buy were tapped five times fast: one claim of task 1 and one purchase went out (the
-    # walk's second claim is the activity's milestone), and the sweeps of the two-star stage sent none.
-    if requests.count("(4,15) 2 bytes") != 2 or requests.count("(9,3) 4 bytes") != 1:
-        failures.append("the fast taps sent %d claims (4,15) and %d purchases (9,3), not 2 and 1" %
+    # walk's other claims are the activity's milestone and task 2, which brings the generals' road
+    # up), and the sweeps of the two-star stage sent none.
+    if requests.count("(4,15) 2 bytes") != 3 or requests.count("(9,3) 4 bytes") != 1:
+        failures.append("the fast taps sent %d claims (4,15) and %d purchases (9,3), not 3 and 1" %
                         (requests.count("(4,15) 2 bytes"), requests.count("(9,3) 4 bytes")))
     if "(6,9)" in requests:
         failures.append("a sweep of a stage without its three stars reached the server")
@@ -708,15 +709,16 @@ def main():
                                     (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "picked place"),
                                     (640, 290, (255, 255, 255), "second place, empty"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
-    # After the give-up: the list and the grid empty, the gains notice low over the window's panel,
-    # centred and as wide as its words.
+    # After the give-up: the grid empty, the list down to the general the draw brought, the gains
+    # notice low over the window's panel, centred and as wide as its words.
     path = os.path.join(work, "Screenshot-giveup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
-                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
+                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (155, 140, 109), "the general left in the list"),
+                                    (300, 400, (50, 43, 31), "the list's emptied rows"),
                                     (445, 608, (22, 17, 14), "notice's back")])
         width, _, channels, rows = image
         gold = sum(1 for y in range(603, 646) for x in range(300, 724)
@@ -1522,8 +1524,8 @@ def main():
                 (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),
                 (127, 531, (44, 37, 27), "locked post behind the box")]),
             ("Screenshot-activity-picker.png", "the activity's role picker screenshot", [
-                (180, 270, (60, 70, 123), "picked general's portrait"), (202, 303, (255, 139, 31), "general's bar"),
-                (300, 240, (86, 68, 45), "general's card")]),
+                (180, 270, (127, 77, 120), "the drawn general's portrait, first"), (543, 270, (60, 70, 123), "picked general's portrait"),
+                (565, 303, (255, 139, 31), "picked general's bar"), (663, 240, (86, 68, 45), "picked general's card")]),
             ("Screenshot-activity-start.png", "the started post screenshot", [
                 (60, 463, (133, 113, 69), "selected post on duty"), (60, 531, (82, 68, 50), "bought post, open"),
                 (60, 600, (41, 34, 25), "last post, locked"), (950, 310, (102, 63, 21), "greyed collect button"),

@@ -71,6 +71,9 @@ CURRENCY_ITEMS = {
 SAME_CURRENCY = [(16, 17)]
 # Currencies a window names without an icon; their names are theirs alone too.
 NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle's result", 7: "merit"}
+# The reward kind that names a general by its amount (a role card): its cell shows the role and no
+# count, and no tip counts it.
+ROLE_CARD_KIND = 15
 
 # Sprites that stand for a currency where no item icon is asked for: the ones the code asks for by
 # name and the copies a window's own bundle holds (sprite name: currency item).
@@ -312,7 +315,7 @@ def failures(content, scenario):
     currencies = set(CURRENCY_ITEMS) | set(NAMED_CURRENCIES) | {i for group in SAME_CURRENCY for i in group}
     for item, row in sorted(items.items()):
         kind = row.get("kind", 0)
-        if 0 < kind < 50 and item not in currencies:
+        if 0 < kind < 50 and item not in currencies and not (kind == ROLE_CARD_KIND and item == ROLE_CARD_KIND):
             found.append("item %d (%s) is of kind %d, a currency's: its tip would count the player's %s as the items owned" %
                          (item, texts.get(row.get("nameTextId"), "?"), kind, texts.get(items.get(kind, {}).get("nameTextId"), "currency %d" % kind)))
     for item, where in sorted(CURRENCY_ITEMS.items()):

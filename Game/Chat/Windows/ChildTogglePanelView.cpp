@@ -149,8 +149,11 @@ void ChildTogglePanelView::ShowTab1Content()
 {
     if (!Tabs.Get() || Tabs->GetLength() < 2)
         return;
-    SetActive((*Tabs)[0].Content, false);
-    SetActive((*Tabs)[1].Content, true);
+    // The pictures page, reached from the overview, shows what an opening on it shows: its header,
+    // its two pictures and their captions (showing the content alone left the frames empty under
+    // the overview's header).
+    MainTab = 1;
+    RefreshMainTabs();
 }
 
 void ChildTogglePanelView::Back() { UIManager::Back(); }

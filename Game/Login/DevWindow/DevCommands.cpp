@@ -2,6 +2,7 @@
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Module3/Win12Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Text/GameText.h"
@@ -152,6 +153,16 @@ void DevCommands::CloseAndNavigate(int32_t windowId, std::vector<int32_t> params
 {
     CloseSelf();
     UIManager::Navigate(windowId, params);
+}
+
+void DevCommands::OpenWindow12()
+{
+    if (AskFor(valueInput, kHintCategory))
+        return;
+    const uint8_t category = static_cast<uint8_t>(MiscUtil::ParseIntOrZero(valueInput));
+    CloseSelf();
+    Win12Ctrl::Instance()->selectedCategory = category;
+    UIManager::Navigate(12, {1, category});
 }
 
 void DevCommands::OpenWindow777()

@@ -26,6 +26,7 @@ public:
     static constexpr const char16_t* kHintSecond = u"second value";
     static constexpr const char16_t* kHintThird = u"third value";
     static constexpr const char16_t* kHintPage = u"page";
+    static constexpr const char16_t* kHintCategory = u"category";
 
     bool serverSwitchA = false;
     bool serverSwitchB = false;
@@ -47,6 +48,8 @@ public:
     void PreviewInputText();
     void SendModule4Sub118();
     void PreviewTextOfId();
+    // Window 12's slots of a category: the value, cut to a byte, is the category.
+    void OpenWindow12();
     void OpenWindow777();
     void OpenWindow80();
     void CloseSelf();

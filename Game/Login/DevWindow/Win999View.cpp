@@ -28,6 +28,7 @@ ZORVO_DEFINE_CLASS_IN(Win999View, "Assembly-CSharp.dll", "", "Win999View")
     ZORVO_METHOD(PreviewInputText);
     ZORVO_METHOD(SendModule4Sub118);
     ZORVO_METHOD(PreviewTextOfId);
+    ZORVO_METHOD(OpenWindow12);
     ZORVO_METHOD(OpenWindow777);
     ZORVO_METHOD(OpenWindow80);
     ZORVO_METHOD(CloseSelf);

@@ -115,6 +115,7 @@ public:
     void PreviewInputText() { Run(&DevCommands::PreviewInputText); }
     void SendModule4Sub118() { Run(&DevCommands::SendModule4Sub118); }
     void PreviewTextOfId() { Run(&DevCommands::PreviewTextOfId); }
+    void OpenWindow12() { Run(&DevCommands::OpenWindow12); }
     void OpenWindow777() { Run(&DevCommands::OpenWindow777); }
     void OpenWindow80() { Run(&DevCommands::OpenWindow80); }
     void CloseSelf() { Run(&DevCommands::CloseSelf); }

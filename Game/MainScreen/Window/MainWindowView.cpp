@@ -573,10 +573,8 @@ void MainWindowView::ReapplyFold()
     if (FoldRemembered)
         SetMenuFolded(true);
     else
-    {
-        menuFolded = false;
-        SetMenuFolded(false);
-    }
+        // The marker comes back with the menu: a walk's fold had hidden it.
+        ApplyFold(false);
 }
 
 void MainWindowView::ResetFoldArrow()
@@ -733,9 +731,8 @@ void MainWindowView::OnShow(bool show)
     {
         // Not while the character walks: the next tick would fold the menu away again at once
         // (and a tap of the fold button meeting that tick would move it nowhere). The walk's end
-        // brings the remembered state back.
-        menuFolded = false;
-        SetMenuFolded(false);
+        // brings the remembered state back. The marker comes back with the menu.
+        ApplyFold(false);
     }
     Ref<UIWindow> loading = GetLoadingWindow();
     if (!Alive(loading) || !loading->IsBusy())

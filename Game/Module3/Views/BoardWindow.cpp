@@ -58,7 +58,7 @@ void Win777View::OnButton(int32_t button)
 {
     switch (button)
     {
-    case 0: UIManager::Close(kWindowId); break;
+    case 0: UIManager::Dismiss(kWindowId); break;
     case 1:
         spinState = 1;
         Win777Ctrl::Instance()->SendDraw();

@@ -42,6 +42,7 @@ ZORVO_DEFINE_CLASS_IN(Win12View, "Assembly-CSharp.dll", "", "Win12View")
     ZORVO_FIELDS(GAME_WIN12_VIEW_FIELDS)
     ZORVO_METHOD(Update);
     ZORVO_METHOD(TickCountdowns);
+    ZORVO_METHOD(OnClose);
 }
 
 void RegisterRoleSlotWindowScripts()
@@ -251,7 +252,10 @@ void Win12View::OnShow(bool shown)
     const int32_t models = IsDead(modelHolder.Get()) ? 0 : modelHolder->get_childCount();
     for (int32_t i = 0; i < models; ++i)
         GameObjectPool::ReleaseAt(i);
-    UIManager::BackTo(kSlotMainWindow);
+    // Hidden by its own close, the window has gone back the way it came (to the tasks it was
+    // opened over, say): unwinding the history to the main window then would drop that window.
+    if (!m_LeavingByClose)
+        UIManager::BackTo(kSlotMainWindow);
     if (Ref<GameObject> go = LiveObject(); go && go->get_activeInHierarchy())
         UIManager::Close(kWindowId);
     Win12ViewState::holding = 0;
@@ -1069,6 +1073,13 @@ void Win12View::OpenWindow18()
 }
 
 void Win12View::OpenWindow78() { UIManager::Navigate(78); }
+
+void Win12View::OnClose()
+{
+    m_LeavingByClose = true;
+    UIManager::Dismiss(kWindowId);
+    m_LeavingByClose = false;
+}
 
 void Win12View::RefreshSlotModeNow() { Win12Ctrl::Instance()->RefreshView(); }
 

@@ -198,6 +198,9 @@ public:
     void ConfirmEntry12(uint8_t entry);
 
     // ---- Navigation and refreshes ----
+    // The close button: the window goes the way it came, back to the window it was opened over
+    // (the hiding that brings then leaves the history as the way back left it).
+    void OnClose();
     static void OpenWindow71();
     static void OpenWindow18();
     static void OpenWindow78();
@@ -244,6 +247,8 @@ private:
 
     bool m_Hiding = false;
     bool m_Ticking = false;
+    // The close button is taking the window back the way it came.
+    bool m_LeavingByClose = false;
 };
 
 // Window 12's classes, registered as the player registers its script classes.

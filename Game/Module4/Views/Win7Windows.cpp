@@ -244,5 +244,5 @@ void Win7SubView::Tick()
 
 Ref<String> Win7SubView::GetTimeLeftText() const { return GameUtil::FormatTimeLeft(ConfigTables::GetServerTime(), endTime); }
 
-void Win7SubView::OnClose() { UIManager::Close(kWindowId); }
+void Win7SubView::OnClose() { UIManager::Dismiss(kWindowId); }
 } // namespace Game

@@ -13,6 +13,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Win89Ctrl.h"
+#include "Game/Module4/Win86Ctrl.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Cells/SharedCells.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -398,6 +399,34 @@ TEST_F(ItemListPopupTest, CloseFirstFinishesARevealThenCloses)
     EXPECT_EQ(Count(WindowEvent::kClose, 6), 0);
     popup->Close();
     EXPECT_EQ(Count(WindowEvent::kClose, 6), 1);
+}
+
+// A reveal that ended on a general (window 86 showed him last) is still marked as running with nothing
+// left to reveal: the press closes the list at once, unless roles wait in window 86's queue, which it
+// shows first.
+TEST_F(ItemListPopupTest, CloseAfterARevealEndedOnAGeneralClosesUnlessRolesWait)
+{
+    struct Case
+    {
+        bool roleQueued;
+        int closesAfterFirstPress;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}})
+    {
+        SCOPED_TRACE(c.roleQueued ? "a role queued" : "nothing queued");
+        ShowItems(3, true);
+        ItemListPopupCtrl* ctrl = ItemListPopupCtrl::Instance();
+        ctrl->GetRevealQueue().clear();
+        Win86Ctrl::Instance()->Clear();
+        if (c.roleQueued)
+            Win86Ctrl::Instance()->Enqueue(402, 3);
+        const int before = Count(WindowEvent::kClose, 6);
+        popup->Close();
+        EXPECT_EQ(Count(WindowEvent::kClose, 6) - before, c.closesAfterFirstPress);
+        EXPECT_FALSE(ctrl->IsRevealing());
+        Win86Ctrl::Instance()->Clear();
+        ctrl->SetRevealing(false);
+    }
 }
 
 class ItemPreviewTest : public ItemWindowTest

@@ -522,6 +522,32 @@ TEST_F(MainWindowViewTest, TheWalksEndAndItsTicksKeepTheFoldThePlayerChoseDuring
     GameClock::SetSource(previousClock);
 }
 
+// A menu a walk folded away (its marker hidden with it) comes back unfolded with its marker when the
+// window shows again and no fold is remembered: after a dialogue (window 46 asks for the remembered
+// fold) as after any other window.
+TEST_F(MainWindowViewTest, AShowThatUnfoldsTheMenuShowsItsMarkerAgain)
+{
+    for (bool afterDialogue : {true, false})
+    {
+        SCOPED_TRACE(afterDialogue ? "after a dialogue" : "after another window");
+        PlayerData::Release();
+        PlayerData::Instance()->SetFlag(1996);
+        MainWindowView::ResetClassState();
+        w->Show(true);
+        w->ApplyFold(true);
+        Tweening::Tweens::Update(1.0f);
+        ASSERT_FALSE(w->foldMarker->get_activeSelf());
+        w->Show(false);
+        MainWindowView::RestoreFoldPending = afterDialogue;
+        w->Show(true);
+        Tweening::Tweens::Update(1.0f);
+        EXPECT_FALSE(w->IsMenuFolded());
+        EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+        EXPECT_TRUE(w->foldMarker->get_activeSelf());
+        EXPECT_FALSE(MainWindowView::RestoreFoldPending);
+    }
+}
+
 TEST_F(MainWindowViewTest, BeforeFlag1996TheFoldIsNotRememberedAndCode8ClearsIt)
 {
     w->Show(true);

@@ -170,7 +170,7 @@ TEST_F(LoginScenarioTest, TheGameModesRepliesAreReadByTheGamesOwnHandlers)
     EXPECT_EQ(player->GetCurrency1(), 12000u);
     EXPECT_EQ(player->GetCurrency3(), 50000u);
     EXPECT_TRUE(player->HasFlag(1996)) << "past the guided introduction";
-    EXPECT_EQ(player->GetRole(0).roleId, 1);
+    EXPECT_EQ(player->GetRole(0).roleId, 5) << "the lord's row of a woman of Wisdom";
     EXPECT_EQ(player->GetRole(0).level, 20);
     EXPECT_EQ(player->GetRole(1).roleId, 205);
     EXPECT_EQ(player->GetRole(2).roleId, 310);

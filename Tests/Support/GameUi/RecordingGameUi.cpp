@@ -148,8 +148,11 @@ void RecordingGameUi::Back()
     // As the manager: the top entry's window closes, and the one below, if any, opens again.
     if (history.empty())
         return;
-    shown.erase(history.back().first);
+    const int32_t leaving = history.back().first;
+    shown.erase(leaving);
     history.pop_back();
+    if (onBack)
+        onBack(leaving);
     if (!history.empty())
         shown.insert(history.back().first);
 }

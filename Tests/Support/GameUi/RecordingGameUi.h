@@ -117,6 +117,9 @@ public:
     std::map<int32_t, System::Ref<System::Object>> windows;
     // Heard on every Open, after it is recorded (to read what a controller holds at that moment).
     std::function<void(int32_t windowId, const std::vector<int32_t>& params)> onOpen;
+    // Heard on every Back, with the window the history has just left (to hide it as the manager
+    // does).
+    std::function<void(int32_t windowId)> onBack;
     // The layer each window was last moved to.
     std::map<int32_t, int32_t> layers;
     int hideMessageBoxCalls = 0;

@@ -132,9 +132,17 @@ TEST_F(TogglePanelWindowTest, SubTabsVariantsAndTheExtraPanel)
         EXPECT_FALSE(Active((*w->Tabs)[1].Content));
         EXPECT_TRUE(Active((*w->Tabs)[1].Header));
     }
+    PictureCalls();
     w->ShowTab1Content();
     EXPECT_FALSE(Active((*w->Tabs)[0].Content));
     EXPECT_TRUE(Active((*w->Tabs)[1].Content));
+    // The pictures page reached from the overview is the page an opening on it shows.
+    EXPECT_FALSE(Active((*w->Tabs)[0].Header));
+    EXPECT_TRUE(Active((*w->Tabs)[1].Header));
+    EXPECT_EQ(PictureCalls(), (std::vector<std::string>{"TextureLoader.LoadToImage(\"Panel113/pic_000\", true)",
+                                                        "TextureLoader.LoadToImage(\"Panel113/pic_001\", true)"}));
+    EXPECT_EQ(Said(captionA), "T20704");
+    EXPECT_EQ(Said(captionB), "Luoyang");
 
     w->ShowExtraPanel(true);
     EXPECT_TRUE(Active(w->ExtraPanel));

@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/DevWindow/DevCommands.h"
+#include "Game/Module3/Win12Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Game/Login/DevWindow/DevServerSupport.h"
@@ -130,6 +131,24 @@ TEST_F(DevCommandsTest, WindowCommandsAskForMissingInputsThenCloseThemselvesAndO
         if (e.kind == RecordingGameUi::WindowEvent::kNavigate)
             opened.push_back({e.id, e.params});
     EXPECT_EQ(opened, (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{113, {1}}, {106, {255}}, {48, {4}}}));
+}
+
+TEST_F(DevCommandsTest, TheRoleSlotsCommandOpensWindow12OnTheCategoryCutToAByte)
+{
+    ui.shown.insert(999);
+    dev.valueInput = String::Empty();
+    dev.OpenWindow12();
+    EXPECT_EQ(dev.valueInput->ToUtf8(), "category");
+    dev.OpenWindow12(); // still the hint
+    EXPECT_TRUE(ui.events.empty());
+    dev.valueInput = S(u"357");
+    dev.OpenWindow12();
+    ASSERT_EQ(ui.events.size(), 2u);
+    EXPECT_EQ(ui.events[0].kind, RecordingGameUi::WindowEvent::kClose);
+    EXPECT_EQ(ui.events[1].kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events[1].id, 12);
+    EXPECT_EQ(ui.events[1].params, (std::vector<int32_t>{1, 101}));
+    EXPECT_EQ(Win12Ctrl::Instance()->selectedCategory, 101);
 }
 } // namespace
 } // namespace Game

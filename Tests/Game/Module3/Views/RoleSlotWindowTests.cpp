@@ -495,6 +495,29 @@ TEST_F(RoleEntryWindowTest, TheFirstEntryWithARoleIsSelectedWithItsPricesAndATak
     EXPECT_EQ(Win12EntryState::selectedEntry, 2);
 }
 
+// The close button goes back the way the window came: brought over the tasks by the navigation, it
+// leaves them shown rather than unwinding the history to the main window as its hiding otherwise does.
+TEST_F(RoleEntryWindowTest, TheCloseButtonGoesBackToTheWindowItWasOpenedOver)
+{
+    OpenEntries(2, {{0, 11, false}, {1, 12, true}});
+    ui.history = {{2, {}}, {36, {0}}, {Win12View::kWindowId, {2, Win12View::kEntryParam}}};
+    ui.onBack = [this](int32_t id) {
+        if (id == Win12View::kWindowId)
+            window->Show(false);
+    };
+    window->OnClose();
+    ui.onBack = nullptr;
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, Win12View::kWindowId), 1);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 0) << "not unwound to the main window";
+    ASSERT_FALSE(ui.history.empty());
+    EXPECT_EQ(ui.history.back().first, 36);
+    EXPECT_EQ(window->mode, 0);
+    // Hidden otherwise, the window still returns to the main window.
+    OpenEntries(2, {{0, 11, false}, {1, 12, true}});
+    window->Show(false);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 1);
+}
+
 TEST_F(RoleEntryWindowTest, WithoutAnEntryHoldingARoleTheFirstEntryIsSelected)
 {
     OpenEntries(2, {{3, 0, false}});
