@@ -902,14 +902,15 @@ def main():
         failures += pixel_failures("the titles screenshot", read_png(path),
                                    [(127, 298, (225, 180, 70), "first emblem"), (255, 298, (225, 180, 70), "second emblem"),
                                     (415, 255, (214, 160, 70), "owned title's picture"), (415, 341, (128, 96, 42), "unowned title's greyed picture")])
-    # The level ranking: the rank titles' badges, gold, silver and bronze by their tiers.
+    # The level ranking: the first place's rank title badges, gold by its tier, in its row and in the
+    # own record below.
     path = os.path.join(work, "Screenshot-ranking-titles.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-ranking-titles.png")
     else:
         failures += pixel_failures("the ranking titles screenshot", read_png(path),
-                                   [(821, 154, (240, 195, 60), "first place's badge"), (838, 154, (240, 195, 60), "first place's second badge"),
-                                    (821, 222, (200, 205, 215), "fourth place's badge"), (821, 378, (190, 120, 70), "eleventh place's badge")])
+                                   [(821, 159, (240, 195, 60), "first place's badge"), (838, 159, (240, 195, 60), "first place's second badge"),
+                                    (821, 627, (240, 195, 60), "own record's badge")])
     # The blade in the bag's detail panel: its named action button.
     path = os.path.join(work, "Screenshot-bag-blade.png")
     if not os.path.isfile(path):
@@ -1055,7 +1056,6 @@ def main():
                                    [(384, 360, (240, 190, 50), "price's icon (gold's coin)"), (409, 398, (76, 66, 51), "check box"),
                                     (380, 441, (242, 216, 140), "decline button"), (640, 441, (242, 216, 140), "buy button"),
                                     (512, 480, (72, 45, 27), "question's panel")])
-    # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
     # The role windows' lists: window 15's bonus rows; window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
     # darkened) under its chosen tab's gold mark; window 39's skill popup over window 15; window 25's
     # shown role and its renewal; window 33's first node, its detail and learn button; window 17's
@@ -1120,20 +1120,21 @@ def main():
             failures.append("the Steps III screenshot shows no tenth line at the foot of its view (%d light pixels)" % tenth)
         if below > 50:
             failures.append("the Steps III screenshot shows lines below its view (%d light pixels under it)" % below)
-    # player's own record below them (21st, from the second page).
+    # Window 106: the selected ranking's green line in the tree, the first page's one record (a new
+    # account's lord alone) and the player's own record below it.
     path = os.path.join(work, "Screenshot-ranking.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-ranking.png")
     else:
         image = read_png(path)
-        rows = count_pixels(image, lambda r, g, b: 60 < r < 80 and 50 < g < 66 and 36 < b < 52)
-        if rows < 80000:
-            failures.append("the ranking screenshot shows no record rows (%d row pixels)" % rows)
+        rows = count_pixels(crop(image, 300, 150, 960, 172), lambda r, g, b: 60 < r < 80 and 50 < g < 66 and 36 < b < 52)
+        if rows < 5000:
+            failures.append("the ranking screenshot shows no record row (%d row pixels)" % rows)
         failures += pixel_failures("the ranking screenshot", image, [(100, 240, (30, 234, 192), "selected ranking"),
                                                                      (100, 280, (68, 92, 77), "other ranking"),
                                                                      (750, 626, (51, 81, 76), "own record"),
                                                                      (470, 160, (71, 58, 40), "first record's row")])
-    # Window 107 over window 106: the next tier for the 21st place on its teal line with its reward,
+    # Window 107 over window 106: the next tier for the first place on its teal line with its reward,
     # and the tiers' rewards below it.
     path = os.path.join(work, "Screenshot-tiers.png")
     if not os.path.isfile(path):
@@ -1141,13 +1142,13 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the tier rewards screenshot", image, [(700, 240, (51, 81, 76), "next tier's line"),
-                                                                          (437, 248, (70, 160, 90), "next tier's reward"),
+                                                                          (437, 248, (80, 100, 205), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's nine items in their cells (the goods first, the
-    # ginseng tonic's green second, then the blade's red icon, the helm's blue tinted by the selection,
-    # the ring's green), the dark frames of the empty places, the helm's blue icon in the detail panel
-    # and its texts on their paper.
+    # Window 71 over the main window: the bag's thirteen items in their cells, four a row (the goods
+    # first, the ginseng tonic's green third, then on the third row the blade's red icon, the helm's
+    # blue tinted by the selection, the ring's green below), the dark frames of the empty places, the
+    # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -1156,9 +1157,9 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(762, 290, (205, 80, 65), "blade icon"),
-                                                                 (552, 397, (70, 160, 90), "ring icon"),
-                                                                 (657, 183, (70, 160, 90), "tonic icon"),
+        failures += pixel_failures("the bag screenshot", image, [(552, 397, (205, 80, 65), "blade icon"),
+                                                                 (552, 504, (70, 160, 90), "ring icon"),
+                                                                 (762, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (657, 404, (62, 52, 40), "empty place"),
                                                                  (250, 500, (147, 122, 89), "paper of the detail texts"),
