@@ -1225,11 +1225,9 @@ def main():
         failures.append("no Screenshot-activity.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "first member's row"),
-                                                                      (400, 369, (56, 66, 81), "third member's row"),
-                                                                      (400, 425, (36, 43, 48), "no fourth row"),
-                                                                      (800, 250, (119, 114, 90), "first grant button drawn off"),
-                                                                      (800, 362, (119, 114, 90), "third grant button drawn off")])
+        failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "member's row"),
+                                                                      (400, 314, (36, 43, 48), "no second row"),
+                                                                      (800, 250, (119, 114, 90), "grant button drawn off")])
     # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
     # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
     path = os.path.join(work, "Screenshot-bout.png")
