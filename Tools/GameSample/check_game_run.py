@@ -1203,23 +1203,22 @@ def main():
         green = count_pixels(image, lambda r, g, b: g > 90 and r < 80 and b < 80)
         if red < 150 or green < 150:
             failures.append("the item tip screenshot shows no coloured attribute lines (%d red, %d green pixels)" % (red, green))
-    # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
-    # marker over the members tab and the sub-tab buttons of the member pages.
+    # Window 137 on the founded group's member tab: the roster's one row (its founder) below the tab
+    # frame, the marker over the members tab and the sub-tab buttons of the member pages.
     path = os.path.join(work, "Screenshot-group.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-group.png")
     else:
         image = read_png(path)
         rows = count_pixels(image, lambda r, g, b: 38 < r < 50 and 46 < g < 58 and 54 < b < 66)
-        if rows < 35000:
-            failures.append("the group screenshot shows no roster rows (%d row pixels)" % rows)
-        failures += pixel_failures("the group screenshot", image, [(240, 195, (44, 52, 60), "first roster row"),
-                                                                   (240, 330, (44, 52, 60), "third roster row"),
-                                                                   (240, 380, (34, 37, 44), "no fourth row"),
+        if rows < 10000:
+            failures.append("the group screenshot shows no roster row (%d row pixels)" % rows)
+        failures += pixel_failures("the group screenshot", image, [(240, 262, (44, 52, 60), "the leader's roster row"),
+                                                                   (240, 330, (40, 42, 47), "no second row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (80, 244, (96, 76, 47), "chosen roster sub-tab")])
-    # Window 138 in its first mode: the founded group's three members in rows, each with its grant
-    # button, drawn off while no grants are left, and no fourth row.
+    # Window 138 in its first mode: the founded group's one member in his row, with its grant button,
+    # drawn off while no grants are left, and no second row.
     path = os.path.join(work, "Screenshot-activity.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-activity.png")
