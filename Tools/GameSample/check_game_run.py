@@ -1033,19 +1033,18 @@ def main():
         failures += pixel_failures("the records screenshot", image, [(235, 265, (112, 24, 13), "leader icon"),
                                                                      (512, 520, (107, 76, 45), "empty row"),
                                                                      (830, 165, (242, 216, 140), "close button")])
-    # Window 87 after today's claim: the red stamps of the four claimed days (the walk's claim the
-    # fourth), none on the next day, which offers its make-up.
+    # Window 87 after today's claim: the red stamp of the one claimed day (a new player's first),
+    # none on the next day, which offers its make-up.
     path = os.path.join(work, "Screenshot-signin.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-signin.png")
     else:
         image = read_png(path)
         stamps = count_pixels(image, lambda r, g, b: 190 < r < 230 and 25 < g < 60 and 20 < b < 55)
-        if stamps < 2500:
-            failures.append("the sign-in screenshot shows no claimed stamps (%d stamp pixels)" % stamps)
-        failures += pixel_failures("the sign-in screenshot", image, [(85, 173, (204, 38, 30), "first day's stamp"),
-                                                                     (373, 173, (204, 38, 30), "stamp of the day claimed"),
-                                                                     (469, 173, (73, 179, 95), "next day's icon under its make-up mark"),
+        if stamps < 600:
+            failures.append("the sign-in screenshot shows no claimed stamp (%d stamp pixels)" % stamps)
+        failures += pixel_failures("the sign-in screenshot", image, [(85, 173, (204, 38, 30), "stamp of the day claimed"),
+                                                                     (181, 173, (73, 179, 95), "next day's icon under its make-up mark"),
                                                                      (960, 80, (154, 139, 99), "back button")])
     # The make-up question over window 87: its price line, the check box and both buttons, decline and buy.
     path = os.path.join(work, "Screenshot-signin-makeup.png")
@@ -1161,7 +1160,7 @@ def main():
                                                                  (552, 504, (70, 160, 90), "ring icon"),
                                                                  (762, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (657, 404, (62, 52, 40), "empty place"),
+                                                                 (657, 504, (62, 52, 40), "empty place"),
                                                                  (250, 500, (147, 122, 89), "paper of the detail texts"),
                                                                  (300, 420, (61, 45, 30), "band of the attributes")])
         # The helm's attribute line in its purple, and the grey caption of the second tab, light on
