@@ -9,8 +9,11 @@ scenario its fallback), writes the game sample, plays WALK headless (Walk/first-
 Qiao created, the first chapter's battles won and one lost, each result's gains in the purse and the
 bag, the energy spent until a fight is refused), stops the server and starts it again on its state,
 then plays AGAIN with the same device (Walk/first-hour-again.walk: the remembered account finds the
-purse, the bag and the stages as they were). Fails on a walk that fails, a line of the player's
-fault checks, and a request the server left unanswered.
+purse, the bag and the stages as they were). The server plays Walk/first-hour-rules.json: the sample's
+rules with a point of energy back every hour, and it is started again three hours later by its
+clock, so that the energy the walks read is what the rules give for that time however fast they
+play. Fails on a walk that fails, a line of the player's fault checks, and a request the server
+left unanswered.
 """
 import os
 import sys
@@ -19,10 +22,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import walk_harness  # noqa: E402
 
+# The rules the server plays, and how long it is down between the two parts by its clock: three of
+# the rules' hours a point of energy, on the same game day (a new state's clock starts at midnight and
+# the day turns at 06:00).
+RULES = os.path.join(HERE, "Walk", "first-hour-rules.json")
+DOWN_SECONDS = 3 * 3600
+
 
 def main():
     server_bin, make_sample, player, scenario, walk, again, work = [os.path.abspath(a) for a in sys.argv[1:8]]
-    server = walk_harness.prepare(server_bin, make_sample, scenario, walk, work, 900)
+    server = walk_harness.prepare(server_bin, make_sample, scenario, walk, work, 900, rules=RULES)
     if server is None:
         print("FAILED: the test game server did not start")
         return 1
@@ -34,7 +43,7 @@ def main():
             if number == 2:
                 # The server goes and comes back on the state it kept; the device keeps its account.
                 server.stop()
-                if not server.start():
+                if not server.start(clock_ahead=DOWN_SECONDS):
                     failures.append("the test game server did not start again")
                     break
             command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", played]

@@ -48,9 +48,9 @@ ON_PURPOSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Tes
 STATE_FILE = "game-state.db"
 
 
-def game_mode_arguments(work):
-    """The server's flags of the game mode: the sample's rules, the state in WORK, the answers on purpose."""
-    return ["--game", GAME_RULES, "--state", os.path.join(work, STATE_FILE), "--over", os.path.normpath(ON_PURPOSE)]
+def game_mode_arguments(work, rules=GAME_RULES):
+    """The server's flags of the game mode: the sample's rules (or RULES), the state in WORK, the answers on purpose."""
+    return ["--game", rules, "--state", os.path.join(work, STATE_FILE), "--over", os.path.normpath(ON_PURPOSE)]
 
 
 class GameServer:
@@ -58,20 +58,24 @@ class GameServer:
     WORK/Content, logging to WORK/server.log; once it has listened, a restart takes the same ports and
     the state it kept (WORK/game-state.db)."""
 
-    def __init__(self, server_bin, scenario, work, seconds):
+    def __init__(self, server_bin, scenario, work, seconds, rules=GAME_RULES):
         self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, scaled(seconds)
+        self.rules = rules
         self.port = 0
         self.http_port = 0
         self.process = None
         self.log = None
 
-    def start(self):
-        """Starts the server and waits until it listens; false when it did not."""
+    def start(self, clock_ahead=0):
+        """Starts the server and waits until it listens; false when it did not. CLOCK_AHEAD seconds
+        move the state's clock on first, as if the server had been down so long."""
         path = os.path.join(self.work, "server.log")
         self.log = open(path, "a")
         offset = self.log.tell()
-        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario] + game_mode_arguments(self.work) + [
+        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario] + game_mode_arguments(self.work, self.rules) + [
                    "--content", os.path.join(self.work, "Content"), "--seconds", str(self.seconds)]
+        if clock_ahead:
+            command += ["--clock-ahead", str(clock_ahead)]
         if self.http_port:
             command += ["--http-port", str(self.http_port)]
         for notice in NOTICES:
@@ -164,15 +168,15 @@ def play(command, cwd, env, server, timeout):
     return ("a time-out" if killed else code), "".join(lines)
 
 
-def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=None):
-    """Empties WORK, starts the server there and writes the game sample (whose headless player quits
-    after QUIT_AFTER seconds, write_sample's default without); the server is left down when the walk
-    (None: no walk) starts by asking for it. The server, or None when it did not start."""
+def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=None, rules=GAME_RULES):
+    """Empties WORK, starts the server there (the game mode on RULES) and writes the game sample (whose
+    headless player quits after QUIT_AFTER seconds, write_sample's default without); the server is left
+    down when the walk (None: no walk) starts by asking for it. The server, or None when it did not start."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from check_game_run import write_sample  # noqa: E402
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    server = GameServer(server_bin, scenario, work, seconds)
+    server = GameServer(server_bin, scenario, work, seconds, rules)
     if not server.start() or not write_sample(make_sample, work, quit_after):
         server.stop()
         return None

@@ -55,7 +55,7 @@ void DefaultReplies(Tools::TestGameServer& server)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--game RULES --state FILE [--over FILE]]\n"
+    std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--game RULES --state FILE [--over FILE] [--clock-ahead SECONDS]]\n"
                          "                        [--content DIR [--http-port N] [--edition KEY] [--folder NAME] [--rows N]\n"
                          "                        [--notice TEXT]...] [--seconds N]\n");
     return 2;
@@ -86,6 +86,7 @@ int main(int argc, char** argv)
     std::string gameRules;
     std::string statePath;
     std::string overFile;
+    long clockAhead = 0;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -114,10 +115,12 @@ int main(int argc, char** argv)
             statePath = argv[++i];
         else if (arg == "--over" && hasValue)
             overFile = argv[++i];
+        else if (arg == "--clock-ahead" && hasValue && Number(argv[i + 1], 0, 366L * 86400, clockAhead))
+            ++i;
         else
             return Usage();
     }
-    if (gameRules.empty() != statePath.empty() || (!overFile.empty() && gameRules.empty()))
+    if (gameRules.empty() != statePath.empty() || ((!overFile.empty() || clockAhead != 0) && gameRules.empty()))
         return Usage();
 
     // The game mode plays on the first server, its scenario (if any) as the fallback.
@@ -136,6 +139,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "test-game-server: %s: %s\n", overFile.c_str(), error.c_str());
             return 1;
         }
+        // The state's clock moved on as if the server had been down so long (a test's hours in a moment).
+        if (clockAhead != 0)
+            game.AdvanceClock(static_cast<double>(clockAhead));
         std::printf("game mode: %s, state in %s\n", gameRules.c_str(), statePath.c_str());
     }
 

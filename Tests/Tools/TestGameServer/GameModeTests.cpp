@@ -208,6 +208,55 @@ TEST(GameModeState, RulesThatCannotBeReadAreRefusedWithTheFile)
     EXPECT_NE(error.find(folder / "broken.json"), std::string::npos) << error;
 }
 
+// A test's rules name the sample's as their base and hold only what they change: the rest, and the
+// content folder beside the base, are the base's; a base that is not there or that goes round is
+// refused with the file.
+TEST(GameModeState, RulesOverABaseChangeOnlyWhatTheyName)
+{
+    TestFolder folder;
+    std::ofstream(folder / "hourly.json") << "// a point of energy an hour\n{\"base\": \"" << GAME_MODE_RULES
+                                          << "\", \"energy\": {\"minutes\": 60}, \"clock\": null}";
+    Tools::Game::GameContent base, content;
+    std::string error;
+    ASSERT_TRUE(base.Load(GAME_MODE_RULES, error)) << error;
+    ASSERT_TRUE(content.Load(folder / "hourly.json", error)) << error;
+    EXPECT_EQ(content.RuleInt("energy/minutes", 0), 60);
+    EXPECT_EQ(content.RuleInt("energy/max", 0), base.RuleInt("energy/max", -1));
+    EXPECT_EQ(content.RuleInt("energy/purchasePrice", 0), base.RuleInt("energy/purchasePrice", -1));
+    EXPECT_TRUE(content.Rule("clock").is_null());
+    EXPECT_FALSE(content.Rules().contains("base"));
+    EXPECT_EQ(content.Rule("newPlayer"), base.Rule("newPlayer"));
+    EXPECT_EQ(content.TableNames(), base.TableNames());
+    EXPECT_EQ(content.Rows("StageRow").size(), base.Rows("StageRow").size());
+
+    // A game mode opens on them.
+    {
+        GameMode game;
+        ASSERT_TRUE(game.Open(folder / "hourly.json", folder / "state.db", error)) << error;
+    }
+
+    std::ofstream(folder / "missing.json") << "{\"base\": \"nowhere.json\"}";
+    std::ofstream(folder / "a.json") << "{\"base\": \"b.json\"}";
+    std::ofstream(folder / "b.json") << "{\"base\": \"a.json\", \"content\": \".\"}";
+    std::ofstream(folder / "number.json") << "{\"base\": 3}";
+    struct Case
+    {
+        const char* file;
+        std::string words;
+    };
+    const Case cases[] = {
+        {"missing.json", folder / "nowhere.json" + ": cannot be read"},
+        {"a.json", ": its bases go round or too deep"},
+        {"number.json", folder / "number.json" + ": its base is not a file name"},
+    };
+    for (const Case& c : cases)
+    {
+        Tools::Game::GameContent refused;
+        EXPECT_FALSE(refused.Load(folder / c.file, error)) << c.file;
+        EXPECT_NE(error.find(c.words), std::string::npos) << c.file << ": " << error;
+    }
+}
+
 // ---- The account ----
 
 TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndPath)

@@ -33,12 +33,48 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
 }
 
 const char* KeyField(const std::string& table) { return table == "LevelRow" ? "level" : "id"; }
+
+// A rules file that names a "base" (a rules file, relative to its own folder) holds only what it
+// changes of it: its values are put over the base's (objects key by key, anything else whole), so
+// that a test's rules differ from the sample's in a line. A base's content folder stays relative to
+// the base.
+bool ReadRules(const std::filesystem::path& path, Json& out, std::string& error, int depth = 0)
+{
+    if (!ReadJsonFile(path, out, error))
+        return false;
+    if (!out.is_object() || !out.contains("base"))
+        return true;
+    if (!out["base"].is_string() || depth >= 8)
+    {
+        error = path.string() + (depth >= 8 ? ": its bases go round or too deep" : ": its base is not a file name");
+        return false;
+    }
+    const std::filesystem::path basePath = path.parent_path() / out["base"].get<std::string>();
+    Json base;
+    if (!ReadRules(basePath, base, error, depth + 1))
+        return false;
+    if (!base.is_object())
+    {
+        error = basePath.string() + ": the rules are not an object";
+        return false;
+    }
+    if (base.contains("content") && base["content"].is_string())
+    {
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::absolute(basePath.parent_path() / base["content"].get<std::string>(), ec);
+        base["content"] = folder.string();
+    }
+    out.erase("base");
+    base.merge_patch(out);
+    out = std::move(base);
+    return true;
+}
 } // namespace
 
 bool GameContent::Load(const std::string& rulesPath, std::string& error)
 {
     m_Tables.clear();
-    if (!ReadJsonFile(rulesPath, m_Rules, error))
+    if (!ReadRules(rulesPath, m_Rules, error))
         return false;
     if (!m_Rules.is_object() || !m_Rules.contains("content") || !m_Rules["content"].is_string())
     {

@@ -19,7 +19,8 @@ class GameContent
 {
 public:
     // Reads the rules file and the content folder it names ("content", a path relative to the
-    // rules file). False with the file and what is wrong in error.
+    // rules file). A rules file may name a "base" rules file and hold only what it changes of it.
+    // False with the file and what is wrong in error.
     bool Load(const std::string& rulesPath, std::string& error);
     // For tests: the rules and the tables given as they are.
     void Set(Json rules, std::map<std::string, std::vector<Json>> tables);
