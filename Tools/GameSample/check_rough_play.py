@@ -22,7 +22,9 @@ unchosen, so that Buy asks for a choice (Screenshot-rough-market.png), the serve
 with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again behind the loading window, no screen blank on the way
-(Screenshot-rough-leaving.png, Screenshot-rough-login-waits.png), of a role with the guides off, whose picture notices show over the main
+(Screenshot-rough-leaving.png, Screenshot-rough-login-waits.png); the remembered account then finds on the
+server started again on its state what it had before the server went (the walk reads the coins, the
+listing, the bag and the stages); the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
 (Screenshot-rough-notice-kept.png), which then reaches the main
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
@@ -265,7 +267,7 @@ def run_failures(label, work, walk, code, log):
     started = [m.end() for m in re.finditer(r"^content at ", requests, re.M)]
     if len(started) >= 3:
         after = re.search(r"connection \d+: \((\d+),(\d+)\)", requests[started[2]:])
-        if not after or (after.group(1), after.group(2)) not in (("1", "50"), ("1", "80"), ("1", "60")):
+        if not after or (after.group(1), after.group(2)) not in (("1", "50"), ("1", "71"), ("1", "80"), ("1", "60")):
             failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
     else:
         failures.append("the server was not started three times (%d)" % len(started))
