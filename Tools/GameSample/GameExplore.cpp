@@ -429,6 +429,9 @@ private:
         // A control that closes its window by its name (an OK, a Confirm): what it brings in front
         // comes back, it is not opened from it.
         bool closes = false;
+        // The tap put its window away and brought the main window in front (a card's Visit, which
+        // goes home and shows what the server then sends): what comes next is opened from there.
+        bool wentHome = false;
         double at = -1;
         ScreenState before;
         bool judged = true;
@@ -886,12 +889,14 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
+    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window))
+        m_FrontTap.wentHome = true;
     const Stands stands = StandsOf(front);
     // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
         !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
-        m_Leads.Opened(m_FrontTap.window, front);
+        m_Leads.Opened(m_FrontTap.wentHome ? Game::kWindowMain : m_FrontTap.window, front);
         m_FrontTap.judged = true;
     }
 }
