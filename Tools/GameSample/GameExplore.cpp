@@ -90,6 +90,8 @@ constexpr int32_t kHomeWindows[] = {Game::kWindowMain, Game::kWindowLogin, Game:
 constexpr int32_t kLastWindowId = 999;
 
 constexpr int32_t kLastActions = 30;
+// Below this local scale a part is drawn too small to be seen.
+constexpr float kUnseenScale = 0.01f;
 constexpr int32_t kWayBackEvery = 20;
 // The frames a lifted finger takes to reach the controls, and the steps of a slide (as a walk's).
 constexpr int32_t kSettleFrames = 2;
@@ -381,6 +383,7 @@ private:
     // brought).
     static constexpr double kRouteChance = 0.6;
     static constexpr double kFollowOnChance = 0.85;
+    static constexpr double kFillFormChance = 0.75;
     bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
 
     // Choosing and acting.
@@ -391,7 +394,8 @@ private:
     void PlanBurst(Plan& plan, std::vector<Control>& controls);
     void PlanLongPress(Plan& plan, std::vector<Control>& controls);
     bool PlanDrag(Plan& plan, std::vector<Control>& controls);
-    bool PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen);
+    // NAME: a plain name typed into a cleared field, as a person fills a form before its button.
+    bool PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen, bool name = false);
     // A row of a list tapped twice (the second time it is the row already chosen), then the action
     // of its window where it stands, as a person who picks a listing and buys it.
     bool PlanChosenRow(Plan& plan, const std::vector<Control>& controls);
@@ -425,6 +429,9 @@ private:
         // A control that closes its window by its name (an OK, a Confirm): what it brings in front
         // comes back, it is not opened from it.
         bool closes = false;
+        // The tap put its window away and brought the main window in front (a card's Visit, which
+        // goes home and shows what the server then sends): what comes next is opened from there.
+        bool wentHome = false;
         double at = -1;
         ScreenState before;
         bool judged = true;
@@ -513,6 +520,9 @@ private:
     std::map<int32_t, int32_t> m_WantedAgainAt;
     static constexpr int32_t kWantedAgainAfter = 40;
     bool m_OnRoute = false;
+    // The last tap on the way somewhere changed nothing but a notice (a form's button that says
+    // what the form lacks).
+    bool m_RouteRefused = false;
     // The last tap on a way somewhere, and what the screen showed before it: its control is left
     // off the ways for a while once it led elsewhere but not nearer, or after the second tap after
     // which the same windows showed the same controls (a refused name, a locked feature).
@@ -879,12 +889,14 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
+    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window))
+        m_FrontTap.wentHome = true;
     const Stands stands = StandsOf(front);
     // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
         !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
-        m_Leads.Opened(m_FrontTap.window, front);
+        m_Leads.Opened(m_FrontTap.wentHome ? Game::kWindowMain : m_FrontTap.window, front);
         m_FrontTap.judged = true;
     }
 }
@@ -1017,6 +1029,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         return;
     const std::set<int32_t> now = WindowsOf(shown);
     const std::string control = std::exchange(m_RouteControl, std::string());
+    m_RouteRefused = false;
     // A step that brought the window nearer counts a little against it, one that did not (the
     // map's way leads round in a circle, or nowhere) a whole try.
     int32_t nearest = 0;
@@ -1050,6 +1063,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
             m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
         return;
     }
+    m_RouteRefused = true;
     if (++m_RouteMisses[control] >= 2)
     {
         m_RouteMisses.erase(control);
@@ -1341,13 +1355,19 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
     return true;
 }
 
+// A name, as a person types into a name or a search field.
+std::string NameToType(Random& random)
+{
+    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao", "CaoCao"};
+    return kNames[random.Below(int32_t(std::size(kNames)))];
+}
+
 // Texts a person types: words, digits, blanks, Chinese, emoji and a line far too long.
 std::string TextToType(Random& random)
 {
-    // Half of the time a name, as a person types into a name or a search field.
-    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao", "CaoCao"};
+    // Half of the time a name.
     if (random.Chance(0.45))
-        return kNames[random.Below(int32_t(std::size(kNames)))];
+        return NameToType(random);
     static const char* kTexts[] = {"guan yu", "12345", "   ", "\xE5\x88\x98\xE5\xA4\x87\xE5\x85\xB3\xE7\xBE\xBD",
                                    "\xF0\x9F\x98\x80\xF0\x9F\x8F\xAF", "a b  c", "Caf\xC3\xA9 \xE4\xB8\x89\xE5\x9B\xBD", "0", "-7"};
     if (random.Chance(0.12))
@@ -1384,7 +1404,7 @@ void Explorer::PlanKeys(Plan& plan)
     }
 }
 
-bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen)
+bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen, bool name)
 {
     // What the field holds, in characters: the one with the keyboard, or the one about to be tapped.
     size_t held = 0;
@@ -1392,7 +1412,7 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     {
         std::vector<size_t> inputs;
         for (size_t i = 0; i < controls.size(); ++i)
-            if (controls[i].input)
+            if (controls[i].input && !(name && IsHud(controls[i].window)))
                 inputs.push_back(i);
         if (inputs.empty())
             return false;
@@ -1415,7 +1435,7 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     }
     // Mostly what the field holds goes first, as a person clears a name to write another: all of
     // it, however long (a 300-character line typed twice), so that the new name is the whole name.
-    if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.75))
+    if ((held > 0 || !keyboardOpen) && (name || m_Random.Chance(0.75)))
     {
         plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
         // A walk's key step presses a key at most 50 times: a longer text takes several.
@@ -1426,14 +1446,14 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
         }
         plan.what += " (cleared)";
     }
-    const std::string text = TextToType(m_Random);
+    const std::string text = name ? NameToType(m_Random) : TextToType(m_Random);
     std::string quoted = "\"";
     for (char ch : text)
         quoted += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
     quoted += "\"";
     plan.moves.push_back(Move::Text(text, "key " + quoted));
     plan.what += text.size() > 40 ? ": a line of " + std::to_string(text.size()) + " characters" : ": " + quoted;
-    if (m_Random.Chance(0.4))
+    if (!name && m_Random.Chance(0.4))
         PlanKeys(plan);
     if (m_Random.Chance(0.4))
     {
@@ -1548,12 +1568,6 @@ Plan Explorer::Choose()
     if (PlanStateCheck(plan, controls))
         return plan;
     const bool keyboard = ios::FirstResponder() != nullptr;
-    // On its way somewhere, a person taps on rather than wander off.
-    const bool onRoute = std::exchange(m_OnRoute, false);
-    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls))
-        return plan;
-    if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
-        return plan;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
     bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false;
@@ -1567,6 +1581,19 @@ Plan Explorer::Choose()
                 emptyInput = emptyInput || !Alive(field->get_text().Get()) || field->get_text()->get_Length() == 0;
         untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
     }
+    // On its way somewhere, a person taps on rather than wander off; a form on the way (a name to
+    // give, empty or just refused) is filled with a plain name before its button.
+    const bool onRoute = std::exchange(m_OnRoute, false);
+    const bool refused = std::exchange(m_RouteRefused, false);
+    if (onRoute && (emptyInput || (refused && hasInput)) && m_Random.Chance(kFillFormChance) && PlanTyping(plan, controls, keyboard, true))
+    {
+        m_OnRoute = true;
+        return plan;
+    }
+    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls))
+        return plan;
+    if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
+        return plan;
     enum Kind
     {
         Tap,
@@ -2347,6 +2374,10 @@ ScreenState Explorer::Snapshot()
             stack.pop_back();
             Ref<GameObject> o = t->get_gameObject();
             if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            // A part scaled to nothing is not seen, with all it holds (a cell of a list that
+            // grows in one by one, the rest shown at once by a tap).
+            if (const ZorvoEngine::Vector3 scale = t->get_localScale(); std::fabs(scale.x) < kUnseenScale || std::fabs(scale.y) < kUnseenScale)
                 continue;
             uint64_t h = 1469598103934665603ull;
             // Where it stands: a list scrolled, a marker moved to the row chosen.
