@@ -23,7 +23,9 @@
 - a marked-down price shows the list price struck through; a reward box's counts lie clear of
   their icons; the notice tips show clear of the battle's unit cards;
 - the rankings of the sample's scenario give the player's own record as the player's row in the
-  list gives it (level and name), and the training options it sends have their rows.
+  list gives it (level and name), and the training options it sends have their rows;
+- each of a role's options has a counter of its own, which its Upgrade raises, and a notice tip
+  stays readable to the end of its life.
 
 Exit code 0 when all holds.
 """
@@ -33,6 +35,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sample_reach  # noqa: E402
+
+# The least alpha a faded tip is still read at.
+READABLE_TIP_ALPHA = 0.5
 
 # Texts that windows share for different uses: an amount alone, with no name in it.
 SHARED_AMOUNT_TEXTS = {
@@ -468,6 +473,24 @@ def failures(content, scenario):
                     for pair in (row or {}).get("pairs", []):
                         if not 1 <= pair.get("first", 0) <= 28 or 20040 + pair["first"] not in texts:
                             found.append("training option %s moves stat %s, which has no name" % (option, pair.get("first")))
+    # A tip fades to the notice window's fade alpha a second after it shows and stays to its third:
+    # faded out, a sentence goes before it is read.
+    for node in walk(files["dialogs.json"]):
+        notice = node.get("NoticeWindow") if isinstance(node.get("NoticeWindow"), dict) else None
+        if notice is not None and notice.get("fadeAlpha", 0) < READABLE_TIP_ALPHA:
+            found.append("dialogs.json: the notice tips fade to %s, out of reading before their life ends (at least %s)" %
+                         (notice.get("fadeAlpha", 0), READABLE_TIP_ALPHA))
+    # An option's Upgrade raises the counter its row names: two rows of a role on one counter rise
+    # together for one payment.
+    counters = {}
+    for row in tables(files, "Mod4Sub23Row"):
+        if row.get("actionId"):
+            key = (row.get("roleType"), row.get("value1"))
+            if key in counters:
+                found.append("the options %s and %s of role type %s share counter %s: one Upgrade raises both" %
+                             (counters[key], row.get("actionId"), key[0], key[1]))
+            else:
+                counters[key] = row.get("actionId")
     return found
 
 

@@ -249,8 +249,11 @@ void Win112View::Refresh()
 {
     if (!ctrl)
         ctrl = Win112Ctrl::Instance();
+    // Only the labels the layout has are given their texts: a text for a label it lacks is shown
+    // nowhere and need not be in the text table.
     for (int32_t i = 0; i < kLabels; ++i)
-        ViewWidgets::SetText(labels[static_cast<size_t>(i)], GameText::GetText(kLabelTextIds[static_cast<size_t>(i)]));
+        if (!IsDead(labels[static_cast<size_t>(i)].Get()))
+            ViewWidgets::SetText(labels[static_cast<size_t>(i)], GameText::GetText(kLabelTextIds[static_cast<size_t>(i)]));
     ItemCell& current = cells[kCurrentPrizeCell];
     if (ctrl->allClaimed && ctrl->GetCurrentPrize())
     {

@@ -333,6 +333,39 @@ TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIs
     EXPECT_EQ(other->Ask(1, 71, LoginPayload("someone.else", "secret1"))[0].payload, Bytes{3});
 }
 
+// The map's lines: the rules' three, the third closed. An open line is moved to (its answer 0, then
+// the map entry on it) and kept for the next login; the closed one and one beyond are refused.
+TEST_F(GameModeServer, AnOpenLineIsMovedToAndKeptAtTheNextLoginAndAClosedOneIsRefused)
+{
+    Start();
+    // The line byte of the map entry (after the map id and the place's x and z), and the last
+    // frame of a pair among frames (none: an empty payload).
+    const auto line = [](const std::vector<Frame>& frames) {
+        const std::vector<Frame> entries = Of(frames, 2, 1);
+        return entries.empty() || entries.back().payload.size() <= 10 ? -1 : int{entries.back().payload[10]};
+    };
+    const auto answer = [](const std::vector<Frame>& frames, uint8_t main, uint8_t sub) {
+        const std::vector<Frame> of = Of(frames, main, sub);
+        return of.empty() ? Bytes{} : of.back().payload;
+    };
+    {
+        auto c = Connect();
+        EXPECT_EQ(line(NewPlayer(*c, "Qiao", 1, 1)), 1);
+        EnterMap(*c);
+        EXPECT_EQ(answer(c->Ask(2, 18, {}, 2, 18), 2, 18), Bytes({3, 1, 1, 0}));
+        const std::vector<Frame> moved = c->Ask(2, 17, Bytes{2}, 2, 1);
+        EXPECT_EQ(Pairs(moved), "2,17 2,1");
+        EXPECT_EQ(answer(moved, 2, 17), Bytes{0});
+        EXPECT_EQ(line(moved), 2);
+        EXPECT_EQ(answer(c->Ask(2, 17, Bytes{3}, 2, 17), 2, 17), Bytes{2}) << "the closed line";
+        EXPECT_EQ(answer(c->Ask(2, 17, Bytes{4}, 2, 17), 2, 17), Bytes{2}) << "a line the map lacks";
+        EXPECT_EQ(answer(c->Ask(2, 17, Bytes{2}, 2, 17), 2, 17), Bytes{4}) << "the line the player is on";
+        c->Send(1, 9, ByteWriter().U32(10001));
+    }
+    auto again = Connect();
+    EXPECT_EQ(line(again->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1)), 2) << "the line kept";
+}
+
 // A social login (kind 1) enters the account of its user: made at the first login, found at the next
 // ones, kept with the server started again; the token the social client issued is the credential.
 TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsItsCredential)

@@ -707,4 +707,29 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     EXPECT_TRUE(q->Until(0, 0, 300).empty());
 }
 
+// ---- Gift codes ----
+
+TEST_F(GameSocial, AGiftCodeGivesItsRewardsOnceAndTheStateKeepsThatItWasGiven)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const int64_t silver = Count(1, 6001);
+    const std::vector<Frame> given = c->Ask(4, 167, Text("SPRING"), 4, 167);
+    ASSERT_EQ(Pairs(given), "3,2 3,100 4,167");
+    EXPECT_EQ(Answer(given, 3, 100).payload, ByteWriter().U8(3).U8(1).U16(6001).U32(100).Data());
+    EXPECT_EQ(Answer(given, 4, 167).payload, Bytes{1});
+    EXPECT_EQ(Count(1, 6001), silver + 100);
+    // The same code again, and after a second login with the server started again: had already.
+    EXPECT_EQ(Answer(c->Ask(4, 167, Text("SPRING"), 4, 167), 4, 167).payload, Bytes{5});
+    EXPECT_EQ(Answer(c->Ask(4, 167, Text("spring"), 4, 167), 4, 167).payload, Bytes{2}) << "a code it does not list";
+    EXPECT_EQ(Answer(c->Ask(4, 167, Text(""), 4, 167), 4, 167).payload, Bytes{2});
+    Restart();
+    auto again = Connect();
+    Again(*again, 7);
+    const std::vector<Frame> twice = again->Ask(4, 167, Text("SPRING"), 4, 167);
+    EXPECT_EQ(Pairs(twice), "4,167");
+    EXPECT_EQ(Answer(twice, 4, 167).payload, Bytes{5});
+    EXPECT_EQ(Count(1, 6001), silver + 100);
+}
+
 } // namespace

@@ -314,6 +314,75 @@ void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags)
 }
 
 // Into the game: the roles, formations, skill pages, the login reply and a moment later the map.
+// ---- The map's lines ----
+// The rules' "map/lines" say which lines of the map are open (their count the list's); the player's
+// line is kept in the state ("map.line"), the rules' "map/mode" until the player moves.
+std::vector<bool> Lines(Request& r)
+{
+    std::vector<bool> lines;
+    const Json& list = r.Content().Rule("map/lines");
+    if (list.is_array())
+        for (const Json& open : list)
+            lines.push_back(open.is_boolean() ? open.get<bool>() : false);
+    return lines;
+}
+
+int64_t LineOf(Request& r) { return GetNumber(r, "map.line").value_or(r.Content().RuleInt("map/mode", 1)); }
+
+// (2,1): the map, the player's place on it, its line and the map's name.
+Bytes MapEntryFrame(Request& r)
+{
+    const Json& map = r.Content().Rule("map");
+    ByteWriter entry;
+    entry.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101)));
+    WriteF32(entry, static_cast<float>(map.value("x", 36.0)));
+    WriteF32(entry, static_cast<float>(map.value("z", 30.0)));
+    entry.U8(static_cast<uint8_t>(LineOf(r))).U32(static_cast<uint32_t>(GameContent::Int(map, "value")));
+    entry.U8(0).U16(0).U8(0);
+    WriteText(entry, map.value("name", std::string()));
+    return entry.Data();
+}
+
+// (2,18): the count of the map's lines and whether each is open.
+bool OnLines(Request& r)
+{
+    const std::vector<bool> lines = Lines(r);
+    if (r.Player() == 0 || lines.empty())
+        return false;
+    ByteWriter w;
+    w.U8(static_cast<uint8_t>(lines.size()));
+    for (const bool open : lines)
+        w.U8(open ? 1 : 0);
+    r.Send(2, 18, w);
+    return true;
+}
+
+// (2,17): u8 line. An open line of the map that is not the player's own: the player moves to it
+// (answer 0, then the map entry on that line); a line that is not open or not the map's: 2.
+bool OnMoveLine(Request& r)
+{
+    const std::vector<bool> lines = Lines(r);
+    if (r.Player() == 0 || lines.empty())
+        return false;
+    const uint8_t line = r.In().U8();
+    constexpr uint8_t kMoved = 0, kNotOpen = 2, kNotNow = 4;
+    if (!r.In().End() || line < 1 || line > lines.size() || !lines[line - 1u])
+    {
+        r.Note("the line " + std::to_string(line) + " is not open");
+        r.Refuse(2, 17, ByteWriter().U8(kNotOpen));
+        return true;
+    }
+    if (line == LineOf(r))
+    {
+        r.Refuse(2, 17, ByteWriter().U8(kNotNow));
+        return true;
+    }
+    SetNumber(r, "map.line", line);
+    r.Send(2, 17, ByteWriter().U8(kMoved));
+    r.Send(2, 1, MapEntryFrame(r));
+    return true;
+}
+
 void EnterGame(Request& r)
 {
     const auto self = Self(r);
@@ -351,15 +420,7 @@ void EnterGame(Request& r)
     WriteFlagBytes(login, Flags(r, 1));
     login.U8(0).F64(r.Now()).U16(2).U16(3);
     r.Send(1, 71, login, 30);
-    const Json& map = r.Content().Rule("map");
-    ByteWriter entry;
-    entry.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101)));
-    WriteF32(entry, static_cast<float>(map.value("x", 36.0)));
-    WriteF32(entry, static_cast<float>(map.value("z", 30.0)));
-    entry.U8(static_cast<uint8_t>(GameContent::Int(map, "mode", 1))).U32(static_cast<uint32_t>(GameContent::Int(map, "value")));
-    entry.U8(0).U16(0).U8(0);
-    WriteText(entry, map.value("name", std::string()));
-    r.Send(2, 1, entry, 330);
+    r.Send(2, 1, MapEntryFrame(r), 330);
 }
 
 bool OnQuickStart(Request& r)
@@ -537,6 +598,8 @@ void RegisterAccount(GameRules& rules)
     rules.On(1, 72, OnCreateRole);
     rules.On(1, 9, OnLogout);
     rules.On(2, 2, OnMapEntry);
+    rules.On(2, 18, OnLines);
+    rules.On(2, 17, OnMoveLine);
     rules.EnterGameReplaces(CoreReplacesAtEntry);
 }
 } // namespace Tools::Game

@@ -29,7 +29,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterGiveUp,
 };
 
-// Tasks, sign-in days, mail, chat, groups, formations, rankings.
+// Tasks, sign-in days, mail, chat, groups, formations, rankings, gift codes.
 const RegisterFn kSocialFeatures[] = {
     RegisterTasks,
     RegisterSignIn,
@@ -38,6 +38,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterGroups,
     RegisterFormations,
     RegisterRankings,
+    RegisterGiftCodes,
 };
 
 template<size_t N>

@@ -32,6 +32,8 @@ void RegisterGroups(GameRules& rules);
 void RegisterFormations(GameRules& rules);
 // The rankings of the state's players and the own position (RankingFeature.cpp).
 void RegisterRankings(GameRules& rules);
+// Gift codes given once to a player (GiftCodeFeature.cpp).
+void RegisterGiftCodes(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -15,6 +15,7 @@
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace Game
 {
@@ -240,5 +241,16 @@ TEST_F(TimedRewardWindowTest, TheSpecialRewardsTitleTimeMarksAndClaimButton)
     view->OnClosePanels();
     EXPECT_FALSE(Shown(view->extraPanel));
     EXPECT_FALSE(Shown(view->previewPanel));
+}
+TEST_F(TimedRewardWindowTest, OnlyTheLabelsTheLayoutHasAskForTheirTexts)
+{
+    // The layout has the first label alone: its text is shown, and the texts of the labels it lacks
+    // are not asked for (the sample's text table has none of them).
+    UseText(221901, "Timed reward");
+    LogCapture log;
+    Open();
+    EXPECT_EQ(TextOf(view->labels[0]), "Timed reward");
+    for (int32_t id = 221902; id <= 221911; ++id)
+        EXPECT_FALSE(log.ContainsSubstring("GameText.GetText: no text " + std::to_string(id) + " ")) << id;
 }
 } // namespace Game
