@@ -426,10 +426,39 @@ void ShutdownWebStreams()
     // Joined outside the lock: a stopping thread takes it to abort its writer.
     for (WebStream* stream : streams)
         stream->m_Thread.WaitForExit(true);
+    // The writers go now, while the file systems their open files and folders belong to are still
+    // there: a request that releases its stream later (or never) would otherwise free the writer
+    // after them, leaving its open files behind.
+    for (WebStream* stream : streams)
+    {
+        FileStream* writer = nullptr;
+        {
+            Mutex::AutoLock lock(GlobalLock());
+            std::swap(writer, stream->m_FileStream);
+        }
+        delete writer;
+        Mutex::AutoLock lock(stream->m_QueueMutex);
+        for (auto& queued : stream->m_Queue)
+            stream->ReturnDownloadBuffer(queued.second);
+        stream->m_Queue.clear();
+    }
 }
 
 int GetLiveWebStreamCount()
 {
     Mutex::AutoLock lock(GlobalLock());
     return static_cast<int>(LiveStreams().size());
+}
+
+namespace
+{
+// Engine shutdown stops the listed streams and frees their writers before the file systems go;
+// ordered after the download-buffer pool so that it runs first and the queued buffers it hands back
+// are freed with the pool.
+void ShutdownWebStreamsAtEngineShutdown(void*)
+{
+    ShutdownWebStreams();
+}
+
+void* gShutdownRegistration = RegisterStaticInitEntry(nullptr, nullptr, ShutdownWebStreamsAtEngineShutdown, 1);
 }

@@ -95,7 +95,8 @@ private:
 
 // Once per frame: the level bookkeeping of every listed stream.
 void UpdateAllWebStreams();
-// Engine shutdown: every listed stream stops its thread; the list is emptied.
+// Engine shutdown (run by its cleanups): every listed stream stops its thread and frees its writer
+// with the writer's open files and folder; the list is emptied. A stream released later frees the rest.
 void ShutdownWebStreams();
 // Number of streams in the live list.
 int GetLiveWebStreamCount();

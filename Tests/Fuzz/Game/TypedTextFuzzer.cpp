@@ -190,6 +190,8 @@ void Price(const Ref<String>& text)
     ctrl->SetBagItems({std::make_shared<ItemInfo>(ItemInfo::FromRecord(record, 1))});
     ctrl->ChooseBagItem(0);
     ctrl->price = 0;
+    // Sell reads the price only from the open price box (with it closed it opens the box).
+    m.window->ShowPricePanel(true);
     m.window->SetPriceText(text);
     const Ref<String> typed = m.window->GetPriceText();
     BagWindowWidgets::Click(m.window->sellButton);

@@ -326,6 +326,38 @@ TEST_F(WebStreamTest, ReleasingAWaitingStreamStopsItsThread)
     EXPECT_EQ(GetLiveWebStreamCount(), 0);
 }
 
+TEST_F(WebStreamTest, ShutdownFreesAHalfWrittenStreamsFilesWhileTheFileSystemLives)
+{
+    // A download cut short by the engine's shutdown: its writer holds the entries folder and the
+    // open lock and entry files. The request may release the stream only after the file systems
+    // are gone, so shutdown frees the writer while they are still there.
+    std::vector<WebStreamEntry> entries = {{"CAB-shutdown", Pattern(200000, 5)}, {"second", Pattern(200000, 6)}};
+    WebStreamOptions options;
+    options.compressed = false;
+    std::string file = BuildWebStream(entries, options);
+    WebStream* stream = new WebStream(nullptr, 0, 0, 0);
+    stream->Retain();
+    size_t part = 2 * kDownloadBufferSize + 10;
+    ASSERT_LT(part, file.size());
+    stream->Feed(Bytes(file), static_cast<uint32_t>(part), false);
+    // The writer is read once the thread has handed back the two full buffers it was given; the
+    // third, partly filled, waits for more bytes.
+    for (int i = 0; i < 200 && stream->GetBuffersHeld() > 1; ++i)
+        ThreadSleep(0.01);
+    ASSERT_EQ(stream->GetBuffersHeld(), 1);
+    ASSERT_NE(stream->GetFileStream(), nullptr);
+    std::string folder = stream->GetFileStream()->GetEntriesFolder();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_TRUE(FileSystemEntry(folder).Exists());
+    EXPECT_EQ(GetLiveWebStreamCount(), 1);
+
+    ShutdownWebStreams();
+    EXPECT_EQ(GetLiveWebStreamCount(), 0);
+    EXPECT_EQ(stream->GetFileStream(), nullptr);
+    EXPECT_FALSE(FileSystemEntry(folder).Exists());
+    stream->Release();
+}
+
 TEST(CompressedStreamAllocator, OneCachedBlockSharedOneDecoderAtATime)
 {
     ReleaseCompressedStreamBlock();
