@@ -386,9 +386,9 @@ def main():
                     "(3,31) 5 bytes", "(4,2) 2 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
-    # The second save was refused, and the window went back to the formation the server kept.
-    if requests.count("(4,9) 17 bytes") < 2 or "Win13Ctrl: the save of formation 1 was refused; the window shows the formation the server kept" not in log:
-        failures.append("the formation's saves were not taken and refused (%d saves)" % requests.count("(4,9) 17 bytes"))
+    # Both saves of the formation were taken: the server keeps what the player dragged.
+    if requests.count("(4,9) 17 bytes") < 2 or "Win13Ctrl: the save of formation 1 was refused" in log:
+        failures.append("the formation's saves were not both taken (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
     # Claim and Buy were tapped five times fast: one claim of task 1 and one purchase went out (the
