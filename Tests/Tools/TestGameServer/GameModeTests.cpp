@@ -684,7 +684,6 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"a listing of a negative bag slot", 9, 1, ByteWriter().U8(1).I32(-1).U32(1).U32(100), Bytes{3}},
         {"a listing of more pieces than held", 9, 1, ByteWriter().U8(1).I32(3).U32(2).U32(100), Bytes{3}},
         {"a listing at no price", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0), Bytes{2}},
-        {"a listing at a price past the game's", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0x80000000u), Bytes{2}},
         {"a purchase of a listing there is not", 9, 3, ByteWriter().U32(1), Bytes{2}},
         {"a withdrawal of a listing there is not", 9, 2, ByteWriter().U32(1), Bytes{2}},
         {"a market page of kinds upside down", 9, 4, Bytes{120, 110, 0}, Bytes{2}},

@@ -416,6 +416,18 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     auto other = Connect();
     Again(*other, 8);
     EXPECT_EQ(Count(2, 3103), 1) << "the bow bought is kept";
+
+    // The highest price the sell page takes, an unsigned 32-bit number, is listed and told as asked;
+    // no purse pays it.
+    auto c = Connect();
+    NewPlayer(*c, "Wei");
+    const std::vector<Frame> dear = c->Ask(9, 1, ByteWriter().U8(1).I32(1).U32(1).U32(0xFFFFFFFFu), 9, 1);
+    ASSERT_EQ(Pairs(dear), "3,2 4,101 9,9 9,1");
+    const Listing helm3 = Listings(dear[2].payload, 1, 1, true)[0];
+    EXPECT_EQ(helm3.price, 0xFFFFFFFFu);
+    EXPECT_EQ(Listings(Last(other->Ask(9, 4, Bytes{110, 115, 0}), 9, 4).payload, 3, 1, false)[0].price, 0xFFFFFFFFu);
+    EXPECT_EQ(other->Ask(9, 3, ByteWriter().U32(helm3.id))[0].payload, Bytes{3}) << "too few coins";
+    EXPECT_EQ(Count(3, 3110), 0);
 }
 
 // ---- Training ----

@@ -63,7 +63,7 @@ int64_t KindOf(const GameContent& content, int64_t item)
 
 void WriteListing(ByteWriter& w, const Listing& l)
 {
-    w.U32(static_cast<uint32_t>(l.id)).Raw(l.item.Wire()).I32(static_cast<int32_t>(l.price)).I32(static_cast<int32_t>(l.seller)).F64(l.at);
+    w.U32(static_cast<uint32_t>(l.id)).Raw(l.item.Wire()).U32(static_cast<uint32_t>(l.price)).I32(static_cast<int32_t>(l.seller)).F64(l.at);
 }
 
 std::vector<Listing> ReadListings(Query& q)
@@ -188,7 +188,9 @@ bool OnSell(Request& r)
     ItemRecord listed;
     int64_t fee = 0;
     int where = -1;
-    if (!r.In().End() || one != 1 || quantity == 0 || quantity > 255 || price == 0 || price > 0x7FFFFFFF)
+    // The price is the sell page's field, an unsigned 32-bit number as the record carries it: any of
+    // them is a price a player may ask (whoever buys pays it from a purse of the same width).
+    if (!r.In().End() || one != 1 || quantity == 0 || quantity > 255 || price == 0)
         result = kSellBad;
     else if (held == bag.end() || held->second.holder != 255 || CountItem(r, held->second.itemId) < quantity ||
              (!Stacks(r.Content(), held->second.itemId) && quantity != 1))
