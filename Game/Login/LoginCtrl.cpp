@@ -240,29 +240,36 @@ void LoginCtrl::ConnectRoutine(const std::string& host, std::function<void()> on
 
 void LoginCtrl::SendAccountLogin()
 {
-    m_LoginPending = true;
     SettingsStore::Instance()->RememberAccount(m_Account, m_Password);
     SendLoginRequest(0, m_Account, m_Password, 1);
+    AwaitLoginReply();
+}
+
+void LoginCtrl::AwaitLoginReply()
+{
+    // A request that could not go (the connection ended while the attempt connected or checked
+    // the version) leaves nothing to wait for: the login may be tried again.
+    if (!NetManager::HasSocket())
+        return;
+    m_LoginPending = true;
     NetManager::SetAwaitingReply(true);
 }
 
 void LoginCtrl::SendSocialLogin()
 {
-    m_LoginPending = true;
     uint8_t fresh = 1;
     const Ref<String> id = String::New(m_Account);
     for (const Ref<AccountEntry>& a : *SettingsStore::Instance()->GetAccounts())
         if (a->AccountName.Get() && a->AccountName->View().substr(0, id->View().size()) == id->View())
             fresh = 0;
     SendLoginRequest(1, m_Account, m_Password, fresh);
-    NetManager::SetAwaitingReply(true);
+    AwaitLoginReply();
 }
 
 void LoginCtrl::SendQuickStart()
 {
-    m_LoginPending = true;
     SendQuickStartRequest();
-    NetManager::SetAwaitingReply(true);
+    AwaitLoginReply();
 }
 
 void LoginCtrl::SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra)

@@ -61,6 +61,8 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void SendAccountLogin();
     void SendSocialLogin();
     void SendQuickStart();
+    // After a login's request: waits for its reply, unless the connection has ended.
+    void AwaitLoginReply();
     static void SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra);
     // The scene change of the return to the login screen (the map left), installed by the game's
     // entry; none: the change takes one frame.

@@ -284,6 +284,14 @@ void Win18Ctrl::OnShopSlotsReply()
         return;
     }
     selection.clear();
+    // The slots page is a way into the shop, not a page of its own: the way back from the shop
+    // brings this window again on a page of its lists, rather than on the slots page, whose
+    // showing would lead straight back into the shop.
+    if (page == kSlotsPage)
+    {
+        page = 0;
+        ChoosePage();
+    }
     UIManager::Back();
     UIManager::Navigate(Win80Ctrl::kWindowId, {Win80Ctrl::kSlotPanel, 253, 0});
 }

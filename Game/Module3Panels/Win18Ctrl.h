@@ -22,6 +22,8 @@ class Win18Ctrl final : public Singleton<Win18Ctrl>
 public:
     static constexpr int32_t kWindowId = 18;
     static constexpr int32_t kMode = 2;
+    // The page of the tab that leads into the shop's slots (window 80), which shows no list of its own.
+    static constexpr int32_t kSlotsPage = 2;
     static constexpr int32_t kBadPosition = 2147483647;
 
     // A selected position with what stood there when it was picked: the role index (page 0) or

@@ -1134,7 +1134,32 @@ std::string Explorer::Describe()
     out += shown.size() > 1 ? "s " : " ";
     for (size_t i = 0; i < shown.size(); ++i)
         out += (i == 0 ? "" : ", ") + std::to_string(shown[i].id);
-    return out + " (front first)";
+    out += " (front first)";
+    // What keeps the screen from settling, when something does: a window on its way in, the waits
+    // still pending.
+    for (const ShownWindow& w : shown)
+        if (const float scale = w.window->CachedTransform()->get_localScale().x; scale < 0.999f)
+        {
+            char grown[64];
+            std::snprintf(grown, sizeof grown, ", window %d at scale %.3f", w.id, double(scale));
+            out += grown;
+        }
+    if (Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance(); waits != nullptr && waits->Count() > 0)
+    {
+        static const char* kKinds[] = {"local", "window load", "network"};
+        out += ", waiting for";
+        for (const Game::RequestWaitEntry& e : waits->Entries())
+        {
+            const int32_t kind = std::clamp(int32_t(e.kind), 0, 2);
+            char entry[96];
+            if (e.kind == Game::RequestWaitKind::Network)
+                std::snprintf(entry, sizeof entry, " (%d,%d) (network, %.0f s left)", e.module, e.sub, double(e.timeLeft));
+            else
+                std::snprintf(entry, sizeof entry, " (%d,%d) (%s, for %.0f s)", e.module, e.sub, kKinds[kind], double(e.waited));
+            out += entry;
+        }
+    }
+    return out;
 }
 
 bool Explorer::TapWayBack(std::string& tapped)

@@ -537,7 +537,7 @@ void GiveUpWindow::ShowPage()
             m_Items = std::make_unique<Win18ItemsPanel>(*this);
         m_Current = m_Items.get();
         break;
-    case 2: Win18Ctrl::RequestShopSlots(); return;
+    case Win18Ctrl::kSlotsPage: Win18Ctrl::RequestShopSlots(); return;
     default: return;
     }
     m_Current->Show();

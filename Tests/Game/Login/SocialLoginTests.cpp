@@ -184,6 +184,21 @@ TEST_F(SocialLoginTest, TheStartedBindAndAClosedConnectionReachTheClient)
     EXPECT_FALSE(FacebookLoginCtrl::IsLoggedIn());
 }
 
+TEST_F(SocialLoginTest, ALoginWhoseConnectionEndedBeforeItsRequestWentWaitsForNothing)
+{
+    // The connection ends (dropped, or a request timed out) while the attempt was still connecting
+    // or checking the version: its request goes nowhere, and the next tap may try again.
+    LoginCtrl* login = LoginCtrl::Instance();
+    Connect();
+    NetManager::DropConnection("the test ends it");
+    login->SendQuickStart();
+    EXPECT_FALSE(login->IsLoginPending());
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+    login->SendAccountLogin();
+    EXPECT_FALSE(login->IsLoginPending());
+    EXPECT_FALSE(NetManager::IsAwaitingReply());
+}
+
 TEST_F(SocialLoginTest, GameTimeStandsStillWhileTheClientCoversTheGame)
 {
     // This program runs without a time manager; the time scale needs one.

@@ -140,6 +140,11 @@ TEST_F(GiveUpWindowTest, TheRolesPageListsTheOtherRolesAndTheTabsSwitchPages)
     EXPECT_EQ(ctrl().page, 2);
     EXPECT_EQ(window->CurrentPanel(), roles);
     EXPECT_EQ(Sent(3, 34), (Tools::Bytes{0}));
+    // Its reply leads into the shop; the way back from there shows a page of the lists again, not
+    // the slots page, whose showing would lead into the shop once more.
+    ctrl().opened = true;
+    ctrl().OnShopSlotsReply();
+    EXPECT_EQ(ctrl().page, 0);
 }
 
 TEST_F(GiveUpWindowTest, TheSelectionStopsAtTenAndTheGridShowsItsRows)
