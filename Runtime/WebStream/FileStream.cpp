@@ -68,6 +68,21 @@ FileStream::~FileStream()
     }
     if (m_AcquiredMemoryFileSystem && GetFileSystemPointer() != nullptr)
         GetFileSystem().ReleaseMemoryFileSystem();
+    // A stream released after the file systems went (a request its owner frees at the very end)
+    // still frees its open files; their handlers went with the file systems, so they are not asked.
+    DropFileWithoutHandler(m_EntryFile);
+    DropFileWithoutHandler(m_LockFile);
+}
+
+void FileStream::DropFileWithoutHandler(FileAccessor*& file)
+{
+    if (file == nullptr)
+        return;
+    file->Entry().m_Handler = nullptr;
+    file->Entry().m_AccessorHandler = nullptr;
+    file->Entry().m_Handle = nullptr;
+    delete file;
+    file = nullptr;
 }
 
 void FileStream::Finish()

@@ -80,6 +80,10 @@ private:
     FileAccessor* m_EntryFile = nullptr;
     FileAccessor* m_LockFile = nullptr;
     uint64_t m_BytesWritten = 0;
+
+private:
+    // Frees an open file whose file system is gone, without its (destroyed) handler.
+    static void DropFileWithoutHandler(FileAccessor*& file);
 };
 
 struct LzmaDecoderState;

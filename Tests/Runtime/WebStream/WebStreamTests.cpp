@@ -358,6 +358,22 @@ TEST_F(WebStreamTest, ShutdownFreesAHalfWrittenStreamsFilesWhileTheFileSystemLiv
     stream->Release();
 }
 
+TEST_F(WebStreamTest, AStreamReleasedAfterTheFileSystemsWentFreesItsOpenFiles)
+{
+    // A finished stream in memory keeps its lock file open for as long as it lives, and shutdown
+    // leaves it alone (its bundle may still read it); its request may release it after the file
+    // systems are gone. Its files are freed then without their handlers (the leak checker of the
+    // sanitizer builds sees them otherwise).
+    WebStream* stream = Decode(BuildWebStream(SampleEntries()));
+    ASSERT_TRUE(stream->IsFinished());
+    ASSERT_EQ(GetLiveWebStreamCount(), 0);
+    ShutdownWebStreams();
+    ASSERT_NE(stream->GetFileStream(), nullptr);
+    DestroyFileSystem();
+    stream->Release();
+    CreateFileSystem();
+}
+
 TEST(CompressedStreamAllocator, OneCachedBlockSharedOneDecoderAtATime)
 {
     ReleaseCompressedStreamBlock();

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Mesh/MeshVertexFormat.h"
 
 // The vertex stage of the programs that only place their positions: through the model-view-projection
 // matrix.
@@ -139,6 +140,9 @@ void GLESDeviceTest::TearDown()
         SetGfxDevice(nullptr);
         DestroyGfxDevice(m_Device);
         m_Device = nullptr;
+        // The mesh formats keep the declarations they got from this device by its address; the next
+        // test's device may be made at the same address and would be handed this one's.
+        GetMeshVertexFormatManager().ClearDeclarationCaches();
     }
     if (m_Context != nullptr)
     {
