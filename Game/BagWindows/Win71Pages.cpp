@@ -464,6 +464,8 @@ void Win71BagPage::Close()
     m_CurrentIndex = -1;
 }
 
+void Win71BagPage::StepAway() { UIManager::Back(); }
+
 // ---- The equipment candidate page ------------------------------------------------------------
 
 int32_t Win71EquipPage::GetCellCount() { return Win71Ctrl::Instance()->GetPageItemCount(); }

@@ -47,6 +47,7 @@ public:
     void ReloadList() override;
     void Show() override;
     void Close() override;
+    void StepAway() override;
     void OnTabClicked(const System::Ref<ZorvoEngine::GameObject>& tab) override;
     void ApplyTabLabels() override;
     void SelectTab(int32_t tab) override;

@@ -403,6 +403,15 @@ void Win71Window::ClosePage()
         UIManager::Close(84);
 }
 
+void Win71Window::StepAwayPage()
+{
+    if (auto* life = As<IWin71PageLifecycle>())
+        life->StepAway();
+    detailPanel.SetLinkCallback(nullptr);
+    if (UIManager::IsShown(84))
+        UIManager::Close(84);
+}
+
 // ---- Panel flags, tabs and the detail ------------------------------------------------------------
 
 void Win71Window::ApplyPanelFlags(int32_t flags)
@@ -535,7 +544,7 @@ void Win71Window::HideEquipActions() { BagWidgets::Show(equipPopup, false); }
 void Win71Window::OnEquipActionDetail(const ItemInfoRef& item)
 {
     if (IsCurrentBagPage())
-        ClosePage();
+        StepAwayPage();
     const int32_t kind = item->GetKind();
     Win32Ctrl::Instance()->OpenForItem(kind >= 101 && kind <= 109 ? 0 : kind, item->GetSlotId());
 }
@@ -548,7 +557,7 @@ void Win71Window::OnEquipActionMode(int32_t mode, const ItemInfoRef& item)
     if (PlayerData::Instance()->GetLevel() > kLevelLimits[mode])
     {
         if (IsCurrentBagPage())
-            ClosePage();
+            StepAwayPage();
         Win133Ctrl::Instance()->OpenForSlot(mode, item->GetSlotId());
         return;
     }

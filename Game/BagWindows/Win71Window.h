@@ -41,6 +41,9 @@ public:
     virtual ~IWin71PageLifecycle() = default;
     virtual void Show() = 0;
     virtual void Close() = 0;
+    // Put away for a window a tap here opens (a Go, a link), whose way back brings the bag back:
+    // it comes back where the person left it (the same kind, the same item); by default as Close.
+    virtual void StepAway() { Close(); }
 };
 class IWin71TabbedPage
 {
@@ -174,6 +177,8 @@ public:
     void ShowSelected(int32_t index);
     void UpdateGrid();
     void ClosePage();
+    // Put away for the window a tap here opens, to come back as it was.
+    void StepAwayPage();
     void ApplyPanelFlags(int32_t flags);
     void SetTabButtonLabels(const int32_t* ids, int32_t count);
     void HighlightTabButton(int32_t index);

@@ -65,6 +65,37 @@ std::string DrawnUnder(const std::vector<DrawnWindow>& shown)
     return {};
 }
 
+std::string PartlyUnder(const std::vector<DrawnPart>& parts)
+{
+    // A couple of points of slack at the edges, and an overlap smaller than a tenth of the control is
+    // a frame's edge, no cover.
+    constexpr double kSlack = 2.0;
+    constexpr float kOpaque = 0.95f;
+    for (const DrawnPart& panel : parts)
+    {
+        if (!panel.panel)
+            continue;
+        for (const DrawnPart& c : parts)
+        {
+            // Only a control drawn before the panel and outside its branch, nor holding the panel.
+            if (!c.control || c.order >= panel.order || (panel.order >= c.order && panel.order < c.end))
+                continue;
+            const double w = std::min(c.right, panel.right) - std::max(c.left, panel.left);
+            const double h = std::min(c.bottom, panel.bottom) - std::max(c.top, panel.top);
+            const double area = (c.right - c.left) * (c.bottom - c.top);
+            if (w <= kSlack || h <= kSlack || area <= 0 || w * h < area / 10)
+                continue;
+            const bool beside = c.left < panel.left - kSlack || c.top < panel.top - kSlack || c.right > panel.right + kSlack ||
+                                c.bottom > panel.bottom + kSlack;
+            if (!beside && panel.alpha >= kOpaque)
+                continue;
+            return "drawn under: " + c.name + " is drawn under " + panel.name + ", a panel of its own window, and shows " +
+                   (beside ? "partly beside it" : "through it");
+        }
+    }
+    return {};
+}
+
 void WayBackLeads::Opened(int32_t from, int32_t to)
 {
     if (from <= 0 || to <= 0 || from == to)

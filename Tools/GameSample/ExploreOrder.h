@@ -39,6 +39,28 @@ int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
 // or empty.
 std::string DrawnUnder(const std::vector<DrawnWindow>& shown);
 
+// A part of one window where it is drawn: its place in the window's drawing order (a depth-first
+// walk, a part before its children), the end of the places of its branch, and its rectangle on the
+// screen. A control takes taps; a panel is a shown image that holds controls of its own, drawn over
+// whatever of the window comes before it.
+struct DrawnPart
+{
+    std::string name;
+    int32_t order = 0;
+    int32_t end = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    bool control = false;
+    bool panel = false;
+    // The panel's opacity (1: opaque).
+    float alpha = 1.0f;
+};
+
+// Drawn under, within a window: a panel that opens over controls of its own window drawn before it
+// must cover each of them wholly and opaquely, or leave it alone; a control that shows partly beside
+// such a panel, or through it, is half hidden under it. The parts of one window (any order); the
+// fault in words ("drawn under: ..."), or empty.
+std::string PartlyUnder(const std::vector<DrawnPart>& parts);
+
 // A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
 // tap on B's own Back, Close or X that puts B away must bring A back in front.
 class WayBackLeads

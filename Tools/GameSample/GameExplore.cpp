@@ -439,6 +439,7 @@ private:
     FrontTap m_FrontTap;
     WayBackLeads m_Leads;
     std::string m_DrawnUnder;
+    std::string m_PartlyUnder;
 
     // Checks.
     void CheckFrame();
@@ -690,6 +691,55 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
     }
     return out;
 }
+
+namespace
+{
+// The parts of a shown window in drawing order, for the check of a panel opened over controls of its
+// own window: its controls and the shown images that hold controls, each with its rectangle. What
+// lies in a scrolled list is left out (its rows are cut by the list's edges, not by a panel).
+std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root)
+{
+    using namespace ZorvoEngine::UI;
+    std::vector<DrawnPart> parts;
+    // Returns whether the branch holds a control.
+    const std::function<bool(const Ref<ZorvoEngine::Transform>&)> walk = [&](const Ref<ZorvoEngine::Transform>& t) -> bool {
+        Ref<GameObject> o = t->get_gameObject();
+        if (!Alive(o.Get()) || !o->get_activeSelf() || Alive(o->GetComponent<ScrollRect>().Get()))
+            return false;
+        const size_t at = parts.size();
+        parts.push_back(DrawnPart{std::to_string(window) + "/" + NameOf(o), int32_t(at), 0});
+        const bool control = (HasReceiver<IPointerClickReceiver>(o) || HasReceiver<IPointerDownReceiver>(o) ||
+                              Alive(o->GetComponent<InputField>().Get())) &&
+                             GameWalk::TakesInput(o);
+        bool holds = false;
+        const int32_t count = t->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                holds = walk(child) || holds;
+        DrawnPart& part = parts[at];
+        part.end = int32_t(parts.size());
+        part.control = control;
+        Ref<Image> image = o->GetComponent<Image>();
+        if (!control && holds && Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())))
+        {
+            part.panel = true;
+            part.alpha = image->get_color().a;
+        }
+        std::string why;
+        ios::Point low, high;
+        if ((part.control || part.panel) && GameWalk::ScreenRect(o, low, high, why))
+        {
+            part.left = low.x, part.top = low.y, part.right = high.x, part.bottom = high.y;
+            part.panel = part.panel && part.alpha > 0.05f;
+        }
+        else
+            part.control = part.panel = false;
+        return control || holds;
+    };
+    walk(root->get_transform());
+    return parts;
+}
+} // namespace
 
 bool Explorer::Reachable(const Control& c, ios::Point& point)
 {
@@ -2082,6 +2132,15 @@ void Explorer::CheckScreen()
     if (!under.empty() && under == m_DrawnUnder)
         return Fail("the draw order", under);
     m_DrawnUnder = under;
+    // A panel opened over controls of its own window covers them wholly or leaves them alone: the
+    // same fault a second apart (not a panel caught sliding in).
+    std::string partly;
+    for (const ShownWindow& w : shown)
+        if (w.id != Game::kWindowWaiting && w.id != kDeveloperWindow && w.id != kNoticeWindow && partly.empty())
+            partly = PartlyUnder(PartsOf(w.id, w.window->CachedGameObject()));
+    if (!partly.empty() && partly == m_PartlyUnder)
+        return Fail("the draw order", partly);
+    m_PartlyUnder = partly;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

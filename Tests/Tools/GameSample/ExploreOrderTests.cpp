@@ -58,6 +58,41 @@ TEST(ExploreOrder, TheWindowOpenedLastIsDrawnOverTheOthersAndTheNoticesOverAll)
         EXPECT_EQ(DrawnUnder(c.shown), c.fault) << c.what;
 }
 
+TEST(ExploreOrder, APanelThatOpensOverControlsOfItsWindowCoversThemWhollyOrLeavesThemAlone)
+{
+    // The main window's feature row (order 1-3) and the sub-panel opened over it (order 4, its own
+    // buttons 5-6), on the screen in points.
+    const DrawnPart row = {"2/EntryCollection", 2, 3, 16, 553, 106, 597, true, false};
+    const DrawnPart pictures = {"2/EntryPictures", 3, 4, 593, 553, 683, 597, true, false};
+    const DrawnPart own = {"2/EntryRanking", 5, 6, 5, 468, 155, 522, true, false};
+    const DrawnPart inside = {"2/EntryParty", 6, 7, 485, 533, 635, 587, true, false};
+    const DrawnPart apart = {"2/EntryCampaign", 7, 8, 860, 598, 1018, 660, true, false};
+    const auto panel = [](double right, float alpha) { return DrawnPart{"2/SubPanel", 4, 7, 0, 460, right, 600, false, true, alpha}; };
+    struct Case
+    {
+        const char* what;
+        std::vector<DrawnPart> parts;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"the sub-panel covering the whole row, opaque; its own buttons and a control apart",
+         {row, pictures, panel(690, 1.0f), own, inside, apart},
+         ""},
+        {"the sub-panel closed: nothing drawn over the row", {row, pictures, own, apart}, ""},
+        {"a control holding the panel (a button's own badge panel)",
+         {DrawnPart{"2/EntryMail", 1, 9, 420, 600, 520, 660, true, false}, DrawnPart{"2/MailMark", 2, 3, 420, 600, 520, 660, false, true, 0.5f}},
+         ""},
+        // Planted: the sub-panel narrower than the row, its last entry showing beside it.
+        {"the sub-panel narrower than the row under it", {row, pictures, panel(650, 1.0f), own, inside},
+         "drawn under: 2/EntryPictures is drawn under 2/SubPanel, a panel of its own window, and shows partly beside it"},
+        // Planted: the sub-panel wide enough but see-through.
+        {"a see-through sub-panel over the row", {row, panel(690, 0.85f), own},
+         "drawn under: 2/EntryCollection is drawn under 2/SubPanel, a panel of its own window, and shows through it"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PartlyUnder(c.parts), c.fault) << c.what;
+}
+
 TEST(ExploreOrder, TheFrontWindowIsTheFrontMostThatTakesTaps)
 {
     // The guide, the notices and the HUD take no taps from the window in front of them.
