@@ -737,6 +737,14 @@ std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root)
         return control || holds;
     };
     walk(root->get_transform());
+    // A control over the whole of its window (a tap anywhere, a shade) is its backdrop, under every
+    // panel of it by its purpose.
+    std::string why;
+    ios::Point low, high;
+    if (GameWalk::ScreenRect(root, low, high, why))
+        for (DrawnPart& part : parts)
+            if (part.control && part.left <= low.x + 2 && part.top <= low.y + 2 && part.right >= high.x - 2 && part.bottom >= high.y - 2)
+                part.control = false;
     return parts;
 }
 } // namespace

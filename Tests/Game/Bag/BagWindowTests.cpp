@@ -414,6 +414,35 @@ TEST_F(BagWindow71Test, EquipmentActionsAnswerTheLevelLimitsEvenWhenShownAvailab
     EXPECT_FALSE(Active(window->equipPopup));
 }
 
+TEST_F(BagWindow71Test, TheBagPutAwayForAnUpgradeComesBackAtTheKindAndItemLeftAndItsBackStartsItAfresh)
+{
+    Load({{1, {kSword}}, {2, {kPotion}}, {3, {kSword}}});
+    Open(0);
+    Win71BagPage& page = Page<Win71BagPage>();
+    int32_t category = -1;
+    for (int32_t t = 1; t < 7 && category < 0; ++t)
+        if (bag->BuildBagList(t).size() == 2)
+            category = t;
+    ASSERT_GE(category, 1);
+    page.OnTabClicked(Node(("Tab" + std::to_string(category)).c_str(), canvas));
+    ASSERT_EQ(page.Category(), category);
+    Win71Ctrl::Instance()->selectedCell = 1;
+    Win91Row recipe = NewRecord<Win91Row>();
+    recipe.id = 1;
+    recipe.pairs->Data()[0].first = kSword;
+    ConfigTables::BuildDualKeyTable(Array<Win91Row>::From({recipe}));
+    Player()->SetFeatureSwitches(Array<uint8_t>::From({0, 0, 0, 0, 0, 0x60, 0, 0}));
+    Player()->SetMainRoleLevel(60);
+    // The upgrade's Go puts the bag away for the enhancement: the bag keeps where the person was.
+    window->OnEquipActionMode(0, bag->GetBySlot(3));
+    EXPECT_EQ(page.Category(), category);
+    EXPECT_EQ(Win71Ctrl::Instance()->selectedCell, 1);
+    // The bag's own way back forgets it: the next bag opens at its first kind.
+    page.Close();
+    EXPECT_EQ(page.Category(), 0);
+    EXPECT_EQ(Win71Ctrl::Instance()->selectedCell, -1);
+}
+
 class BagWindowRolesTest : public BagWindow71Test
 {
 protected:
