@@ -71,6 +71,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <cmath>
 #include <utility>
 
 namespace Game
@@ -490,8 +491,12 @@ void MainWindowView::SetMenuFolded(bool folded)
     if (suppressNextTween)
     {
         suppressNextTween = false;
+        // A fold whose move is skipped leaves the menu where it stands: at home, it is still shown.
+        const Vector2 at = Alive(menuPanel) ? menuPanel->get_anchoredPosition() : Vector2(FoldedPosition);
+        m_FoldMoveSkipped = folded && std::fabs(at.x - menuHomePosition.x) < 1.0f && std::fabs(at.y - menuHomePosition.y) < 1.0f;
         return;
     }
+    m_FoldMoveSkipped = false;
     System::WeakRef<MainWindowView> weak = Ref<MainWindowView>(this);
     if (Alive(menuPanel))
         TweenAnchoredPositionTo(menuPanel, folded ? FoldedPosition : Vector2(menuHomePosition), kFoldSeconds)
@@ -1109,6 +1114,10 @@ void MainWindowView::RefreshActivityStrip()
 bool MainWindowView::FoldedMenuIgnoresTap() const
 {
     if (!menuFolded)
+        return false;
+    // A menu that still stands at home (a fold the game asked for while its move was to be
+    // skipped) shows its entries, and they take their taps.
+    if (m_FoldMoveSkipped)
         return false;
     ZorvoEngine::UI::Button* const pressed = ZorvoEngine::UI::Button::Pressing();
     if (pressed == nullptr || !Alive(menuPanel) || !Alive(Ref<ZorvoEngine::UI::Button>(pressed)))

@@ -294,6 +294,8 @@ private:
     // rest of that walk neither folds the menu away nor, at its end, puts back the remembered
     // state over the player's choice.
     bool m_FoldChosenThisWalk = false;
+    // The menu counts as folded while its move away was skipped (the one-shot): it stands at home.
+    bool m_FoldMoveSkipped = false;
     // Seconds since the player's last tap on the fold button: a walk that the tick first sees
     // within two ticks of it began with the player's choice made (the tap came as the walk set off).
     float m_SinceFoldTap = 1e9f;

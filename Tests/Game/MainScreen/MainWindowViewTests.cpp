@@ -365,6 +365,21 @@ TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFo
     Tweening::Tweens::Update(1.0f);
     EXPECT_TRUE(w->IsMenuFolded());
     EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 530.0f);
+
+    // A fold the game asks for while the one-shot stands leaves the menu at home, where a person
+    // sees its entries: they take their taps.
+    w->ToggleMenuFold();
+    Tweening::Tweens::Update(1.0f);
+    ASSERT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+    w->SkipNextFoldTween();
+    w->ApplyFold(true);
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_TRUE(w->IsMenuFolded());
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+    ui.Clear();
+    w->OnWindow16Entry();
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].id, 16);
 }
 
 TEST_F(MainWindowViewTest, ReleasingTheJoystickWithTheRememberedFoldFoldsTheMenuFlagAndAll)
