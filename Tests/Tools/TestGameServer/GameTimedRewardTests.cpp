@@ -7,14 +7,10 @@
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
-#include <memory>
-
 // A namespace of the file's own: the tests are built in batches of files.
 namespace TimedRewardTest
 {
 using namespace GameModeTest;
-using Tools::TestGameServer;
-using Tools::Game::GameMode;
 using Tools::Game::Request;
 
 constexpr uint16_t kSilver = 6001;
@@ -28,36 +24,9 @@ Bytes Named(const std::string& name)
 
 Bytes Claim(uint8_t card) { return ByteWriter().U16(20).U8(card); }
 
-class GameTimedReward : public ::testing::Test
+class GameTimedReward : public GameModeFixture
 {
 protected:
-    void SetUp() override { Restart(); }
-    void TearDown() override
-    {
-        if (server)
-            server->Stop();
-    }
-
-    void Restart()
-    {
-        if (server)
-            server->Stop();
-        server.reset();
-        game = std::make_unique<GameMode>();
-        std::string error;
-        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
-        server = std::make_unique<TestGameServer>();
-        game->Install(*server, nullptr, nullptr, {});
-        ASSERT_TRUE(server->Start(0));
-    }
-
-    std::unique_ptr<FrameClient> Connect()
-    {
-        auto c = std::make_unique<FrameClient>(server->Port());
-        EXPECT_TRUE(c->Connected());
-        return c;
-    }
-
     void NewPlayer(FrameClient& c)
     {
         c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
@@ -77,10 +46,6 @@ protected:
         game->Transact(connection, [&](Request& r) { n = Tools::Game::CountItem(r, kSilver); });
         return n;
     }
-
-    TestFolder folder;
-    std::unique_ptr<GameMode> game;
-    std::unique_ptr<TestGameServer> server;
 };
 
 // The card status (15,24 of kind 1): u8 1, u32 seconds, u8 lucky mask.
