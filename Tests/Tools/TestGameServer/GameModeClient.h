@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -168,5 +169,43 @@ public:
 
 private:
     std::filesystem::path m_Path;
+};
+
+// A game mode on the sample's rules and content, its state in the test's folder, on a server of port
+// 0, with no scenario: a frame the game mode does not take is left unanswered.
+class GameModeFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { Restart(); }
+    void TearDown() override
+    {
+        if (server)
+            server->Stop();
+    }
+
+    // The server and the game mode stopped and started again on the same state file.
+    void Restart()
+    {
+        if (server)
+            server->Stop();
+        server.reset();
+        game = std::make_unique<Tools::Game::GameMode>();
+        std::string error;
+        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
+        server = std::make_unique<Tools::TestGameServer>();
+        game->Install(*server, nullptr, nullptr, {});
+        ASSERT_TRUE(server->Start(0));
+    }
+
+    std::unique_ptr<FrameClient> Connect()
+    {
+        auto c = std::make_unique<FrameClient>(server->Port());
+        EXPECT_TRUE(c->Connected());
+        return c;
+    }
+
+    TestFolder folder;
+    std::unique_ptr<Tools::Game::GameMode> game;
+    std::unique_ptr<Tools::TestGameServer> server;
 };
 } // namespace GameModeTest

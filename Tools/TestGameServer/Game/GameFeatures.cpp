@@ -29,7 +29,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterGiveUp,
 };
 
-// Tasks, sign-in days, mail, chat, groups, formations, rankings, gift codes.
+// Tasks, sign-in days, mail, chat, groups, formations, rankings, gift codes, the timed reward.
 const RegisterFn kSocialFeatures[] = {
     RegisterTasks,
     RegisterSignIn,
@@ -39,6 +39,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterFormations,
     RegisterRankings,
     RegisterGiftCodes,
+    RegisterTimedReward,
 };
 
 template<size_t N>

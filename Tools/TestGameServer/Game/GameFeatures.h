@@ -34,6 +34,8 @@ void RegisterFormations(GameRules& rules);
 void RegisterRankings(GameRules& rules);
 // Gift codes given once to a player (GiftCodeFeature.cpp).
 void RegisterGiftCodes(GameRules& rules);
+// Window 112's timed reward: its cards claimed once their minutes pass, their status (TimedRewardFeature.cpp).
+void RegisterTimedReward(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.
