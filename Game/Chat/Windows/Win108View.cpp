@@ -508,7 +508,10 @@ void Win108View::OnPrivateChat()
     msg.Sender = card->Profile;
     if (card->ReturnWindow > 0 && card->ReturnWindow != kCardChatWindow)
         CardCloseIfShown(card->ReturnWindow);
-    else if (card->ReturnWindow == kCardChatWindow)
+    // The chat stands beside the main window: a card over the friends or the group window (which
+    // it closes to) leaves them for the conversation, as a card from the chat does, so that nothing
+    // of theirs stays over the chat with the main window gone.
+    else
     {
         CardCloseIfShown(kCardGroupWindow);
         CardCloseIfShown(kCardFriendsWindow);

@@ -327,5 +327,16 @@ TEST_F(PlayerCardTest, APrivateChatFromTheCardOpensTheChatOnTheConversation)
     ASSERT_FALSE(chat->Conversations[0].empty());
     EXPECT_EQ(chat->Conversations[0].front()->ToId, kShownId);
 }
+
+TEST_F(PlayerCardTest, APrivateChatFromACardOverTheFriendsWindowLeavesTheFriendsForTheChat)
+{
+    manager->Navigate(2, System::Array<int32_t>::New(0));
+    manager->Navigate(105, System::Array<int32_t>::New(0));
+    Open({2});
+    ASSERT_TRUE(Shown(105));
+    w->OnActionClick(Win108View::kPrivateChat);
+    EXPECT_FALSE(Shown(105)) << "no friends window left over the chat";
+    EXPECT_TRUE(Shown(103));
+}
 } // namespace
 } // namespace ChatViewTest
