@@ -120,6 +120,10 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
     // stands over the right window.
     if (front == from || (home && shown.count(from) != 0))
         return {};
+    // A window the same one opened beside it (a draw's reveal and the card of the general it
+    // brought) stands in its place: its own way back leads there in turn.
+    if (front > 0 && shown.count(front) != 0 && From(front) == from)
+        return {};
     const std::string where = front > 0 ? "window " + std::to_string(front) : "no window";
     return "a way back that leads elsewhere: from window " + std::to_string(leaving) + " to " + where + ", not window " + std::to_string(from) +
            (shown.count(from) != 0 ? " (shown behind it)" : " (not shown)") + ", which it was opened from";

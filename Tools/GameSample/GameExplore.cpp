@@ -954,7 +954,13 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
         !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
-        m_Leads.Opened(m_FrontTap.wentHome ? Game::kWindowMain : m_FrontTap.window, front);
+        const int32_t origin = m_FrontTap.wentHome ? Game::kWindowMain : m_FrontTap.window;
+        m_Leads.Opened(origin, front);
+        // A tap that brought more than one window (a general's card under the reveal his draw
+        // brought) brought each of them from the window tapped.
+        for (int32_t id : ids)
+            if (id != front && id != m_FrontTap.window && !m_FrontTap.before.windows.count(id) && StandsOf(id) == Stands::Window)
+                m_Leads.Opened(origin, id);
         m_FrontTap.judged = true;
     }
 }

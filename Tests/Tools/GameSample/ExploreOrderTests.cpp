@@ -143,6 +143,15 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
         EXPECT_EQ(leads.Left(15, 10, {16, 10}, false), "a way back that leads elsewhere: from window 15 to window 10, not window 16 (shown behind it), which it was opened from");
     }
     {
+        // The draw's results open the reveal and the card of the general it brought: the reveal's
+        // close leaves the card in front, which came from the results too.
+        WayBackLeads leads;
+        leads.Opened(6, 86);
+        leads.Opened(6, 17);
+        EXPECT_EQ(leads.Left(86, 17, {2, 6, 17}), "");
+        EXPECT_EQ(leads.Left(17, 6, {2, 6}), "");
+    }
+    {
         // A way back that did not put its window away is the silent check's to judge, and a window
         // the server put away is forgotten.
         WayBackLeads leads;
