@@ -1,7 +1,6 @@
 #include "Game/UI/Framework/UIDrawOrder.h"
 
 #include "Game/UI/Framework/UIWindow.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
