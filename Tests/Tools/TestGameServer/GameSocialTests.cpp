@@ -35,36 +35,9 @@ Bytes Fixed(const std::string& text, int n)
 
 // The sample's rules and content, the state in the test's folder, no scenario: a frame the game mode
 // does not take is left unanswered.
-class GameSocial : public ::testing::Test
+class GameSocial : public GameModeFixture
 {
 protected:
-    void SetUp() override { Restart(); }
-    void TearDown() override
-    {
-        if (server)
-            server->Stop();
-    }
-
-    void Restart()
-    {
-        if (server)
-            server->Stop();
-        server.reset();
-        game = std::make_unique<GameMode>();
-        std::string error;
-        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
-        server = std::make_unique<TestGameServer>();
-        game->Install(*server, nullptr, nullptr, {});
-        ASSERT_TRUE(server->Start(0));
-    }
-
-    std::unique_ptr<FrameClient> Connect()
-    {
-        auto c = std::make_unique<FrameClient>(server->Port());
-        EXPECT_TRUE(c->Connected());
-        return c;
-    }
-
     // A new account by quick start, its role of the name, on the map: the map entry's frames.
     std::vector<Frame> Player(FrameClient& c, const std::string& name)
     {
@@ -105,9 +78,6 @@ protected:
         return set;
     }
 
-    TestFolder folder;
-    std::unique_ptr<GameMode> game;
-    std::unique_ptr<TestGameServer> server;
 };
 
 // The answer of the pair among frames (the last of them), or an empty frame.

@@ -71,36 +71,9 @@ std::vector<std::pair<uint16_t, uint32_t>> Entries(const Bytes& list)
 }
 
 // The sample's rules and content, the state in the test's folder, no scenario.
-class GameTrade : public ::testing::Test
+class GameTrade : public GameModeFixture
 {
 protected:
-    void SetUp() override { Restart(); }
-    void TearDown() override
-    {
-        if (server)
-            server->Stop();
-    }
-
-    void Restart()
-    {
-        if (server)
-            server->Stop();
-        server.reset();
-        game = std::make_unique<GameMode>();
-        std::string error;
-        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
-        server = std::make_unique<TestGameServer>();
-        game->Install(*server, nullptr, nullptr, {});
-        ASSERT_TRUE(server->Start(0));
-    }
-
-    std::unique_ptr<FrameClient> Connect()
-    {
-        auto c = std::make_unique<FrameClient>(server->Port());
-        EXPECT_TRUE(c->Connected());
-        return c;
-    }
-
     // A new account by quick start with a role of the name, on the map.
     void NewPlayer(FrameClient& c, const std::string& name)
     {
@@ -146,9 +119,6 @@ protected:
         With(connection, [&](Request& r) { EXPECT_TRUE(Tools::Game::PutItem(r, item, count)); });
     }
 
-    TestFolder folder;
-    std::unique_ptr<GameMode> game;
-    std::unique_ptr<TestGameServer> server;
 };
 
 // ---- Draws ----
