@@ -292,6 +292,12 @@ Ref<String> GameText::GetTextWithArgs(int32_t id, const FormatArg* values, int32
     return Lookup(id, args, values, count);
 }
 
+Ref<String> GameText::ProgressText(int32_t id, int64_t count, int64_t target)
+{
+    const int64_t shown = target > 0 && count > target ? target : count;
+    return GetTextWith(id, shown, target);
+}
+
 Ref<String> GameText::FillComposite(const Ref<String>& text, const FormatArg* values, int32_t count)
 {
     if (!text || count <= 0)

@@ -66,6 +66,10 @@ public:
         return GetTextWithArgs(id, args, static_cast<int32_t>(sizeof...(A)));
     }
     static System::Ref<System::String> GetTextWithArgs(int32_t id, const System::FormatArg* values, int32_t count);
+    // A count towards a target in the text of the id ({0} the count, {1} the target), the way every
+    // task board and progress row writes it: a count past its target reads as the target reached,
+    // never "20/10"; a target of 0 (nothing to reach) leaves the count as it is.
+    static System::Ref<System::String> ProgressText(int32_t id, int64_t count, int64_t target);
     // The composite placeholders {n} of a text filled from the values (no values: the text as it is).
     static System::Ref<System::String> FillComposite(const System::Ref<System::String>& text,
                                                      const System::FormatArg* values, int32_t count);

@@ -345,7 +345,7 @@ void Win90View::FillCell(Win90TaskCell& cell, Win90Task& record)
     if (record.kind == 1 || record.kind == 10 || record.kind == 14)
         cell.SetProgress(String::New(record.state <= 0 ? kOpenText : kDoneText));
     else
-        cell.SetProgress(GameText::GetTextWith(kProgressText, record.values[0], record.values[1]));
+        cell.SetProgress(GameText::ProgressText(kProgressText, record.values[0], record.values[1]));
     const std::vector<ItemDisplayEntry> rewards = GameUtil::RewardGroupList(record.rewardGroup);
     std::vector<ItemCell>& items = cell.ItemCells();
     for (size_t i = 0; i < items.size(); ++i)

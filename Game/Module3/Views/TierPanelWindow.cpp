@@ -223,7 +223,7 @@ void Mod3Sub101PanelView::OnTierData(uint8_t tier, uint32_t points, uint32_t nex
             ZorvoEngine::Vector2{12.0f * static_cast<float>(Digits(toGo)) + 128.0f, 132.0f});
     }
     SetText(needText, GameText::GetTextWith(kNeedText, toGo));
-    SetText(progressText, GameText::GetTextWith(kProgressText, points, nextNeed));
+    SetText(progressText, GameText::ProgressText(kProgressText, points, nextNeed));
     // A need of 0 is met by any points: the bar is full.
     if (!IsDead(progressBar.Get()))
         progressBar->set_fillAmount(nextNeed == 0 ? 1.0f : std::min(1.0f, static_cast<float>(points) / static_cast<float>(nextNeed)));

@@ -154,6 +154,25 @@ TEST_F(GameTextTest, OneRuleFillsBothPlaceholderKinds)
     }
 }
 
+// A count towards a target never reads past it: a level 20 lord's "Reach level 10" reads 10/10.
+TEST_F(GameTextTest, AProgressPastItsTargetShowsTheTarget)
+{
+    Put(210201, u"{0}/{1}");
+    Put(210202, u"Reach level %112&1% (%112&0%)");
+    struct Case
+    {
+        int32_t id;
+        int64_t count, target;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {210201, 3, 10, "3/10"}, {210201, 10, 10, "10/10"}, {210201, 20, 10, "10/10"},
+        {210201, 4000000000LL, 5, "5/5"}, {210201, 7, 0, "7/0"}, {210202, 20, 10, "Reach level 10 (10)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GameText::ProgressText(c.id, c.count, c.target)->ToUtf8(), c.expected) << c.count << " of " << c.target;
+}
+
 TEST_F(GameTextTest, AShownTextIsNamedByItsIdAndItsLeftPlaceholders)
 {
     Put(28133, u"The bag has grown by {0} places.");
