@@ -25,7 +25,9 @@
 - the rankings of the sample's scenario give the player's own record as the player's row in the
   list gives it (level and name), and the training options it sends have their rows;
 - each of a role's options has a counter of its own, which its Upgrade raises, and a notice tip
-  stays readable to the end of its life.
+  stays readable to the end of its life;
+- an item's words say what it does as it is: one whose words promise an action (it restores, gives,
+  recruits ...) has the bag detail's use button, or is of a kind another window takes.
 
 Exit code 0 when all holds.
 """
@@ -95,6 +97,16 @@ ANY_CURRENCY_TEXTS = {28098: "the title of the shortfall box of gold, bonus poin
 ICON_FROM_OTHER_ROWS = {116, 151, 154}
 # A step's material that is a copy of the general himself.
 ROLE_COPY_MATERIAL = 0xFFFF
+
+# The words an item's description starts with when it promises what a use of it does.
+ACTION_WORDS = re.compile(r"^(Restores|Heals|Gives|Grants|Recruits|Brings|Opens|Raises|Adds|Fills|Doubles)\b")
+# The item flags that give the bag detail its first button (use, open, wear): flags 5, 8 and 9.
+USE_FLAGS = (1 << 4) | (1 << 7) | (1 << 8)
+# Kinds of items another window takes, so that their words may say what they do there.
+KINDS_USED_ELSEWHERE = {
+    162: "window 12's role slots take the recruiting tokens",
+    116: "window 127's collection takes the generals' cards",
+}
 
 # Sprites the code asks for by name where a person reads a text over them.
 NAMED_SPRITES = {
@@ -303,6 +315,11 @@ def failures(content, scenario):
         for field in ("nameTextId", "descTextId"):
             if row.get(field) not in texts:
                 found.append("item %d has no %s text (%s)" % (item, "name" if field == "nameTextId" else "description", field))
+    for item, row in sorted(items.items()):
+        words = texts.get(row.get("descTextId"), "")
+        if ACTION_WORDS.match(words) and not row.get("flags", 0) & USE_FLAGS and row.get("kind") not in KINDS_USED_ELSEWHERE:
+            found.append("item %d (%s) says \"%s\", yet it has no use (no flag 5, 8 or 9, kind %s): its words promise what it does not do" %
+                         (item, texts.get(row.get("nameTextId"), "?"), words, row.get("kind")))
     atlas = set()
     for n in walk(files["uiatlas.json"]):
         if n.get("make") == "ui-sprite":
