@@ -89,9 +89,14 @@ void TierGoodsCell::Refresh(int32_t index)
     SetText(subtitleText, GameUtil::OffsetTextN(index + 1));
     SetText(listPriceText, GameText::GetTextWith(kListPriceText, goods.GetListPrice()));
     SetText(priceText, GameText::GetTextWith(kPriceText, goods.GetPrice()));
+    // The strike runs through the list price as wide as its words, thin enough to leave them read:
+    // a line as wide as a guess at the digits overran short prices and hid the words beneath it.
     if (!IsDead(strikeLine.Get()))
-        strikeLine->get_rectTransform()->set_sizeDelta(
-            ZorvoEngine::Vector2{13.0f * static_cast<float>(Digits(static_cast<uint32_t>(goods.GetListPrice()))) + 114.0f, 3.6f});
+    {
+        const float wide = IsDead(listPriceText.Get()) ? 13.0f * static_cast<float>(Digits(static_cast<uint32_t>(goods.GetListPrice()))) + 114.0f
+                                                       : listPriceText->get_preferredWidth() + 6.0f;
+        strikeLine->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{wide, 2.0f});
+    }
 
     // A tier without goods (past the sold tiers) shows its title and offers nothing: no prices and no
     // purchase of nothing.
