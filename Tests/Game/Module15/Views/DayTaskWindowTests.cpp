@@ -176,7 +176,8 @@ TEST_F(DayTaskWindowTest, TwoUnlockedDaysOpenTwoTabsAndTheFirstDaysRowsShowTheir
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->key, 2301);
     EXPECT_TRUE(Shown(first->claimButton));
-    EXPECT_EQ(Utf8(first->GetProgress()), "3/2");
+    // The lord's level 3 is past the target: the task reads as its target reached, not "3/2".
+    EXPECT_EQ(Utf8(first->GetProgress()), "2/2");
     // The task's text takes its target into its placeholder.
     EXPECT_EQ(Utf8(first->GetDescription()), "Reach level 2");
     EXPECT_EQ(second->key, 2300);

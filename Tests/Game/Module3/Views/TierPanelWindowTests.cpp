@@ -114,8 +114,8 @@ TEST_F(TierPanelWindowTest, TheTierDataIsAskedForOnceAndShowsTheNextTierThePoint
         // Tier 1 needs 200 points (entry 1).
         {1, 50, "T20379", true, "T20380", "150 to go", "50/200", 0.25f},
         {2, 300, "T20380", true, "T20381", "0 to go", "300/300", 1.0f},
-        // Points past the need (the tier not raised yet): nothing to go, the bar full.
-        {1, 250, "T20379", true, "T20380", "0 to go", "250/200", 1.0f},
+        // Points past the need (the tier not raised yet): nothing to go, the bar full, the need met.
+        {1, 250, "T20379", true, "T20380", "0 to go", "200/200", 1.0f},
         // The top tier: the top need both ways, a full bar, the next-tier texts hidden.
         {20, 2500, "T36214", false, "", nullptr, "2000/2000", 1.0f},
     };
