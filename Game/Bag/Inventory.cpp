@@ -33,7 +33,12 @@ ItemInfoRef SlotMap::Find(uint16_t slot) const
 void SlotMap::Add(const ItemInfoRef& entry)
 {
     m_BySlot[entry->GetSlotId()] = entry;
-    m_Order.push_back(entry);
+    // In slot order, as a login lists the bag: a slot put again (a count changed, a new mark
+    // cleared) stays where it was, and an item put in a freed slot stands where the next login
+    // will show it, rather than the bag's order changing between a login and the next.
+    const auto at = std::upper_bound(m_Order.begin(), m_Order.end(), entry->GetSlotId(),
+                                     [](uint16_t slot, const ItemInfoRef& e) { return slot < e->GetSlotId(); });
+    m_Order.insert(at, entry);
 }
 
 void SlotMap::Remove(uint16_t slot)

@@ -15,8 +15,7 @@
 
 namespace Game::Bag
 {
-// Entries by slot id, enumerated in the order they were put in (putting a slot again moves it to
-// the end).
+// Entries by slot id, enumerated in the order of their slots (putting a slot again keeps its place).
 class SlotMap
 {
 public:

@@ -102,6 +102,24 @@ TEST_F(InventoryTest, OnePlaceRepliesReplaceRemoveAndMarkNew)
     EXPECT_FALSE(bag->GetBySlot(3)->IsNew());
 }
 
+// The bag's order as a person plays is the order the next login lists: a stack's count changed, a
+// new mark cleared and an item put in a slot freed before keep the slots' order.
+TEST_F(InventoryTest, PlayKeepsTheOrderTheNextLoginLists)
+{
+    Deliver(3, 1, BagList(10, {{0, {kPotion, 2}}, {1, {kCharm}}, {2, {kPack}}, {3, {kSword}}, {4, {kSpear}}}));
+    Deliver(3, 2, ByteWriter().U8(1).U16(0).U8(1).Raw(RecordBytes({kPotion, 5})));
+    bag->ClearNewMark(bag->GetBySlot(1));
+    Deliver(3, 2, ByteWriter().U8(2).U16(2).U8(1));
+    Deliver(3, 2, ByteWriter().U8(1).U16(5).U8(1).Raw(RecordBytes({kRing})));
+    Deliver(3, 2, ByteWriter().U8(1).U16(2).U8(1).Raw(RecordBytes({kPack})));
+    const std::vector<int> played = Slots(bag->AllItems().Entries());
+    const std::vector<int> others = Slots(bag->Others().Entries());
+    EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    bag->Reload();
+    EXPECT_EQ(Slots(bag->AllItems().Entries()), played);
+    EXPECT_EQ(Slots(bag->Others().Entries()), others);
+}
+
 TEST_F(InventoryTest, SwapsAndFieldChangesMoveEntriesBetweenCategories)
 {
     Deliver(3, 1, BagList(10, {{0, {kSword, 1, 0, 150}}, {3, {kPotion, 20}}}));
