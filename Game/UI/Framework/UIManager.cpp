@@ -611,7 +611,7 @@ void UIManager::GoBack()
         if (!s_History.empty() && !m_Unwinding)
         {
             m_Current = s_History.back();
-            Open(m_Current.windowId, m_Current.args);
+            BringBack(m_Current.windowId, m_Current.args);
             TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
         }
         Record(m_LastClosed.windowId, WindowAction::Closed);
@@ -655,11 +655,19 @@ void UIManager::Leave(int32_t id)
     if (top)
     {
         m_Current = s_History.back();
-        Open(m_Current.windowId, m_Current.args);
+        BringBack(m_Current.windowId, m_Current.args);
     }
     else
-        Open(from.fromId, from.fromArgs);
+        BringBack(from.fromId, from.fromArgs);
     TakePlaceOf(from.fromId, id);
+}
+
+void UIManager::BringBack(int32_t id, const WindowArgs& args)
+{
+    // Not a new opening: the window keeps the tab, page and row it was left on.
+    if (Ref<UIWindow> window = GetWindow(id); window.Get())
+        window->MarkBroughtBack();
+    Open(id, args);
 }
 
 void UIManager::TakePlaceOf(int32_t id, int32_t of)
@@ -703,7 +711,7 @@ void UIManager::BackTo(int32_t id)
             if (!s_History.empty())
             {
                 m_Current = s_History.back();
-                Open(m_Current.windowId, m_Current.args);
+                BringBack(m_Current.windowId, m_Current.args);
                 TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
             }
             return;

@@ -354,6 +354,8 @@ private:
     int32_t OpenerFor(int32_t id);
     void NoteCameFrom(int32_t id, int32_t from);
     void TakePlaceOf(int32_t id, int32_t of);
+    // Opens a window the way back or the history returns to, telling it so (UIWindow::MarkBroughtBack).
+    void BringBack(int32_t id, const WindowArgs& args);
     WindowArgs ArgsOf(int32_t id) const;
     // A call from the game, not one the manager makes inside its own operations.
     bool FromOutside() const { return m_Inside == 0; }
