@@ -175,7 +175,29 @@ void UIManager::LateUpdate()
     for (const Ref<GameObject>& root : m_LayerRoots)
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());
+    KeepScenePartsBehind();
     DrawOrder::KeepCameraLast(m_UiCamera);
+}
+
+void UIManager::KeepScenePartsBehind()
+{
+    // The lowest layer a window that hides the scene is drawn on: the scene's parts there and below
+    // are behind it (those of its own layer are drawn before its windows).
+    int32_t covered = -1;
+    const float area = kReferenceWidth * kReferenceHeight;
+    for (const DrawOrder::Placed& p : DrawingOrder())
+    {
+        const Standing standing = StandingOf(p.id);
+        if (standing != Standing::Window && standing != Standing::Cover)
+            continue;
+        if (covered >= 0 && p.layer >= covered)
+            continue;
+        if (Ref<UIWindow> window = GetWindow(p.id); window && DrawOrder::HidesScene(window->CachedGameObject(), area))
+            covered = p.layer;
+    }
+    for (size_t layer = 0; layer < m_LayerRoots.size(); ++layer)
+        if (const Ref<GameObject>& root = m_LayerRoots[layer])
+            DrawOrder::ShowSceneParts(root->get_transform(), covered < 0 || int32_t(layer) > covered);
 }
 
 void UIManager::ResetStaticsForTests()

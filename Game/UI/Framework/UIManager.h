@@ -132,6 +132,9 @@ public:
     // The shown windows placed by the drawing rule (UIDrawOrder.h): each on its layer, in the order it
     // is drawn, the windows behind the front one taking no taps. Open runs it as it shows a window.
     void ArrangeWindows();
+    // The scene's parts parked in the layers hidden while a window that hides the scene stands over
+    // them (UIDrawOrder.h, HidesScene); LateUpdate runs it.
+    void KeepScenePartsBehind();
     // The shown windows in drawing order, back first, as the rule places them.
     std::vector<DrawOrder::Placed> DrawingOrder();
     // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
