@@ -137,6 +137,17 @@ int32_t WayBackLeads::From(int32_t window) const
     return found != m_From.end() ? found->second : 0;
 }
 
+std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const std::set<std::string>& shown)
+{
+    if (left.controls.empty())
+        return {};
+    for (const std::string& c : left.controls)
+        if (shown.count(c) != 0)
+            return {};
+    return "a window brought back on another tab: window " + std::to_string(window) + " came back without what its tab " + left.tab +
+           " showed (" + *left.controls.begin() + (left.controls.size() > 1 ? ", ..." : "") + "), the tab it was left on";
+}
+
 std::string BehindTapActed(const std::string& control, int32_t window, Stands stands, int32_t front, Stands frontStands, bool acted,
                            const std::string& what)
 {

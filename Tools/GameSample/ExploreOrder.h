@@ -82,6 +82,18 @@ private:
     std::map<int32_t, int32_t> m_From;
 };
 
+// A window brought back on another tab: a window put away as a window opened from it came, and
+// brought back in front by that one's way back, shows again the tab it was left on. What the window
+// showed of the tab last tapped in it: the tab's control and the controls its tap brought; the fault
+// in words ("a window brought back on another tab: ..."), or empty, when none of those controls shows
+// in the window brought back.
+struct TabPage
+{
+    std::string tab;
+    std::set<std::string> controls;
+};
+std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const std::set<std::string>& shown);
+
 // A tap on a control of a window behind the front one must not act: the front window takes the
 // taps before every window opened before it (a box's shade, a panel over a list). The window tapped,
 // the front window at the tap, and whether the tap changed anything (a request, a window opened or

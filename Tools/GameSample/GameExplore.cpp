@@ -578,6 +578,12 @@ private:
     int32_t m_ActWindow = 0;
     bool m_ActChoice = false;
     std::set<std::string> m_ActKeys;
+    // The tab the last action tapped (its key; empty for any other control), what the tab last tapped
+    // in each shown window showed, and what each window put away showed so (a window brought back
+    // shows that tab again).
+    std::string m_ActTab;
+    std::map<int32_t, TabPage> m_TabPage;
+    std::map<int32_t, TabPage> m_TabLeft;
     SilentCheck m_Silent;
     std::map<Pair, std::string> m_SpendNames;
     std::map<Pair, uint32_t> m_SilentReplies;
@@ -781,6 +787,16 @@ void Explorer::RecordWindows()
     // opened from (it is put away for a while, to come back).
     for (int32_t gone : m_LastShown)
     {
+        if (!now.count(gone))
+        {
+            if (auto page = m_TabPage.find(gone); page != m_TabPage.end())
+            {
+                m_TabLeft[gone] = std::move(page->second);
+                m_TabPage.erase(page);
+            }
+            else
+                m_TabLeft.erase(gone);
+        }
         if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
             continue;
         bool awaited = false;
@@ -937,9 +953,22 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         if (front == 0 && since < 3.0 && !final)
             return;
         m_FrontTap.judged = true;
-        const bool home = m_Leads.From(m_FrontTap.window) == Game::kWindowMain;
+        const int32_t from = m_Leads.From(m_FrontTap.window);
+        const bool home = from == Game::kWindowMain;
         if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
             Fail("the way back", fault);
+        else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
+        {
+            // Brought back, it shows the tab it was left on.
+            std::set<std::string> controls;
+            for (const Control& c : Controls(shown))
+                if (c.window == from)
+                    controls.insert(c.key);
+            const TabPage page = std::move(left->second);
+            m_TabLeft.erase(left);
+            if (const std::string tabFault = BroughtBackOnAnotherTab(from, page, controls); !tabFault.empty())
+                Fail("the way back", tabFault);
+        }
         return;
     }
     // Any other tap: a window it brought in front comes from the window tapped.
@@ -1811,7 +1840,20 @@ void Explorer::Begin(Plan plan)
                 break;
             }
     }
+    if (m_ActWindow != 0 && !m_ActTab.empty())
+    {
+        TabPage page{m_ActTab, {}};
+        for (const Control& c : Controls(Shown()))
+            if (c.window == m_ActWindow && !m_ActKeys.count(c.key))
+                page.controls.insert(c.key);
+        // A tab already chosen brings nothing new: it still shows what it showed.
+        if (!page.controls.empty())
+            m_TabPage[m_ActWindow] = std::move(page);
+        else if (auto was = m_TabPage.find(m_ActWindow); was != m_TabPage.end() && was->second.tab != m_ActTab)
+            m_TabPage.erase(was);
+    }
     m_ActWindow = 0;
+    m_ActTab.clear();
     // A window's own way back (Back, Close, X) is judged for what it sends; anything else the
     // person does may change what the windows hold.
     if (plainTap && m_TapControl.wayBack == 1)
@@ -1823,6 +1865,8 @@ void Explorer::Begin(Plan plan)
         {
             m_ActWindow = m_Plan.window;
             m_ActChoice = plainTap && !IsTab(m_TapControl) && (IsRow(m_TapControl) || HasNumberedTwin(m_TapControl));
+            if (plainTap && IsTab(m_TapControl) && m_TapControl.window == m_ActWindow)
+                m_ActTab = m_TapControl.key;
             m_ActKeys.clear();
             for (const Control& c : Controls(Shown()))
                 if (c.window == m_ActWindow)

@@ -220,6 +220,7 @@ void Win137View::OnShow(bool shown)
 {
     if (!shown)
     {
+        leftTab = tab;
         page = 0;
         if (tab == 1)
             OnCardButton(998);
@@ -235,6 +236,9 @@ void Win137View::OnShow(bool shown)
     ResetDefaultNotice();
     Mod10Ctrl::Instance()->RefreshWin137(0);
     ShowPage(4);
+    // Brought back from a window a row's Go opened: on the tab the person left it on.
+    if (IsBroughtBack() && leftTab > 1 && leftTab <= 4)
+        SelectTab(leftTab);
     wait->End(RequestWaitKind::Local, 3, 0);
 }
 

@@ -202,6 +202,8 @@ private:
     bool preparePending = true;
     bool firstShowPending = true;
     int32_t tab = 0;
+    // The tab shown as the window was last put away.
+    int32_t leftTab = 0;
     std::vector<System::Ref<MemberRowCell>> memberCells;
     std::vector<int32_t> onlineIndexes;
     uint8_t selectedRank = 0;

@@ -5,6 +5,8 @@
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +31,21 @@ ZORVO_DEFINE_CLASS_IN(Game::Ui::DrawOrder::WindowTapGate, "Assembly-CSharp.dll",
 {
     b.Interface(ZorvoEngine::IRaycastHitFilter::StaticClass());
 }
+
+namespace Game::Ui::DrawOrder
+{
+// On a scene part hidden behind a window: the scale it had.
+class SceneHidden final : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(SceneHidden, ZorvoEngine::MonoBehaviour)
+
+public:
+    bool hidden = false;
+    ZorvoEngine::Vector3 scale{1, 1, 1};
+};
+} // namespace Game::Ui::DrawOrder
+
+ZORVO_DEFINE_CLASS_IN(Game::Ui::DrawOrder::SceneHidden, "Assembly-CSharp.dll", "", "SceneHidden") {}
 
 namespace Game::Ui::DrawOrder
 {
@@ -166,6 +183,70 @@ int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
         }
     }
     return moved;
+}
+
+bool HidesScene(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea)
+{
+    if (!windowRoot || screenArea <= 0)
+        return false;
+    Ref<ZorvoEngine::Transform> root = windowRoot->get_transform();
+    const int32_t count = root->get_childCount();
+    // The root's own picture, then each of its children's.
+    for (int32_t i = -1; i < count; ++i)
+    {
+        Ref<ZorvoEngine::Transform> child = i < 0 ? root : root->GetChild(i);
+        if (!child || !child->get_gameObject()->get_activeSelf())
+            continue;
+        Ref<ZorvoEngine::UI::Image> image = child->GetComponent<ZorvoEngine::UI::Image>();
+        Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(child);
+        if (!image || !rect || !image->get_enabled() || image->get_color().a < 0.5f)
+            continue;
+        const ZorvoEngine::Rect r = rect->get_rect();
+        if (r.get_width() * r.get_height() >= screenArea / 2)
+            return true;
+    }
+    return false;
+}
+
+bool ShowSceneParts(const Ref<ZorvoEngine::Transform>& layerRoot, bool shown)
+{
+    if (!layerRoot)
+        return false;
+    bool changed = false;
+    const int32_t count = layerRoot->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<ZorvoEngine::Transform> child = layerRoot->GetChild(i);
+        if (!child || child->GetComponent<UIWindow>())
+            continue;
+        Ref<SceneHidden> mark = child->GetComponent<SceneHidden>();
+        if (shown)
+        {
+            if (!mark || !mark->hidden)
+                continue;
+            // Unless the part was scaled meanwhile by its own scene.
+            if (child->get_localScale() == ZorvoEngine::Vector3{0, 0, 0})
+                child->set_localScale(mark->scale);
+            mark->hidden = false;
+            changed = true;
+            continue;
+        }
+        if (mark && mark->hidden)
+        {
+            if (child->get_localScale() == ZorvoEngine::Vector3{0, 0, 0})
+                continue;
+            // Scaled again by its scene while hidden: that scale is the one to come back to.
+        }
+        if (!mark)
+            mark = child->get_gameObject()->AddComponent<SceneHidden>();
+        if (!mark)
+            continue;
+        mark->scale = child->get_localScale();
+        mark->hidden = true;
+        child->set_localScale(ZorvoEngine::Vector3{0, 0, 0});
+        changed = true;
+    }
+    return changed;
 }
 
 void SetTakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot, bool takes)

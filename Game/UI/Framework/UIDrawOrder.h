@@ -98,6 +98,16 @@ inline constexpr float kModelRoom = 240.0f;
 // the first that holds a model (an object standing in front of the window's plane) is moved
 // kModelRoom towards the camera. Once, as the window is set up. The count moved.
 int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
+// The scene's parts parked in the layers (the figures' name tags, their speech bubbles) stand for the
+// scene: a window that hides the scene hides them too, or they would show through it, or over it
+// from a layer above. A window hides the scene when a panel of its own (its root's image or one
+// directly under its root, at least half opaque) covers at least half of the screen (`screenArea`, in canvas units); a window beside the scene
+// (a battle's bar, a small box) leaves them.
+bool HidesScene(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea);
+// The parts of one layer root that are no window shown or hidden (hidden by a zero scale, shown again
+// at the scale they had, so that what the scene itself shows and hides of them stays its own). True
+// when anything changed.
+bool ShowSceneParts(const System::Ref<ZorvoEngine::Transform>& layerRoot, bool shown);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

@@ -175,7 +175,29 @@ void UIManager::LateUpdate()
     for (const Ref<GameObject>& root : m_LayerRoots)
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());
+    KeepScenePartsBehind();
     DrawOrder::KeepCameraLast(m_UiCamera);
+}
+
+void UIManager::KeepScenePartsBehind()
+{
+    // The lowest layer a window that hides the scene is drawn on: the scene's parts there and below
+    // are behind it (those of its own layer are drawn before its windows).
+    int32_t covered = -1;
+    const float area = kReferenceWidth * kReferenceHeight;
+    for (const DrawOrder::Placed& p : DrawingOrder())
+    {
+        const Standing standing = StandingOf(p.id);
+        if (standing != Standing::Window && standing != Standing::Cover)
+            continue;
+        if (covered >= 0 && p.layer >= covered)
+            continue;
+        if (Ref<UIWindow> window = GetWindow(p.id); window && DrawOrder::HidesScene(window->CachedGameObject(), area))
+            covered = p.layer;
+    }
+    for (size_t layer = 0; layer < m_LayerRoots.size(); ++layer)
+        if (const Ref<GameObject>& root = m_LayerRoots[layer])
+            DrawOrder::ShowSceneParts(root->get_transform(), covered < 0 || int32_t(layer) > covered);
 }
 
 void UIManager::ResetStaticsForTests()
@@ -611,7 +633,7 @@ void UIManager::GoBack()
         if (!s_History.empty() && !m_Unwinding)
         {
             m_Current = s_History.back();
-            Open(m_Current.windowId, m_Current.args);
+            BringBack(m_Current.windowId, m_Current.args);
             TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
         }
         Record(m_LastClosed.windowId, WindowAction::Closed);
@@ -655,11 +677,19 @@ void UIManager::Leave(int32_t id)
     if (top)
     {
         m_Current = s_History.back();
-        Open(m_Current.windowId, m_Current.args);
+        BringBack(m_Current.windowId, m_Current.args);
     }
     else
-        Open(from.fromId, from.fromArgs);
+        BringBack(from.fromId, from.fromArgs);
     TakePlaceOf(from.fromId, id);
+}
+
+void UIManager::BringBack(int32_t id, const WindowArgs& args)
+{
+    // Not a new opening: the window keeps the tab, page and row it was left on.
+    if (Ref<UIWindow> window = GetWindow(id); window.Get())
+        window->MarkBroughtBack();
+    Open(id, args);
 }
 
 void UIManager::TakePlaceOf(int32_t id, int32_t of)
@@ -703,7 +733,7 @@ void UIManager::BackTo(int32_t id)
             if (!s_History.empty())
             {
                 m_Current = s_History.back();
-                Open(m_Current.windowId, m_Current.args);
+                BringBack(m_Current.windowId, m_Current.args);
                 TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
             }
             return;

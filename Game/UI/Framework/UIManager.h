@@ -132,6 +132,9 @@ public:
     // The shown windows placed by the drawing rule (UIDrawOrder.h): each on its layer, in the order it
     // is drawn, the windows behind the front one taking no taps. Open runs it as it shows a window.
     void ArrangeWindows();
+    // The scene's parts parked in the layers hidden while a window that hides the scene stands over
+    // them (UIDrawOrder.h, HidesScene); LateUpdate runs it.
+    void KeepScenePartsBehind();
     // The shown windows in drawing order, back first, as the rule places them.
     std::vector<DrawOrder::Placed> DrawingOrder();
     // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
@@ -354,6 +357,8 @@ private:
     int32_t OpenerFor(int32_t id);
     void NoteCameFrom(int32_t id, int32_t from);
     void TakePlaceOf(int32_t id, int32_t of);
+    // Opens a window the way back or the history returns to, telling it so (UIWindow::MarkBroughtBack).
+    void BringBack(int32_t id, const WindowArgs& args);
     WindowArgs ArgsOf(int32_t id) const;
     // A call from the game, not one the manager makes inside its own operations.
     bool FromOutside() const { return m_Inside == 0; }

@@ -54,6 +54,16 @@ void UIWindow::Show(bool show)
     go->SetActive(show);
     shown = show;
     m_DrawnSinceShow = false;
+    struct BackDone
+    {
+        bool& flag;
+        bool show;
+        ~BackDone()
+        {
+            if (show)
+                flag = false;
+        }
+    } backDone{m_BroughtBack, show};
     OnShow(show);
     // The opening draws the state once: a window whose opening drew it already (its tab chosen)
     // is not drawn again.
@@ -76,6 +86,11 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
     go->SetActive(true);
     shown = true;
     m_DrawnSinceShow = false;
+    struct BackDone
+    {
+        bool& flag;
+        ~BackDone() { flag = false; }
+    } backDone{m_BroughtBack};
     if (args.Get())
         OnShowWithParams(args);
     else

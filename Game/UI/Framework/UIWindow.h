@@ -80,8 +80,15 @@ class UIWindow : public GameBehaviour
     // Puts the window in front of the windows of its layer unless it is there already (a window
     // that must cover what opens after it calls this every frame it shows).
     void KeepInFront();
+    // The next show brings the window back by a way back (a window opened from it went its own way
+    // back, or the history returns to it): it is no new opening, so the window shows again the tab,
+    // page and row it was left on. Kept until that show happens (a busy window's show waits).
+    void MarkBroughtBack() { m_BroughtBack = true; }
 
 protected:
+    // While OnShow / OnShowWithParams run: whether this show brings the window back (MarkBroughtBack)
+    // rather than opening it anew.
+    bool IsBroughtBack() const { return m_BroughtBack; }
     void SetBusy(bool value) { busy = value; }
     // The window's object, or null once the window or its object was destroyed.
     System::Ref<ZorvoEngine::GameObject> LiveObject();
@@ -91,5 +98,6 @@ private:
     // it was last shown.
     uint64_t m_DrawnGeneration = 0;
     bool m_DrawnSinceShow = false;
+    bool m_BroughtBack = false;
 };
 } // namespace Game

@@ -163,6 +163,29 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
     }
 }
 
+TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
+{
+    const TabPage activities{"137/Tab3", {"137/Go[0]", "137/Go[1]", "137/Reward[0]"}};
+    struct Case
+    {
+        const char* what;
+        int32_t window;
+        TabPage left;
+        std::set<std::string> shown;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"back on Activities, its rows' Go there", 137, activities, {"137/Tab1", "137/Tab3", "137/Go[1]", "137/Close"}, ""},
+        {"planted: back on the first tab, the rows gone", 137, activities, {"137/Tab1", "137/Tab3", "137/Notice", "137/Close"},
+         "a window brought back on another tab: window 137 came back without what its tab 137/Tab3 showed (137/Go[0], ...), the tab it was left on"},
+        {"no tab tapped in it: nothing to keep", 137, TabPage{}, {"137/Tab1"}, ""},
+        {"a tab that brought one control", 71, TabPage{"71/TabGoods", {"71/Sell"}}, {"71/TabAll"},
+         "a window brought back on another tab: window 71 came back without what its tab 71/TabGoods showed (71/Sell), the tab it was left on"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BroughtBackOnAnotherTab(c.window, c.left, c.shown), c.fault) << c.what;
+}
+
 TEST(ExploreOrder, ATapOnAWindowBehindTheFrontOneMustNotAct)
 {
     struct Case

@@ -35,9 +35,12 @@ public:
     bool CoversLaterWindows() const override { return covers; }
     // A window made from a prefab copy is named by its object.
     System::Ref<System::String> GetWindowName() override { return name.Get() ? name : CachedGameObject()->get_name(); }
+    // Marks a show that brings the window back (IsBroughtBack) with a "*", when asked.
+    bool traceBack = false;
+    std::string Back() const { return traceBack && IsBroughtBack() ? "*" : ""; }
     void OnShow(bool show) override
     {
-        FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()));
+        FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()) + (show ? Back() : ""));
         if (failOnShow)
             System::ThrowFormatException("bad window");
     }
@@ -46,7 +49,7 @@ public:
         std::string s = "params" + std::to_string(GetWindowId()) + "(";
         for (int32_t i = 0; i < args->GetLength(); ++i)
             s += (i ? "," : "") + std::to_string((*args)[i]);
-        FrameworkTest::Note(s + ")");
+        FrameworkTest::Note(s + ")" + Back());
     }
     // What the window draws of the state, traced as "drawN" when asked; one that marks something
     // seen as it draws counts a state change then.

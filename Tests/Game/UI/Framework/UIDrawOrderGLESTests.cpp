@@ -194,6 +194,40 @@ TEST_F(UIDrawOrderGLESTest, AWindowOverAnotherWindowsModelHidesItAndNameTagsStay
     EXPECT_EQ(Pixel(60, 4), kBlue) << "window A, now in front, covers B";
 }
 
+// A name tag (yellow) of the scene parked in a layer beneath a window that lets a little of what lies
+// behind it through (blue, nine tenths opaque, the whole screen): the tag shows through it until the
+// window, which hides the scene, hides the scene's parts; a small bar (red) beside the scene leaves
+// them, and once the window goes the tag is back at its own scale.
+TEST_F(UIDrawOrderGLESTest, AWindowThatHidesTheSceneHidesItsNameTagsThroughIt)
+{
+    Ref<GameObject> below = UITest::MakeUIObject("LowerLayer", canvas, Rect::Make(0, 0, kWidth, kHeight));
+    below->get_transform()->SetAsFirstSibling();
+    Ref<GameObject> tag = Picture("NameTag", below, Rect::Make(8, 8, 8, 4), ZorvoEngine::Color{1, 1, 0, 1});
+    tag->get_transform()->set_localScale(Vector3{1.5f, 1.5f, 1});
+    Ref<GameObject> bar = Window("Bar", Rect::Make(0, 28, kWidth, 4), ZorvoEngine::Color{1, 0, 0, 1});
+    Ref<GameObject> cover = Window("SeeThrough", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 0.9f});
+    const float screen = float(kWidth * kHeight);
+    using Game::Ui::DrawOrder::HidesScene;
+    using Game::Ui::DrawOrder::ShowSceneParts;
+
+    DrawCamera();
+    EXPECT_NE(Pixel(12, 10), kBlue) << "the fault: the tag shows through the window";
+    EXPECT_FALSE(HidesScene(bar, screen)) << "a bar beside the scene";
+    EXPECT_TRUE(HidesScene(cover, screen));
+    EXPECT_TRUE(ShowSceneParts(below->get_transform(), false));
+    EXPECT_FALSE(ShowSceneParts(below->get_transform(), false)) << "hidden once";
+    DrawCamera();
+    const uint32_t covered = Pixel(12, 10);
+    EXPECT_EQ(covered, Pixel(40, 10)) << "the window alone where the tag was";
+
+    cover->SetActive(false);
+    EXPECT_TRUE(ShowSceneParts(below->get_transform(), true));
+    EXPECT_EQ(tag->get_transform()->get_localScale(), (Vector3{1.5f, 1.5f, 1})) << "back at its own scale";
+    DrawCamera();
+    EXPECT_EQ(Pixel(12, 10), kYellow);
+    UITest::DestroyNow(below);
+}
+
 // A window's own tip panel, a later part of the window than the one holding its figure, over the
 // figure: once the window's parts are placed, the panel hides the figure where it covers it, and the
 // figure still stands over the window's own picture beside it.

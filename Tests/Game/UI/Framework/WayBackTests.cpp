@@ -205,6 +205,45 @@ TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
     EXPECT_EQ(History(), (std::vector<int32_t>{2}));
 }
 
+// A window that a way back or the history brings again is told so as it shows, so that it keeps the
+// tab it was left on; a window opened anew is not, and a busy window's show that waits keeps it.
+TEST_F(WayBackTest, AWindowBroughtBackIsToldSoAsItShows)
+{
+    for (const Ref<TraceWindow>& w : windows)
+        w->traceBack = true;
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    manager->Close(12, true);
+    manager->Open(30, Args({3}));
+    Trace().clear();
+    Game::UIManager::Dismiss(30);
+    EXPECT_EQ(Trace(), "hide30 params12(7)*") << "the list, left as the card opened, is brought back";
+    manager->LateUpdate();
+    Trace().clear();
+    manager->Close(12, true);
+    manager->LateUpdate();
+    manager->Open(12, Args({7}));
+    EXPECT_EQ(Trace(), "hide12 params12(7)") << "opened again by the game: a new opening";
+
+    // The history's way back brings back the window beneath.
+    manager->Navigate(20, Args({2}));
+    Trace().clear();
+    manager->GoBack();
+    EXPECT_EQ(Trace(), "hide20 params2(0)*");
+
+    // Busy as it is brought back: its show waits, and is still a return when it comes.
+    manager->Open(12, Args({7}));
+    manager->Close(12, true);
+    manager->Open(30, Args({3}));
+    Window(12)->MakeBusy(true);
+    Trace().clear();
+    Game::UIManager::Dismiss(30);
+    Window(12)->MakeBusy(false);
+    for (int i = 0; i < 40 && Trace().find("params12") == std::string::npos; ++i)
+        BehaviourTest::Frame(0.1);
+    EXPECT_EQ(Trace(), "hide30 params12(7)*");
+}
+
 // A window the way back brings again stands where the window it replaces stood: the card opened from
 // the list (on a layer of its own) stays in front of the main window the list goes back to, which is
 // not lifted over it.
