@@ -36,6 +36,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/ExploreActChecks.h"
 #include "Tools/GameSample/ExploreChecks.h"
+#include "Tools/GameSample/ExploreNames.h"
 #include "Tools/GameSample/ExploreStateWatch.h"
 #include "Tools/GameSample/ExploreOrder.h"
 #include "Tools/GameSample/WalkInput.h"
@@ -59,6 +60,9 @@ class LoadedObjectQueue;
 namespace GameExplore
 {
 using GameWalk::Alive;
+using GameWalk::LabelOf;
+using GameWalk::NameOf;
+using GameWalk::PathName;
 using GameWalk::Finger;
 using GameWalk::Quoted;
 using System::Ref;
@@ -180,28 +184,6 @@ struct Control
     int32_t wayBack = 0;
 };
 
-std::string NameOf(const Ref<GameObject>& o)
-{
-    Ref<String> n = o->get_name();
-    return n.Get() != nullptr ? n->ToUtf8() : std::string();
-}
-
-// Whether a name can stand in a walk's path.
-bool PathName(const std::string& name)
-{
-    if (name.empty() || name.size() > 120)
-        return false;
-    for (char c : name)
-        if (c == '/' || c == '[' || c == ']' || c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-            return false;
-    return true;
-}
-
-std::string LabelOf(const Ref<GameObject>& o)
-{
-    std::string text;
-    return GameWalk::TextOf(o, text) ? text : std::string();
-}
 
 // ---- what the explorer does ----
 
@@ -682,6 +664,15 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
             c.key = std::to_string(w.id) + (isRoot ? "" : "/" + name);
             if (isRoot)
                 c.path = std::to_string(w.id);
+            else if (GameWalk::NameInListRow(o, root, w.id, c.key, c.path))
+            {
+                // The walks name a row by its place alone: where they found it leads is where this
+                // row may lead, until the explorer's own taps say.
+                if (const size_t text = c.key.find(':'); text != std::string::npos && !m_Map.ledTo.count(c.key))
+                    if (auto walked = m_Map.ledTo.find(c.key.substr(0, text)); walked != m_Map.ledTo.end())
+                        for (int32_t led : std::set<int32_t>(walked->second))
+                            Leads(c.key, led);
+            }
             else if (PathName(name))
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
             if (c.click)

@@ -319,29 +319,36 @@ Lookup Find(const ElementPath& path)
             result.why = "window " + std::to_string(path.window) + " is not shown";
         return result;
     }
-    for (size_t p = 0; p < path.parts.size(); ++p)
+    result.element = FindBelow(at, path.parts, result.shown, result.why);
+    if (!result.element)
+        result.why += " in " + Quoted(path.text);
+    return result;
+}
+
+Ref<ZorvoEngine::GameObject> FindBelow(Ref<ZorvoEngine::GameObject> at, const std::vector<PathPart>& parts,
+                                       std::vector<Ref<ZorvoEngine::GameObject>>& lastShown, std::string& why)
+{
+    for (size_t p = 0; p < parts.size(); ++p)
     {
-        const PathPart& part = path.parts[p];
+        const PathPart& part = parts[p];
         std::vector<Ref<ZorvoEngine::GameObject>> named;
         Named(at->get_transform(), part.name, named);
         std::vector<Ref<ZorvoEngine::GameObject>> shown;
         for (const Ref<ZorvoEngine::GameObject>& o : named)
             if (o->get_activeInHierarchy())
                 shown.push_back(o);
-        if (p + 1 == path.parts.size())
-            result.shown = shown;
+        if (p + 1 == parts.size())
+            lastShown = shown;
         if (size_t(part.index) >= shown.size())
         {
-            result.why = named.empty() ? "there is no " + Quoted(part.name)
-                                       : std::to_string(shown.size()) + " of the " + std::to_string(named.size()) + " objects " +
-                                             Quoted(part.name) + " are shown";
-            result.why += " in " + Quoted(path.text);
-            return result;
+            why = named.empty() ? "there is no " + Quoted(part.name)
+                                : std::to_string(shown.size()) + " of the " + std::to_string(named.size()) + " objects " +
+                                      Quoted(part.name) + " are shown";
+            return nullptr;
         }
         at = shown[size_t(part.index)];
     }
-    result.element = at;
-    return result;
+    return at;
 }
 
 // The element's text: an input's own text, else the first shown label in or below it.

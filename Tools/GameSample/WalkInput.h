@@ -34,6 +34,7 @@ class UIWindow;
 namespace GameWalk
 {
 struct ElementPath;
+struct PathPart;
 
 // The one finger (and the keyboard) a driver plays with. Headless it touches the key window through
 // the headless driver and types on the on-screen keyboard; in a window it sends the window's mouse
@@ -103,6 +104,10 @@ struct Lookup
     std::string why;                              // why element is null
 };
 Lookup Find(const ElementPath& path);
+// The object the parts lead to below the object (the shown objects of the last part in lastShown),
+// or null with why.
+System::Ref<ZorvoEngine::GameObject> FindBelow(System::Ref<ZorvoEngine::GameObject> at, const std::vector<PathPart>& parts,
+                                               std::vector<System::Ref<ZorvoEngine::GameObject>>& lastShown, std::string& why);
 // The objects named so below the transform (not itself), depth first, shown or not.
 void Named(const System::Ref<ZorvoEngine::Transform>& at, const std::string& name, std::vector<System::Ref<ZorvoEngine::GameObject>>& out);
 

@@ -96,7 +96,14 @@ def walk_leads(walk):
             if words[0] == "tap" and len(words) > 1 and words[1][:1].isdigit() and words[1] != "at":
                 parts = words[1].split("/")
                 before = tapped
-                tapped = parts[0] if len(parts) == 1 else parts[0] + "/" + re.sub(r"\[\d+\]$", "", parts[-1])
+                names = [re.sub(r"\[\d+\]$", "", part) for part in parts]
+                rows = [i for i in range(2, len(names)) if names[i].isdigit()]
+                if rows:
+                    # A row of a list, named as the explorer names it: WINDOW/LIST/ROW/NAME.
+                    i = rows[0]
+                    tapped = "/".join([names[0], names[i - 1], names[i]] + ([names[-1]] if i + 1 < len(names) else []))
+                else:
+                    tapped = names[0] if len(names) == 1 else names[0] + "/" + names[-1]
                 if before and before != tapped and "/" in before and before.split("/")[0] == tapped.split("/")[0]:
                     reveals.add((before, tapped))
                 continue

@@ -279,5 +279,26 @@ class SampleReachReading(unittest.TestCase):
         self.assertNotIn(110, self.texts)
 
 
+class WalkLeadsTest(unittest.TestCase):
+    """Where a walk's taps lead, named as the explorer names the controls: a row of a list by its
+    list, its row and its name (each row a control of its own), any other control by its last name."""
+
+    def test_names_a_lists_rows_apart_and_other_controls_by_their_last_name(self):
+        import explore
+        folder = tempfile.mkdtemp()
+        try:
+            walk = os.path.join(folder, "a.walk")
+            with open(walk, "w") as f:
+                f.write("step a\n  tap 114/GridContent/1/Slot0\n  wait window 126\n"
+                        "  tap 114/BackButton\n  tap 114/GridContent/2/Slot1[1]\n  wait window 133\n"
+                        "  tap 36/Panel/TasksContent/0\n  wait window 39\n"
+                        "  tap 5/Panel/Buttons/OkButton[2]\n  wait window 8\n")
+            leads, _ = explore.walk_leads(walk)
+        finally:
+            shutil.rmtree(folder)
+        self.assertEqual(leads, {(126, "114/GridContent/1/Slot0"), (133, "114/GridContent/2/Slot1"),
+                                 (39, "36/TasksContent/0"), (8, "5/OkButton")})
+
+
 if __name__ == "__main__":
     unittest.main()
