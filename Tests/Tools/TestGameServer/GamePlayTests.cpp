@@ -143,4 +143,138 @@ TEST_F(GamePlay, ABoutWinsTheSuppliesOfTheHighestStageItsScoreReachedOnceADay)
     EXPECT_EQ(none[0].payload, ByteWriter().U8(1).U16(19).U8(0).Data());
     EXPECT_EQ(Count(kSupplies), 25);
 }
+// ---- The collection and crafting ----
+
+// A feed (3,70 kind 2) of cards from one slot to an entry.
+Bytes Feed(uint8_t entry, int slot, uint16_t item, uint8_t count)
+{
+    return ByteWriter().U8(2).U8(1).U8(entry).U16(static_cast<uint16_t>(slot)).U16(item).U8(count);
+}
+
+Bytes Place(uint8_t set, uint8_t slot) { return ByteWriter().U8(3).U8(set).U8(slot); }
+Bytes Error(uint8_t code) { return ByteWriter().U8(255).U8(code); }
+
+TEST_F(GamePlay, TheCollectionsFirstLookBringsItsEntryAndCardsWhichFeedItAndItsSetIsPlacedAndKept)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    ExpectRefusals(*c, 3, 70, {{"a feed before any entry is owned", Feed(1, 0, kCard, 1), Error(2)}});
+    // The first look: the first entry joins (its flag, 3,70 kind 1) and ten of its cards come; the
+    // slot prices after them. A second look brings nothing more.
+    const std::vector<Frame> first = LookAtCollection(*c);
+    ASSERT_EQ(Pairs(first), "4,103 3,70 3,2 3,30");
+    EXPECT_EQ(first[0].payload, ByteWriter().U8(1).U16(501).Data());
+    EXPECT_EQ(first[1].payload, Bytes({1, 1}));
+    EXPECT_EQ(Count(kCard), 10);
+    EXPECT_EQ(U32At(first[3].payload, 5), 500u) << "the second slot's price";
+    EXPECT_EQ(Pairs(LookAtCollection(*c)), "3,30");
+    EXPECT_EQ(Count(kCard), 10);
+    const int cards = SlotOf(kCard);
+    ASSERT_GE(cards, 0);
+
+    ExpectRefusals(*c, 3, 70, {
+        {"an entry the player does not own", Feed(2, cards, kCard, 1), Error(2)},
+        {"an entry there is none of", Feed(9, cards, kCard, 1), Error(1)},
+        {"more cards than the stack holds", Feed(1, cards, kCard, 11), Error(3)},
+        {"another item than the slot's", Feed(1, cards, kHelm, 1), Error(3)},
+        {"a slot without the cards", Feed(1, cards + 1, kCard, 1), Error(3)},
+        {"no card", Feed(1, cards, kCard, 0), Error(1)},
+        {"a record short", ByteWriter().U8(2).U8(2).U8(1).U16(static_cast<uint16_t>(cards)).U16(kCard).U8(1).Data(), Error(1)},
+        {"an unknown kind", Bytes{9}, Error(1)},
+        {"an incomplete set", Place(2, 1), Error(5)},
+        {"a set there is none of", Place(7, 1), Error(1)},
+        {"a slot there is none of", Place(1, 4), Error(1)},
+        {"the second slot, not bought", Place(1, 2), Error(6)},
+    });
+    EXPECT_EQ(Count(kCard), 10) << "nothing taken by the refusals";
+
+    // Three cards of 10 points each: level 2 (10 + 20), the stack down to seven.
+    const std::vector<Frame> fed = c->Ask(3, 70, Feed(1, cards, kCard, 3), 3, 70);
+    ASSERT_EQ(Pairs(fed), "3,2 3,70");
+    EXPECT_EQ(fed[1].payload, ByteWriter().U8(2).U8(1).U8(1).U16(30).Data());
+    EXPECT_EQ(Count(kCard), 7);
+    const std::vector<Frame> placed = c->Ask(3, 70, Place(1, 1), 3, 70);
+    EXPECT_EQ(placed.at(0).payload, Bytes({3, 1, 1, 0, 0}));
+    // The second slot bought (priced action 140, for the slot's number): 500 gold and its flag.
+    const int64_t gold = Amount(Tools::Game::Kind::kGold);
+    const std::vector<Frame> bought = c->Ask(3, 31, ByteWriter().U8(140).U16(0).U8(2).Data(), 3, 31);
+    EXPECT_EQ(Pairs(bought), "4,100 4,103 3,70 3,31");
+    EXPECT_EQ(Amount(Tools::Game::Kind::kGold), gold - 500);
+    EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(140).U16(0).U8(2).Data(), 3, 31), 3, 31).at(0).payload, Bytes{12}) << "bought once";
+    EXPECT_EQ(c->Ask(3, 70, Place(1, 2), 3, 70).at(0).payload, Bytes({3, 2, 0, 1, 0})) << "the set moves to the second slot";
+
+    // The server started again: the map entry tells the entry's points and the placed set.
+    c.reset();
+    Restart();
+    auto again = Connect();
+    const std::vector<Frame> entered = LoginAgain(*again);
+    const std::vector<Frame> told = Of(entered, 3, 70);
+    ASSERT_EQ(told.size(), 2u) << Pairs(entered);
+    EXPECT_EQ(told[0].payload, ByteWriter().U8(2).U8(1).U8(1).U16(30).Data());
+    EXPECT_EQ(told[1].payload, Bytes({3, 0, 0, 1, 0}));
+    EXPECT_EQ(Count(kCard), 7);
+    EXPECT_EQ(Pairs(LookAtCollection(*again)), "3,30") << "the first look was had";
+}
+
+// A craft (3,26): u8 feature 91, u16 recipe, u8 batches, then the picked pieces.
+Bytes Craft(uint16_t recipe, uint8_t batches) { return ByteWriter().U8(91).U16(recipe).U8(batches); }
+
+TEST_F(GamePlay, ACraftTakesItsMaterialsAndCostAndPutsItsProductIntoTheBag)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    LookAtCollection(*c); // ten portrait cards
+    const int64_t coins = Amount(Tools::Game::Kind::kCoins);
+    const int helm = SlotOf(kHelm);
+    ASSERT_GE(helm, 0);
+    const Bytes pickHelm = ByteWriter().U8(91).U16(9103).U8(1).U8(1).U8(0).U16(kHelm).U16(static_cast<uint16_t>(helm)).Data();
+    ExpectRefusals(*c, 3, 26, {
+        {"a recipe there is none of", Craft(9999, 1), Bytes{3}},
+        {"the evolve's recipe", Craft(9104, 1), Bytes{3}},
+        {"no batch", Craft(9102, 0), Bytes{3}},
+        {"a byte too many", ByteWriter().U8(91).U16(9102).U8(1).U8(0).Data(), Bytes{3}},
+        {"materials short: six batches of two cards", Craft(9102, 6), Bytes{4}},
+        {"the ingot of the glaive missing", Craft(9101, 1), Bytes{4}},
+        {"a piece not picked", Craft(9103, 1), Bytes{3}},
+        {"a piece picked from another slot", ByteWriter().U8(91).U16(9103).U8(1).U8(1).U8(0).U16(kHelm).U16(static_cast<uint16_t>(helm + 1)).Data(), Bytes{4}},
+        {"a piece picked for another material", ByteWriter().U8(91).U16(9103).U8(1).U8(1).U8(1).U16(kHelm).U16(static_cast<uint16_t>(helm)).Data(), Bytes{3}},
+        {"one piece for two batches", ByteWriter().U8(91).U16(9103).U8(2).U8(1).U8(0).U16(kHelm).U16(static_cast<uint16_t>(helm)).Data(), Bytes{3}},
+    });
+    EXPECT_EQ(Count(kCard), 10);
+    EXPECT_EQ(Count(kHelm), 1);
+
+    // Two ingots (two cards each, rate 100): four cards taken, two ingots put.
+    const std::vector<Frame> made = c->Ask(3, 26, Craft(9102, 2), 3, 26);
+    EXPECT_EQ(Of(made, 3, 26).at(0).payload, Bytes{1});
+    EXPECT_FALSE(Of(made, 3, 2).empty());
+    EXPECT_EQ(Count(kCard), 6);
+    EXPECT_EQ(Count(kIngot), 2);
+    // The glaive: three cards, an ingot and 200 coins; it succeeds at its rate of 80 or fails,
+    // the materials used either way.
+    const std::vector<Frame> glaive = c->Ask(3, 26, Craft(9101, 1), 3, 26);
+    const uint8_t result = Of(glaive, 3, 26).at(0).payload.at(0);
+    EXPECT_TRUE(result == 1 || result == 2) << int(result);
+    EXPECT_EQ(Count(kCard), 3);
+    EXPECT_EQ(Count(kIngot), 1);
+    EXPECT_EQ(Count(9111), result == 1 ? 1 : 0);
+    EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), coins - 200);
+    // Coins short: refused, nothing taken.
+    SetAmount(Tools::Game::Kind::kCoins, 100);
+    ExpectRefusals(*c, 3, 26, {{"coins short", Craft(9101, 1), Bytes{5}}});
+    EXPECT_EQ(Count(kCard), 3);
+    EXPECT_EQ(Count(kIngot), 1);
+    // The picked helm becomes the charm (or is lost at the rate of 60).
+    const uint8_t charm = Of(c->Ask(3, 26, pickHelm, 3, 26), 3, 26).at(0).payload.at(0);
+    EXPECT_EQ(Count(kHelm), 0);
+    EXPECT_EQ(Count(kCharm), charm == 1 ? 1 : 0);
+
+    // Kept through the server started again.
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(Count(kCard), 3);
+    EXPECT_EQ(Count(kIngot), 1);
+    EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
+}
 } // namespace GamePlayTest
