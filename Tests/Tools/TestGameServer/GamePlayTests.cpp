@@ -277,4 +277,147 @@ TEST_F(GamePlay, ACraftTakesItsMaterialsAndCostAndPutsItsProductIntoTheBag)
     EXPECT_EQ(Count(kIngot), 1);
     EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
 }
+// ---- The board, the activities, the outside groups ----
+
+TEST_F(GamePlay, TheBoardIsDealtFromItsRowsAndADrawPaysItsPriceForAnItemOfASlotNotDrawnYet)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    ExpectRefusals(*c, 3, 19, {{"a draw before any board", Bytes{1}, Bytes{3}}});
+    const std::vector<Frame> opened = c->Ask(3, 17, {}, 3, 20);
+    ASSERT_EQ(Pairs(opened), "3,17 3,20");
+    const Bytes board = opened[1].payload;
+    ASSERT_EQ(board.size(), 16u);
+    EXPECT_EQ(Bytes(board.begin(), board.begin() + 4), Bytes({1, 2, 3, 4})) << "every row once, in order";
+    for (uint8_t id : board)
+        EXPECT_TRUE(id >= 1 && id <= 4) << int(id);
+    EXPECT_EQ(c->Ask(3, 17, {}, 3, 20).at(1).payload, board) << "the same board again";
+    ExpectRefusals(*c, 3, 19, {
+        {"not a draw", Bytes{2}, Bytes{3}},
+        {"a byte too many", Bytes({1, 0}), Bytes{3}},
+        {"no byte", Bytes{}, Bytes{3}},
+    });
+    ExpectRefusals(*c, 3, 17, {{"a byte", Bytes{0}, Bytes{3}}});
+
+    // Sixteen draws of 100 gold each give every slot's item once; then a new board is dealt.
+    const int64_t gold = Amount(Tools::Game::Kind::kGold);
+    std::vector<int> drawn(16, 0);
+    for (int i = 0; i < 16; ++i)
+    {
+        const std::vector<Frame> draw = c->Ask(3, 19, Bytes{1}, 3, 19);
+        const std::vector<Frame> answer = Of(draw, 3, 19);
+        ASSERT_EQ(answer.size(), 1u) << Pairs(draw);
+        ASSERT_EQ(answer[0].payload.size(), 18u);
+        EXPECT_EQ(answer[0].payload[0], 1);
+        EXPECT_EQ(Bytes(answer[0].payload.begin() + 2, answer[0].payload.end()), board);
+        ++drawn.at(answer[0].payload[1]);
+        ASSERT_EQ(Of(draw, 3, 100).size(), 1u);
+        EXPECT_EQ(Of(draw, 3, 20).size(), i == 15 ? 1u : 0u) << i;
+    }
+    EXPECT_EQ(drawn, std::vector<int>(16, 1));
+    EXPECT_EQ(Amount(Tools::Game::Kind::kGold), gold - 1600);
+    // Each board row gives its item: the seven potions of row 1's five each, and so on.
+    int potions = 0;
+    for (uint8_t id : board)
+        potions += id == 1 ? 5 : 0;
+    EXPECT_EQ(Count(1101), potions);
+
+    // A price that cannot be paid is refused; a new board (3,18) is dealt and told.
+    SetAmount(Tools::Game::Kind::kGold, 99);
+    ExpectRefusals(*c, 3, 19, {{"gold short", Bytes{1}, Bytes{2}}});
+    EXPECT_EQ(Pairs(c->Ask(3, 18, {}, 3, 20)), "3,18 3,20");
+    // Kept through the server started again.
+    const Bytes dealt = c->Ask(3, 17, {}, 3, 20).at(1).payload;
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(again->Ask(3, 17, {}, 3, 20).at(1).payload, dealt);
+}
+
+// A stage's battle fought to its end.
+std::vector<Frame> FightAndWin(FrameClient& c, uint32_t stage)
+{
+    const std::vector<Frame> started = c.Ask(5, 1, ByteWriter().U32(stage), 5, 30);
+    EXPECT_EQ(Of(started, 5, 1).size(), 1u) << Pairs(started);
+    c.Ask(5, 22, Bytes{0});
+    return c.Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+}
+
+TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheLordItsExperience)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    ExpectRefusals(*c, 19, 1, {
+        {"an activity there is none of", ByteWriter().U32(99).Data(), Bytes{12}},
+        {"a byte short", ByteWriter().U16(2).U8(0).Data(), Bytes{12}},
+        {"a byte too many", ByteWriter().U32(2).U8(0).Data(), Bytes{12}},
+        {"the siege: level 30", ByteWriter().U32(4).Data(), Bytes{12}},
+        {"a track, not an activity of window 48", ByteWriter().U32(5).Data(), Bytes{12}},
+    });
+    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
+    ASSERT_EQ(Pairs(entered), "6,3 19,1");
+    EXPECT_EQ(entered[0].payload, ByteWriter().U16(103).U8(1).Data()) << "the attempt, in the activity's step byte 104";
+    ASSERT_EQ(entered[1].payload.size(), 1u + 4 + 8 + 8 + 6);
+    EXPECT_EQ(entered[1].payload[0], 1);
+    EXPECT_EQ(U32At(entered[1].payload, 1), 2u);
+
+    // The first battle won brings the hunt's 6800 with the stage's 120: level 20 (3400 of 5000) to 22.
+    const std::vector<Frame> won = FightAndWin(*c, 101011);
+    const std::vector<Frame> levels = Of(won, 4, 10);
+    ASSERT_FALSE(levels.empty()) << Pairs(won);
+    EXPECT_EQ(U16At(levels.back().payload, 0), 22);
+    // The next one brings the stage's alone.
+    const std::vector<Frame> next = Of(FightAndWin(*c, 101011), 4, 10);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(U16At(next.back().payload, 0), 22);
+    EXPECT_EQ(U32At(next.back().payload, 2), U32At(levels.back().payload, 2) + 120);
+
+    // Three attempts a day: the fourth entry is refused, also after the server started again.
+    EXPECT_EQ(Pairs(c->Ask(19, 2, {}, 19, 2)), "19,2");
+    c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
+    c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    ExpectRefusals(*again, 19, 1, {{"no attempt left today", ByteWriter().U32(2).Data(), Bytes{11}}});
+    game->AdvanceClock(86400);
+    EXPECT_EQ(Of(again->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1), 19, 1).at(0).payload[0], 1) << "a new day";
+}
+
+TEST_F(GamePlay, ANewStateHasOutsideGroupsToSearchForApplyToAndJoinAtOnce)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    // Found by number and by name, each with its leader and members.
+    const Bytes wolves = c->Ask(10, 19, ByteWriter().U8(2).Str("wolves").Data(), 10, 19).at(0).payload;
+    ASSERT_EQ(wolves.size(), 2u + 2 + 32 + 4 + 32 + 3);
+    EXPECT_EQ(Bytes(wolves.begin(), wolves.begin() + 4), ByteWriter().U8(1).U8(1).U16(15).Data());
+    EXPECT_EQ(wolves[2 + 2 + 32 + 2], 2) << "two members";
+    EXPECT_EQ(Bytes(wolves.begin() + 40, wolves.begin() + 44), ByteWriter().U16('M').U16('a').Data()) << "led by Ma";
+    EXPECT_EQ(c->Ask(10, 19, ByteWriter().U8(1).U16(5).Data(), 10, 19).at(0).payload.at(0), 1);
+    EXPECT_EQ(c->Ask(10, 2, ByteWriter().Str("Hawks").U8(2).Data(), 10, 2).at(0).payload, Bytes{10}) << "the outside group's name is taken";
+
+    // Shu takes applications: the player applies and waits; the Wolves take anyone at once.
+    EXPECT_EQ(c->Ask(10, 3, ByteWriter().U16(5).Data(), 10, 3).at(0).payload, Bytes{1});
+    EXPECT_EQ(c->Ask(10, 5, ByteWriter().U16(5).Data(), 10, 5).at(0).payload, Bytes{1}) << "withdrawn";
+    const std::vector<Frame> joined = c->Ask(10, 3, ByteWriter().U16(15).Data(), 10, 3);
+    ASSERT_EQ(Pairs(joined), "10,20 10,3");
+    EXPECT_EQ(joined[1].payload, Bytes{7});
+    const Bytes members = c->Ask(10, 12, {}, 10, 12).at(0).payload;
+    ASSERT_EQ(members.size(), 2u + 3 * 71);
+    EXPECT_EQ(Bytes(members.begin() + 7, members.begin() + 11), ByteWriter().U16('M').U16('a').Data());
+    EXPECT_EQ(U16At(members, 2 + 1 + 4 + 32 + 1), 20) << "Ma's level";
+
+    // A player's group founded now takes the lowest number free; all is kept through a restart.
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(U16At(again->Ask(10, 11, {}, 10, 11).at(0).payload, 1), 15) << "still a Wolf";
+    EXPECT_EQ(Pairs(again->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
+    EXPECT_EQ(again->Ask(10, 2, ByteWriter().Str("Tigers").U8(1).Data(), 10, 20).at(0).payload.at(0), 1) << "group 1";
+    EXPECT_EQ(again->Ask(10, 19, ByteWriter().U8(1).U16(15).Data(), 10, 19).at(0).payload.at(0), 1) << "the Wolves stay without the player";
+}
 } // namespace GamePlayTest
