@@ -418,10 +418,13 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(q->Ask(10, 2, ByteWriter().Str("Hawks").U8(1))[0].payload, Bytes{2}) << "in a group already";
     EXPECT_EQ(z->Ask(10, 2, ByteWriter().Str("Hawks").U8(3))[0].payload, Bytes{3}) << "a side that is none";
 
-    // The side's list and the searches by number and by name: the group's brief.
+    // The side's list and the searches by number and by name: the group's brief. The list holds the
+    // rules' outside groups of the side too (Shu and the Wolves; the Hawks are of the other side).
     const Bytes brief = ByteWriter().U16(1).Raw(Fixed("Tigers", 16)).U8(1).U8(1).U8(1).U8(30).Raw(Fixed("Qiao", 16)).U16(0).U8(0).Data();
-    EXPECT_EQ(z->Ask(10, 1, Bytes{1})[0].payload, ByteWriter().U16(1).Raw(brief).Data());
-    EXPECT_EQ(z->Ask(10, 1, Bytes{2})[0].payload, ByteWriter().U16(0).Data());
+    const Bytes sideOne = z->Ask(10, 1, Bytes{1})[0].payload;
+    ASSERT_EQ(sideOne.size(), 2u + 3 * brief.size());
+    EXPECT_EQ(Bytes(sideOne.begin(), sideOne.begin() + 2 + static_cast<std::ptrdiff_t>(brief.size())), ByteWriter().U16(3).Raw(brief).Data());
+    EXPECT_EQ(U16At(z->Ask(10, 1, Bytes{2})[0].payload, 0), 1);
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(2).Str("tigers"))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(2))[0].payload, Bytes{2});

@@ -2,6 +2,7 @@
 // own adds one line to the list of its group (a group each, so that the groups grow apart).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 
 namespace Tools::Game
 {
@@ -42,6 +43,15 @@ const RegisterFn kSocialFeatures[] = {
     RegisterTimedReward,
 };
 
+// The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.
+const RegisterFn kPlayFeatures[] = {
+    RegisterBout,
+    RegisterCraft,
+    RegisterCollection,
+    RegisterBoard,
+    RegisterActivities,
+};
+
 template<size_t N>
 void RegisterGroup(const RegisterFn (&group)[N], GameRules& rules)
 {
@@ -56,5 +66,6 @@ void RegisterFeatures(GameRules& rules)
     RegisterGroup(kCoreFeatures, rules);
     RegisterGroup(kTradeFeatures, rules);
     RegisterGroup(kSocialFeatures, rules);
+    RegisterGroup(kPlayFeatures, rules);
 }
 } // namespace Tools::Game

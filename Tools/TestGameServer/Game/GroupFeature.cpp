@@ -10,7 +10,8 @@
 // (10,9), whose application then joins at once. Everything is kept in the state; the player's group
 // is told with (10,20) as it changes and is the group of the account record at the next login, and
 // the members in the game hear of those who join, leave or are removed (10,21) and of rank changes
-// (10,18).
+// (10,18). A new state starts with the rules' groups of players outside it ("groups/outside"); a
+// group founded takes the lowest number no group holds.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -35,7 +36,11 @@ CREATE TABLE IF NOT EXISTS group_log(id INTEGER PRIMARY KEY, group_id INTEGER NO
   text INTEGER NOT NULL, name TEXT NOT NULL, at REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS group_invites(group_id INTEGER NOT NULL, player INTEGER NOT NULL, at REAL NOT NULL,
   PRIMARY KEY(group_id, player));
+CREATE TABLE IF NOT EXISTS group_outsiders(player INTEGER PRIMARY KEY, name TEXT NOT NULL, level INTEGER NOT NULL);
 )";
+// The members of the groups of players outside the state (the rules' "groups/outside") have ids from
+// here on, far past the state's own players.
+constexpr int64_t kFirstOutsider = 900001;
 constexpr int kLeader = 0;
 constexpr int kOfficer = 1;
 constexpr int kMember = 3;
@@ -169,8 +174,21 @@ std::vector<Member> Members(Request& r, int64_t group)
 
 std::string NameOf(Request& r, int64_t player)
 {
-    const auto p = Player(r, player);
-    return p ? p->name : std::string();
+    if (const auto p = Player(r, player))
+        return p->name;
+    Query q = r.State().Prepare("SELECT name FROM group_outsiders WHERE player = ?");
+    q.Bind(1, player);
+    return q.Step() ? q.Text(0) : std::string();
+}
+
+// A member's lord's level: the state's player's, or an outsider's as the rules gave it.
+int64_t LevelOf(Request& r, int64_t player)
+{
+    if (player < kFirstOutsider)
+        return PlayerLord(r, player).level;
+    Query q = r.State().Prepare("SELECT level FROM group_outsiders WHERE player = ?");
+    q.Bind(1, player);
+    return q.Step() ? q.Int(0) : 0;
 }
 
 void Log(Request& r, int64_t group, const char* what, const std::string& name)
@@ -286,11 +304,11 @@ void TellMembers(Request& r, int64_t group, int64_t except, uint8_t main, uint8_
 void WriteMember(Request& r, ByteWriter& w, size_t head, const Member& m)
 {
     const Json& map = r.Content().Rule("map");
-    const LordOf lord = PlayerLord(r, m.player);
+    const int64_t level = LevelOf(r, m.player);
     const bool online = m.player == r.Player() || !r.Game().ConnectionsOf(m.player).empty();
     w.U8(static_cast<uint8_t>(head)).U32(static_cast<uint32_t>(m.player));
     WriteFixedText(w, NameOf(r, m.player), kNameUnits);
-    w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(lord.level)).U8(0).U32(0).U32(0).U32(0).U32(0);
+    w.U8(static_cast<uint8_t>(m.rank)).U16(static_cast<uint16_t>(level)).U8(0).U32(0).U32(0).U32(0).U32(0);
     w.U8(online ? 1 : 0).U8(0).F64(m.player == r.Player() ? r.Now() : m.joined);
     w.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101))).U8(1).U8(0);
 }
@@ -383,11 +401,15 @@ bool OnFound(Request& r)
     }
     Bytes permissions(kGridBytes, 0);
     std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1}); // the officers may do all
-    Query q = r.State().Prepare("INSERT INTO groups(name, name_key, side, notice, join_mode, join_level, permissions, made) "
-                                "VALUES (?, ?, ?, '', ?, 0, ?, ?)");
-    q.Bind(1, name).Bind(2, Key(name)).Bind(3, int64_t{side}).Bind(4, r.Content().RuleInt("groups/joinMode", 2));
-    q.BindBlob(5, permissions).Bind(6, r.Now());
-    if (!q.Run() || r.State().LastInsertId() > 0xFFFF)
+    // The lowest number no group holds (the outside groups' numbers are the rules').
+    Query free = r.State().Prepare("SELECT min(id + 1) FROM (SELECT 0 AS id UNION ALL SELECT id FROM groups) "
+                                   "WHERE id + 1 NOT IN (SELECT id FROM groups)");
+    const int64_t number = free.Step() ? free.Int(0) : 1;
+    Query q = r.State().Prepare("INSERT INTO groups(id, name, name_key, side, notice, join_mode, join_level, permissions, made) "
+                                "VALUES (?, ?, ?, ?, '', ?, 0, ?, ?)");
+    q.Bind(1, number).Bind(2, name).Bind(3, Key(name)).Bind(4, int64_t{side}).Bind(5, r.Content().RuleInt("groups/joinMode", 2));
+    q.BindBlob(6, permissions).Bind(7, r.Now());
+    if (number > 0xFFFF || !q.Run())
     {
         r.Refuse(10, 2, ByteWriter().U8(kCreateNotNow));
         return true;
@@ -784,7 +806,7 @@ bool OnApplicants(Request& r)
     {
         w.U32(static_cast<uint32_t>(id));
         WriteFixedText(w, NameOf(r, id), kNameUnits);
-        w.U16(static_cast<uint16_t>(PlayerLord(r, id).level)).U8(0);
+        w.U16(static_cast<uint16_t>(LevelOf(r, id))).U8(0);
         WriteFixedText(w, std::string(), kNameUnits);
     }
     r.Send(10, 13, w);
@@ -989,8 +1011,57 @@ bool OnClearApplicants(Request& r)
 // and its record's group value, which has the game enter the group feature (walking a player without
 // a group to the registrar, opening the group window of one with a group) as the map is entered, is
 // none: the player enters the feature from the main window.
+// The rules' groups of players outside the state, founded once in the state's life: their numbers,
+// names, sides, join modes and levels, notices and members (the first their leader), so that a new
+// player finds groups to search for, apply to or join at once.
+void SeedOutside(Request& r)
+{
+    if (r.State().Setting("groups_seeded") == "1")
+        return;
+    r.State().SetSetting("groups_seeded", "1");
+    const Json& seeds = r.Content().Rule("groups/outside");
+    if (!seeds.is_array())
+        return;
+    Query next = r.State().Prepare("SELECT coalesce(max(player), ?) + 1 FROM group_outsiders");
+    next.Bind(1, kFirstOutsider - 1);
+    int64_t player = next.Step() ? next.Int(0) : kFirstOutsider;
+    Bytes permissions(kGridBytes, 0);
+    std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1});
+    for (const Json& s : seeds)
+    {
+        const int64_t id = GameContent::Int(s, "id");
+        const std::string name = s.value("name", std::string());
+        const Json members = s.value("members", Json::array());
+        if (id <= 0 || id > 0xFFFF || !NameCanBeUsed(name, kNameUnits) || !members.is_array() || members.empty() ||
+            static_cast<int>(members.size()) > MostMembers(r))
+            continue;
+        Query held = r.State().Prepare("SELECT 1 FROM groups WHERE id = ? OR name_key = ?");
+        held.Bind(1, id).Bind(2, Key(name));
+        if (held.Step())
+            continue;
+        Query g = r.State().Prepare("INSERT INTO groups(id, name, name_key, side, notice, join_mode, join_level, permissions, made) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        g.Bind(1, id).Bind(2, name).Bind(3, Key(name)).Bind(4, std::clamp<int64_t>(GameContent::Int(s, "side", 1), 1, 2));
+        g.Bind(5, s.value("notice", std::string())).Bind(6, GameContent::Int(s, "joinMode")).Bind(7, GameContent::Int(s, "joinLevel"));
+        g.BindBlob(8, permissions).Bind(9, r.Now());
+        if (!g.Run())
+            continue;
+        for (size_t i = 0; i < members.size(); ++i, ++player)
+        {
+            Query o = r.State().Prepare("INSERT INTO group_outsiders(player, name, level) VALUES (?, ?, ?)");
+            o.Bind(1, player).Bind(2, members[i].value("name", std::string())).Bind(3, GameContent::Int(members[i], "level", 1));
+            o.Run();
+            Query m = r.State().Prepare("INSERT INTO group_members(player, group_id, rank, joined) VALUES (?, ?, ?, ?)");
+            m.Bind(1, player).Bind(2, id).Bind(3, int64_t{i == 0 ? kLeader : GameContent::Int(members[i], "rank", kMember)});
+            m.Bind(4, r.Now() - 1.0 + static_cast<double>(i) / 1000.0);
+            m.Run();
+        }
+    }
+}
+
 void FillGroup(Request& r)
 {
+    SeedOutside(r);
     auto self = Self(r);
     if (!self)
         return;

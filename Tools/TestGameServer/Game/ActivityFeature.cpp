@@ -1,0 +1,114 @@
+// The timed activities of window 48 (module 19, ActivityRow of kinds 2 and 3; the team activities
+// of kind 1 are the fallback's): an entry (19,1) is let in at the row's level with an attempt of the
+// day left (its daily limit, counted in the step byte of its counterId as the stages' attempts are),
+// for the rules' "activities/<id>/hours"; the world it opens (its units, its task) is the fallback
+// scenario's. The first battle won while the activity runs brings the lord the activity's
+// experience (the rules' "activities/<id>/lordExperience"), once an entry. A leave (19,2) ends it.
+
+#include "Tools/TestGameServer/Game/Campaign.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace ActivityRules
+{
+// (19,1) results the game tells in words: 11 not enough to do that (no attempt left), 12 not
+// allowed here (the level, or no such activity).
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kNoAttempts = 11;
+constexpr uint8_t kNotAllowed = 12;
+constexpr const char* kCurrent = "activity.id";
+constexpr const char* kEnds = "activity.ends";
+constexpr const char* kExperience = "activity.experience";
+
+// The activity's attempts as a stage's: its step byte and its daily limit.
+Stage AttemptsOf(const Json& row)
+{
+    Stage s;
+    s.counter = GameContent::Int(row, "counterId");
+    s.dailyLimit = GameContent::Int(row, "dailyLimit");
+    return s;
+}
+
+bool Running(Request& r) { return GetNumber(r, kCurrent).value_or(0) != 0 && r.Now() <= GetDate(r, kEnds).value_or(0); }
+
+// (19,1): u32 activity id.
+bool OnEnter(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint32_t id = r.In().U32();
+    const Json* row = r.Content().Row("ActivityRow", id);
+    const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
+    if (r.In().End() && row && kind == 1)
+        return false; // a team activity: the fallback's
+    const auto lord = Role(r, 0);
+    const char* why = nullptr;
+    uint8_t code = kNotAllowed;
+    if (!r.In().End() || !row || (kind != 2 && kind != 3))
+        why = "no such activity";
+    else if (!lord || lord->level < GameContent::Int(*row, "minLevel"))
+        why = "the lord's level is too low";
+    else if (const Stage s = AttemptsOf(*row); s.counter > 0 && AttemptsLeft(r, s) <= 0)
+        why = "no attempt left today", code = kNoAttempts;
+    if (why)
+    {
+        r.Note(std::string("the activity's entry is refused: ") + why);
+        r.Refuse(19, 1, ByteWriter().U8(code));
+        return true;
+    }
+    const Stage s = AttemptsOf(*row);
+    if (s.counter > 0)
+        UseAttempts(r, s, 1);
+    const std::string rules = "activities/" + std::to_string(id);
+    const int64_t hours = r.Content().RuleInt(rules + "/hours", 1);
+    const double ends = r.Now() + static_cast<double>(std::clamp<int64_t>(hours, 1, 24 * 365)) / 24.0;
+    SetNumber(r, kCurrent, id);
+    SetDate(r, kEnds, ends);
+    SetNumber(r, kExperience, std::max<int64_t>(0, r.Content().RuleInt(rules + "/lordExperience", 0)));
+    r.Send(19, 1, ByteWriter().U8(kDone).U32(id).F64(r.Now()).F64(ends).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0));
+    // The world the activity opens comes from the fallback, after the entry.
+    r.AlsoScenario([](const Bytes& frame) { return PairOf(frame) != std::make_pair(uint8_t{19}, uint8_t{1}); });
+    return true;
+}
+
+// (19,2), no payload: the activity left.
+bool OnLeave(Request& r)
+{
+    if (r.Player() == 0 || GetNumber(r, kCurrent).value_or(0) == 0)
+        return false;
+    if (!r.In().End())
+    {
+        r.Refuse(19, 2, ByteWriter().U8(2));
+        return true;
+    }
+    SetNumber(r, kCurrent, 0);
+    SetNumber(r, kExperience, 0);
+    r.Send(19, 2, ByteWriter().U8(1));
+    return true;
+}
+
+// A battle won while an activity runs: its experience, once.
+void OnTally(Request& r, const std::string& what, int64_t, int64_t)
+{
+    if (what != Tallies::kBattlesWon || !Running(r))
+        return;
+    const int64_t experience = GetNumber(r, kExperience).value_or(0);
+    if (experience <= 0)
+        return;
+    if (GainLordExp(r, experience))
+        SetNumber(r, kExperience, 0);
+    else
+        r.Note("the activity's experience passes the lord's most");
+}
+} // namespace ActivityRules
+
+void RegisterActivities(GameRules& rules)
+{
+    rules.On(19, 1, ActivityRules::OnEnter);
+    rules.On(19, 2, ActivityRules::OnLeave);
+    rules.OnTally(ActivityRules::OnTally);
+}
+} // namespace Tools::Game

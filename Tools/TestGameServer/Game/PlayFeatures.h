@@ -1,0 +1,23 @@
+#pragma once
+// The features of the game mode that a player meets besides the core and the trade: the war drum's
+// bout, crafting, the collection, the sixteen-slot board and the activities' entry. Each file
+// registers its requests with one function, which GameFeatures.cpp lists in its own group.
+
+#include "Tools/TestGameServer/Game/GameMode.h"
+
+namespace Tools::Game
+{
+// Window 110's bout of timed entry 19: its entry (15,3) within the day's windows and bouts, the
+// score's supplies (15,4) by the entry's stages (BoutFeature.cpp).
+void RegisterBout(GameRules& rules);
+// Window 91's crafting (3,26): a recipe's materials and cost for its product (CraftFeature.cpp).
+void RegisterCraft(GameRules& rules);
+// Window 127's collection (3,70): cards fed to an owned entry, sets placed, the slots bought
+// (CollectionFeature.cpp).
+void RegisterCollection(GameRules& rules);
+// Window 777's board (3,17)-(3,20): a board dealt from the board's rows, its draws (BoardFeature.cpp).
+void RegisterBoard(GameRules& rules);
+// The timed activities' entry (19,1) and the lord's experience of a battle won in one
+// (ActivityFeature.cpp).
+void RegisterActivities(GameRules& rules);
+} // namespace Tools::Game
