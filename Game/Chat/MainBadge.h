@@ -22,12 +22,16 @@ enum class MainBadge : int32_t
     Win36,
     Group,
     Notice,
+    // The tasks window's (36) own: a task or title waiting to be claimed. Win36 above is the
+    // campaign's chest badge.
+    Achievement,
 };
 
 inline const char* MainBadgeName(MainBadge badge)
 {
     static constexpr const char* kNames[] = {"Mail",      "Friend",  "Bag",  "Aggregate", "Role",  "FeatureEntry",
-                                             "Placement", "Module3", "List", "Win36",     "Group", "Notice"};
+                                             "Placement", "Module3", "List", "Win36",     "Group", "Notice",
+                                             "Achievement"};
     const auto i = static_cast<size_t>(badge);
     return i < std::size(kNames) ? kNames[i] : "?";
 }

@@ -538,7 +538,7 @@ void ConditionWatchCtrl::RefreshBadges()
     panel->ConditionBadge = claimableBadge || titleBadge;
     panel->Refresh();
     if (MainWindow* main = MainWindow::Find())
-        main->SetBadge(MainBadge::Win36, claimableBadge || titleBadge);
+        main->SetBadge(MainBadge::Achievement, claimableBadge || titleBadge);
 }
 
 void ConditionWatchCtrl::UpdateMaxCategory()

@@ -28,6 +28,8 @@
   stays readable to the end of its life;
 - an item's words say what it does as it is: one whose words promise an action (it restores, gives,
   recruits ...) has the bag detail's use button, or is of a kind another window takes.
+- no pool, featured strip, role slot or reward names a lord a new role is made as (the game
+  mode's "newPlayer/lords"): the lord is the player's own figure and name, which no draw brings.
 
 Exit code 0 when all holds.
 """
@@ -289,9 +291,38 @@ def scenario_records(scenario):
     return found
 
 
-def failures(content, scenario):
+def lord_faults(files, rules):
+    """What names a lord row where a general to gain is meant: a pool's or slot's role (the
+    FeatureStepRow steps), a role card's general, a reward or prize of a general (kind or item 15,
+    the role id its amount)."""
+    lords = {lord for group in rules.get("newPlayer", {}).get("lords", []) for lord in group}
+    found = []
+    if not lords:
+        return ["game-mode.json names no lords (newPlayer/lords)"]
+    for row in tables(files, "FeatureStepRow"):
+        if row.get("step") in lords:
+            found.append("FeatureStepRow %s (group %s) offers role %s, a lord a new role is made as: the pool or strip "
+                         "would show the player's own figure" % (row.get("id"), row.get("group"), row.get("step")))
+    for row in tables(files, "ItemRow"):
+        parts = row.get("mainAttrs") or []
+        first = parts[0] if parts and isinstance(parts[0], dict) else {}
+        if (row.get("kind") == 154 or (row.get("kind") == 116 and first.get("attr") == 1)) and first.get("value") in lords:
+            found.append("item %s is a card of role %s, a lord a new role is made as" % (row.get("id"), first.get("value")))
+    sources = [(name, data) for name, data in sorted(files.items())] + [("game-mode.json", rules)]
+    for name, data in sources:
+        for node in walk(data):
+            general = node.get("kind") == ROLE_CARD_KIND or node.get("item") == ROLE_CARD_KIND or node.get("itemId") == ROLE_CARD_KIND
+            if general and "amount" in node and node.get("amount") in lords:
+                found.append("%s: a reward gives role %s, a lord a new role is made as" % (name, node.get("amount")))
+    return found
+
+
+def failures(content, scenario, rules=None):
     files = load(content)
     found = []
+    if rules is None:
+        rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
+    found += lord_faults(files, rules)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 
     for text, uses in SHARED_AMOUNT_TEXTS.items():

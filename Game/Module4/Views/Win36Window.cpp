@@ -481,7 +481,7 @@ void TaskTitlePanel::SelectTab(int32_t newTab)
             panel->ConditionBadge = false;
             panel->Refresh();
             if (MainWindow* main = MainWindow::Find())
-                main->SetBadge(MainBadge::Win36, false);
+                main->SetBadge(MainBadge::Achievement, false);
         }
     }
     SetActive(m_Window.tab0Root, tab == 0);

@@ -187,6 +187,7 @@ TEST_F(BadgeTest, EachBadgeFollowsItsFeaturesTest)
     EXPECT_TRUE(services.Badge(MainBadge::Placement)) << "the level badge of the placement controller";
     EXPECT_TRUE(services.Badge(MainBadge::Module3));
     EXPECT_TRUE(services.Badge(MainBadge::Win36));
+    EXPECT_FALSE(services.Badge(MainBadge::Achievement)) << "a chest to claim lights the campaign's badge, not the tasks'";
     EXPECT_TRUE(services.Badge(MainBadge::FeatureEntry));
     EXPECT_FALSE(services.Badge(MainBadge::List));
     EXPECT_FALSE(services.Badge(MainBadge::Bag));

@@ -58,15 +58,15 @@ bool PoolOpen(Request& r, int kind)
     return false;
 }
 
-// The generals a pool brings: its roles of grades 1-3 (those the window shows), not the player's own
-// character (role ids 1 and 2).
+// The generals a pool brings: its roles of grades 1-3 (those the window shows), never a lord a new
+// player is made as.
 std::vector<uint16_t> PoolGenerals(const GameContent& content, int kind)
 {
     std::vector<std::pair<int64_t, uint16_t>> rows;
     for (const Json& row : content.Rows("FeatureStepRow"))
     {
         const int64_t role = GameContent::Int(row, "step");
-        if (GameContent::Int(row, "group") != kind || role <= 2 || role > 0xFFFF)
+        if (GameContent::Int(row, "group") != kind || role <= 0 || role > 0xFFFF || IsLordRole(content, role))
             continue;
         const Json* roleRow = content.Row("RoleRow", role);
         const int64_t grade = roleRow ? GameContent::Int(*roleRow, "grade") : 0;

@@ -61,6 +61,19 @@ int64_t RuleIn(const GameContent& content, const std::string& path, int64_t fall
     return std::clamp<int64_t>(v.get<int64_t>(), lowest, highest);
 }
 
+bool IsLordRole(const GameContent& content, int64_t roleId)
+{
+    const Json& lords = content.Rule("newPlayer/lords");
+    if (!lords.is_array())
+        return false;
+    for (const Json& byGender : lords)
+        if (byGender.is_array())
+            for (const Json& lord : byGender)
+                if (lord.is_number_integer() && lord.get<int64_t>() == roleId)
+                    return true;
+    return false;
+}
+
 int FreeRoleIndex(Request& r)
 {
     const std::map<int, RoleRecord> roles = Roles(r);

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The content check's lord rule (check_sample_words.lord_faults) over planted content: a pool's or
+slot's role, a role card and a reward that name a lord a new role is made as each fail, and content
+that names only generals to gain passes."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_sample_words  # noqa: E402
+
+RULES = {"newPlayer": {"lords": [[1, 2, 3], [4, 5, 6]]}, "draw": {"prizes": [{"item": 7301, "amount": 1}]}}
+
+
+def content(steps=(310,), items=(), rewards=()):
+    return {"draw.json": [{"tables": {
+        "FeatureStepRow": [{"id": 1, "group": 1, "step": 0}] + [{"id": 2 + i, "group": 1, "step": s} for i, s in enumerate(steps)],
+        "ItemRow": list(items)}}],
+        "stages.json": [{"tables": {"StageRow": [{"id": 9, "rewards": list(rewards)}]}}]}
+
+
+def main():
+    cases = [
+        ("only generals to gain", content(), {}, 0),
+        ("a pool's lord", content(steps=(310, 1)), {}, 1),
+        ("a woman lord in a slot", content(steps=(6,)), {}, 1),
+        ("a role card of a lord", content(items=[{"id": 9001, "kind": 154, "mainAttrs": [{"attr": 1, "value": 2}]}]), {}, 1),
+        ("a card of a general", content(items=[{"id": 9001, "kind": 116, "mainAttrs": [{"attr": 1, "value": 205}]}]), {}, 0),
+        ("a stage's reward of a lord", content(rewards=[{"kind": 15, "id": 15, "amount": 4}]), {}, 1),
+        ("a prize of a lord in the rules", content(), {"draw": {"prizes": [{"item": 15, "amount": 3}]}}, 1),
+        ("a prize of a general in the rules", content(), {"draw": {"prizes": [{"item": 15, "amount": 310}]}}, 0),
+    ]
+    failures = []
+    for what, files, rules, expected in cases:
+        got = check_sample_words.lord_faults(files, dict(RULES, **rules))
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    if check_sample_words.lord_faults(content(), {}) == []:
+        failures.append("rules without lords pass")
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures:
+        print("the content check fails on every planted lord and passes the generals")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
