@@ -250,8 +250,10 @@ struct Plan
     bool burst = false;
     std::string control;
     int32_t window = 0;
-    // A chosen row then its action: the row and the action (keys).
+    // A chosen row then its action: the row and the action (keys), and where the action stood.
     std::string row, action;
+    Ref<GameObject> actionObject;
+    ios::Point actionAt{};
 };
 
 class Explorer final : public WayBackScreen
@@ -967,7 +969,11 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
-    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window))
+    // The main window in front while the window the tap asked for still loads (its way there put
+    // the tapped window away first, as the give-up window's shop slots do) is no going home: what
+    // comes once it has loaded comes from the window tapped.
+    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window) &&
+        !(Game::Ui::UIManager::HasInstance() && Game::Ui::UIManager::Instance()->AwaitsLoad()))
         m_FrontTap.wentHome = true;
     const Stands stands = StandsOf(front);
     // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
@@ -1662,6 +1668,8 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
     plan.moves.push_back(Move::Up());
     plan.row = row.key;
     plan.action = action.key;
+    plan.actionObject = action.object;
+    plan.actionAt = actionAt;
     plan.what = "tap the row " + row.key + " twice, then " + action.key;
     return true;
 }
@@ -1905,6 +1913,11 @@ bool Explorer::Act()
                 for (const ShownWindow& w : Shown())
                     if (!m_BeforeAction.windows.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting)
                         m_Plan.row.clear();
+            // So does one whose first tap brought a part of its own window over the action (a
+            // friend's card over the list): the person no longer sees the action there.
+            if (m.kind == Move::Kind::Down && m.rowAgain && !m_Plan.row.empty())
+                if (const Ref<GameObject> front = GameWalk::FrontAt(m_Plan.actionAt); !front || !GameWalk::Within(front, m_Plan.actionObject))
+                    m_Plan.row.clear();
             if (m.kind == Move::Kind::Down && m.action && !m_Plan.row.empty())
                 m_ChosenRow.ActionTapped(m_Plan.row, m_Plan.action, m_Plan.window, Snapshot(), Now());
         }
