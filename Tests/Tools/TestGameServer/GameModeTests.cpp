@@ -366,6 +366,27 @@ TEST_F(GameModeServer, AnOpenLineIsMovedToAndKeptAtTheNextLoginAndAClosedOneIsRe
     EXPECT_EQ(line(again->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1)), 2) << "the line kept";
 }
 
+// The sample's world around the player, its fallback's: the other players the first position report
+// after a map entry brings stand on every line the player enters, the one moved to as the login's.
+TEST_F(GameModeServer, TheSamplesOtherPlayersStandOnTheLineMovedTo)
+{
+    std::ifstream file(GAME_SAMPLE_SCENARIO);
+    ASSERT_TRUE(file) << GAME_SAMPLE_SCENARIO;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Start(text.c_str());
+    const Bytes report(8, 0);
+    const auto others = [&](FrameClient& c) { return Of(c.Ask(2, 6, report, 2, 6, 300), 2, 4).size(); };
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    EXPECT_EQ(others(*c), 2u) << "the login's map entry";
+    EXPECT_EQ(others(*c), 0u) << "a report after the first";
+    c->Ask(2, 17, Bytes{2}, 2, 1);
+    EnterMap(*c);
+    EXPECT_EQ(others(*c), 2u) << "the entry on the line moved to";
+    EXPECT_EQ(others(*c), 0u);
+}
+
 // A social login (kind 1) enters the account of its user: made at the first login, found at the next
 // ones, kept with the server started again; the token the social client issued is the credential.
 TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsItsCredential)
