@@ -96,6 +96,16 @@ std::string PartlyUnder(const std::vector<DrawnPart>& parts)
     return {};
 }
 
+std::string SceneShowsThrough(const std::vector<DrawnWindow>& hiding, const std::vector<ScenePart>& parts)
+{
+    for (const DrawnWindow& w : hiding)
+        for (const ScenePart& part : parts)
+            if (part.shows && part.layer <= w.layer && w.layer != kOverlayLayer)
+                return "shows through: the scene's " + part.name + " (layer " + std::to_string(part.layer) + ") shows through " + Name(w) +
+                       " (layer " + std::to_string(w.layer) + "), which hides the scene";
+    return {};
+}
+
 void WayBackLeads::Opened(int32_t from, int32_t to)
 {
     if (from <= 0 || to <= 0 || from == to)

@@ -61,6 +61,20 @@ struct DrawnPart
 // fault in words ("drawn under: ..."), or empty.
 std::string PartlyUnder(const std::vector<DrawnPart>& parts);
 
+// A part of the scene parked in a layer of the UI (a figure's name tag, its bubble): its name, the
+// layer it is drawn on and whether it shows (active and not scaled to nothing).
+struct ScenePart
+{
+    std::string name;
+    int32_t layer = 0;
+    bool shows = false;
+};
+// Shows through: a window that hides the scene (a panel of its own over half the screen) hides the
+// scene's parts on its layer and below, which would otherwise show through it or over it. The shown
+// windows that hide the scene, and the scene's parts; the fault in words ("shows through: ..."), or
+// empty.
+std::string SceneShowsThrough(const std::vector<DrawnWindow>& hiding, const std::vector<ScenePart>& parts);
+
 // A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
 // tap on B's own Back, Close or X that puts B away must bring A back in front.
 class WayBackLeads

@@ -423,6 +423,11 @@ private:
     FrontTap m_FrontTap;
     WayBackLeads m_Leads;
     std::string m_DrawnUnder;
+    std::string m_ShowsThrough;
+    // The shown windows that hide the scene (UIDrawOrder.h, HidesScene), and the scene's parts the
+    // UI's layers hold.
+    std::vector<DrawnWindow> HidingScene(const std::vector<ShownWindow>& shown);
+    std::vector<ScenePart> SceneParts();
     std::string m_PartlyUnder;
 
     // Checks.
@@ -816,6 +821,42 @@ std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
         if (w.id != kDeveloperWindow)
             drawn.push_back(DrawnWindow{w.id, w.layer, w.sibling, ui->OpenedAt(w.id), StandsOf(w.id)});
     return drawn;
+}
+
+std::vector<DrawnWindow> Explorer::HidingScene(const std::vector<ShownWindow>& shown)
+{
+    std::vector<DrawnWindow> hiding;
+    const float area = Game::Ui::UIManager::kReferenceWidth * Game::Ui::UIManager::kReferenceHeight;
+    for (const DrawnWindow& w : Drawn(shown))
+        if (w.stands == Stands::Window || w.stands == Stands::Cover)
+            for (const ShownWindow& s : shown)
+                if (s.id == w.id && Alive(s.window.Get()) && Game::Ui::DrawOrder::HidesScene(s.window->CachedGameObject(), area))
+                    hiding.push_back(w);
+    return hiding;
+}
+
+std::vector<ScenePart> Explorer::SceneParts()
+{
+    std::vector<ScenePart> parts;
+    if (!Game::Ui::UIManager::HasInstance())
+        return parts;
+    Ref<Game::Ui::UIManager> ui = Game::Ui::UIManager::Instance();
+    for (int32_t layer = 0; layer < Game::Ui::DrawOrder::kTopLayer + 1; ++layer)
+    {
+        if (!ui->HasLayerRoot(layer))
+            continue;
+        Ref<ZorvoEngine::Transform> root = ui->GetLayerRoot(layer)->get_transform();
+        for (int32_t i = 0; i < root->get_childCount(); ++i)
+        {
+            Ref<ZorvoEngine::Transform> child = root->GetChild(i);
+            if (!Alive(child.Get()) || child->GetComponent<Game::UIWindow>())
+                continue;
+            const ZorvoEngine::Vector3 scale = child->get_localScale();
+            const bool shows = child->get_gameObject()->get_activeInHierarchy() && scale.x != 0 && scale.y != 0;
+            parts.push_back(ScenePart{NameOf(child->get_gameObject()), layer, shows});
+        }
+    }
+    return parts;
 }
 
 void Explorer::NoteFrontTap(const Control& c, bool plain)
@@ -2203,6 +2244,12 @@ void Explorer::CheckScreen()
     if (!partly.empty() && partly == m_PartlyUnder)
         return Fail("the draw order", partly);
     m_PartlyUnder = partly;
+    // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
+    // fault a second apart (not a frame between the window's opening and its arrangement).
+    const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());
+    if (!through.empty() && through == m_ShowsThrough)
+        return Fail("the draw order", through);
+    m_ShowsThrough = through;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

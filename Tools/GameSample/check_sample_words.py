@@ -528,6 +528,33 @@ def failures(content, scenario, rules=None):
         if notice is not None and notice.get("fadeAlpha", 0) < READABLE_TIP_ALPHA:
             found.append("dialogs.json: the notice tips fade to %s, out of reading before their life ends (at least %s)" %
                          (notice.get("fadeAlpha", 0), READABLE_TIP_ALPHA))
+    # A window whose own panel covers half the screen or more hides the scene behind it: that panel is
+    # opaque, or the scene's figures show through it. The chat (103) stands beside the scene.
+    for file, doc in sorted(files.items()):
+        for node in walk(doc):
+            name = node.get("name")
+            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)) or name == "Wn103":
+                continue
+            for c in node.get("children", []) or []:
+                if not isinstance(c, dict) or c.get("use") != "Panel":
+                    continue
+                rect, colour = c.get("rect"), c.get("color")
+                if (isinstance(rect, list) and len(rect) == 4 and rect[2] * rect[3] >= 960 * 540 / 2 and
+                        isinstance(colour, list) and len(colour) == 4 and colour[3] < 1):
+                    found.append("%s: window %s's panel %s covers the scene at opacity %s: the scene shows through it" %
+                                 (file, name[2:], c.get("name"), colour[3]))
+    # A dimmed tip still hides what lies behind it: under its back (which dims with it) an opaque
+    # picture of its own, or the buttons and rows it passes over show through it as if over it.
+    for tip, back in (("Tip0", "TipBack0"), ("Tip1", "TipBack1")):
+        for node in named(files, "dialogs.json", tip):
+            children = [c for c in node.get("children", []) if isinstance(c, dict)]
+            names = [c.get("name") for c in children]
+            before = children[:names.index(back)] if back in names else []
+            opaque = any(isinstance(comp, dict) and isinstance(comp.get("Image"), dict) and
+                         (comp["Image"].get("m_Color") or [1, 1, 1, 1])[3] >= 1
+                         for c in before for comp in c.get("components", []))
+            if not opaque:
+                found.append("dialogs.json: the notice tip %s has no opaque picture under its back %s: dimmed, it shows what lies behind it" % (tip, back))
     # An option's Upgrade raises the counter its row names: two rows of a role on one counter rise
     # together for one payment.
     counters = {}

@@ -5,6 +5,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -617,9 +618,14 @@ void PlaceModel(const Ref<GameObject>& spawned, ZorvoEngine::Vector3 position, f
     t->set_localPosition(position);
     t->set_localEulerAngles(ZorvoEngine::Vector3{0, 180, 0});
     if (const Ref<Transform> anchor = t->get_parent(); !IsDead(anchor.Get()))
+    {
         if (const Ref<ZorvoEngine::UI::Image> placeholder = anchor->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>();
             !IsDead(placeholder.Get()))
             ZorvoEngine::BehaviourAPI::set_enabled(placeholder, false);
+        // Inside the area that holds it, not over the window's parts around it.
+        if (const Ref<Transform> area = anchor->get_parent(); !IsDead(area.Get()))
+            Ui::DrawOrder::FitModelInFrame(spawned, area);
+    }
 }
 } // namespace
 

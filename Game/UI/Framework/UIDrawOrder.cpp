@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 
 #include <algorithm>
@@ -244,6 +245,71 @@ bool ShowSceneParts(const Ref<ZorvoEngine::Transform>& layerRoot, bool shown)
         mark->scale = child->get_localScale();
         mark->hidden = true;
         child->set_localScale(ZorvoEngine::Vector3{0, 0, 0});
+        changed = true;
+    }
+    return changed;
+}
+
+namespace
+{
+// The world bounds, on x and y, of the enabled renderers of a branch.
+bool ModelBounds(const Ref<ZorvoEngine::Transform>& t, float& x0, float& y0, float& x1, float& y1, bool& any)
+{
+    if (!t || !t->get_gameObject()->get_activeSelf())
+        return any;
+    if (Ref<ZorvoEngine::Renderer> renderer = t->GetComponent<ZorvoEngine::Renderer>(); renderer && renderer->get_enabled())
+    {
+        const ZorvoEngine::Bounds b = renderer->get_bounds();
+        const ZorvoEngine::Vector3 lo = b.get_min();
+        const ZorvoEngine::Vector3 hi = b.get_center() + b.get_extents();
+        x0 = any ? std::min(x0, lo.x) : lo.x;
+        y0 = any ? std::min(y0, lo.y) : lo.y;
+        x1 = any ? std::max(x1, hi.x) : hi.x;
+        y1 = any ? std::max(y1, hi.y) : hi.y;
+        any = true;
+    }
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        ModelBounds(t->GetChild(i), x0, y0, x1, y1, any);
+    return any;
+}
+} // namespace
+
+bool FitModelInFrame(const Ref<ZorvoEngine::GameObject>& model, const Ref<ZorvoEngine::Transform>& frame)
+{
+    Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(frame);
+    if (!model || !rect)
+        return false;
+    const ZorvoEngine::Rect r = rect->get_rect();
+    const ZorvoEngine::Vector3 a = rect->TransformPoint(ZorvoEngine::Vector3{r.get_xMin(), r.get_yMin(), 0});
+    const ZorvoEngine::Vector3 b = rect->TransformPoint(ZorvoEngine::Vector3{r.get_xMin() + r.get_width(), r.get_yMin() + r.get_height(), 0});
+    const float fx0 = std::min(a.x, b.x), fx1 = std::max(a.x, b.x), fy0 = std::min(a.y, b.y), fy1 = std::max(a.y, b.y);
+    Ref<ZorvoEngine::Transform> t = model->get_transform();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    if (!ModelBounds(t, x0, y0, x1, y1, any) || fx1 <= fx0 || fy1 <= fy0)
+        return false;
+    // A hair of slack: a model that touches its frame's edge fits.
+    constexpr float kSlack = 1.001f;
+    bool changed = false;
+    const float fit = std::min((fx1 - fx0) / std::max(x1 - x0, 1e-6f), (fy1 - fy0) / std::max(y1 - y0, 1e-6f));
+    if (fit * kSlack < 1.0f)
+    {
+        // Scaled about the model's own place: its bounds shrink towards that point.
+        const ZorvoEngine::Vector3 at = t->get_position();
+        t->set_localScale(t->get_localScale() * fit);
+        x0 = at.x + (x0 - at.x) * fit, x1 = at.x + (x1 - at.x) * fit;
+        y0 = at.y + (y0 - at.y) * fit, y1 = at.y + (y1 - at.y) * fit;
+        changed = true;
+    }
+    const float dx = x0 < fx0 ? fx0 - x0 : (x1 > fx1 ? fx1 - x1 : 0.0f);
+    const float dy = y0 < fy0 ? fy0 - y0 : (y1 > fy1 ? fy1 - y1 : 0.0f);
+    if (std::fabs(dx) > 1e-4f || std::fabs(dy) > 1e-4f)
+    {
+        ZorvoEngine::Vector3 at = t->get_position();
+        at.x += dx;
+        at.y += dy;
+        t->set_position(at);
         changed = true;
     }
     return changed;

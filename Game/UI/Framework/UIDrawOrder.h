@@ -108,6 +108,11 @@ bool HidesScene(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float sc
 // at the scale they had, so that what the scene itself shows and hides of them stays its own). True
 // when anything changed.
 bool ShowSceneParts(const System::Ref<ZorvoEngine::Transform>& layerRoot, bool shown);
+// A window's 3D model stays inside the part of the window that holds it (its frame): the model is
+// scaled down about its own place until the world bounds of its renderers fit the frame's rectangle,
+// then moved the least that brings them inside it. A model that fits already is left as it is. True
+// when it was scaled or moved.
+bool FitModelInFrame(const System::Ref<ZorvoEngine::GameObject>& model, const System::Ref<ZorvoEngine::Transform>& frame);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

@@ -163,6 +163,18 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
     }
 }
 
+TEST(ExploreOrder, AWindowThatHidesTheSceneHidesItsNameTags)
+{
+    const std::vector<ScenePart> tags = {{"ZhaoYun", 0, true}, {"bubble", 3, false}};
+    EXPECT_EQ(SceneShowsThrough({}, tags), "") << "nothing hides the scene: its tags show";
+    EXPECT_EQ(SceneShowsThrough({{32, 5, 0, 9, Stands::Window}}, {{"ZhaoYun", 0, false}, {"bubble", 3, false}}), "");
+    // Planted: the enhancement over the scene, a name tag left showing beneath it.
+    EXPECT_EQ(SceneShowsThrough({{32, 5, 0, 9, Stands::Window}}, tags),
+              "shows through: the scene's ZhaoYun (layer 0) shows through window 32 (layer 5), which hides the scene");
+    // A bubble on a layer above the window that hides the scene is drawn over it: not this fault.
+    EXPECT_EQ(SceneShowsThrough({{71, 2, 0, 9, Stands::Window}}, {{"bubble", 3, true}}), "");
+}
+
 TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
 {
     const TabPage activities{"137/Tab3", {"137/Go[0]", "137/Go[1]", "137/Reward[0]"}};

@@ -330,6 +330,28 @@ TEST_F(GroupWindowTest, TheOwnGroupsTabsShowTheirSubTabsAndTheRosterItsMembers)
     EXPECT_FALSE(Shown(view->membersRoot));
 }
 
+// Left on Activities as a row's Go opened another window, and brought back by that window's way back,
+// the window shows Activities again; opened anew it starts on its first tab.
+TEST_F(GroupWindowTest, BroughtBackItKeepsTheTabItWasLeftOnAndOpenedAnewItStartsOnTheFirst)
+{
+    EnterOwnGroup();
+    for (int32_t left : {3, 4, 2})
+    {
+        view->SelectTab(left);
+        view->Show(false);
+        view->MarkBroughtBack();
+        view->Show(true);
+        EXPECT_EQ(view->GetPage(), 4) << left;
+        EXPECT_EQ(view->GetCurrentTab(), left);
+        EXPECT_EQ(Shown(view->configRoot), left != 2) << left;
+        EXPECT_EQ(Shown(view->membersRoot), left == 2) << left;
+    }
+    view->Show(false);
+    view->Show(true);
+    EXPECT_EQ(view->GetCurrentTab(), 1);
+    EXPECT_TRUE(Shown(view->infoRoot));
+}
+
 TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheSettings)
 {
     EnterOwnGroup();

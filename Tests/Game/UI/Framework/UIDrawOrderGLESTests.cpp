@@ -117,7 +117,7 @@ protected:
         return go;
     }
     // A square model of the given half size at the window's (x, y), 200 units in front of its plane.
-    void Model(const Ref<GameObject>& window, float x, float y, float half)
+    Ref<GameObject> Model(const Ref<GameObject>& window, float x, float y, float half)
     {
         Ref<GameObject> go = System::New<GameObject>(String::New("Model"));
         go->get_transform()->SetParent(window->get_transform(), false);
@@ -136,6 +136,7 @@ protected:
         mesh->set_triangles(triangles);
         go->AddComponent<ZorvoEngine::MeshFilter>()->set_sharedMesh(mesh);
         go->AddComponent<ZorvoEngine::MeshRenderer>()->set_sharedMaterial(Ref<ZorvoEngine::Object>(modelMaterial.Get()));
+        return go;
     }
     void DrawCamera()
     {
@@ -226,6 +227,33 @@ TEST_F(UIDrawOrderGLESTest, AWindowThatHidesTheSceneHidesItsNameTagsThroughIt)
     DrawCamera();
     EXPECT_EQ(Pixel(12, 10), kYellow);
     UITest::DestroyNow(below);
+}
+
+// A model larger than the part of its window that holds it (16 x 16 in the middle of the screen)
+// spills over the window's parts around it until it is fitted: then it lies inside that part, whole.
+TEST_F(UIDrawOrderGLESTest, AWindowsModelStaysInsideThePartThatHoldsIt)
+{
+    Ref<GameObject> a = Window("WindowA", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> area = UITest::MakeUIObject("ModelArea", a, Rect::Make(24, 8, 16, 16));
+    Ref<GameObject> model = Model(a, 32, 16, 12);
+    DrawCamera();
+    EXPECT_EQ(Pixel(21, 16), kGreen) << "the fault: the model beside its area";
+    EXPECT_EQ(Pixel(32, 26), kGreen);
+
+    EXPECT_TRUE(Game::Ui::DrawOrder::FitModelInFrame(model, area->get_transform()));
+    DrawCamera();
+    EXPECT_EQ(Pixel(21, 16), kBlue);
+    EXPECT_EQ(Pixel(32, 26), kBlue);
+    EXPECT_EQ(Pixel(25, 9), kGreen) << "the model fills its area";
+    EXPECT_EQ(Pixel(38, 22), kGreen);
+    EXPECT_FALSE(Game::Ui::DrawOrder::FitModelInFrame(model, area->get_transform())) << "a model that fits stays";
+
+    // Moved off to one side, it is brought back inside at the size it has.
+    model->get_transform()->set_localPosition(Vector3{50, 16, -200});
+    EXPECT_TRUE(Game::Ui::DrawOrder::FitModelInFrame(model, area->get_transform()));
+    DrawCamera();
+    EXPECT_EQ(Pixel(45, 16), kBlue);
+    EXPECT_EQ(Pixel(38, 16), kGreen);
 }
 
 // A window's own tip panel, a later part of the window than the one holding its figure, over the
