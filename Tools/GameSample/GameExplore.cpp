@@ -179,6 +179,8 @@ struct Control
     std::string key;
     bool click = false, press = false, drag = false;
     bool input = false, slider = false, scroll = false;
+    // In a row of a list, named by its row (GameWalk::NameInListRow).
+    bool listRow = false;
     // One of the window's own ways back: Back, Close, X (rank 1), OK (rank 2), a battle's Retreat
     // or Skip (rank 3).
     int32_t wayBack = 0;
@@ -365,6 +367,7 @@ private:
     // brought).
     static constexpr double kRouteChance = 0.6;
     static constexpr double kFollowOnChance = 0.85;
+    static constexpr double kRouteBesideRowsChance = 0.2;
     static constexpr double kFillFormChance = 0.75;
     bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
 
@@ -660,6 +663,7 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id);
             else if (GameWalk::NameInListRow(o, root, w.id, c.key, c.path))
             {
+                c.listRow = true;
                 // The walks name a row by its place alone: where they found it leads is where this
                 // row may lead, until the explorer's own taps say.
                 if (const size_t text = c.key.find(':'); text != std::string::npos && !m_Map.ledTo.count(c.key))
@@ -1650,7 +1654,7 @@ Plan Explorer::Choose()
     const bool keyboard = ios::FirstResponder() != nullptr;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
-    bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false;
+    bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false, untriedRow = false;
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
@@ -1660,6 +1664,8 @@ Plan Explorer::Choose()
             if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
                 emptyInput = emptyInput || !Alive(field->get_text().Get()) || field->get_text()->get_Length() == 0;
         untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
+        untriedRow = untriedRow || (c.listRow && c.click && c.wayBack == 0 && !IsHud(c.window) && m_Taps.count(c.key) == 0 &&
+                                    !knownControls.count(c.key));
     }
     // On its way somewhere, a person taps on rather than wander off; a form on the way (a name to
     // give, empty or just refused) is filled with a plain name before its button.
@@ -1696,7 +1702,9 @@ Plan Explorer::Choose()
     switch (m_Random.Weighted(weights))
     {
     case Tap:
-        if (m_Random.Chance(kRouteChance) && PlanRouteTap(plan, shown, controls))
+        // A list whose rows no run has tried yet (each may open a window of its own) is mostly
+        // tried before the way leads on elsewhere.
+        if (m_Random.Chance(untriedRow ? kRouteBesideRowsChance : kRouteChance) && PlanRouteTap(plan, shown, controls))
             return plan;
         if (PlanControlTap(plan, controls))
             return plan;
