@@ -66,10 +66,14 @@ Ref<ZorvoEngine::Transform> ListRowOf(const Ref<GameObject>& control, const Ref<
         Ref<ZorvoEngine::Transform> parent = t->get_parent();
         if (!Alive(parent.Get()))
             break;
-        if (Ref<ZorvoEngine::Transform> up = parent->get_parent(); Alive(up.Get()))
-            if (Ref<ZorvoEngine::UI::ScrollRect> list = up->get_gameObject()->GetComponent<ZorvoEngine::UI::ScrollRect>();
-                Alive(list.Get()) && list->get_content().Get() == parent.Get())
-                return t;
+        // The content of the scrolled list around it (its viewport between them).
+        for (Ref<ZorvoEngine::Transform> up = parent->get_parent(); Alive(up.Get()); up = up->get_parent())
+            if (Ref<ZorvoEngine::UI::ScrollRect> list = up->get_gameObject()->GetComponent<ZorvoEngine::UI::ScrollRect>(); Alive(list.Get()))
+            {
+                if (list->get_content().Get() == parent.Get())
+                    return t;
+                break;
+            }
         if (const std::string name = NameOf(t->get_gameObject()); name.size() > 7 && name.compare(name.size() - 7, 7, "(Clone)") == 0)
             return t;
         t = parent;

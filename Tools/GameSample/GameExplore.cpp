@@ -179,6 +179,9 @@ struct Control
     std::string key;
     bool click = false, press = false, drag = false;
     bool input = false, slider = false, scroll = false;
+    // In a row of a list, named by its row (GameWalk::NameInListRow): the list, WINDOW/LIST.
+    bool listRow = false;
+    std::string list;
     // One of the window's own ways back: Back, Close, X (rank 1), OK (rank 2), a battle's Retreat
     // or Skip (rank 3).
     int32_t wayBack = 0;
@@ -367,6 +370,7 @@ private:
     // brought).
     static constexpr double kRouteChance = 0.6;
     static constexpr double kFollowOnChance = 0.85;
+    static constexpr double kRouteBesideRowsChance = 0.2;
     static constexpr double kFillFormChance = 0.75;
     bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
 
@@ -557,6 +561,9 @@ private:
     static bool IsTab(const Control& c);
     // One of numbered twins beside it ("Slot1" beside "Slot0"): a choice among them.
     static bool HasNumberedTwin(const Control& c);
+    // Whether the rows of a list are worth trying one by one: no run has tapped one yet, or one of
+    // them led to a window (a list of ways, not of things to choose).
+    bool RowsWorthTrying(const std::string& list) const;
     void WatchSilence();
     // A chosen row's action, and a close that sends (ExploreActChecks.h).
     void WatchActs();
@@ -673,6 +680,8 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id);
             else if (GameWalk::NameInListRow(o, root, w.id, c.key, c.path))
             {
+                c.listRow = true;
+                c.list = c.key.substr(0, c.key.find('/', c.key.find('/') + 1));
                 // The walks name a row by its place alone: where they found it leads is where this
                 // row may lead, until the explorer's own taps say.
                 if (const size_t text = c.key.find(':'); text != std::string::npos && !m_Map.ledTo.count(c.key))
@@ -1335,11 +1344,18 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     // Controls not tapped yet, and those that led to new windows, weigh more; so do the controls of a
     // window reached a moment ago.
     std::vector<double> weights;
+    // The rows shown of each list: a list of things to choose weighs as one control, not one a row.
+    std::map<std::string, int32_t> rows;
+    for (const Control& c : controls)
+        if (c.listRow)
+            ++rows[c.list];
     for (const Control& c : controls)
     {
         const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
         // A control no run has tapped yet weighs most; one the runs before tapped, less.
         double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
+        if (c.listRow && !RowsWorthTrying(c.list))
+            w /= double(std::max(1, rows[c.list]));
         // Towards the windows that still have controls to try, or lead to some.
         double promise = 0;
         if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
@@ -1728,7 +1744,7 @@ Plan Explorer::Choose()
     const bool keyboard = ios::FirstResponder() != nullptr;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
-    bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false;
+    bool hasBack = false, hasInput = false, emptyInput = false, untried = false, hasRow = false, untriedRow = false;
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
@@ -1738,6 +1754,8 @@ Plan Explorer::Choose()
             if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
                 emptyInput = emptyInput || !Alive(field->get_text().Get()) || field->get_text()->get_Length() == 0;
         untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
+        untriedRow = untriedRow || (c.listRow && c.click && c.wayBack == 0 && !IsHud(c.window) && m_Taps.count(c.key) == 0 &&
+                                    !knownControls.count(c.key) && RowsWorthTrying(c.list));
     }
     // On its way somewhere, a person taps on rather than wander off; a form on the way (a name to
     // give, empty or just refused) is filled with a plain name before its button.
@@ -1774,7 +1792,9 @@ Plan Explorer::Choose()
     switch (m_Random.Weighted(weights))
     {
     case Tap:
-        if (m_Random.Chance(kRouteChance) && PlanRouteTap(plan, shown, controls))
+        // A list whose rows no run has tried yet (each may open a window of its own) is mostly
+        // tried before the way leads on elsewhere.
+        if (m_Random.Chance(untriedRow ? kRouteBesideRowsChance : kRouteChance) && PlanRouteTap(plan, shown, controls))
             return plan;
         if (PlanControlTap(plan, controls))
             return plan;
@@ -2712,6 +2732,20 @@ bool Explorer::IsRow(const Control& c)
         t = parent;
     }
     return false;
+}
+
+bool Explorer::RowsWorthTrying(const std::string& list) const
+{
+    const std::string prefix = list + "/";
+    const auto under = [&prefix](const std::string& key) { return key.compare(0, prefix.size(), prefix) == 0; };
+    const int32_t window = std::atoi(list.c_str());
+    for (auto led = m_Map.ledTo.lower_bound(prefix); led != m_Map.ledTo.end() && under(led->first); ++led)
+        for (int32_t w : led->second)
+            if (w != window && !IsHud(w))
+                return true;
+    const auto tapped = m_Taps.lower_bound(prefix);
+    const auto known = knownControls.lower_bound(prefix);
+    return !(tapped != m_Taps.end() && under(tapped->first)) && !(known != knownControls.end() && under(*known));
 }
 
 bool Explorer::NeedsNoAnswer(const Control& c) const

@@ -29,7 +29,7 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
 using namespace ZorvoEngine::UI;
 
-// A window's root holding a scrolled list (GridContent) of recycled rows named by their number, each
+// A window's root holding a scrolled list (GridContent, in its viewport) of recycled rows named by their number, each
 // with two slots that show a name, beside a plain list of copied rows ("Row(Clone)") with a Use button
 // each, and a Back button outside both.
 struct ListWindow
@@ -43,7 +43,8 @@ struct ListWindow
     {
         Ref<GameObject> scroll = MakeUIObject("GridScroll", root, Rect::Make(0, 0, 700, 400));
         scroll->AddComponent<Image>();
-        Ref<GameObject> content = MakeUIObject("GridContent", scroll, Rect::Make(0, 0, 700, 600));
+        Ref<GameObject> viewport = MakeUIObject("GridScrollViewport", scroll, Rect::Make(0, 0, 700, 400));
+        Ref<GameObject> content = MakeUIObject("GridContent", viewport, Rect::Make(0, 0, 700, 600));
         scroll->AddComponent<ScrollRect>()->set_content(UITest::RectOf(content));
         for (int r = 0; r < 3; ++r)
         {
