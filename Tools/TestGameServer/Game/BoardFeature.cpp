@@ -1,6 +1,7 @@
 // Window 777's sixteen-slot board: the board's rows (Win777Row: the label kind, the item and its
 // amount) are dealt onto sixteen slots, every row once in the rows' order and the slots left by a
-// roll that favours the common labels (kind 1 three times as often as kind 3). Opening the window
+// roll that favours the common labels (kind 1 four times as often as the grand, kind 3 twice as
+// often). Opening the window
 // (3,17) tells the board (3,20), dealing one when the player has none; a new board (3,18) deals
 // again; a draw (3,19) pays the rules' "board/drawPrice" in the purse of "board/drawKind" and gives
 // the item of a slot not drawn yet, by a roll; once all sixteen are drawn a new board is dealt.
@@ -50,9 +51,10 @@ Bytes Deal(Request& r)
     Bytes board(kSlots, 0);
     if (rows.empty())
         return board;
+    const auto weight = [](const Row& row) { return row.label >= 1 && row.label <= 3 ? 5 - row.label : int64_t{1}; };
     int64_t weights = 0;
     for (const Row& row : rows)
-        weights += row.label >= 1 && row.label <= 3 ? 4 - row.label : 1;
+        weights += weight(row);
     int64_t deals = GetNumber(r, "board.deals").value_or(0) + 1;
     SetNumber(r, "board.deals", deals);
     for (size_t i = 0; i < kSlots; ++i)
@@ -65,7 +67,7 @@ Bytes Deal(Request& r)
         int64_t pick = Roll(r, "board.deal", deals * 100 + static_cast<int64_t>(i), weights);
         for (const Row& row : rows)
         {
-            pick -= row.label >= 1 && row.label <= 3 ? 4 - row.label : 1;
+            pick -= weight(row);
             if (pick < 0)
             {
                 board[i] = row.id;
