@@ -26,8 +26,9 @@
   list gives it (level and name), and the training options it sends have their rows;
 - each of a role's options has a counter of its own, which its Upgrade raises, and a notice tip
   stays readable to the end of its life;
-- no pool, featured strip, role slot or reward names a lord a new role is made as (the game
-  mode's "newPlayer/lords"): the lord is the player's own figure and name, which no draw brings.
+- no pool, featured strip, role slot, featured step or reward names a lord a new role is made
+  as (the game mode's "newPlayer/lords", and every role id the game names after the player): the
+  lord is the player's own figure and name, which no draw brings.
 
 Exit code 0 when all holds.
 """
@@ -81,6 +82,8 @@ NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle
 # The reward kind that names a general by its amount (a role card): its cell shows the role and no
 # count, and no tip counts it.
 ROLE_CARD_KIND = 15
+# Role ids up to this bound are the player's own character, which the game names after the player.
+PLAYER_CHARACTER_BOUND = 10
 
 # Sprites that stand for a currency where no item icon is asked for: the ones the code asks for by
 # name and the copies a window's own bundle holds (sprite name: currency item).
@@ -287,10 +290,18 @@ def lord_faults(files, rules):
     found = []
     if not lords:
         return ["game-mode.json names no lords (newPlayer/lords)"]
+    # The game names every role id up to its player-character bound after the player.
+    lords |= set(range(1, PLAYER_CHARACTER_BOUND + 1))
     for row in tables(files, "FeatureStepRow"):
         if row.get("step") in lords:
             found.append("FeatureStepRow %s (group %s) offers role %s, a lord a new role is made as: the pool or strip "
                          "would show the player's own figure" % (row.get("id"), row.get("group"), row.get("step")))
+    # A step of the stepped feature features its role (its button opens that role's picker).
+    steps = {r.get("id"): r for r in tables(files, "StepRecordRow")}
+    for setting in tables(files, "FeatureSettingRow"):
+        for item in steps.get(setting.get("stepListId"), {}).get("items", []):
+            if item.get("d") in lords:
+                found.append("step list %s features role %s, a lord a new role is made as" % (setting.get("stepListId"), item.get("d")))
     for row in tables(files, "ItemRow"):
         parts = row.get("mainAttrs") or []
         first = parts[0] if parts and isinstance(parts[0], dict) else {}
