@@ -28,7 +28,8 @@
   stays readable to the end of its life;
 - no pool, featured strip, role slot, featured step or reward names a lord a new role is made
   as (the game mode's "newPlayer/lords", and every role id the game names after the player): the
-  lord is the player's own figure and name, which no draw brings.
+  lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
+  under its icon, never over it in another colour.
 
 Exit code 0 when all holds.
 """
@@ -316,12 +317,43 @@ def lord_faults(files, rules):
     return found
 
 
+# A chosen cell's mark: drawn over the cell's icon, a see-through one shows the icon in another
+# colour than the detail or tip of the same item.
+SELECTION_MARK = re.compile(r"(Select|Chosen|Highlight)")
+
+
+def marks_over_icons(files):
+    """A cell's selection mark that its layout draws over its icon (a later sibling, see-through,
+    covering the icon's middle): the chosen item's icon would read in another colour."""
+    found = []
+
+    def rect(node):
+        r = node.get("rect")
+        return r if isinstance(r, list) and len(r) == 4 and all(isinstance(v, (int, float)) for v in r) else None
+
+    for name, data in sorted(files.items()):
+        for node in walk(data):
+            children = node.get("children")
+            if not isinstance(children, list):
+                continue
+            for i, icon in enumerate(children):
+                at = rect(icon) if isinstance(icon, dict) and str(icon.get("name", "")).endswith("Icon") else None
+                for later in children[i + 1:] if at else []:
+                    colour, over = later.get("color") if isinstance(later, dict) else None, rect(later) if isinstance(later, dict) else None
+                    if (SELECTION_MARK.search(str(later.get("name", ""))) and isinstance(colour, list) and len(colour) == 4 and
+                            0 < colour[3] < 1 and over and abs(over[0] - at[0]) < over[2] / 2 and abs(over[1] - at[1]) < over[3] / 2):
+                        found.append("%s: the selection mark %s is drawn over the icon %s: the chosen item's icon reads in "
+                                     "another colour" % (name, later.get("name"), icon.get("name")))
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
     if rules is None:
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
+    found += marks_over_icons(files)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 
     for text, uses in SHARED_AMOUNT_TEXTS.items():

@@ -2,7 +2,7 @@
 """The content check's lord rule (check_sample_words.lord_faults) over planted content: a pool's or
 slot's role, a featured step's role, a role card and a reward that name a lord a new role is made
 as (or any role the game names after the player) each fail, and content that names only generals
-to gain passes."""
+to gain passes; a cell's selection light over its icon fails, under it passes."""
 
 import os
 import sys
@@ -42,10 +42,21 @@ def main():
             failures.append("%s: %s" % (what, got or "passes"))
     if check_sample_words.lord_faults(content(), {}) == []:
         failures.append("rules without lords pass")
+    # A chosen cell's see-through light over its icon fails; under it, or a lock over it, passes.
+    def cell(*children):
+        return {"bag.json": [{"templates": {"Cell": {"node": {"name": "Button", "children": list(children)}}}}]}
+    icon = {"use": "Panel", "name": "Icon", "rect": [0, 6, 54, 54]}
+    light = {"use": "Panel", "name": "Select", "rect": [0, 0, 92, 92], "color": [1, 0.86, 0.45, 0.35]}
+    lock = {"use": "Panel", "name": "Lock", "rect": [0, 0, 92, 92], "color": [0, 0, 0, 0.6]}
+    for what, files, expected in [("a light over the icon", cell(icon, light), 1), ("a light under the icon", cell(light, icon), 0),
+                                  ("a lock over the icon", cell(icon, lock), 0)]:
+        got = check_sample_words.marks_over_icons(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord and passes the generals")
+        print("the content check fails on every planted lord and light over an icon, and passes the rest")
     return 1 if failures else 0
 
 
