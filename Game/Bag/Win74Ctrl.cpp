@@ -220,7 +220,9 @@ bool Win74Ctrl::IsSelectedOwnEntry() const
 void Win74Ctrl::ShowNotEnoughMoney() { Win74Parts::Notice(28104); }
 void Win74Ctrl::ShowOwnEntryMessage() { Win74Parts::Notice(21250); }
 
-System::Ref<System::String> Win74Ctrl::FormatListingTime(double timeStamp)
+System::Ref<System::String> Win74Ctrl::FormatListingTime(double timeStamp) { return Win74Parts::Text(ListingTimeTextId(timeStamp)); }
+
+int32_t Win74Ctrl::ListingTimeTextId(double timeStamp)
 {
     const System::TimeSpan d = GameUtil::FromServerDate(timeStamp).Subtract(ConfigTables::GetServerTime());
     const double m = d.get_TotalMinutes();
@@ -236,7 +238,7 @@ System::Ref<System::String> Win74Ctrl::FormatListingTime(double timeStamp)
         id = 21080;
     else if (m < 2880)
         id = 21079;
-    return Win74Parts::Text(id);
+    return id;
 }
 
 bool Win74Ctrl::TryGetFee(uint8_t quality, uint16_t& fee)

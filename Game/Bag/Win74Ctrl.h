@@ -140,6 +140,8 @@ public:
     static void ShowOwnEntryMessage();
     int32_t GetLoadedRowLimit() const { return page * kRowsPerPage + kRowsPerPage; }
     static System::Ref<System::String> FormatListingTime(double timeStamp);
+    // The text id of that age (what FormatListingTime words), against the server clock now.
+    static int32_t ListingTimeTextId(double timeStamp);
     // The fee of the quality (false: no fee, logged).
     static bool TryGetFee(uint8_t quality, uint16_t& fee);
     // The lowest and highest fee of any quality.

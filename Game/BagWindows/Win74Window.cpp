@@ -1,6 +1,7 @@
 #include "Game/BagWindows/Win74Window.h"
 #include "Game/Foundation/SerializableStruct.h"
 
+#include "Game/Bag/Win74Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/BagWindows/Win74Pages.h"
 #include "Game/Data/Rows/ItemRowNames.h"
@@ -18,6 +19,8 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
+
+#include <algorithm>
 
 namespace Game
 {
@@ -40,6 +43,7 @@ ZORVO_DEFINE_CLASS_IN(Win74Window, "Assembly-CSharp.dll", "", "Win74Window")
 {
     ZORVO_FIELDS(GAME_WIN74_WINDOW_FIELDS)
     ZORVO_METHOD(Close);
+    ZORVO_METHOD(Update);
     ZORVO_METHOD(OnTabClick);
     ZORVO_METHOD(OnBagTabClick);
     ZORVO_METHOD(OpenWin85);
@@ -144,6 +148,31 @@ void Win74Window::OnShowWithParams(const WindowArgs& args)
     if (!args.Get() || args->GetLength() == 0)
         System::ThrowArgumentOutOfRangeException("args");
     ShowPage((*args)[0]);
+}
+
+void Win74Window::Update()
+{
+    if (!m_Current)
+        return;
+    // A listing's age is a clock: a row drawn a moment before its listing came to the next age
+    // (a fresh two-day listing drawn as the clock catches up with the server's) is drawn again
+    // then, not only at the next tap.
+    const Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    const bool mine = IsSellPageCurrent();
+    const int32_t n = mine ? ctrl->GetMyListingCount() : ctrl->GetMarketCount();
+    std::vector<int32_t> ages;
+    ages.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        MarketEntry entry;
+        if (mine ? ctrl->TryGetMyListing(i, entry) : ctrl->TryGetMarketEntry(i, entry))
+            ages.push_back(Win74Ctrl::ListingTimeTextId(MarketFields::TimeStamp(entry)));
+        else
+            ages.push_back(0);
+    }
+    if (ages.size() == m_ListingAges.size() && ages != m_ListingAges)
+        RefreshList(1);
+    m_ListingAges = std::move(ages);
 }
 
 void Win74Window::Close()

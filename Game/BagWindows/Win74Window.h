@@ -11,6 +11,7 @@
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <memory>
+#include <vector>
 
 namespace Game
 {
@@ -170,6 +171,9 @@ public:
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
     void Close();
+    // Each frame: the listings' time texts follow the server clock, the rows drawn again when one
+    // of them has come to another age than the last frame found.
+    void Update();
 
     void ShowPage(int32_t mode);
     void OnTabClick(const System::Ref<ZorvoEngine::GameObject>& tab);
@@ -219,6 +223,8 @@ public:
 private:
     System::Ref<RecyclingScrollList> ListOf(int32_t list) const;
 
+    // The ages the listings of the page shown had at the last frame (Update).
+    std::vector<int32_t> m_ListingAges;
     std::unique_ptr<Win74PageBase> m_BuyPage;
     std::unique_ptr<Win74PageBase> m_SellPage;
     Win74PageBase* m_Current = nullptr;

@@ -28,8 +28,10 @@
   stays readable to the end of its life;
 - an item's words say what it does as it is: one whose words promise an action (it restores, gives,
   recruits ...) has the bag detail's use button, or is of a kind another window takes.
-- no pool, featured strip, role slot or reward names a lord a new role is made as (the game
-  mode's "newPlayer/lords"): the lord is the player's own figure and name, which no draw brings.
+- no pool, featured strip, role slot, featured step or reward names a lord a new role is made
+  as (the game mode's "newPlayer/lords", and every role id the game names after the player): the
+  lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
+  under its icon, never over it in another colour.
 
 Exit code 0 when all holds.
 """
@@ -83,6 +85,8 @@ NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle
 # The reward kind that names a general by its amount (a role card): its cell shows the role and no
 # count, and no tip counts it.
 ROLE_CARD_KIND = 15
+# Role ids up to this bound are the player's own character, which the game names after the player.
+PLAYER_CHARACTER_BOUND = 10
 
 # Sprites that stand for a currency where no item icon is asked for: the ones the code asks for by
 # name and the copies a window's own bundle holds (sprite name: currency item).
@@ -299,10 +303,18 @@ def lord_faults(files, rules):
     found = []
     if not lords:
         return ["game-mode.json names no lords (newPlayer/lords)"]
+    # The game names every role id up to its player-character bound after the player.
+    lords |= set(range(1, PLAYER_CHARACTER_BOUND + 1))
     for row in tables(files, "FeatureStepRow"):
         if row.get("step") in lords:
             found.append("FeatureStepRow %s (group %s) offers role %s, a lord a new role is made as: the pool or strip "
                          "would show the player's own figure" % (row.get("id"), row.get("group"), row.get("step")))
+    # A step of the stepped feature features its role (its button opens that role's picker).
+    steps = {r.get("id"): r for r in tables(files, "StepRecordRow")}
+    for setting in tables(files, "FeatureSettingRow"):
+        for item in steps.get(setting.get("stepListId"), {}).get("items", []):
+            if item.get("d") in lords:
+                found.append("step list %s features role %s, a lord a new role is made as" % (setting.get("stepListId"), item.get("d")))
     for row in tables(files, "ItemRow"):
         parts = row.get("mainAttrs") or []
         first = parts[0] if parts and isinstance(parts[0], dict) else {}
@@ -317,12 +329,43 @@ def lord_faults(files, rules):
     return found
 
 
+# A chosen cell's mark: drawn over the cell's icon, a see-through one shows the icon in another
+# colour than the detail or tip of the same item.
+SELECTION_MARK = re.compile(r"(Select|Chosen|Highlight)")
+
+
+def marks_over_icons(files):
+    """A cell's selection mark that its layout draws over its icon (a later sibling, see-through,
+    covering the icon's middle): the chosen item's icon would read in another colour."""
+    found = []
+
+    def rect(node):
+        r = node.get("rect")
+        return r if isinstance(r, list) and len(r) == 4 and all(isinstance(v, (int, float)) for v in r) else None
+
+    for name, data in sorted(files.items()):
+        for node in walk(data):
+            children = node.get("children")
+            if not isinstance(children, list):
+                continue
+            for i, icon in enumerate(children):
+                at = rect(icon) if isinstance(icon, dict) and str(icon.get("name", "")).endswith("Icon") else None
+                for later in children[i + 1:] if at else []:
+                    colour, over = later.get("color") if isinstance(later, dict) else None, rect(later) if isinstance(later, dict) else None
+                    if (SELECTION_MARK.search(str(later.get("name", ""))) and isinstance(colour, list) and len(colour) == 4 and
+                            0 < colour[3] < 1 and over and abs(over[0] - at[0]) < over[2] / 2 and abs(over[1] - at[1]) < over[3] / 2):
+                        found.append("%s: the selection mark %s is drawn over the icon %s: the chosen item's icon reads in "
+                                     "another colour" % (name, later.get("name"), icon.get("name")))
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
     if rules is None:
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
+    found += marks_over_icons(files)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 
     for text, uses in SHARED_AMOUNT_TEXTS.items():

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The content check's lord rule (check_sample_words.lord_faults) over planted content: a pool's or
-slot's role, a role card and a reward that name a lord a new role is made as each fail, and content
-that names only generals to gain passes."""
+slot's role, a featured step's role, a role card and a reward that name a lord a new role is made
+as (or any role the game names after the player) each fail, and content that names only generals
+to gain passes; a cell's selection light over its icon fails, under it passes."""
 
 import os
 import sys
@@ -12,11 +13,13 @@ import check_sample_words  # noqa: E402
 RULES = {"newPlayer": {"lords": [[1, 2, 3], [4, 5, 6]]}, "draw": {"prizes": [{"item": 7301, "amount": 1}]}}
 
 
-def content(steps=(310,), items=(), rewards=()):
+def content(steps=(310,), items=(), rewards=(), featured=(205, 310)):
     return {"draw.json": [{"tables": {
         "FeatureStepRow": [{"id": 1, "group": 1, "step": 0}] + [{"id": 2 + i, "group": 1, "step": s} for i, s in enumerate(steps)],
         "ItemRow": list(items)}}],
-        "stages.json": [{"tables": {"StageRow": [{"id": 9, "rewards": list(rewards)}]}}]}
+        "stages.json": [{"tables": {"StageRow": [{"id": 9, "rewards": list(rewards)}]}}],
+        "tasks.json": [{"tables": {"FeatureSettingRow": [{"id": 17, "stepListId": 500}],
+                                   "StepRecordRow": [{"id": 500, "items": [{"c": 501 + i, "d": d} for i, d in enumerate(featured)]}]}}]}
 
 
 def main():
@@ -24,6 +27,8 @@ def main():
         ("only generals to gain", content(), {}, 0),
         ("a pool's lord", content(steps=(310, 1)), {}, 1),
         ("a woman lord in a slot", content(steps=(6,)), {}, 1),
+        ("a player character beyond the lords", content(steps=(9,)), {}, 1),
+        ("a step featuring a lord", content(featured=(205, 2)), {}, 1),
         ("a role card of a lord", content(items=[{"id": 9001, "kind": 154, "mainAttrs": [{"attr": 1, "value": 2}]}]), {}, 1),
         ("a card of a general", content(items=[{"id": 9001, "kind": 116, "mainAttrs": [{"attr": 1, "value": 205}]}]), {}, 0),
         ("a stage's reward of a lord", content(rewards=[{"kind": 15, "id": 15, "amount": 4}]), {}, 1),
@@ -37,10 +42,21 @@ def main():
             failures.append("%s: %s" % (what, got or "passes"))
     if check_sample_words.lord_faults(content(), {}) == []:
         failures.append("rules without lords pass")
+    # A chosen cell's see-through light over its icon fails; under it, or a lock over it, passes.
+    def cell(*children):
+        return {"bag.json": [{"templates": {"Cell": {"node": {"name": "Button", "children": list(children)}}}}]}
+    icon = {"use": "Panel", "name": "Icon", "rect": [0, 6, 54, 54]}
+    light = {"use": "Panel", "name": "Select", "rect": [0, 0, 92, 92], "color": [1, 0.86, 0.45, 0.35]}
+    lock = {"use": "Panel", "name": "Lock", "rect": [0, 0, 92, 92], "color": [0, 0, 0, 0.6]}
+    for what, files, expected in [("a light over the icon", cell(icon, light), 1), ("a light under the icon", cell(light, icon), 0),
+                                  ("a lock over the icon", cell(icon, lock), 0)]:
+        got = check_sample_words.marks_over_icons(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord and passes the generals")
+        print("the content check fails on every planted lord and light over an icon, and passes the rest")
     return 1 if failures else 0
 
 

@@ -17,6 +17,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/UI/GameUi.h"
@@ -29,6 +30,9 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+
+#include <utility>
+#include <vector>
 
 namespace Game
 {
@@ -65,6 +69,8 @@ constexpr int32_t kResultCountdownText = 161652;
 constexpr int32_t kNoAttemptsText = 28127;
 // Said in place of the sums when a won battle gives nothing at all.
 constexpr int32_t kNoRewardText = 20749;
+// The merit the second sum counts, named by its item.
+constexpr uint16_t kMeritItem = 7;
 constexpr int32_t kChapterBattle = 13;
 constexpr int32_t kRepeatFlag = 806;
 
@@ -286,14 +292,21 @@ void Win34View::ShowTexts()
     }
     else
     {
-        // A sum the battle did not give is not shown: no "0" under its name.
-        const int32_t mainSum = ctrl->GetMainSum(), thirdSum = ctrl->thirdSum;
-        Write(label1, mainSum != 0 ? GameText::GetText(20746) : String::Empty());
-        Write(label2, thirdSum != 0 ? GameText::GetText(20747) : String::Empty());
-        Write(label3, mainSum != 0 ? Decimal(mainSum) : String::Empty());
-        Write(label4, thirdSum != 0 ? Decimal(thirdSum) : String::Empty());
+        // The sums the battle gave, each under its own name: the first place holds the lord's
+        // experience, or else the merit; the second the third kind, or else the merit when the
+        // experience took the first (a stage gives both: merit is never left out, nor shown under
+        // the experience's name). A sum the battle did not give is not shown: no "0" under its name.
+        using Sum = std::pair<Ref<String>, int32_t>;
+        const Sum none{String::Empty(), 0};
+        const Sum merit = ctrl->secondSum != 0 ? Sum{GameUtil::GetItemName(kMeritItem), ctrl->secondSum} : none;
+        const Sum first = ctrl->firstSum != 0 ? Sum{GameText::GetText(20746), ctrl->firstSum} : merit;
+        const Sum second = ctrl->thirdSum != 0 ? Sum{GameText::GetText(20747), ctrl->thirdSum} : ctrl->firstSum != 0 ? merit : none;
+        Write(label1, first.first);
+        Write(label2, second.first);
+        Write(label3, first.second != 0 ? Decimal(first.second) : String::Empty());
+        Write(label4, second.second != 0 ? Decimal(second.second) : String::Empty());
         // Nor is the panel left without words when the battle gave nothing.
-        if (mainSum == 0 && thirdSum == 0 && ctrl->GetRewardCount() == 0)
+        if (first.second == 0 && second.second == 0 && ctrl->GetRewardCount() == 0)
             Write(label1, GameText::GetText(kNoRewardText));
     }
 }

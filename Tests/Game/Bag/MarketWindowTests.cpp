@@ -4,6 +4,7 @@
 #include "Game/Bag/Win74Ctrl.h"
 #include "Game/BagWindows/Win74Pages.h"
 #include "Game/BagWindows/Win74Window.h"
+#include "Game/Data/ConfigTables.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
@@ -187,6 +188,35 @@ TEST_F(MarketWindowTest, BuyTakesTheChosenListingAndNeverTheNextOne)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 84), tips) << "the chosen listing's tap opened its tip";
     Click(window->buyButton);
     EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U32(5001)}));
+}
+
+TEST_F(MarketWindowTest, AListingsAgeFollowsTheClockWhileItShows)
+{
+    UseTexts({21078, 21079, 21083});
+    const System::DateTime start = ConfigTables::GetServerTime();
+    const double now = start.ToOADate();
+    // A fresh listing of two days (its end a moment further off than two days, as the server's
+    // clock runs a little ahead of the one the game keeps) and one that is ending.
+    ByteWriter w;
+    w.U8(0).U8(0).U8(2);
+    w.U32(5001).Raw(RecordBytes({kSword})).I32(40).I32(10009).F64(now + 2 + 5.0 / 86400.0);
+    w.U32(5002).Raw(RecordBytes({kRing})).I32(40).I32(10009).F64(now + 10.0 / 1440.0);
+    Trading(true);
+    Open(0);
+    market->kindFilter = 256;
+    Deliver(9, 4, Bytes(w));
+    ASSERT_EQ(U8(Row(0)->timeText->get_text()), "T21078");
+    window->Update();
+    // Ten seconds on, without a tap: the fresh listing has a day and some hours left, and its row says so.
+    ConfigTables::SetServerTimeForTests(start.AddSeconds(10));
+    window->Update();
+    EXPECT_EQ(U8(Row(0)->timeText->get_text()), "T21079") << "the row kept the age it was drawn with";
+    EXPECT_EQ(U8(Row(1)->timeText->get_text()), "T21083");
+    // Nothing changes age: the rows are left as they are.
+    Row(1)->timeText->set_text(System::String::New("kept"));
+    window->Update();
+    EXPECT_EQ(U8(Row(1)->timeText->get_text()), "kept") << "a frame whose ages did not change drew the rows again";
+    ConfigTables::SetServerTimeForTests(start);
 }
 
 TEST_F(MarketWindowTest, ARowAtTheLoadedLimitAsksForTheNextPage)

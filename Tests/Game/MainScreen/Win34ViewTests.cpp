@@ -295,7 +295,7 @@ TEST_F(Win34ViewTest, AVictoryShowsTheRewardsTheTextsTheEffectAndTheStars)
         uint8_t switch1;
         const char* labels[4];
     };
-    const Case cases[] = {{3, {"T21245", "T21246", "4", "2"}}, {2, {"T21344", "", "4", ""}}, {0, {"T20746", "T20747", "120", "9"}}};
+    const Case cases[] = {{3, {"T21245", "T21246", "4", "2"}}, {2, {"T21344", "", "4", ""}}, {0, {"T500", "T20747", "120", "9"}}};
     for (const Case& c : cases)
     {
         battle.switches.Switch1 = c.switch1;
@@ -304,17 +304,22 @@ TEST_F(Win34ViewTest, AVictoryShowsTheRewardsTheTextsTheEffectAndTheStars)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Shown(labels[k]), c.labels[k]) << "switch 1 = " << int(c.switch1) << ", label " << k + 1;
     }
-    // A sum the battle did not give shows neither its name nor a 0.
-    for (auto [main, third, shown] : {std::tuple{0, 9, std::array<const char*, 4>{"", "T20747", "", "9"}},
-                                      std::tuple{120, 0, std::array<const char*, 4>{"T20746", "", "120", ""}},
-                                      std::tuple{0, 0, std::array<const char*, 4>{"", "", "", ""}}})
+    // Each sum under its own name, the lord's experience or else the merit first, the third kind
+    // or else the merit beside it (a stage gives experience and merit); a sum the battle did not
+    // give shows neither its name nor a 0.
+    for (auto [first, merit, third, shown] : {std::tuple{0, 0, 9, std::array<const char*, 4>{"", "T20747", "", "9"}},
+                                              std::tuple{0, 120, 0, std::array<const char*, 4>{"T500", "", "120", ""}},
+                                              std::tuple{140, 12, 0, std::array<const char*, 4>{"T20746", "T500", "140", "12"}},
+                                              std::tuple{140, 0, 9, std::array<const char*, 4>{"T20746", "T20747", "140", "9"}},
+                                              std::tuple{0, 0, 0, std::array<const char*, 4>{"", "", "", ""}}})
     {
-        ctrl->secondSum = main;
+        ctrl->firstSum = first;
+        ctrl->secondSum = merit;
         ctrl->thirdSum = third;
         w->ShowTexts();
         const Ref<UI::Text> labels[4] = {w->label1, w->label2, w->label3, w->label4};
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(Shown(labels[k]), shown[size_t(k)]) << main << ", " << third << ": label " << k + 1;
+            EXPECT_EQ(Shown(labels[k]), shown[size_t(k)]) << first << ", " << merit << ", " << third << ": label " << k + 1;
     }
     // A battle that gave nothing at all says so rather than leave the panel empty.
     const std::vector<Win34RewardEntry> rewards = ctrl->rewards;

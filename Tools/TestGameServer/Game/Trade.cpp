@@ -63,6 +63,9 @@ int64_t RuleIn(const GameContent& content, const std::string& path, int64_t fall
 
 bool IsLordRole(const GameContent& content, int64_t roleId)
 {
+    constexpr int64_t kPlayerCharacterBound = 10;
+    if (roleId >= 1 && roleId <= kPlayerCharacterBound)
+        return true;
     const Json& lords = content.Rule("newPlayer/lords");
     if (!lords.is_array())
         return false;

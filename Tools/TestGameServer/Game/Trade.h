@@ -33,8 +33,9 @@ int64_t Roll(Request& r, const std::string& what, int64_t count, int64_t n);
 // An integer rule with its bounds (the fallback when the rules lack it or it is not a number).
 int64_t RuleIn(const GameContent& content, const std::string& path, int64_t fallback, int64_t lowest, int64_t highest);
 
-// A role row a new player's lord is made as (the rules' "newPlayer/lords"): the player's own
-// figure, which no draw, pool or reward gives.
+// A role row a new player's lord is made as (the rules' "newPlayer/lords"), or any other of the
+// player-character role ids the game names after the player (1-10): the player's own figure,
+// which no draw, pool or reward gives.
 bool IsLordRole(const GameContent& content, int64_t roleId);
 
 // The first free role index below the rules' role capacity; -1 when every place is taken.
