@@ -880,8 +880,10 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     if (m_FrontTap.window != m_FrontTap.front)
     {
         // A tap on a control of a window behind the front one: it must not act. The loading window
-        // and the blocker come and go by themselves: a tap as they come is not judged.
-        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker)
+        // and the blocker come and go by themselves: a tap as they come is not judged, nor one while
+        // the loading window fades out (it lets the taps through and closes itself at the end).
+        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker ||
+            m_FrontTap.front == Game::kWindowLoading)
         {
             m_FrontTap.judged = true;
             return;
