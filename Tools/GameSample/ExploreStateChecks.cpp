@@ -235,7 +235,7 @@ std::string BadgeCheck::Look(const After& after, double now, bool last)
         return {};
     }
     const std::string control = std::exchange(m_Control, std::string());
-    if (after.waiting)
+    if (after.waiting || after.read)
         return {};
     if (!after.opened.empty())
     {

@@ -109,6 +109,9 @@ public:
         std::string what;
         // A notice came since the tap.
         bool notice = false;
+        // The tap took its own badge off and showed lines of a list that were not there before
+        // (a channel's unread messages): what waited was to be read, and it shows.
+        bool read = false;
     };
     static constexpr double kLookAfter = 0.8;
     static constexpr double kGiveUpAfter = 6.0;

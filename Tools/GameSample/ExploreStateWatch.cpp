@@ -202,6 +202,32 @@ bool ShowsSomethingWaiting(const Ref<Game::UIWindow>& window, std::string& what,
     return found;
 }
 
+// Lines of a list in the window that were not shown before (a channel's messages): words inside a
+// scrolled list that no control holds, at a new place or with new words.
+bool ShowsNewLines(const Ref<Game::UIWindow>& window, const WindowTexts& before)
+{
+    using namespace ZorvoEngine::UI;
+    bool found = false;
+    EachShownPart(window, [&](const std::string& place, const Ref<GameObject>& o) {
+        if (found)
+            return;
+        Ref<Text> text = o->GetComponent<Text>();
+        if (!Alive(text.Get()) || !WatchedEnabled(text.Get()) || text->get_text().Get() == nullptr || text->get_text()->get_Length() == 0)
+            return;
+        if (auto was = before.find(place); was != before.end() && was->second == text->get_text()->ToUtf8())
+            return;
+        bool inList = false, inControl = false;
+        for (Ref<ZorvoEngine::Transform> t = o->get_transform(); Alive(t.Get()) && t.Get() != window->CachedTransform().Get(); t = t->get_parent())
+        {
+            const Ref<GameObject> up = t->get_gameObject();
+            inList = inList || Alive(up->GetComponent<ScrollRect>().Get());
+            inControl = inControl || HasReceiver<IPointerClickReceiver>(up);
+        }
+        found = inList && !inControl;
+    });
+    return found;
+}
+
 // `>`, `<` or a tab: a tap that shows another role or page of the same window.
 bool IsStepOrTab(const Ref<GameObject>& control)
 {
@@ -268,6 +294,8 @@ BadgeCheck::After StateWatch::BadgeAfter()
         after.revealed = std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return !m_DownParts.count(p); });
         if (after.revealed)
             after.waiting = ShowsSomethingWaiting(window, after.what, &m_DownParts);
+        after.read = after.revealed && !after.waiting && Alive(m_DownControl.Get()) && !WearsBadgeMark(m_DownControl) &&
+                     ShowsNewLines(window, m_DownTexts);
     }
     const std::string notices = NoticesShown();
     after.notice = !notices.empty() && notices != m_DownNotices;

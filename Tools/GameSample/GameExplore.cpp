@@ -420,6 +420,8 @@ private:
         // The tap put its window away and brought the main window in front (a card's Visit, which
         // goes home and shows what the server then sends): what comes next is opened from there.
         bool wentHome = false;
+        // The windows a navigation waited for as the tapped window went home.
+        std::vector<int32_t> awaitedHome;
         double at = -1;
         ScreenState before;
         bool judged = true;
@@ -937,8 +939,10 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     if (m_FrontTap.window != m_FrontTap.front)
     {
         // A tap on a control of a window behind the front one: it must not act. The loading window
-        // and the blocker come and go by themselves: a tap as they come is not judged.
-        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker)
+        // and the blocker come and go by themselves: a tap as they come is not judged, nor one while
+        // the loading window fades out (it lets the taps through and closes itself at the end).
+        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker ||
+            m_FrontTap.front == Game::kWindowLoading)
         {
             m_FrontTap.judged = true;
             return;
@@ -996,8 +1000,10 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         if (front == 0 && since < 3.0 && !final)
             return;
         m_FrontTap.judged = true;
+        // A window opened from one beside the main window (a card from the chat) is back where it
+        // came from when that one shows again beside the main window in front.
         const int32_t from = m_Leads.From(m_FrontTap.window);
-        const bool home = from == Game::kWindowMain;
+        const bool home = from == Game::kWindowMain || (front == Game::kWindowMain && from > 0 && StandsOf(from) == Stands::Beside);
         if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
             Fail("the way back", fault);
         else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
@@ -1019,18 +1025,22 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
-    // The main window in front while the window the tap asked for still loads (its way there put
-    // the tapped window away first, as the give-up window's shop slots do) is no going home: what
-    // comes once it has loaded comes from the window tapped.
-    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window) &&
-        !(Game::Ui::UIManager::HasInstance() && Game::Ui::UIManager::Instance()->AwaitsLoad()))
+    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
+    {
         m_FrontTap.wentHome = true;
+        if (Game::Ui::UIManager::HasInstance())
+            m_FrontTap.awaitedHome = Game::Ui::UIManager::Instance()->AwaitedLoads();
+    }
     const Stands stands = StandsOf(front);
     // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
     if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
         !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
-        const int32_t origin = m_FrontTap.wentHome ? Game::kWindowMain : m_FrontTap.window;
+        // The main window in front while the window the tap asked for loads (its way there put the
+        // tapped window away first, as the give-up window's shop slots do) was no going home: the
+        // window comes from the one tapped.
+        const bool awaited = std::find(m_FrontTap.awaitedHome.begin(), m_FrontTap.awaitedHome.end(), front) != m_FrontTap.awaitedHome.end();
+        const int32_t origin = m_FrontTap.wentHome && !awaited ? Game::kWindowMain : m_FrontTap.window;
         m_Leads.Opened(origin, front);
         // A tap that brought more than one window (a general's card under the reveal his draw
         // brought) brought each of them from the window tapped.

@@ -76,6 +76,14 @@ void CardCloseIfShown(int32_t id)
         CardWindows()->Close(id, true);
 }
 
+// Left through the history, when the navigation brought it: a window closed alone would stay the
+// history's last, and the main window would never count as current again.
+void CardLeaveIfShown(int32_t id)
+{
+    if (CardWindows()->IsWindowShown(id))
+        CardWindows()->Leave(id);
+}
+
 void SetCardKinds(const Ref<System::Array<uint8_t>>& kinds, const uint8_t (&values)[Win108View::kSlotCount], int32_t count)
 {
     for (int32_t i = 0; i < count && i < kinds->GetLength(); ++i)
@@ -507,14 +515,14 @@ void Win108View::OnPrivateChat()
     msg.ToId = static_cast<int32_t>(id);
     msg.Sender = card->Profile;
     if (card->ReturnWindow > 0 && card->ReturnWindow != kCardChatWindow)
-        CardCloseIfShown(card->ReturnWindow);
+        CardLeaveIfShown(card->ReturnWindow);
     // The chat stands beside the main window: a card over the friends or the group window (which
     // it closes to) leaves them for the conversation, as a card from the chat does, so that nothing
     // of theirs stays over the chat with the main window gone.
     else
     {
-        CardCloseIfShown(kCardGroupWindow);
-        CardCloseIfShown(kCardFriendsWindow);
+        CardLeaveIfShown(kCardGroupWindow);
+        CardLeaveIfShown(kCardFriendsWindow);
     }
     chat->RefreshConversations();
     chat->AddPrivateMessage(msg);

@@ -313,8 +313,8 @@ public:
     void RegisterWindowLayers();
     int32_t LayerOf(int32_t id);
     bool IsLoading(int32_t id) const;
-    // Whether a navigation waits for a window that is still loading.
-    bool AwaitsLoad() const { return !m_NavigatingIds.empty(); }
+    // The windows a navigation waits for while they load.
+    const std::vector<int32_t>& AwaitedLoads() const { return m_NavigatingIds; }
     // The id is no longer awaited by a navigation, and no longer loading if `loading`.
     void ForgetLoad(int32_t id, bool loading);
     // Windows the bundle loader registered since the preload began.

@@ -168,6 +168,8 @@ TEST(ExploreStateChecks, ABadgeLeadsToSomethingWaiting)
     notice.notice = true;
     BadgeCheck::After shown;
     shown.revealed = true;
+    BadgeCheck::After read = shown;
+    read.read = true;
     const Case cases[] = {
         // Planted: the Steps window's rows badged with no Claim; Chang'an's badge and its notice; the
         // side menu's arrow red once its entries have nothing waiting.
@@ -175,6 +177,8 @@ TEST(ExploreStateChecks, ABadgeLeadsToSomethingWaiting)
         {"a notice alone", notice, "2/EntrySteps wore a badge, and its tap was answered by a notice alone"},
         {"parts shown with nothing waiting", shown, "2/EntrySteps wore a badge, and what its tap showed holds nothing badged or to act on"},
         {"a window with a claim", waiting, ""},
+        // A channel's unread mark, gone as its tab shows the new messages.
+        {"lines to read shown", read, ""},
     };
     for (const Case& c : cases)
     {
