@@ -40,6 +40,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterRankings,
     RegisterGiftCodes,
     RegisterTimedReward,
+    RegisterTimedSlots,
 };
 
 template<size_t N>
