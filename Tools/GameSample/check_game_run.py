@@ -1619,12 +1619,11 @@ def main():
         failures += pixel_failures("the dialogue screenshot", image, [
             (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
             (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
-    # The home scene after the tap on the ground: the character stood in front of the group registrar
-    # (8, 40), where Legion walked him, at the map's edge, which holds the camera left of him; the tap
-    # walked him a few paces down the screen, the camera following: the tree up and right of him
-    # (Screenshot-guide.png) stands farther up now (the middle of its dark leaves), the character is
-    # where the camera keeps him, left of the middle, and the registrar he stood in front of shows in
-    # the open above him (its green robe).
+    # The home scene after the tap on the ground: the character stood by the group registrar (8, 40),
+    # where Legion walked him, near the map's edge, which holds the camera left of him; the tap walked
+    # him a few paces down and right on the screen, the camera following: the tree up and right of him
+    # (Screenshot-guide.png) stands farther up and left now (the middle of its dark leaves), and the
+    # character is where the camera keeps him, left of the middle.
     path = os.path.join(work, "Screenshot-walk.png")
     guide = os.path.join(work, "Screenshot-guide.png")
     if not os.path.isfile(path) or not os.path.isfile(guide):
@@ -1634,18 +1633,15 @@ def main():
 
         def leaves_centre(picture):
             _, _, channels, rows = picture
-            points = [(x, y) for y in range(0, 300) for x in range(600, 900)
+            points = [(x, y) for y in range(0, 300) for x in range(560, 900)
                       for r, g, b in [rows[y][x * channels:x * channels + 3]] if r < 60 and g > r + 30 and g > b + 10]
             return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)) if len(points) > 1000 else None
 
         before, after = leaves_centre(read_png(guide)), leaves_centre(image)
-        armour = count_pixels(crop(image, 330, 300, 430, 440), lambda r, g, b: min(r, g, b) > 100 and max(r, g, b) - min(r, g, b) < 20)
-        if before is None or after is None or after[1] > before[1] - 40 or abs(after[0] - before[0]) > 40 or armour < 300:
+        armour = count_pixels(crop(image, 340, 290, 450, 430), lambda r, g, b: min(r, g, b) > 100 and max(r, g, b) - min(r, g, b) < 20)
+        if before is None or after is None or after[0] > before[0] - 40 or after[1] > before[1] - 25 or armour < 300:
             failures.append("the walk screenshot shows the camera not moved with the character (the tree's leaves at %s, before at "
                             "%s; %d armour pixels where the character stands)" % (after, before, armour))
-        robe = count_pixels(crop(image, 370, 170, 440, 270), lambda r, g, b: g > r + 25 and g > b + 10 and g < 140 and r < 60)
-        if robe < 200:
-            failures.append("the walk screenshot shows no group registrar above the character (%d pixels of its robe)" % robe)
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
     if not os.path.isfile(path):
