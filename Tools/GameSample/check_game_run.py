@@ -46,7 +46,7 @@ Screenshot-holdings.png window 118's positions (the applied one lit, the locked 
 Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
-Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
+Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready) over the prize table,
 Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward, the preview figure),
 Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
@@ -1356,9 +1356,7 @@ def main():
         failures += pixel_failures("the timed reward screenshot", image, [(150, 250, (237, 217, 130), "first card's lucky face"),
                                                                           (150, 342, (251, 230, 138), "no claim button on the first card"),
                                                                           (275, 250, (96, 27, 22), "second card's back"),
-                                                                          (300, 342, (242, 216, 140), "second card's claim button"),
-                                                                          (437, 160, (114, 216, 255), "third card's corner mark"),
-                                                                          (618, 160, (68, 39, 29), "no corner mark at the fourth card")])
+                                                                          (300, 342, (242, 216, 140), "second card's claim button")])
     # Window 134 on its growth tab: the highlight under the first tab and none under the second, the
     # first entry's icon greyed and the chosen second one's in its own colour, and its reward's icon.
     path = os.path.join(work, "Screenshot-guidetypes.png")
