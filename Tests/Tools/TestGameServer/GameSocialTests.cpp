@@ -112,6 +112,13 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(claimed[5].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
+    // The activity's milestone at one raid counts the activity's raids, which the state does not
+    // keep: its report and its claim are left to the fallback scenario (none here), not refused.
+    for (uint8_t sub : {14, 15})
+    {
+        c->Send(4, sub, ByteWriter().U16(901));
+        EXPECT_TRUE(Of(c->Until(0, 0, 300), 4, sub).empty()) << "(4," << int(sub) << ") of the milestone";
+    }
     // The milestone at one reached entry; the title worn; a title not owned is not.
     EXPECT_EQ(Answer(c->Ask(4, 14, ByteWriter().U16(7), 4, 14), 4, 14).payload, ByteWriter().U8(0).U16(7).Data());
     EXPECT_EQ(c->Ask(4, 118, ByteWriter().U16(1))[0].payload, ByteWriter().U32(10001).U16(1).Data());

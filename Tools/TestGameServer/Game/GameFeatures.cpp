@@ -41,6 +41,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterRankings,
     RegisterGiftCodes,
     RegisterTimedReward,
+    RegisterTimedSlots,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

@@ -36,6 +36,8 @@ void RegisterRankings(GameRules& rules);
 void RegisterGiftCodes(GameRules& rules);
 // Window 112's timed reward: its cards claimed once their minutes pass, their status (TimedRewardFeature.cpp).
 void RegisterTimedReward(GameRules& rules);
+// The formation's two timed slots: their roles, items and timers (TimedSlotFeature.cpp).
+void RegisterTimedSlots(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -44,6 +44,11 @@ constexpr int64_t kTaskRows = 10;
 
 int64_t Param(const Json& row, const char* field) { return GameContent::Int(row, field); }
 
+// A watch row of no condition kind is an activity's milestone (window 36's activity mode), reached
+// by a count that activity keeps, not by a watch condition: the game mode does not model it, and
+// its report and claim are the fallback's to answer, as they were before the game mode.
+bool ActivityMilestone(const Json& row) { return Param(row, "conditionKind") == 0; }
+
 // A watch entry's condition, judged from the state as the game's own test judges it; false for a
 // kind the game mode cannot judge (a count the client alone keeps).
 bool WatchConditionMet(Request& r, const Json& row, std::string& why)
@@ -126,6 +131,8 @@ bool OnReached(Request& r)
         return false;
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
+    if (r.In().End() && row && ActivityMilestone(*row))
+        return false;
     if (!r.In().End() || !row || Param(*row, "reachedFlag") == 0)
     {
         r.Refuse(4, 14, ByteWriter().U8(kWatchBadRequest).U16(id));
@@ -154,6 +161,8 @@ bool OnClaim(Request& r)
         return false;
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
+    if (r.In().End() && row && ActivityMilestone(*row))
+        return false;
     if (!r.In().End() || !row || Param(*row, "claimedFlag") == 0)
     {
         r.Refuse(4, 15, ByteWriter().U8(kWatchBadRequest).U16(id));

@@ -1,0 +1,141 @@
+// The game mode's timed slots (windows 13 and 28) against a client speaking frames: a new player's
+// first slot holds its role and the item wherever the bag puts it, the second nothing; the timers
+// are the slots' dates; all of it kept through the server started again; a status that is not one is
+// not taken.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <cstring>
+
+// A namespace of the file's own: the tests are built in batches of files.
+namespace TimedSlotTest
+{
+using namespace GameModeTest;
+using Tools::Game::Request;
+
+constexpr uint16_t kStandard = 5103;
+
+Bytes Named(const std::string& name)
+{
+    ByteWriter w;
+    Tools::Game::WriteText(w, name);
+    return w.U8(1).U8(1);
+}
+
+class GameTimedSlots : public GameModeFixture
+{
+protected:
+    void NewPlayer(FrameClient& c)
+    {
+        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+        c.Ask(1, 72, Named("Qiao"), 2, 1);
+        c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    void LoginAgain(FrameClient& c)
+    {
+        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
+        c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The status of a slot (1 or 2) for the asker (1 a window, 2 the controller).
+    Bytes Status(FrameClient& c, uint8_t slot, uint8_t asker)
+    {
+        const std::vector<Frame> answer = Of(c.Ask(4, 52, Bytes{slot, asker}), 4, 52);
+        return answer.size() == 1 ? answer[0].payload : Bytes{};
+    }
+
+    // The bag slot that holds the standard, as the state has it.
+    int StandardSlot()
+    {
+        int at = -1;
+        game->Transact(1, [&](Request& r) {
+            for (const auto& [slot, record] : Tools::Game::BagSlots(r))
+                if (record.itemId == kStandard)
+                    at = slot;
+        });
+        return at;
+    }
+};
+
+Bytes Held(uint8_t asker, uint8_t role, uint16_t bagSlot, uint8_t option)
+{
+    return ByteWriter().U8(asker).U8(role).U16(bagSlot).U8(0).I32(0).U8(option).Data();
+}
+
+double F64At(const Bytes& b, size_t at)
+{
+    double v = 0;
+    if (at + sizeof v <= b.size())
+        std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+
+TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThroughARestart)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    // Before the welcome mail is collected the bag holds no standard: the slot names none.
+    ASSERT_EQ(StandardSlot(), -1);
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1));
+    game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
+    const int slot = StandardSlot();
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1)) << "the window's status";
+    EXPECT_EQ(Status(*c, 1, 2), Held(2, 1, static_cast<uint16_t>(slot), 1)) << "the controller's status";
+    EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0)) << "the second slot is empty";
+
+    // The timers: the first's twelve hours from the player's making, the second none.
+    const std::vector<Frame> dates = Of(c->Ask(4, 130, Bytes{2, 5, 6}), 4, 130);
+    ASSERT_EQ(dates.size(), 1u);
+    ASSERT_EQ(dates[0].payload.size(), 19u);
+    EXPECT_EQ(dates[0].payload[1], 5);
+    double now = 0;
+    game->Transact(1, [&](Request& r) { now = r.Now(); });
+    EXPECT_NEAR(F64At(dates[0].payload, 2), now + 0.5, 0.01);
+    EXPECT_EQ(dates[0].payload[10], 6);
+    EXPECT_EQ(F64At(dates[0].payload, 11), 0.0);
+
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(Status(*again, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1));
+    const std::vector<Frame> kept = Of(again->Ask(4, 130, Bytes{1, 5}), 4, 130);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(F64At(kept[0].payload, 2), F64At(dates[0].payload, 2));
+}
+
+TEST_F(GameTimedSlots, AStatusThatIsNotOneIsNotTaken)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"no asker", {1}},
+        {"a byte too many", {1, 1, 0}},
+        {"slot 0", {0, 1}},
+        {"a third slot", {3, 1}},
+        {"the last slot number", {255, 1}},
+        {"asker 0", {1, 0}},
+        {"asker 3", {1, 3}},
+        {"a negative asker", {1, 0xFF}},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        c->Send(4, 52, k.payload);
+        EXPECT_TRUE(Of(c->Until(0, 0, 300), 4, 52).empty());
+    }
+    // A connection with no player has no slots.
+    auto stranger = Connect();
+    stranger->Send(4, 52, Bytes{1, 1});
+    EXPECT_TRUE(Of(stranger->Until(0, 0, 300), 4, 52).empty());
+}
+} // namespace TimedSlotTest

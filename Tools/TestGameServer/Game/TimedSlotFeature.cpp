@@ -1,0 +1,91 @@
+// The formation's two timed slots (windows 13 and 28): each holds a role and a formation item for a
+// while, its timer ending at a date. A new player's slots are the rules' "timedSlots/slots" (the
+// role's index, the item's id, the option and the hours its timer runs from the player's making;
+// an empty entry is an empty slot). The status (4,52) names the slot's role and the bag slot where
+// its item lies now (the item found by its id, wherever the bag put it), the timers are the dates 5
+// and 6 of (4,130).
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <string>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace TimedSlotRules
+{
+constexpr uint8_t kSlots = 2;
+// The status's asker: 1 a window (28, 31), 2 the formation's controller.
+constexpr int8_t kWindowQuery = 1;
+constexpr int8_t kControllerQuery = 2;
+// The dates of (4,130) that hold the slots' timers, the first slot's first.
+constexpr uint8_t kFirstTimerDate = 5;
+constexpr uint8_t kNoRole = 255;
+constexpr uint16_t kNoBagSlot = 65535;
+constexpr double kHoursPerDay = 24.0;
+
+std::string Key(uint8_t slot, const char* what) { return "timedSlot." + std::to_string(slot) + "." + what; }
+
+// The bag slot that holds the item now; none when the bag holds none of it.
+uint16_t BagSlotOf(Request& r, int64_t item)
+{
+    if (item <= 0)
+        return kNoBagSlot;
+    for (const auto& [slot, record] : BagSlots(r))
+        if (record.itemId == item && record.quantity > 0)
+            return static_cast<uint16_t>(slot);
+    return kNoBagSlot;
+}
+
+// (4,52): u8 slot (1 or 2), i8 asker: u8 asker, u8 role, u16 bag slot, u8 extra factor, i32 bonus
+// points, u8 option.
+bool OnStatus(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t slot = r.In().U8();
+    const int8_t asker = static_cast<int8_t>(r.In().U8());
+    if (!r.In().End() || slot < 1 || slot > kSlots || (asker != kWindowQuery && asker != kControllerQuery))
+    {
+        r.Note("a timed slot's status that is not one: slot " + std::to_string(slot) + ", asker " + std::to_string(asker));
+        return false;
+    }
+    const int64_t role = GetNumber(r, Key(slot, "role")).value_or(-1);
+    const bool held = role >= 0 && Role(r, static_cast<int>(role)).has_value();
+    ByteWriter w;
+    w.U8(static_cast<uint8_t>(asker)).U8(held ? static_cast<uint8_t>(role) : kNoRole);
+    w.U16(BagSlotOf(r, GetNumber(r, Key(slot, "item")).value_or(0)));
+    w.U8(0).I32(0).U8(static_cast<uint8_t>(GetNumber(r, Key(slot, "option")).value_or(0)));
+    r.Send(4, 52, w);
+    return true;
+}
+
+void NewPlayer(Request& r)
+{
+    const Json& slots = r.Content().Rule("timedSlots/slots");
+    for (uint8_t slot = 1; slot <= kSlots; ++slot)
+    {
+        const Json* entry = slots.is_array() && slot <= slots.size() ? &slots[slot - 1] : nullptr;
+        if (!entry || !entry->is_object() || !entry->contains("role"))
+            continue;
+        SetNumber(r, Key(slot, "role"), GameContent::Int(*entry, "role"));
+        SetNumber(r, Key(slot, "item"), GameContent::Int(*entry, "item"));
+        SetNumber(r, Key(slot, "option"), GameContent::Int(*entry, "option"));
+        SetDate(r, Key(slot, "ends"), r.Now() + static_cast<double>(GameContent::Int(*entry, "hours")) / kHoursPerDay);
+    }
+}
+} // namespace TimedSlotRules
+
+void RegisterTimedSlots(GameRules& rules)
+{
+    using namespace TimedSlotRules;
+    rules.On(4, 52, OnStatus);
+    rules.NewPlayer(NewPlayer);
+    for (uint8_t slot = 1; slot <= kSlots; ++slot)
+        rules.Date(static_cast<uint8_t>(kFirstTimerDate + slot - 1), [slot](Request& r, uint8_t, double& date) {
+            date = GetDate(r, Key(slot, "ends")).value_or(0.0);
+            return true;
+        });
+}
+} // namespace Tools::Game
