@@ -121,6 +121,7 @@ public:
     // The class defaults; the layout may give other values.
     void Ctor();
     System::Ref<System::String> GetWindowName() override;
+    bool PassesTapsThrough() const override { return true; }
     // Builds both pools and lets the controller reach them.
     void OnInit() override;
     void OnShow(bool shown) override;

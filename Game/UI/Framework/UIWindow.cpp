@@ -6,6 +6,7 @@
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/TapBursts.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
@@ -152,6 +153,12 @@ void UIWindow::Setup()
     OnBindElements();
     ReadIdFromName();
     OnInit();
+    if (PassesTapsThrough())
+        if (Ref<System::Array<Ref<ZorvoEngine::UI::Graphic>>> graphics =
+                CachedGameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Graphic>(true))
+            for (int32_t i = 0; i < graphics->GetLength(); ++i)
+                if (Ref<ZorvoEngine::UI::Graphic> g = (*graphics)[i]; g)
+                    g->set_receivesRaycasts(false);
     CachedGameObject()->SetActive(false);
     busy = false;
     ready = true;

@@ -43,6 +43,10 @@ class UIWindow : public GameBehaviour
     // Whether, while shown, the window stays in front of the windows of its layer opened after it
     // (a loading screen).
     virtual bool CoversLaterWindows() const { return false; }
+    // Whether the window only shows words passing over the others (notices, floating values): no
+    // graphic of it takes a tap, so a tap lands on the control under the words as if they were not
+    // there. Setup turns its graphics' taps off, the items it copies in OnInit with them.
+    virtual bool PassesTapsThrough() const { return false; }
     // What the window shows, drawn from the state it reads and from its own choices (the tab, page,
     // role or item chosen): the window's one refresh (docs/window-state.md). Redraw runs it as the
     // window opens (after OnShow or OnShowWithParams), the UI manager once a frame while the window
@@ -56,7 +60,7 @@ class UIWindow : public GameBehaviour
     bool IsStale() const;
 
     // Once, by the loaders: rotation and scale reset (the position stays), texts localised,
-    // elements bound, id read, OnInit, hidden, ready.
+    // elements bound, id read, OnInit, taps passed through (PassesTapsThrough), hidden, ready.
     void Setup();
     // FormatException, OverflowException or ArgumentOutOfRangeException for a name without the id.
     void ReadIdFromName();

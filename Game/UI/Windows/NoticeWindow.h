@@ -113,6 +113,7 @@ public:
 
     void Ctor();
     System::Ref<System::String> GetWindowName() override;
+    bool PassesTapsThrough() const override { return true; }
     void OnBindElements() override { BindElements(); }
     void OnInit() override { PrepareSlots(); }
     void OnShow(bool shown) override { OnShowHook(shown); }

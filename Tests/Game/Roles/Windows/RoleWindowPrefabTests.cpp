@@ -342,6 +342,12 @@ TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
     EXPECT_TRUE(texts->GetChangeSlot(0)->label && texts->GetChangeSlot(0)->background && texts->GetChangeSlot(0)->numberRect &&
                 texts->GetChangeSlot(0)->arrow);
     EXPECT_EQ(texts->GetChangeSlot(0)->label->get_gameObject()->get_name()->ToUtf8(), "Value");
+    // Its values float over the role windows' controls: no graphic of it, the copied items' too,
+    // takes the tap meant for the control beneath.
+    Ref<System::Array<Ref<UI::Graphic>>> graphics = texts->CachedGameObject()->GetComponentsInSelfAndChildren<UI::Graphic>(true);
+    ASSERT_TRUE(graphics && graphics->GetLength() > 0);
+    for (int32_t i = 0; i < graphics->GetLength(); ++i)
+        EXPECT_FALSE((*graphics)[i]->get_receivesRaycasts()) << (*graphics)[i]->get_gameObject()->get_name()->ToUtf8();
 }
 
 TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheirViews)

@@ -99,6 +99,11 @@ TEST_F(SampleGameUiPrefabTest, WindowsLoadWithTheirElementsInTheirCopies)
     EXPECT_EQ(notices->GetWindowId(), 5);
     ASSERT_TRUE(notices->tipTexts.Get());
     ASSERT_EQ(notices->tipTexts->GetLength(), 2);
+    // The notices pass over every window: a tap goes through their words to the control beneath.
+    Ref<System::Array<Ref<UI::Graphic>>> graphics = notices->CachedGameObject()->GetComponentsInSelfAndChildren<UI::Graphic>(true);
+    ASSERT_TRUE(graphics && graphics->GetLength() > 0);
+    for (int32_t i = 0; i < graphics->GetLength(); ++i)
+        EXPECT_FALSE((*graphics)[i]->get_receivesRaycasts()) << (*graphics)[i]->get_gameObject()->get_name()->ToUtf8();
     for (int i = 0; i < 2; ++i)
     {
         EXPECT_TRUE(InCopy((*notices->tipTexts)[i])) << i;
