@@ -672,14 +672,10 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id);
             else if (GameWalk::NameInListRow(o, root, w.id, c.key, c.path))
             {
+                // The walks name a row by its place alone (another tab's row stands there too): where
+                // they found it leads is a way to its window, whose rows are tried there.
                 c.listRow = true;
                 c.list = c.key.substr(0, c.key.find('/', c.key.find('/') + 1));
-                // The walks name a row by its place alone: where they found it leads is where this
-                // row may lead, until the explorer's own taps say.
-                if (const size_t text = c.key.find(':'); text != std::string::npos && !m_Map.ledTo.count(c.key))
-                    if (auto walked = m_Map.ledTo.find(c.key.substr(0, text)); walked != m_Map.ledTo.end())
-                        for (int32_t led : std::set<int32_t>(walked->second))
-                            Leads(c.key, led);
             }
             else if (PathName(name))
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
