@@ -22,6 +22,7 @@
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -371,6 +372,7 @@ private:
     static constexpr double kRouteChance = 0.6;
     static constexpr double kFollowOnChance = 0.85;
     static constexpr double kRouteBesideRowsChance = 0.2;
+    static constexpr double kReadOnChance = 0.4;
     static constexpr double kFillFormChance = 0.75;
     bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
 
@@ -566,6 +568,9 @@ private:
     // Whether the rows of a list are worth trying one by one: no run has tapped one yet, or one of
     // them led to a window (a list of ways, not of things to choose).
     bool RowsWorthTrying(const std::string& list) const;
+    // A swipe along a scrolled list whose shown rows lead to windows and were all tried, towards the
+    // rows it holds beyond its edge.
+    bool PlanReadOn(Plan& plan, const std::vector<Control>& controls);
     void WatchSilence();
     // A chosen row's action, and a close that sends (ExploreActChecks.h).
     void WatchActs();
@@ -682,14 +687,10 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id);
             else if (GameWalk::NameInListRow(o, root, w.id, c.key, c.path))
             {
+                // The walks name a row by its place alone (another tab's row stands there too): where
+                // they found it leads is a way to its window, whose rows are tried there.
                 c.listRow = true;
                 c.list = c.key.substr(0, c.key.find('/', c.key.find('/') + 1));
-                // The walks name a row by its place alone: where they found it leads is where this
-                // row may lead, until the explorer's own taps say.
-                if (const size_t text = c.key.find(':'); text != std::string::npos && !m_Map.ledTo.count(c.key))
-                    if (auto walked = m_Map.ledTo.find(c.key.substr(0, text)); walked != m_Map.ledTo.end())
-                        for (int32_t led : std::set<int32_t>(walked->second))
-                            Leads(c.key, led);
             }
             else if (PathName(name))
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
@@ -1780,6 +1781,9 @@ Plan Explorer::Choose()
         return plan;
     if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
+    // A list of ways whose shown rows were all tried is read on to its end.
+    if (!untriedRow && m_Random.Chance(kReadOnChance) && PlanReadOn(plan, controls))
+        return plan;
     enum Kind
     {
         Tap,
@@ -2756,6 +2760,48 @@ bool Explorer::RowsWorthTrying(const std::string& list) const
     const auto tapped = m_Taps.lower_bound(prefix);
     const auto known = knownControls.lower_bound(prefix);
     return !(tapped != m_Taps.end() && under(tapped->first)) && !(known != knownControls.end() && under(*known));
+}
+
+bool Explorer::PlanReadOn(Plan& plan, const std::vector<Control>& controls)
+{
+    using namespace ZorvoEngine::UI;
+    for (const Control& list : controls)
+    {
+        if (!list.scroll || IsHud(list.window))
+            continue;
+        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+        Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
+        Ref<ZorvoEngine::RectTransform> view = scroll->get_viewRect();
+        if (!Alive(content.Get()) || !Alive(view.Get()))
+            continue;
+        // Its rows lead on: a list of ways, not of things to choose.
+        bool leads = false;
+        for (const Control& row : controls)
+            leads = leads || (row.listRow && row.window == list.window && GameWalk::Within(row.object, content->get_gameObject()) &&
+                              RowsWorthTrying(row.list));
+        const ZorvoEngine::Rect held = content->get_rect(), shown = view->get_rect();
+        const bool down = scroll->get_vertical() && held.m_Height > shown.m_Height + 1 && scroll->get_verticalNormalizedPosition() > 0.02f;
+        const bool along = !down && scroll->get_horizontal() && held.m_Width > shown.m_Width + 1 &&
+                           scroll->get_horizontalNormalizedPosition() < 0.98f;
+        ios::Point low, high, at;
+        std::string why;
+        if (!leads || (!down && !along) || !GameWalk::ScreenRect(list.object, low, high, why) || !Reachable(list, at))
+            continue;
+        // Up (or to the left) by most of the list's height: the rows below come into view.
+        const ios::Point from = down ? ios::Point{std::round(at.x), std::round(low.y + 0.8 * (high.y - low.y))}
+                                     : ios::Point{std::round(low.x + 0.8 * (high.x - low.x)), std::round(at.y)};
+        const ios::Point to = down ? ios::Point{from.x, std::round(low.y + 0.25 * (high.y - low.y))}
+                                   : ios::Point{std::round(low.x + 0.25 * (high.x - low.x)), from.y};
+        char press[64], by[64];
+        std::snprintf(press, sizeof press, "press at %.0f %.0f", from.x, from.y);
+        std::snprintf(by, sizeof by, "move by %.0f %.0f", to.x - from.x, to.y - from.y);
+        plan.moves.push_back(Move::Down(from, press));
+        plan.moves.push_back(Move::Slide(to, by));
+        plan.moves.push_back(Move::Up("release"));
+        plan.what = "swipe " + list.key + " on to the rows beyond its edge";
+        return true;
+    }
+    return false;
 }
 
 bool Explorer::NeedsNoAnswer(const Control& c) const
