@@ -1521,8 +1521,8 @@ def main():
                 (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),
                 (127, 531, (44, 37, 27), "locked post behind the box")]),
             ("Screenshot-activity-picker.png", "the activity's role picker screenshot", [
-                (180, 270, (127, 77, 120), "the drawn general's portrait, first"), (543, 270, (60, 70, 123), "picked general's portrait"),
-                (565, 303, (255, 139, 31), "picked general's bar"), (663, 240, (86, 68, 45), "picked general's card")]),
+                (180, 270, (60, 70, 123), "picked general's portrait, first"), (202, 303, (255, 139, 31), "picked general's bar"),
+                (300, 240, (86, 68, 45), "picked general's card")]),
             ("Screenshot-activity-start.png", "the started post screenshot", [
                 (60, 463, (133, 113, 69), "selected post on duty"), (60, 531, (82, 68, 50), "bought post, open"),
                 (60, 600, (41, 34, 25), "last post, locked"), (950, 310, (102, 63, 21), "greyed collect button"),
