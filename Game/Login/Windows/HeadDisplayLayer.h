@@ -37,6 +37,7 @@ public:
 
     static System::Ref<System::String> PrefabName();
     System::Ref<System::String> GetWindowName() override { return PrefabName(); }
+    bool PassesTapsThrough() const override { return true; }
     void OnInit() override { BuildGroups(); }
     void OnShow(bool show) override { OnShown(show); }
     void OnShown(bool shown);

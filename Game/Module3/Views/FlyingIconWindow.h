@@ -32,6 +32,7 @@ public:
     static constexpr float kPauseSeconds = 0.3f;
 
     System::Ref<System::String> GetWindowName() override;
+    bool PassesTapsThrough() const override { return true; }
     void OnShow(bool shown) override;
     void OnDestroy() override;
 
