@@ -42,6 +42,25 @@ NOT_REACHED = {
 }
 
 
+# Texts the game names from a field of a table row, as the base of the field's value: the role's type
+# (GameUtil.GetRoleTypeName, types 0-8) and its category (GameUtil.GetCategoryName).
+ROW_TEXTS = [("RoleRow", "type", 20463, range(0, 9), "GetRoleTypeName"),
+             ("RoleRow", "category", 20189, range(1, 1000), "GetCategoryName")]
+
+
+def row_text_failures(content, texts):
+    """The texts a table row of the content names through ROW_TEXTS that have no text row."""
+    found = []
+    for _, node, _ in sample_reach.content_objects(content):
+        for table, field, base, values, shows in ROW_TEXTS:
+            for row in node.get(table, []) if isinstance(node.get(table), list) else []:
+                value = row.get(field) if isinstance(row, dict) else None
+                if isinstance(value, int) and value in values and base + value not in texts:
+                    found.append("%s %s's %s %d names text %d (%s), which has no text row" %
+                                 (table, row.get("id"), field, value, base + value, shows))
+    return found
+
+
 def failures(root, content, scenario):
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
@@ -80,6 +99,7 @@ def failures(root, content, scenario):
     how = {}
     texts, _ = sample_reach.box_texts(sources, live, how)
     rows = sample_reach.sample_texts(content)
+    found += row_text_failures(content, rows)
     missing = []
     for text in sorted(texts):
         if text not in rows:

@@ -300,5 +300,24 @@ class WalkLeadsTest(unittest.TestCase):
                                  (39, "36/TasksContent/0"), (8, "5/OkButton")})
 
 
+class RowTexts(unittest.TestCase):
+    """The texts a role row names by its type and category: a row whose type has no name fails."""
+
+    def test_a_role_rows_type_and_category_need_their_names(self):
+        import check_sample_reach  # noqa: E402
+        folder = tempfile.mkdtemp()
+        try:
+            with open(os.path.join(folder, "tables.json"), "w") as f:
+                f.write('// the roles\n{"tables": {"RoleRow": [{"id": 6, "type": 1, "category": 1}, '
+                        '{"id": 402, "type": 4, "category": 4}],\n'
+                        ' "TextRow": [{"id": 20464, "text": "Vanguard"}, {"id": 20190, "text": "Warrior"}, '
+                        '{"id": 20193, "text": "Sage"}]}}\n')
+            texts = sample_reach.sample_texts(folder)
+            self.assertEqual(check_sample_reach.row_text_failures(folder, texts),
+                             ["RoleRow 402's type 4 names text 20467 (GetRoleTypeName), which has no text row"])
+        finally:
+            shutil.rmtree(folder)
+
+
 if __name__ == "__main__":
     unittest.main()
