@@ -199,6 +199,14 @@ void RoleListWindowModel::OnTabClick(int32_t code)
     SetTabsEnabled(true);
 }
 
+void RoleListWindowModel::KeepTab(int32_t code)
+{
+    if (code <= 0 || code >= kTabCount || (mode == 7 && tabsLocked))
+        return;
+    OnTabClick(code);
+    selectedTab = filterCode;
+}
+
 void RoleListWindowModel::OnBackClick()
 {
     RoleListFilter* filter = RoleListFilter::Instance();

@@ -48,6 +48,9 @@ public:
     // Mode 5: the picked role goes into timed slot placementSlot.
     void PickTimedSlotRole(uint8_t role);
     void OnTabClick(int32_t code);
+    // Brought back from a window one of its roles opened: the filter tab the person left it on,
+    // its rows from the top (a locked pick keeps its own).
+    void KeepTab(int32_t code);
     void OnBackClick();
     void OnCloseClick();
     bool EmptyNoticeShown() const;

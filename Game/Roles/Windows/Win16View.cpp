@@ -114,7 +114,10 @@ void Win16View::OnShow(bool shown)
 {
     if (!shown)
         return;
+    const int32_t leftTab = m_Model.filterCode;
     m_Model.OpenPlain();
+    if (IsBroughtBack())
+        m_Model.KeepTab(leftTab);
     ShowOpened();
 }
 
@@ -123,12 +126,16 @@ void Win16View::OnShowWithParams(const WindowArgs& args)
     std::vector<int32_t> params;
     if (args.Get())
         params.assign(args->begin(), args->end());
+    const int32_t leftTab = m_Model.filterCode;
     if (!m_Model.Open(params))
     {
         // A mode outside 1-8 leaves title, count and list as they were.
         ApplyTabs();
         return;
     }
+    // Brought back (a role's window closed): on the tab it was left on.
+    if (IsBroughtBack())
+        m_Model.KeepTab(leftTab);
     ShowOpened();
 }
 

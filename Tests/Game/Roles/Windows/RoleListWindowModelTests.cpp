@@ -378,6 +378,24 @@ TEST_F(Win16ViewTest, TabsFollowTheModeAndTheirNamesGiveTheFilter)
     EXPECT_EQ(view->scrollList->GetFirstVisibleIndex(), 0);
 }
 
+TEST_F(Win16ViewTest, BroughtBackTheListKeepsTheTabItWasLeftOnAndOpenedAnewStartsOnTheFirst)
+{
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    view->OnTabClick(tabs[3]->get_gameObject());
+    ASSERT_EQ(view->Model().filterCode, 3);
+    const int32_t filtered = RoleListFilter::Instance()->GetCount();
+
+    view->MarkBroughtBack();
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 3);
+    EXPECT_EQ(view->Model().filterCode, 3);
+    EXPECT_EQ(RoleListFilter::Instance()->GetCount(), filtered);
+
+    view->ShowWithParams(System::Array<int32_t>::From({1, 0}));
+    EXPECT_EQ(view->tabBar->GetSelectedTab(), 0);
+    EXPECT_EQ(view->Model().filterCode, 0);
+}
+
 TEST_F(Win16ViewTest, AnEmptyListShowsTheNoticeAndStillCountsTheSlots)
 {
     PlayerData::Release();
