@@ -859,7 +859,7 @@ def main():
         failures += pixel_failures("the role entries screenshot", image,
                                    [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (170, 110, 200), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
-                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed coins recruit button"),
+                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (204, 148, 38), "coins recruit button"),
                                     (704, 266, (240, 190, 50), "gold icon"), (704, 345, (110, 190, 240), "coins icon")])
     if requests.count("(3,22) 6 bytes") < 2:
         failures.append("window 12 did not hand in twice (%d hand-ins)" % requests.count("(3,22) 6 bytes"))

@@ -42,6 +42,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterGiftCodes,
     RegisterTimedReward,
     RegisterTimedSlots,
+    RegisterRoad,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

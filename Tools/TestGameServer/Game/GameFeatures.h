@@ -38,6 +38,8 @@ void RegisterGiftCodes(GameRules& rules);
 void RegisterTimedReward(GameRules& rules);
 // The formation's two timed slots: their roles, items and timers (TimedSlotFeature.cpp).
 void RegisterTimedSlots(GameRules& rules);
+// The generals' road of window 12's entry mode: its row and its steps (RoadFeature.cpp).
+void RegisterRoad(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -455,7 +455,9 @@ bool Give(Request& r, const Rewards& rewards)
         {
             if (amount == 0)
                 continue;
-            const bool ok = IsCurrency(r.Content(), item) ? Gain(r, item, amount) : PutItem(r, item, amount);
+            const bool ok = IsRoadStep(r.Content(), item) ? StepRoad(r, amount)
+                            : IsCurrency(r.Content(), item) ? Gain(r, item, amount)
+                                                            : PutItem(r, item, amount);
             if (!ok)
                 return false;
         }

@@ -80,6 +80,10 @@ void TellBag(Request& r);
 // nothing: false (nothing given) when one does not fit or is unknown.
 using Rewards = std::vector<std::pair<uint16_t, uint32_t>>;
 bool Give(Request& r, const Rewards& rewards);
+// A reward of the generals' road's step item is a step along it (RoadFeature.cpp): the row told
+// quietly, then the step's notice.
+bool IsRoadStep(const GameContent& content, int64_t item);
+bool StepRoad(Request& r, int64_t steps);
 // A reward group's entries (RewardGroupRow); empty when there is no such group.
 Rewards RewardGroup(const GameContent& content, int64_t group);
 // The reward list the game shows (3,100): its reason, then the entries.
