@@ -237,6 +237,13 @@ std::string BadgeCheck::Look(const After& after, double now, bool last)
     const std::string control = std::exchange(m_Control, std::string());
     if (after.waiting || after.read)
         return {};
+    // What the tap brought may still be filled by an answer on its way (a row's claim once its count
+    // is read): it is looked at again until the person's next tap or kGiveUpAfter.
+    if (!last && now - m_At < kGiveUpAfter)
+    {
+        m_Control = control;
+        return {};
+    }
     if (!after.opened.empty())
     {
         std::string windows;
@@ -249,9 +256,6 @@ std::string BadgeCheck::Look(const After& after, double now, bool last)
         return control + " wore a badge, and what its tap showed holds nothing badged or to act on";
     if (after.notice)
         return control + " wore a badge, and its tap was answered by a notice alone";
-    // Nothing answered yet: the look goes on until the tap is given up.
-    if (now - m_At < kGiveUpAfter && !last)
-        m_Control = control;
     return {};
 }
 

@@ -117,9 +117,10 @@ public:
     static constexpr double kGiveUpAfter = 6.0;
     void Tapped(const std::string& control, double now);
     bool Open() const { return !m_Control.empty(); }
-    // A settled look after the tap: the fault, or empty; the tap is judged once something answered
-    // it, or let be when nothing did within kGiveUpAfter. last: the person's next tap comes now, so
-    // this look is the last (too soon after the badge's tap, nothing is judged).
+    // A settled look after the tap: the fault, or empty; the tap is let be as soon as something
+    // waiting shows, else judged by what it brought at the person's next tap or after kGiveUpAfter.
+    // last: the person's next tap comes now, so this look is the last (too soon after the badge's
+    // tap, nothing is judged).
     std::string Look(const After& after, double now, bool last = false);
     void Reset() { m_Control.clear(); }
 

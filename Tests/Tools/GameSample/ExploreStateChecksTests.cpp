@@ -184,11 +184,22 @@ TEST(ExploreStateChecks, ABadgeLeadsToSomethingWaiting)
     {
         BadgeCheck check;
         check.Tapped("2/EntrySteps", 10.0);
-        // A look too soon after the tap says nothing yet.
+        // A look too soon after the tap says nothing yet; what it brought may still be filled by
+        // an answer, so it is judged when the tap is given up.
         EXPECT_EQ(check.Look(c.after, 10.2), "") << c.what;
-        EXPECT_EQ(check.Look(c.after, 11.0), c.fault) << c.what;
+        EXPECT_EQ(check.Look(c.after, 11.0), "") << c.what;
+        EXPECT_EQ(check.Look(c.after, 16.5), c.fault) << c.what;
         EXPECT_FALSE(check.Open()) << c.what;
     }
+    // A claim that shows a moment after the tab it waits behind: no fault.
+    BadgeCheck late;
+    late.Tapped("90/ColumnTab1", 10.0);
+    EXPECT_EQ(late.Look(shown, 11.0), "");
+    EXPECT_TRUE(late.Open());
+    BadgeCheck::After claimShown = shown;
+    claimShown.waiting = true;
+    EXPECT_EQ(late.Look(claimShown, 11.6), "");
+    EXPECT_FALSE(late.Open());
     // The next tap comes: a look long enough after the badge's tap is the last, one too soon none.
     BadgeCheck next;
     next.Tapped("2/EntrySteps", 10.0);
