@@ -3,6 +3,7 @@
 // come back, cut and kept in order; and a game mode on a state file in a test folder of its own.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
+#include "Tools/TestGameServer/Game/GameWire.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,24 @@ protected:
         auto c = std::make_unique<FrameClient>(server->Port());
         EXPECT_TRUE(c->Connected());
         return c;
+    }
+
+    // A new account by quick start, its role of the name (the second gender and path), on the map:
+    // the map entry's frames.
+    static std::vector<Frame> NewPlayer(FrameClient& c, const std::string& name = "Qiao")
+    {
+        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+        ByteWriter named;
+        Tools::Game::WriteText(named, name);
+        c.Ask(1, 72, named.U8(1).U8(1), 2, 1);
+        return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The first account quick start issued logged in again and on the map: the map entry's frames.
+    static std::vector<Frame> LoginAgain(FrameClient& c)
+    {
+        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
+        return c.Ask(2, 2, {}, 6, 2, 100);
     }
 
     TestFolder folder;

@@ -18,29 +18,9 @@ constexpr uint16_t kIngot = 9112;
 constexpr uint16_t kHelm = 3114;
 constexpr uint16_t kCharm = 9113;
 
-Bytes Named(const std::string& name)
-{
-    ByteWriter w;
-    Tools::Game::WriteText(w, name);
-    return w.U8(1).U8(1);
-}
-
 class GamePlay : public GameModeFixture
 {
 protected:
-    void NewPlayer(FrameClient& c, const std::string& name = "Qiao")
-    {
-        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-        c.Ask(1, 72, Named(name), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
-    std::vector<Frame> LoginAgain(FrameClient& c)
-    {
-        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
-        return c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
     int64_t Count(uint16_t item)
     {
         int64_t n = -1;

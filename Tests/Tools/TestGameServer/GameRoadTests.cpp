@@ -14,22 +14,6 @@ using Tools::Game::Request;
 
 class GameRoad : public GameModeFixture
 {
-protected:
-    void NewPlayer(FrameClient& c)
-    {
-        ByteWriter named;
-        Tools::Game::WriteText(named, "Qiao");
-        named.U8(1).U8(1);
-        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-        c.Ask(1, 72, named, 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
-    void LoginAgain(FrameClient& c)
-    {
-        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
 };
 
 // The row: done d, Zhuge Liang's entry 0 and Guan Yu's entry 1 (neither reward taken), quiet or not.

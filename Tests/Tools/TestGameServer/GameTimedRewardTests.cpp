@@ -15,31 +15,11 @@ using Tools::Game::Request;
 
 constexpr uint16_t kSilver = 6001;
 
-Bytes Named(const std::string& name)
-{
-    ByteWriter w;
-    Tools::Game::WriteText(w, name);
-    return w.U8(1).U8(1);
-}
-
 Bytes Claim(uint8_t card) { return ByteWriter().U16(20).U8(card); }
 
 class GameTimedReward : public GameModeFixture
 {
 protected:
-    void NewPlayer(FrameClient& c)
-    {
-        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-        c.Ask(1, 72, Named("Qiao"), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
-    void LoginAgain(FrameClient& c)
-    {
-        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
     int64_t Silver(int connection)
     {
         int64_t n = -1;

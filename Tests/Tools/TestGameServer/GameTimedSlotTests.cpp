@@ -16,29 +16,9 @@ using Tools::Game::Request;
 
 constexpr uint16_t kStandard = 5103;
 
-Bytes Named(const std::string& name)
-{
-    ByteWriter w;
-    Tools::Game::WriteText(w, name);
-    return w.U8(1).U8(1);
-}
-
 class GameTimedSlots : public GameModeFixture
 {
 protected:
-    void NewPlayer(FrameClient& c)
-    {
-        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-        c.Ask(1, 72, Named("Qiao"), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
-    void LoginAgain(FrameClient& c)
-    {
-        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
     // The status of a slot (1 or 2) for the asker (1 a window, 2 the controller).
     Bytes Status(FrameClient& c, uint8_t slot, uint8_t asker)
     {

@@ -74,16 +74,6 @@ std::vector<std::pair<uint16_t, uint32_t>> Entries(const Bytes& list)
 class GameTrade : public GameModeFixture
 {
 protected:
-    // A new account by quick start with a role of the name, on the map.
-    void NewPlayer(FrameClient& c, const std::string& name)
-    {
-        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-        ByteWriter w;
-        Tools::Game::WriteText(w, name);
-        c.Ask(1, 72, w.U8(1).U8(1), 2, 1);
-        c.Ask(2, 2, {}, 6, 2, 100);
-    }
-
     // The account quick start issued n-th (from 7) logged in again and on the map: the frames of the
     // login and of the map entry.
     std::vector<Frame> Again(FrameClient& c, int n)
