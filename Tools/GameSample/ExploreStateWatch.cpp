@@ -292,8 +292,9 @@ BadgeCheck::After StateWatch::BadgeAfter()
         Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(m_DownWindow);
         const std::set<std::string> parts = ShownPartsOf(window);
         after.revealed = std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return !m_DownParts.count(p); });
+        // A tab's page is all it shows: its rows, in cells the page before it showed too, are its own.
         if (after.revealed)
-            after.waiting = ShowsSomethingWaiting(window, after.what, &m_DownParts);
+            after.waiting = ShowsSomethingWaiting(window, after.what, m_StepOrTab ? nullptr : &m_DownParts);
         after.read = after.revealed && !after.waiting && Alive(m_DownControl.Get()) && !WearsBadgeMark(m_DownControl) &&
                      ShowsNewLines(window, m_DownTexts);
     }
