@@ -260,21 +260,23 @@ void Win109View::OnShow(bool shown)
         return;
     }
     System::WeakRef<Win109View> weak = Ref<Win109View>(this);
-    ctrl->RequestDaily([weak] {
+    const int32_t opening = TabToShow(tab, 0);
+    ctrl->RequestDaily([weak, opening] {
         if (Ref<Win109View> self = weak.Lock(); !IsDead(self.Get()))
-            self->Refresh();
+            self->Refresh(opening);
     });
 }
 
-void Win109View::Refresh()
+void Win109View::Refresh(int32_t opening)
 {
-    ShowTab(0);
+    const Mod4Sub17Ctrl* ctrl = Mod4Sub17Ctrl::Instance();
+    const bool shown[3] = {true, !ctrl->GetTaskList1().empty(), !ctrl->GetTaskList2().empty()};
+    // A tab whose list the answer left empty is not shown: the first tab stands for it.
+    ShowTab(opening > 0 && opening < 3 && shown[opening] ? opening : 0);
     if (IsDead(tabBar.Get()))
         return;
     if (tabBar->selectableStrip.Count() == 0)
         tabBar->Init();
-    const Mod4Sub17Ctrl* ctrl = Mod4Sub17Ctrl::Instance();
-    const bool shown[3] = {true, !ctrl->GetTaskList1().empty(), !ctrl->GetTaskList2().empty()};
     for (int32_t i = 1; i < 3 && i < tabBar->selectableStrip.Count(); ++i)
         SetActive((*tabBar->selectableStrip.tabs)[i].GetGameObject(), shown[i]);
 }

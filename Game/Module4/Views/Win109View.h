@@ -136,7 +136,8 @@ public:
 
     void Init();
     void InitSlots();
-    void Refresh();
+    // The daily answer drawn, on the tab the opening chose (UIWindow::TabToShow).
+    void Refresh(int32_t opening = 0);
     void ShowTab(int32_t t);
     void OnTabClicked(int32_t t);
     void RefreshPoints(uint16_t p);

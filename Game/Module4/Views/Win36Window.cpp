@@ -292,6 +292,7 @@ void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
     if (noMode && m_Current)
         return;
     mode = noMode ? 0 : (*args)[0];
+    const int32_t leftTab = m_TaskPanel && m_Current == m_TaskPanel.get() ? m_TaskPanel->GetTab() : 0;
     // Mode 2 is mode 0 on its titles tab: a link that says it leads to the titles ("Earn a title")
     // shows them, not the tasks.
     const bool titles = mode == kTitlesMode;
@@ -321,8 +322,10 @@ void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
     }
     if (m_Current)
         m_Current->Enter();
-    if (titles && m_TaskPanel && m_Current == m_TaskPanel.get())
-        m_TaskPanel->SelectTab(1);
+    // Brought back, the task panel shows the tab it was left on.
+    if (m_TaskPanel && m_Current == m_TaskPanel.get())
+        if (const int32_t shownTab = TabToShow(leftTab, titles ? 1 : 0); shownTab != 0)
+            m_TaskPanel->SelectTab(shownTab);
 }
 
 void PlayerInfoView::OnClick(const Ref<GameObject>& clicked)

@@ -236,9 +236,10 @@ void Win137View::OnShow(bool shown)
     ResetDefaultNotice();
     Mod10Ctrl::Instance()->RefreshWin137(0);
     ShowPage(4);
-    // Brought back from a window a row's Go opened: on the tab the person left it on.
-    if (IsBroughtBack() && leftTab > 1 && leftTab <= 4)
-        SelectTab(leftTab);
+    // Brought back from a window a row's Go opened: on the tab the person left it on (ShowPage
+    // opened it on its first).
+    if (const int32_t shownTab = TabToShow(leftTab, 1); shownTab > 1 && shownTab <= 4)
+        SelectTab(shownTab);
     wait->End(RequestWaitKind::Local, 3, 0);
 }
 

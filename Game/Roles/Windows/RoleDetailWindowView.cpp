@@ -135,9 +135,9 @@ void RoleDetailWindowView::OnShow(bool shown)
         m_FirstShow = false;
     }
     ShowCurrent();
-    m_CurrentTab = 0;
+    m_CurrentTab = TabToShow<uint8_t>(m_CurrentTab, 0);
     if (!IsDead(tabBar.Get()))
-        tabBar->SelectTab(0);
+        tabBar->SelectTab(m_CurrentTab <= 2 ? m_CurrentTab : 0);
     SyncCurrentRole();
     ResetModelHeight();
     LoadBackgrounds(backgroundImage2);
@@ -148,8 +148,10 @@ void RoleDetailWindowView::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() < 2)
         return;
-    const int32_t tab = (*args)[0];
-    const uint8_t role = static_cast<uint8_t>((*args)[1]);
+    // Brought back, it shows the tab and the role it was left on rather than those it opened with.
+    const int32_t tab = TabToShow<int32_t>(m_CurrentTab, (*args)[0]);
+    const bool keepRole = IsBroughtBack() && PlayerData::Instance()->GetRole(m_Model.currentRole).roleId != 0;
+    const uint8_t role = keepRole ? m_Model.currentRole : static_cast<uint8_t>((*args)[1]);
     if (m_FirstShow && !IsDead(roleStrip.Get()))
     {
         roleStrip->EnsureInitialized();

@@ -116,8 +116,7 @@ void Win16View::OnShow(bool shown)
         return;
     const int32_t leftTab = m_Model.filterCode;
     m_Model.OpenPlain();
-    if (IsBroughtBack())
-        m_Model.KeepTab(leftTab);
+    m_Model.KeepTab(TabToShow(leftTab, 0));
     ShowOpened();
 }
 
@@ -134,8 +133,7 @@ void Win16View::OnShowWithParams(const WindowArgs& args)
         return;
     }
     // Brought back (a role's window closed): on the tab it was left on.
-    if (IsBroughtBack())
-        m_Model.KeepTab(leftTab);
+    m_Model.KeepTab(TabToShow(leftTab, 0));
     ShowOpened();
 }
 

@@ -93,6 +93,14 @@ protected:
     // While OnShow / OnShowWithParams run: whether this show brings the window back (MarkBroughtBack)
     // rather than opening it anew.
     bool IsBroughtBack() const { return m_BroughtBack; }
+    // The tab a tabbed window shows as OnShow / OnShowWithParams open it: the one it was left on
+    // when it is brought back, the opening one (its first, or the one its parameters name) when it
+    // is opened anew. Every tabbed window chooses its opening tab through this.
+    template <class Tab>
+    Tab TabToShow(Tab leftOn, Tab opening) const
+    {
+        return IsBroughtBack() ? leftOn : opening;
+    }
     void SetBusy(bool value) { busy = value; }
     // The window's object, or null once the window or its object was destroyed.
     System::Ref<ZorvoEngine::GameObject> LiveObject();

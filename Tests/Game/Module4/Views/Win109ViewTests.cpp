@@ -156,6 +156,35 @@ TEST_F(Win109ViewTest, OpeningShowsThePointsTheTierStatesAndHidesEmptyTabs)
     EXPECT_EQ(Win109View::TierState(*w->GetPageTiers()[2], 30), Win109Slot::kReady);
 }
 
+// Brought back (a task's Go went its way back) the window shows the tab it was left on once the
+// daily answer is in; a tab the answer leaves empty, or an opening anew, shows the first.
+TEST_F(Win109ViewTest, BroughtBackItShowsTheTabItWasLeftOn)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t leftOn;
+        bool broughtBack;
+        int32_t shown;
+    };
+    const Case cases[] = {{"brought back, left on the second tab", 1, true, 1},
+                          {"brought back, left on a tab with no rows", 2, true, 0},
+                          {"opened anew", 1, false, 0}};
+    for (const Case& c : cases)
+    {
+        Open();
+        w->ShowTab(c.leftOn);
+        w->Show(false);
+        if (c.broughtBack)
+            w->MarkBroughtBack();
+        w->Show(true);
+        Deliver(4, 17, ByteWriter().U8(0).Data());
+        EXPECT_EQ(w->GetTab(), c.shown) << c.what;
+        EXPECT_EQ(w->tabBar->GetSelectedTab(), c.shown) << c.what;
+        w->Show(false);
+    }
+}
+
 TEST_F(Win109ViewTest, AReachedTierIsClaimedAndTheReplyRefreshesTheSlots)
 {
     PlayerData::Instance()->SetFlag(3001);

@@ -207,6 +207,38 @@ TEST_F(Win36WindowTest, TheTitlesModeOpensTheTasksOnTheTitlesTab)
     EXPECT_EQ(panel->GetTab(), 0) << "the tasks' own opening still starts on the tasks";
 }
 
+// Brought back (a title's or a task's window went its way back) the board shows the tab it was left
+// on, whatever mode it is brought back with; opened anew it shows the one its mode names.
+TEST_F(Win36WindowTest, BroughtBackTheTasksShowTheTabTheyWereLeftOn)
+{
+    PlayerData::Instance()->SetSide(1);
+    struct Case
+    {
+        const char* what;
+        int32_t openedWith;
+        int32_t leftOn;
+        bool broughtBack;
+        int32_t shown;
+    };
+    const Case cases[] = {{"left on the titles, brought back with the tasks' mode", 0, 1, true, 1},
+                          {"left on the tasks, brought back with the titles' mode", PlayerInfoView::kTitlesMode, 0, true, 0},
+                          {"left on the titles, opened anew on the tasks", 0, 1, false, 0},
+                          {"left on the tasks, opened anew on the titles", PlayerInfoView::kTitlesMode, 0, false, 1}};
+    for (const Case& c : cases)
+    {
+        Open(c.openedWith);
+        TaskTitlePanel* panel = view->GetTaskTitlePanel();
+        ASSERT_NE(panel, nullptr);
+        view->OnClick(c.leftOn == 1 ? view->secondTabButton : view->tab0Root);
+        view->Show(false);
+        if (c.broughtBack)
+            view->MarkBroughtBack();
+        Open(c.openedWith);
+        EXPECT_EQ(panel->GetTab(), c.shown) << c.what;
+        EXPECT_EQ(Shown(view->tab0Root), c.shown == 0) << c.what;
+    }
+}
+
 // A day task's Go names the window without a mode: the first time it shows the tasks, as the main
 // window's entry does, later the panel shown before; its Close goes back either way.
 TEST_F(Win36WindowTest, AnOpeningWithoutAModeShowsTheTasksFirstThenThePanelShownBeforeAndCloseGoesBack)

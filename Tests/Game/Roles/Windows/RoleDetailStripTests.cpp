@@ -260,6 +260,44 @@ TEST_F(RoleDetailStripTest, TabsShowTheirPageOnlyByButtonNameOrParameter)
     EXPECT_EQ(view->CurrentTab(), 7);
 }
 
+// Brought back (a window opened from it went its way back) it shows the tab and the role it was
+// left on, with or without the parameters it opened with; opened anew, the first tab or the one its
+// parameters name.
+TEST_F(RoleDetailStripTest, BroughtBackItShowsTheTabAndRoleItWasLeftOn)
+{
+    struct Case
+    {
+        const char* what;
+        WindowArgs args;
+    };
+    const Case cases[] = {{"opened plain", WindowArgs{}}, {"opened with the first tab and role 2", Array<int32_t>::From({0, 2})}};
+    for (const Case& c : cases)
+    {
+        RoleListFilter::Instance()->SetSelectedRole(RoleAt(0));
+        view->ShowWithParams(c.args);
+        view->OnTabClick(tabs[1]);
+        Step(&RoleDetailWindowView::NextRole);
+        const uint8_t leftOn = view->Model().currentRole;
+        view->Show(false);
+        view->MarkBroughtBack();
+        view->ShowWithParams(c.args);
+        EXPECT_EQ(view->CurrentTab(), 1) << c.what;
+        EXPECT_EQ(Pages(), (std::vector<bool>{false, true, false})) << c.what;
+        EXPECT_EQ(view->tabBar->GetSelectedTab(), 1) << c.what;
+        EXPECT_EQ(view->Model().currentRole, leftOn) << c.what;
+
+        view->Show(false);
+        view->ShowWithParams(c.args);
+        EXPECT_EQ(view->CurrentTab(), 0) << c.what << ", opened anew";
+        EXPECT_EQ(Pages(), (std::vector<bool>{true, false, false})) << c.what << ", opened anew";
+        if (c.args.Get())
+        {
+            EXPECT_EQ(view->Model().currentRole, 2) << c.what << ", opened anew";
+        }
+        view->Show(false);
+    }
+}
+
 TEST_F(RoleDetailStripTest, TheCurrentRolesModelLoadsUnderTheParentOfItsStripPosition)
 {
     Ref<GameObject> parents[3] = {ViewTest::Node("P0", canvas), ViewTest::Node("P1", canvas), ViewTest::Node("P2", canvas)};

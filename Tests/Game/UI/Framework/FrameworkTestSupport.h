@@ -38,9 +38,22 @@ public:
     // Marks a show that brings the window back (IsBroughtBack) with a "*", when asked.
     bool traceBack = false;
     std::string Back() const { return traceBack && IsBroughtBack() ? "*" : ""; }
+    // A tabbed window: its tab, chosen as it opens (UIWindow::TabToShow) and traced as "tabN" then,
+    // the first on a plain opening and the first parameter on one with parameters.
+    bool tabbed = false;
+    int32_t tab = 0;
+    void ChooseTab(int32_t opening)
+    {
+        if (!tabbed)
+            return;
+        tab = TabToShow(tab, opening);
+        FrameworkTest::Note("tab" + std::to_string(tab));
+    }
     void OnShow(bool show) override
     {
         FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()) + (show ? Back() : ""));
+        if (show)
+            ChooseTab(0);
         if (failOnShow)
             System::ThrowFormatException("bad window");
     }
@@ -50,6 +63,7 @@ public:
         for (int32_t i = 0; i < args->GetLength(); ++i)
             s += (i ? "," : "") + std::to_string((*args)[i]);
         FrameworkTest::Note(s + ")" + Back());
+        ChooseTab(args->GetLength() > 0 ? (*args)[0] : 0);
     }
     // What the window draws of the state, traced as "drawN" when asked; one that marks something
     // seen as it draws counts a state change then.

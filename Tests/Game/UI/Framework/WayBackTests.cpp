@@ -244,6 +244,46 @@ TEST_F(WayBackTest, AWindowBroughtBackIsToldSoAsItShows)
     EXPECT_EQ(Trace(), "hide30 params12(7)*");
 }
 
+// A tabbed window brought back shows the tab it was left on, whichever way brings it (a window
+// opened from it going its own way back, the history's way back, with or without the parameters it
+// opened with); opened anew it starts on its opening tab.
+TEST_F(WayBackTest, ATabbedWindowBroughtBackShowsTheTabItWasLeftOn)
+{
+    Window(12)->tabbed = true;
+    Window(2)->tabbed = true;
+    struct Case
+    {
+        const char* what;
+        WindowArgs args;
+    };
+    const Case cases[] = {{"opened with parameters naming its tab", Args({1})}, {"opened plain", WindowArgs{}}};
+    for (const Case& c : cases)
+    {
+        manager->Navigate(2, Args({0}));
+        manager->Open(12, c.args);
+        Window(12)->tab = 2; // the person taps its third tab
+        manager->Close(12, true);
+        manager->Open(30, Args({3}));
+        Trace().clear();
+        Game::UIManager::Dismiss(30);
+        EXPECT_EQ(Window(12)->tab, 2) << c.what << ": brought back by the card's way back; " << Trace();
+        manager->LateUpdate();
+        manager->Close(12, true);
+        manager->LateUpdate();
+        manager->Open(12, c.args);
+        EXPECT_EQ(Window(12)->tab, c.args.Get() ? 1 : 0) << c.what << ": opened anew";
+        manager->Close(12, true);
+        manager->LateUpdate();
+    }
+
+    // The history's way back brings the main window back on its tab.
+    manager->Navigate(2, Args({0}));
+    Window(2)->tab = 3;
+    manager->Navigate(20, Args({2}));
+    manager->GoBack();
+    EXPECT_EQ(Window(2)->tab, 3);
+}
+
 // A window the way back brings again stands where the window it replaces stood: the card opened from
 // the list (on a layer of its own) stays in front of the main window the list goes back to, which is
 // not lifted over it.
