@@ -163,6 +163,7 @@ void Win90View::OnShow(bool shown)
             resetOnShow = false;
         }
         rebuildPending = true;
+        openingTab = TabToShow(currentTab, 0);
         ViewWidgets::SetActive(stagePage, false);
         return;
     }
@@ -195,7 +196,8 @@ void Win90View::Update()
         for (int32_t i = 1; i < kDayTabs; ++i)
             DayShowAt(tabLocks, i, i >= unlocked);
         RefreshDots();
-        SelectTab(0);
+        // The tab the opening chose (a tab the person left it on was open, and days do not close).
+        SelectTab(openingTab >= 0 && openingTab < kDayTabs ? openingTab : 0);
         rebuildPending = false;
     }
     if (!state.entry)

@@ -106,6 +106,8 @@ private:
     std::vector<System::Ref<Win90TaskCell>> cells;
     int32_t page = 0;
     int32_t currentTab = 0;
+    // The tab the rebuild after an opening shows (UIWindow::TabToShow).
+    int32_t openingTab = 0;
     int32_t rowCount = 0;
     bool refreshListPending = false;
     bool firstReset = true;

@@ -106,6 +106,7 @@ void ShopWindow::OnShowWithParams(const WindowArgs& args)
         p.assign(args->begin(), args->end());
     Win80Ctrl* shop = Win80Ctrl::Instance();
     const auto at = [&p](size_t i, int32_t fallback) { return i < p.size() ? p[i] : fallback; };
+    const int32_t leftPanel = shop->panelId;
     shop->panelId = at(0, 1);
     shop->shopKind = at(1, Win80Ctrl::kNoCategory);
     shop->category = at(2, 0);
@@ -125,7 +126,8 @@ void ShopWindow::OnShowWithParams(const WindowArgs& args)
         RefreshPanel();
         return;
     }
-    SelectTab(tab);
+    // Brought back to the panel it was left on: on the tab it was left on.
+    SelectTab(shop->panelId == leftPanel ? TabToShow(m_Tab, tab) : tab);
 }
 
 void ShopWindow::Update()

@@ -207,6 +207,25 @@ TEST_F(DayTaskWindowTest, TwoUnlockedDaysOpenTwoTabsAndTheFirstDaysRowsShowTheir
     EXPECT_EQ(view->GetMode(), 0);
 }
 
+// Brought back (a task's Go went its way back) the window shows the tab it was left on once its
+// rebuild runs; opened anew, the first day.
+TEST_F(DayTaskWindowTest, BroughtBackItShowsTheTabItWasLeftOn)
+{
+    Open(2, System::DateTime::New(2026, 3, 8, 0, 0, 0));
+    const Ref<Array<int32_t>> args = Array<int32_t>::From({22});
+    for (const bool broughtBack : {true, false})
+    {
+        view->SelectTab(Win90View::kStageTab);
+        view->Show(false);
+        if (broughtBack)
+            view->MarkBroughtBack();
+        view->ShowWithParams(args);
+        view->Update();
+        EXPECT_EQ(view->GetCurrentTab(), broughtBack ? Win90View::kStageTab : 0) << broughtBack;
+        EXPECT_EQ(view->GetPage(), broughtBack ? 2 : 1) << broughtBack;
+    }
+}
+
 TEST_F(DayTaskWindowTest, TheStagePageShowsTheCurrentAndNextStageAndItsClaim)
 {
     Points(250);

@@ -140,6 +140,23 @@ TEST_F(ShopWindowTest, ThePanelOpensOnItsCategorysTabAndATabSwitchesTheGoods)
     EXPECT_EQ(window->GetSelectedTab(), 1);
 }
 
+// Brought back (a goods tip went its way back) with the parameters it opened with, the shop shows
+// the tab it was left on; opened anew, the one its category names.
+TEST_F(ShopWindowTest, BroughtBackItShowsTheTabItWasLeftOn)
+{
+    for (const bool broughtBack : {true, false})
+    {
+        Open({1, 1, 0});
+        window->OnTabClick((*window->tabs)[1]->get_gameObject());
+        window->Show(false);
+        if (broughtBack)
+            window->MarkBroughtBack();
+        Open({1, 1, 0});
+        EXPECT_EQ(window->GetSelectedTab(), broughtBack ? 1 : 0) << broughtBack;
+        EXPECT_EQ(GoodsIds(), (broughtBack ? std::vector<int>{21} : std::vector<int>{11, 12})) << broughtBack;
+    }
+}
+
 TEST_F(ShopWindowTest, ACellShowsItsGoodsAndIsSoldOutOnceTheLimitFlagIsSet)
 {
     Open({1, 1, 1});
