@@ -205,8 +205,9 @@ void Win13Window::OnShowWithParams(const WindowArgs& args)
     Install(this);
     if (readParameters != 0 && args.Get() && args->GetLength() >= 2)
     {
-        tabIndex = static_cast<uint8_t>((*args)[0] - 1);
-        page = (*args)[1];
+        // Brought back, it keeps the tab and page it was left on.
+        tabIndex = TabToShow(tabIndex, static_cast<uint8_t>((*args)[0] - 1));
+        page = TabToShow(page, (*args)[1]);
     }
     else
         readParameters = 1;

@@ -63,7 +63,8 @@ void Win24View::OnShowWithParams(const WindowArgs& args)
         stepList->EnsureInitialized();
     FillTotals();
     firstLayout = true;
-    const int32_t tab = StepOverview::InitialTab(ConfigTables::GetStepRow(record.step).tier);
+    // Opened, on the tab of the role's step; brought back, on the tab it was left on.
+    const int32_t tab = TabToShow<int32_t>(selectedTab, StepOverview::InitialTab(ConfigTables::GetStepRow(record.step).tier));
     if (Ref<ZorvoEngine::UI::Button> button = At(tabButtons, tab); !IsDead(button.Get()))
         SelectTab(button->get_gameObject());
 }

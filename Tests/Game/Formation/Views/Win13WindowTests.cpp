@@ -129,6 +129,26 @@ protected:
     std::vector<std::string> pool;
 };
 
+// Brought back (a general's window opened from it went its way back) with the parameters it opened
+// with, the window keeps the tab it was left on; opened anew, the tab its parameters name.
+TEST_F(Win13WindowTest, BroughtBackItKeepsTheTabItWasLeftOn)
+{
+    const WindowArgs args = System::Array<int32_t>::From({1, 2});
+    for (const bool broughtBack : {true, false})
+    {
+        window->readParameters = 1;
+        window->ShowWithParams(args);
+        ASSERT_EQ(window->tabIndex, 0);
+        window->tabIndex = 2; // the person chose the third tab
+        window->Show(false);
+        if (broughtBack)
+            window->MarkBroughtBack();
+        window->ShowWithParams(args);
+        EXPECT_EQ(window->tabIndex, broughtBack ? 2 : 0) << broughtBack;
+        EXPECT_EQ(window->GetPage(), 2) << broughtBack;
+    }
+}
+
 TEST_F(Win13WindowTest, APressPicksTheFirstPlaceOfTheHitsAndADropOnAnotherPlaceMovesOrExchangesTheRoles)
 {
     struct Case

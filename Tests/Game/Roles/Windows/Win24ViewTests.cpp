@@ -208,6 +208,24 @@ TEST_F(Win24ViewTest, TabsSwitchPagesAndStartAtTheTopAfterTheFirstLayout)
     }
 }
 
+// Brought back with the parameters it opened with, the window shows the tab it was left on;
+// opened anew, the tab of the role's step.
+TEST_F(Win24ViewTest, BroughtBackItShowsTheTabItWasLeftOn)
+{
+    for (const bool broughtBack : {true, false})
+    {
+        OpenAtStep(20);
+        view->SelectTab((*view->tabButtons)[0]->get_gameObject());
+        view->Show(false);
+        if (broughtBack)
+            view->MarkBroughtBack();
+        view->ShowWithParams(System::Array<int32_t>::From({0, 1, kRole}));
+        EXPECT_EQ(view->GetSelectedTab(), broughtBack ? 0 : 2) << broughtBack;
+        EXPECT_TRUE(TabSelected(broughtBack ? 0 : 2)) << broughtBack;
+        EXPECT_EQ(view->totalsPage->get_activeSelf(), broughtBack) << broughtBack;
+    }
+}
+
 TEST_F(Win24ViewTest, ARoleAtStepOneShowsNoTotalsAndOpensAtTheTop)
 {
     OpenAtStep(1);
