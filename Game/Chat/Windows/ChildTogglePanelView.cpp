@@ -64,9 +64,11 @@ Ref<String> ChildTogglePanelView::PrefabName() { return String::New(u"Wn113Toggl
 
 void ChildTogglePanelView::OnShowWithParams(const WindowArgs& args)
 {
-    SubTab = 1;
+    // Opened, on the main tab its parameters name and the first sub-tab; brought back, on those it
+    // was left on.
+    SubTab = TabToShow<int32_t>(SubTab, 1);
     RefreshSubTabs();
-    MainTab = args.Get() && args->GetLength() > 0 ? static_cast<uint8_t>((*args)[0]) : 0;
+    MainTab = TabToShow<uint8_t>(MainTab, args.Get() && args->GetLength() > 0 ? static_cast<uint8_t>((*args)[0]) : 0);
     RefreshMainTabs();
 }
 

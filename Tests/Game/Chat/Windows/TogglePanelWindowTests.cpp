@@ -99,6 +99,23 @@ TEST_F(TogglePanelWindowTest, OpenedWithTheFirstTabSelectsSubTabOneInTheLightCol
     EXPECT_TRUE(PictureCalls().empty()) << "the first tab loads no pictures";
 }
 
+// Brought back, the panel shows the sub-tab it was left on; opened anew, the first.
+TEST_F(TogglePanelWindowTest, BroughtBackItShowsTheSubTabItWasLeftOn)
+{
+    for (const bool broughtBack : {true, false})
+    {
+        Open(0);
+        w->SetSubTab(2);
+        w->Show(false);
+        if (broughtBack)
+            w->MarkBroughtBack();
+        Open(0);
+        EXPECT_EQ(w->SubTab, broughtBack ? 2 : 1) << broughtBack;
+        EXPECT_EQ(Active((*w->SubTabs)[1].Panel), broughtBack) << broughtBack;
+        EXPECT_TRUE(Active((*w->Tabs)[0].Content)) << broughtBack;
+    }
+}
+
 TEST_F(TogglePanelWindowTest, OpenedWithTheSecondTabAsksForBothPicturesAndHidesTheSubTabPanels)
 {
     Open(1);
