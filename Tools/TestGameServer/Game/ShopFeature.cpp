@@ -372,6 +372,9 @@ bool OnBuy(Request& r)
 
 // ---- Chests ----
 
+// A chest is a pack, the kind the bag opens by its use.
+constexpr int64_t kChestKind = 194;
+
 // The reward group a chest item opens into (its first main value, attribute 0); 0 for an item that
 // is no chest.
 int64_t ChestGroup(const GameContent& content, int64_t item)
@@ -381,7 +384,7 @@ int64_t ChestGroup(const GameContent& content, int64_t item)
         return 0;
     const Json& first = (*row)["mainAttrs"][0];
     const int64_t group = GameContent::Int(first, "value");
-    return GameContent::Int(first, "attr") == 0 && GameContent::Int(*row, "kind") == 160 && content.Row("RewardGroupRow", group) ? group : 0;
+    return GameContent::Int(first, "attr") == 0 && GameContent::Int(*row, "kind") == kChestKind && content.Row("RewardGroupRow", group) ? group : 0;
 }
 
 // (3,3) of an item used up by its use (its row's units a use) that is no chest: its units taken.
