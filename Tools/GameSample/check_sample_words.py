@@ -33,7 +33,9 @@
 - no pool, featured strip, role slot, featured step or reward names a lord a new role is made
   as (the game mode's "newPlayer/lords", and every role id the game names after the player): the
   lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
-  under its icon, never over it in another colour.
+  under its icon, never over it in another colour;
+- a window's own panel of a tenth of the screen or more (its frame, a box it opens over another
+  window) is opaque: nothing below shows through it.
 
 Exit code 0 when all holds.
 """
@@ -214,6 +216,7 @@ MIN_CONTRAST = 3.0
 # unit cards stand along its foot from the left, three of them in the sample's battles; the notice
 # tips rise 32 units from their place and are at most their holder's width.
 CANVAS_HEIGHT = 720
+SCREEN_AREA = 960 * CANVAS_HEIGHT
 BATTLE_CARDS = 3
 TIP_RISE = 32
 
@@ -397,6 +400,28 @@ def marks_over_icons(files):
                             0 < colour[3] < 1 and over and abs(over[0] - at[0]) < over[2] / 2 and abs(over[1] - at[1]) < over[3] / 2):
                         found.append("%s: the selection mark %s is drawn over the icon %s: the chosen item's icon reads in "
                                      "another colour" % (name, later.get("name"), icon.get("name")))
+    return found
+
+
+def see_through_panels(files):
+    """A window's own panel that covers a tenth of the screen or more is its frame or a box it opens over
+    what lies below (the scene, the window it was opened from): that panel is opaque, or what it stands
+    over shows through it, the buttons of the window below read as if they were the box's. A panel of
+    no colour at all holds others; the chat (103) stands beside the scene."""
+    found = []
+    for file, doc in sorted(files.items()):
+        for node in walk(doc):
+            name = node.get("name")
+            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)) or name == "Wn103":
+                continue
+            for c in node.get("children", []) or []:
+                if not isinstance(c, dict) or c.get("use") != "Panel":
+                    continue
+                rect, colour = c.get("rect"), c.get("color")
+                if (isinstance(rect, list) and len(rect) == 4 and rect[2] * rect[3] >= SCREEN_AREA / 10 and
+                        isinstance(colour, list) and len(colour) == 4 and 0 < colour[3] < 1):
+                    found.append("%s: window %s's panel %s stands over what lies below at opacity %s: it shows through" %
+                                 (file, name[2:], c.get("name"), colour[3]))
     return found
 
 
@@ -615,21 +640,7 @@ def failures(content, scenario, rules=None):
         if notice is not None and notice.get("fadeAlpha", 0) < READABLE_TIP_ALPHA:
             found.append("dialogs.json: the notice tips fade to %s, out of reading before their life ends (at least %s)" %
                          (notice.get("fadeAlpha", 0), READABLE_TIP_ALPHA))
-    # A window whose own panel covers half the screen or more hides the scene behind it: that panel is
-    # opaque, or the scene's figures show through it. The chat (103) stands beside the scene.
-    for file, doc in sorted(files.items()):
-        for node in walk(doc):
-            name = node.get("name")
-            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)) or name == "Wn103":
-                continue
-            for c in node.get("children", []) or []:
-                if not isinstance(c, dict) or c.get("use") != "Panel":
-                    continue
-                rect, colour = c.get("rect"), c.get("color")
-                if (isinstance(rect, list) and len(rect) == 4 and rect[2] * rect[3] >= 960 * 540 / 2 and
-                        isinstance(colour, list) and len(colour) == 4 and colour[3] < 1):
-                    found.append("%s: window %s's panel %s covers the scene at opacity %s: the scene shows through it" %
-                                 (file, name[2:], c.get("name"), colour[3]))
+    found += see_through_panels(files)
     # A dimmed tip still hides what lies behind it: under its back (which dims with it) an opaque
     # picture of its own, or the buttons and rows it passes over show through it as if over it.
     for tip, back in (("Tip0", "TipBack0"), ("Tip1", "TipBack1")):
