@@ -5,7 +5,7 @@
 // count its row allows, a requirement (a flag, a level, a tier) and a time window met. The shop
 // slots of panel 6 (3,34) are a set of goods the server draws from the rules, each bought once,
 // renewed free every three hours up to three renewals held, and for the price of priced action 84
-// beyond. A chest (an item whose first main value names a reward group, the tier chest) is opened
+// beyond. A chest (a pack whose first main value names a reward group, the tier chest) is opened
 // by its use (3,3) and gives the group; another item used up by a use (its units a use) leaves the
 // bag. Priced action 11 expands the bag by its places.
 
