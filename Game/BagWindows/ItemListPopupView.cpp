@@ -76,12 +76,31 @@ void ItemPopupRowCell::SetIndex(int32_t row)
         ItemCellFiller::FillFromReward(cell, CellReward{e.itemId, e.kind, amount, e.quality, e.name, false}, false, false);
         // A received item's cell shows what the item is, as the bag's cells do.
         BagWidgets::OnClick(cell.button, [e] { GameUtil::ShowDisplayEntry(e); });
-        if (popup->IsRevealing() && !IsDead(cell.root.Get()))
+        if (IsDead(cell.root.Get()))
+            continue;
+        // The cell's size is the layout's: a cell bound outside a reveal stands full, whatever
+        // scale an earlier reveal or its cut-short growth left on it; one bound during a reveal
+        // waits in the queue once.
+        if (!popup->IsRevealing())
         {
-            popup->GetRevealQueue().push_back(Ref<System::Object>(cell.root.Get()));
+            cell.root->get_transform()->set_localScale(Vector3{1, 1, 1});
+            continue;
+        }
+        std::vector<Ref<System::Object>>& queue = popup->GetRevealQueue();
+        const bool queued = std::any_of(queue.begin(), queue.end(), [&](const Ref<System::Object>& o) { return o.Get() == cell.root.Get(); });
+        if (!queued)
+        {
+            queue.push_back(Ref<System::Object>(cell.root.Get()));
             cell.root->get_transform()->set_localScale(Vector3{0, 0, 0});
         }
     }
+}
+
+void ItemPopupRowCell::StandFull()
+{
+    for (int32_t i = 0; cells.Get() && i < cells->GetLength(); ++i)
+        if (const ItemCell& cell = cells->Data()[i]; !IsDead(cell.root.Get()))
+            cell.root->get_transform()->set_localScale(Vector3{1, 1, 1});
 }
 
 // ---- The window ---------------------------------------------------------------------------------
@@ -100,9 +119,31 @@ void ItemListPopupView::OnInit()
 
 void ItemListPopupView::OnDestroy()
 {
-    if (m_Sequence)
-        m_Sequence->Kill();
+    StopGrowing();
     UIWindow::OnDestroy();
+}
+
+void ItemListPopupView::StopGrowing()
+{
+    if (Ref<Tweening::Sequence> running = m_Sequence)
+    {
+        m_Sequence = nullptr;
+        running->Kill();
+    }
+    for (const Ref<Tweening::Tweener>& t : m_Growing)
+        if (t)
+            t->Kill();
+    m_Growing.clear();
+}
+
+void ItemListPopupView::StandCellsFull()
+{
+    if (IsDead(list.Get()))
+        return;
+    Ref<ZorvoEngine::Transform> content = list->get_transform();
+    for (int32_t i = 0; content && i < content->get_childCount(); ++i)
+        if (Ref<ItemPopupRowCell> row = content->GetChild(i)->GetComponent<ItemPopupRowCell>(); !IsDead(row.Get()))
+            row->StandFull();
 }
 
 void ItemListPopupView::Layout(int32_t n)
@@ -126,6 +167,8 @@ void ItemListPopupView::OnShow(bool shown)
         return;
     ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
     revealIndex = 0;
+    // A list shown anew starts from cells at rest: no growth of the list before runs on.
+    StopGrowing();
     const int32_t n = popup->Count();
     if (!IsDead(list.Get()))
     {
@@ -147,11 +190,14 @@ void ItemListPopupView::RevealStep()
         Win86Ctrl::Instance()->Reset();
         return;
     }
+    // One cell grows at a time: a step still running gives way to the next.
+    StopGrowing();
     System::WeakRef<ItemListPopupView> weak = Ref<ItemListPopupView>(this);
     m_Sequence = Tweening::Tweens::NewSequence();
     m_Sequence->SetLoops(1);
-    m_Sequence->OnKill(Tweening::TweenCallback::New([weak] {
-        if (Ref<ItemListPopupView> self = weak.Lock(); !IsDead(self.Get()))
+    Tweening::Sequence* sequence = m_Sequence.Get();
+    m_Sequence->OnKill(Tweening::TweenCallback::New([weak, sequence] {
+        if (Ref<ItemListPopupView> self = weak.Lock(); !IsDead(self.Get()) && self->m_Sequence.Get() == sequence)
             self->m_Sequence = nullptr;
     }));
     if (Ref<ZorvoEngine::Transform> t = Win6Parts::TransformOf(queue.front()))
@@ -193,6 +239,8 @@ void ItemListPopupView::OnRevealCompleted()
     }
     Win86Ctrl::Instance()->Reset();
     popup->SetRevealing(false);
+    // The reveal is over: every cell stands at its full size, whatever growth was cut short.
+    StandCellsFull();
 }
 
 void ItemListPopupView::Close()
@@ -207,13 +255,17 @@ void ItemListPopupView::Close()
     {
         popup->SetRevealing(false);
         std::vector<Ref<System::Object>>& queue = popup->GetRevealQueue();
+        StopGrowing();
         for (const Ref<System::Object>& o : queue)
             if (Ref<ZorvoEngine::Transform> t = Win6Parts::TransformOf(o))
-                BagWidgets::ScaleTo(t, Vector3{1, 1, 1}, 0.5f);
+                m_Growing.push_back(BagWidgets::ScaleTo(t, Vector3{1, 1, 1}, 0.5f));
         queue.clear();
         Win86Ctrl::Instance()->ShowQueued();
         return;
     }
+    // Closed, its cells stand full for the next showing.
+    StopGrowing();
+    StandCellsFull();
     if (popup->openedDirectly)
         UIManager::Close(ItemListPopupCtrl::kWindowId);
     else

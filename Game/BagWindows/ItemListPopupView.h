@@ -14,7 +14,8 @@
 namespace Tweening
 {
 class Sequence;
-}
+class Tweener;
+} // namespace Tweening
 
 namespace Game
 {
@@ -32,6 +33,8 @@ public:
     static constexpr int32_t kPerRow = 5;
     void Ctor();
     void SetIndex(int32_t row) override;
+    // Every cell of the row at its full size.
+    void StandFull();
 };
 
 #define GAME_ITEM_LIST_POPUP_VIEW_FIELDS(F)                                                      \
@@ -69,9 +72,13 @@ public:
 
 private:
     void Layout(int32_t count);
+    // Kills the reveal's running step and the growth of a cut-short reveal.
+    void StopGrowing();
+    void StandCellsFull();
 
     System::Ref<System::Object> m_Effect;
     System::Ref<Tweening::Sequence> m_Sequence;
+    std::vector<System::Ref<Tweening::Tweener>> m_Growing;
     RoleRow m_RoleRow{};
     ItemDisplayEntry m_Entry;
 };

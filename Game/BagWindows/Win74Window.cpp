@@ -111,7 +111,9 @@ void Win74BagCell::SetRow(int32_t row)
     ItemCellFiller::FillByItemId(itemCell, item->GetItemId(), item->GetStackCount(), ctrl->chosenBagItem.IsChosen(item->GetSlotId()));
     const int32_t level = item->GetRequiredLevel();
     BagWidgets::SetText(levelText, GameText::GetTextWith(20008, level));
-    BagWidgets::SetText(valueText, String::Format(u"{0}", static_cast<int32_t>(item->GetUnitsPerUse())));
+    // An item counted in no units a use (gear, a good) shows no such count, not a bare "0".
+    const int32_t units = item->GetUnitsPerUse();
+    BagWidgets::SetText(valueText, units > 0 ? String::Format(u"{0}", units) : String::Empty());
     // A tap on the item picks it, the one already picked too, so that Sell sells it; what it is
     // shows from its cell.
     BagWidgets::OnClick(rootButton, [row] {

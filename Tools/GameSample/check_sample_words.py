@@ -27,11 +27,15 @@
 - each of a role's options has a counter of its own, which its Upgrade raises, and a notice tip
   stays readable to the end of its life;
 - an item's words say what it does as it is: one whose words promise an action (it restores, gives,
-  recruits ...) has the bag detail's use button, or is of a kind another window takes.
+  recruits ...) has the bag detail's use button, or is of a kind another window takes; every item
+  the game mode opens or uses up by its use is used from the bag (its use button, a kind the bag
+  hands to the use).
 - no pool, featured strip, role slot, featured step or reward names a lord a new role is made
   as (the game mode's "newPlayer/lords", and every role id the game names after the player): the
   lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
-  under its icon, never over it in another colour.
+  under its icon, never over it in another colour;
+- a window's own panel of a tenth of the screen or more (its frame, a box it opens over another
+  window) is opaque: nothing below shows through it.
 
 Exit code 0 when all holds.
 """
@@ -114,6 +118,45 @@ KINDS_USED_ELSEWHERE = {
     116: "window 127's collection takes the generals' cards",
 }
 
+# What the game mode's use of an item (3,3) takes: a chest, a pack (kind 194) whose first entry
+# (type 0) names a reward group, opens into the group; any other item whose row uses units a use is
+# used up. Each such item is used from the bag: its detail's first button shows (flag 5) and the
+# bag hands its kind to the use, neither saying "Not open yet" (flag 12 and the kinds below) nor
+# opening another window for it (the bag's special kinds) nor offering equipment to wear.
+CHEST_KIND = 194
+USE_FLAG = 1 << 4
+BAG_REFUSED_FLAG = 1 << 11
+BAG_NOT_OPEN_KINDS = {117, 159, 160, 169, 172, 177, 178, 179, 183, 186, 187, 188, 189, 190, 191, 193}
+BAG_OTHER_WINDOW_KINDS = {151, 156, 157, 158, 161, 162, 163, 164, 165, 167, 168, 170, 173, 174, 175, 176, 180, 181, 182,
+                          185, 192, 196}
+
+
+def unusable_uses(items, groups):
+    """The items the game mode opens or uses that the bag does not let a person use: (item, why)."""
+    found = []
+    for item, row in sorted(items.items()):
+        first = (row.get("mainAttrs") or [{}])[0] or {}
+        # A chest by its entry, whatever its kind: one of another kind is one the game mode cannot open.
+        chest = first.get("attr", 0) == 0 and first.get("value", 0) in groups and not 101 <= row.get("kind", 0) <= 115
+        if not chest and row.get("unitsPerUse", 0) <= 0:
+            continue
+        kind, flags = row.get("kind", 0), row.get("flags", 0)
+        why = None
+        if not flags & USE_FLAG:
+            why = "its bag detail has no use button (flag 5)"
+        elif flags & BAG_REFUSED_FLAG:
+            why = "the bag says \"Not open yet\" for it (flag 12)"
+        elif kind in BAG_NOT_OPEN_KINDS:
+            why = "the bag says \"Not open yet\" for its kind %d" % kind
+        elif kind in BAG_OTHER_WINDOW_KINDS or 101 <= kind <= 115:
+            why = "the bag takes its kind %d to another window, not to its use" % kind
+        if chest and not why and kind != CHEST_KIND:
+            why = "its kind %d is no chest the game mode opens (kind %d)" % (kind, CHEST_KIND)
+        if why:
+            found.append((item, "the game mode %s it, yet %s" % ("opens" if chest else "uses", why)))
+    return found
+
+
 # Sprites the code asks for by name where a person reads a text over them.
 NAMED_SPRITES = {
     "head_bubble_126": "a figure's speech bubble",
@@ -173,6 +216,7 @@ MIN_CONTRAST = 3.0
 # unit cards stand along its foot from the left, three of them in the sample's battles; the notice
 # tips rise 32 units from their place and are at most their holder's width.
 CANVAS_HEIGHT = 720
+SCREEN_AREA = 960 * CANVAS_HEIGHT
 BATTLE_CARDS = 3
 TIP_RISE = 32
 
@@ -359,6 +403,28 @@ def marks_over_icons(files):
     return found
 
 
+def see_through_panels(files):
+    """A window's own panel that covers a tenth of the screen or more is its frame or a box it opens over
+    what lies below (the scene, the window it was opened from): that panel is opaque, or what it stands
+    over shows through it, the buttons of the window below read as if they were the box's. A panel of
+    no colour at all holds others; the chat (103) stands beside the scene."""
+    found = []
+    for file, doc in sorted(files.items()):
+        for node in walk(doc):
+            name = node.get("name")
+            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)) or name == "Wn103":
+                continue
+            for c in node.get("children", []) or []:
+                if not isinstance(c, dict) or c.get("use") != "Panel":
+                    continue
+                rect, colour = c.get("rect"), c.get("color")
+                if (isinstance(rect, list) and len(rect) == 4 and rect[2] * rect[3] >= SCREEN_AREA / 10 and
+                        isinstance(colour, list) and len(colour) == 4 and 0 < colour[3] < 1):
+                    found.append("%s: window %s's panel %s stands over what lies below at opacity %s: it shows through" %
+                                 (file, name[2:], c.get("name"), colour[3]))
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
@@ -394,6 +460,9 @@ def failures(content, scenario, rules=None):
         if ACTION_WORDS.match(words) and not row.get("flags", 0) & USE_FLAGS and row.get("kind") not in KINDS_USED_ELSEWHERE:
             found.append("item %d (%s) says \"%s\", yet it has no use (no flag 5, 8 or 9, kind %s): its words promise what it does not do" %
                          (item, texts.get(row.get("nameTextId"), "?"), words, row.get("kind")))
+    groups = {r["id"] for r in tables(files, "RewardGroupRow") if "id" in r}
+    for item, why in unusable_uses(items, groups):
+        found.append("item %d (%s): %s" % (item, texts.get(items[item].get("nameTextId"), "?"), why))
     atlas = set()
     for n in walk(files["uiatlas.json"]):
         if n.get("make") == "ui-sprite":
@@ -571,21 +640,7 @@ def failures(content, scenario, rules=None):
         if notice is not None and notice.get("fadeAlpha", 0) < READABLE_TIP_ALPHA:
             found.append("dialogs.json: the notice tips fade to %s, out of reading before their life ends (at least %s)" %
                          (notice.get("fadeAlpha", 0), READABLE_TIP_ALPHA))
-    # A window whose own panel covers half the screen or more hides the scene behind it: that panel is
-    # opaque, or the scene's figures show through it. The chat (103) stands beside the scene.
-    for file, doc in sorted(files.items()):
-        for node in walk(doc):
-            name = node.get("name")
-            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)) or name == "Wn103":
-                continue
-            for c in node.get("children", []) or []:
-                if not isinstance(c, dict) or c.get("use") != "Panel":
-                    continue
-                rect, colour = c.get("rect"), c.get("color")
-                if (isinstance(rect, list) and len(rect) == 4 and rect[2] * rect[3] >= 960 * 540 / 2 and
-                        isinstance(colour, list) and len(colour) == 4 and colour[3] < 1):
-                    found.append("%s: window %s's panel %s covers the scene at opacity %s: the scene shows through it" %
-                                 (file, name[2:], c.get("name"), colour[3]))
+    found += see_through_panels(files)
     # A dimmed tip still hides what lies behind it: under its back (which dims with it) an opaque
     # picture of its own, or the buttons and rows it passes over show through it as if over it.
     for tip, back in (("Tip0", "TipBack0"), ("Tip1", "TipBack1")):

@@ -2,7 +2,8 @@
 """The content check's lord rule (check_sample_words.lord_faults) over planted content: a pool's or
 slot's role, a featured step's role, a role card and a reward that name a lord a new role is made
 as (or any role the game names after the player) each fail, and content that names only generals
-to gain passes; a cell's selection light over its icon fails, under it passes."""
+to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
+opens or uses up that the bag does not let a person use fails; a window's see-through box fails."""
 
 import os
 import sys
@@ -53,10 +54,37 @@ def main():
         got = check_sample_words.marks_over_icons(files)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
+    # An item the game mode opens (a chest naming a reward group) or uses up (units a use) fails
+    # unless the bag lets a person use it.
+    chest = {"mainAttrs": [{"attr": 0, "value": 8301}]}
+    for what, row, expected in [
+            ("a pack with its use", dict(chest, kind=194, flags=16), 0),
+            ("a pack without its use button", dict(chest, kind=194), 1),
+            ("a chest of a kind the bag does not open", dict(chest, kind=160, flags=16), 1),
+            ("a chest of a kind the game mode does not open", dict(chest, kind=152, flags=16), 1),
+            ("a tonic used up with its use", {"kind": 155, "unitsPerUse": 1, "flags": 16}, 0),
+            ("a tonic used up the bag refuses", {"kind": 155, "unitsPerUse": 1, "flags": 16 | 2048}, 1),
+            ("an item used up that the bag sends elsewhere", {"kind": 161, "unitsPerUse": 1, "flags": 16}, 1),
+            ("a good nothing uses", {"kind": 160, "mainAttrs": [{"attr": 0, "value": 9999}]}, 0)]:
+        got = check_sample_words.unusable_uses({505: row}, {8301})
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    # A window's box over another window hides it: a see-through box fails, however small against the
+    # screen's half; an opaque one, a small strip and a colourless holder pass.
+    def window(*panels):
+        return {"ui.json": [{"gameObjects": [{"name": "Wn116", "children": list(panels)}]}]}
+    for what, files, expected in [
+            ("a see-through box", window({"use": "Panel", "name": "Box", "rect": [0, 0, 560, 400], "color": [0.2, 0.2, 0.3, 0.95]}), 1),
+            ("an opaque box", window({"use": "Panel", "name": "Box", "rect": [0, 0, 560, 400], "color": [0.2, 0.2, 0.3, 1]}), 0),
+            ("a see-through strip", window({"use": "Panel", "name": "Strip", "rect": [0, 0, 300, 30], "color": [0, 0, 0, 0.8]}), 0),
+            ("a colourless holder", window({"use": "Panel", "name": "Holder", "rect": [0, 0, 1024, 70], "color": [0, 0, 0, 0]}), 0)]:
+        got = check_sample_words.see_through_panels(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord and light over an icon, and passes the rest")
+        print("the content check fails on every planted lord, light over an icon, item the bag cannot use and see-through box, and passes the rest")
     return 1 if failures else 0
 
 

@@ -16,6 +16,7 @@
 #include "Game/Module4/Win86Ctrl.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Cells/SharedCells.h"
+#include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
 
@@ -364,6 +365,27 @@ protected:
         ctrl->Show(System::String::New("Title"), true, 0);
         Pump();
     }
+    // The scale of every cell the list shows, in its order.
+    std::vector<float> ShownScales() const
+    {
+        std::vector<float> scales;
+        Ref<ZorvoEngine::Transform> content = popup->list->get_transform();
+        for (int32_t i = 0; i < content->get_childCount(); ++i)
+        {
+            Ref<ItemPopupRowCell> row = content->GetChild(i)->GetComponent<ItemPopupRowCell>();
+            if (!row || !row->get_gameObject()->get_activeSelf())
+                continue;
+            for (int32_t c = 0; c < row->cells->GetLength(); ++c)
+                if (const ItemCell& cell = row->cells->Data()[c]; cell.root->get_activeSelf())
+                    scales.push_back(cell.root->get_transform()->get_localScale().x);
+        }
+        return scales;
+    }
+    static void Run(float seconds)
+    {
+        for (float t = 0; t < seconds; t += 0.05f)
+            Tweening::Tweens::Update(0.05f);
+    }
     Ref<ItemListPopupView> popup;
 };
 
@@ -426,6 +448,52 @@ TEST_F(ItemListPopupTest, CloseAfterARevealEndedOnAGeneralClosesUnlessRolesWait)
         EXPECT_FALSE(ctrl->IsRevealing());
         Win86Ctrl::Instance()->Clear();
         ctrl->SetRevealing(false);
+    }
+}
+
+// A cell's size is the layout's: whatever growth of a reveal ran or was cut short, the cells of a
+// list shown without a reveal, of a closed list and of a reveal that ended stand full.
+TEST_F(ItemListPopupTest, EveryCellStandsFullOnceNoRevealRunsWhateverGrowthWasCutShort)
+{
+    enum class Then
+    {
+        kShowPlain,
+        kCloseTwice,
+        kShowAgain
+    };
+    struct Case
+    {
+        const char* what;
+        Then then;
+        float runAfter;
+    };
+    const Case cases[] = {
+        {"a list without a reveal shown over a cut-short one", Then::kShowPlain, 0.0f},
+        {"a cut-short reveal closed at once", Then::kCloseTwice, 0.0f},
+        {"the list shown again while it reveals", Then::kShowAgain, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ShowItems(7, true);
+        Run(0.3f);
+        ASSERT_LT(ShownScales().at(0), 1.0f);
+        if (c.then == Then::kShowAgain)
+            popup->Show(true);
+        else
+            popup->Close();
+        if (c.then == Then::kShowPlain)
+            ShowItems(7, false);
+        if (c.then == Then::kCloseTwice)
+            popup->Close();
+        Run(c.runAfter);
+        EXPECT_EQ(ShownScales(), std::vector<float>(7, 1.0f));
+        EXPECT_TRUE(ItemListPopupCtrl::Instance()->GetRevealQueue().empty());
+        EXPECT_FALSE(ItemListPopupCtrl::Instance()->IsRevealing());
+        Run(10.0f);
+        EXPECT_EQ(ShownScales(), std::vector<float>(7, 1.0f));
+        ItemListPopupCtrl::Instance()->SetRevealing(false);
+        ItemListPopupCtrl::Instance()->GetRevealQueue().clear();
     }
 }
 

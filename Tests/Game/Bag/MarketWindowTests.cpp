@@ -306,6 +306,19 @@ TEST_F(MarketWindowTest, TheSellPageListsTheSellableItemsAndReturnSells)
     EXPECT_EQ(market->price, 10u) << "Return sold at the lowest price";
 }
 
+// The bag's column counts only what has a count: gear, tradeable, shows neither a quantity nor a "0"
+// of units a use.
+TEST_F(MarketWindowTest, TheSellPagesBagShowsNoCountForAnItemThatHasNone)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}});
+    Open(1);
+    ASSERT_EQ(market->GetBagItemCount(), 1);
+    Ref<Win74BagCell> cell = Game::ViewTest::CellShowing<Win74BagCell>(window->bagList, 0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(TextOf(cell->valueText), "");
+    EXPECT_FALSE(cell->quantityText->get_gameObject()->get_activeSelf());
+}
+
 // The sell page acts on the item picked in the bag's column, by what it is: tapping a free slot again
 // keeps the pick (no jump back to the first item), a refilled list keeps it where the item now stands,
 // and the item gone leaves nothing picked.

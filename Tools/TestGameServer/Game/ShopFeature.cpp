@@ -5,7 +5,7 @@
 // count its row allows, a requirement (a flag, a level, a tier) and a time window met. The shop
 // slots of panel 6 (3,34) are a set of goods the server draws from the rules, each bought once,
 // renewed free every three hours up to three renewals held, and for the price of priced action 84
-// beyond. A chest (an item whose first main value names a reward group, the tier chest) is opened
+// beyond. A chest (a pack whose first main value names a reward group, the tier chest) is opened
 // by its use (3,3) and gives the group; another item used up by a use (its units a use) leaves the
 // bag. Priced action 11 expands the bag by its places.
 
@@ -372,6 +372,9 @@ bool OnBuy(Request& r)
 
 // ---- Chests ----
 
+// A chest is a pack, the kind the bag opens by its use.
+constexpr int64_t kChestKind = 194;
+
 // The reward group a chest item opens into (its first main value, attribute 0); 0 for an item that
 // is no chest.
 int64_t ChestGroup(const GameContent& content, int64_t item)
@@ -381,7 +384,7 @@ int64_t ChestGroup(const GameContent& content, int64_t item)
         return 0;
     const Json& first = (*row)["mainAttrs"][0];
     const int64_t group = GameContent::Int(first, "value");
-    return GameContent::Int(first, "attr") == 0 && GameContent::Int(*row, "kind") == 160 && content.Row("RewardGroupRow", group) ? group : 0;
+    return GameContent::Int(first, "attr") == 0 && GameContent::Int(*row, "kind") == kChestKind && content.Row("RewardGroupRow", group) ? group : 0;
 }
 
 // (3,3) of an item used up by its use (its row's units a use) that is no chest: its units taken.
