@@ -257,6 +257,42 @@ TEST_F(GamePlay, ACraftTakesItsMaterialsAndCostAndPutsItsProductIntoTheBag)
     EXPECT_EQ(Count(kIngot), 1);
     EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
 }
+// Window 133's evolve (3,26 of feature 133): recipe 9104 turns the blade and an iron ingot into the
+// crescent blade for 500 coins, in one batch that always succeeds.
+TEST_F(GamePlay, AnEvolveTurnsThePickedPieceIntoTheRecipesProductForItsMaterialAndCoins)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    constexpr uint16_t kBlade = 3101;
+    constexpr uint16_t kCrescent = 3102;
+    const int blade = SlotOf(kBlade);
+    ASSERT_GE(blade, 0);
+    const auto evolve = [&](uint16_t recipe, uint8_t batches, uint16_t item, int slot) {
+        return ByteWriter().U8(133).U16(recipe).U8(batches).U8(1).U8(0).U16(item).U16(static_cast<uint16_t>(slot)).Data();
+    };
+    ExpectRefusals(*c, 3, 26, {
+        {"window 91's recipe", evolve(9102, 1, kBlade, blade), Bytes{3}},
+        {"two batches", evolve(9104, 2, kBlade, blade), Bytes{3}},
+        {"another piece than the recipe's", evolve(9104, 1, kHelm, SlotOf(kHelm)), Bytes{3}},
+        {"the piece picked from another slot", evolve(9104, 1, kBlade, blade + 1), Bytes{4}},
+        {"no ingot", evolve(9104, 1, kBlade, blade), Bytes{4}},
+    });
+    game->Transact(1, [](Request& r) { EXPECT_TRUE(Tools::Game::PutItem(r, kIngot, 1)); });
+    SetAmount(Tools::Game::Kind::kCoins, 499);
+    ExpectRefusals(*c, 3, 26, {{"coins short", evolve(9104, 1, kBlade, blade), Bytes{5}}});
+    EXPECT_EQ(Count(kBlade), 1);
+    EXPECT_EQ(Count(kIngot), 1);
+
+    SetAmount(Tools::Game::Kind::kCoins, 600);
+    const std::vector<Frame> evolved = c->Ask(3, 26, evolve(9104, 1, kBlade, blade), 3, 26);
+    EXPECT_EQ(Of(evolved, 3, 26).at(0).payload, Bytes{1});
+    EXPECT_EQ(Count(kBlade), 0);
+    EXPECT_EQ(Count(kIngot), 0);
+    EXPECT_EQ(Count(kCrescent), 1);
+    EXPECT_EQ(SlotOf(kCrescent), blade) << "the piece's own slot";
+    EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
+}
+
 // ---- The board, the activities, the outside groups ----
 
 TEST_F(GamePlay, TheBoardIsDealtFromItsRowsAndADrawPaysItsPriceForAnItemOfASlotNotDrawnYet)
