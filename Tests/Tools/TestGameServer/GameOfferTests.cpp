@@ -1,8 +1,8 @@
 // The game mode's generals on offer (window 12's slot mode) against a client speaking frames: a new
-// player's three offers and their progress; tokens handed in, only as many as the general still asks
-// for, the general joining when the bar is full; the rest bought for its gold; all of it kept through
-// the server started again; the developer window's new offers; and the requests that are refused,
-// nothing changed.
+// player's three offers and their progress; the developer window's new offers, which bring their
+// tokens; tokens handed in, only as many as the general still asks for, the general joining when the
+// bar is full; the rest bought for its gold; all of it kept through the server started again; and
+// the requests that are refused, nothing changed.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -37,6 +37,8 @@ protected:
         With([&](Request& r) { v = Tools::Game::Amount(r, Kind::kGold); });
         return v;
     }
+    // The developer window's new offers (its debug value 12): the offers made again, their tokens.
+    std::vector<Frame> NewOffers(FrameClient& c) { return c.Ask(250, 3, ByteWriter().U8(1).U32(12).Data(), 3, 23); }
     size_t RoleCount()
     {
         size_t n = 0;
@@ -91,6 +93,15 @@ TEST_F(GameOffers, TokensHandedInRaiseTheBarAndAFullBarBringsTheGeneralKeptThrou
         EXPECT_NEAR(F64At(list, at + 4), made + hours[i] / 24.0, 1e-3);
     }
     EXPECT_EQ(Answer(slots, 4, 113), (ByteWriter().U8(3).U8(0).U16(0).U8(1).U16(10).U8(2).U16(0).Data()));
+    EXPECT_EQ(Count(kBronze), 0) << "a new player holds no tokens";
+
+    // The developer window's new offers: made again from now, their tokens into the bag, announced.
+    const std::vector<Frame> offered = NewOffers(*c);
+    EXPECT_EQ(Pairs(offered), "3,2 3,2 3,2 250,3 3,23");
+    EXPECT_EQ(Answer(offered, 3, 23), (ByteWriter().U8(3).U16(1201).U16(1202).U16(1203).Data()));
+    EXPECT_EQ(Count(kBronze), 3);
+    EXPECT_EQ(Count(kSilver), 8);
+    EXPECT_EQ(Count(kGold), 2);
 
     // One bronze token: 5 of Zhuge Liang's 60.
     const std::vector<Frame> one = c->Ask(3, 22, HandIn(1201, kBronze, 1), 3, 22);
@@ -118,11 +129,10 @@ TEST_F(GameOffers, TokensHandedInRaiseTheBarAndAFullBarBringsTheGeneralKeptThrou
     EXPECT_EQ(Count(kSilver), 2);
     EXPECT_EQ(RoleCount(), roles + 1);
 
-    // The developer window's new offers: made again from now and announced.
-    const std::vector<Frame> renewed = again->Ask(250, 3, ByteWriter().U8(1).U32(12).Data(), 3, 23);
-    EXPECT_EQ(Pairs(renewed), "250,3 3,23");
-    EXPECT_EQ(Answer(renewed, 3, 23), (ByteWriter().U8(3).U16(1201).U16(1202).U16(1203).Data()));
+    // New offers again: the progress as the rules give it, the tokens into their stacks.
+    NewOffers(*again);
     EXPECT_EQ(Answer(again->Ask(3, 21, Bytes{0}, 4, 113), 4, 113), (ByteWriter().U8(3).U8(0).U16(0).U8(1).U16(10).U8(2).U16(0).Data()));
+    EXPECT_EQ(Count(kBronze), 5);
     // Another debug value is not the offers'.
     EXPECT_TRUE(again->Ask(250, 3, ByteWriter().U8(1).U32(13).Data(), 0, 0, 300).empty());
 }
@@ -159,6 +169,7 @@ TEST_F(GameOffers, AHandInThatIsNotOneOrCannotBePaidChangesNothing)
 {
     auto c = Connect();
     NewPlayer(*c);
+    NewOffers(*c);
     struct Case
     {
         const char* what;

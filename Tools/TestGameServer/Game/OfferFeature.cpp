@@ -6,7 +6,8 @@
 // wanted (priced actions 38 + the slot); the general whose progress is full joins the player. A new
 // player's slots are the rules' "offers/slots" (the slot, the row, the hours the offer runs from the
 // player's making, the progress so far); the developer window's new offers (its debug value of kind
-// 1, 12) make them again from that moment and announce them (3,23).
+// 1, 12) make them again from that moment, bring the rules' "offers/tokens" into the bag and
+// announce them (3,23).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -244,6 +245,8 @@ bool OnDebugValue(Request& r)
     if (!r.In().End() || kind != kDebugKind || value != kNewOffersValue)
         return false;
     const std::vector<uint16_t> rows = MakeOffers(r);
+    if (!Give(r, RuleRewards(r.Content(), "offers/tokens")))
+        r.Note("the new offers' tokens do not fit the bag");
     r.Send(250, 3, {});
     ByteWriter w;
     w.U8(static_cast<uint8_t>(rows.size()));

@@ -109,13 +109,7 @@ bool OnTake(Request& r)
         return refuse(Take::kNotNow, "the entry is not done or names no general");
     if (GetNumber(r, TakenKey(entry)).value_or(0) != 0)
         return refuse(Take::kNotNow, "taken already");
-    Rewards reward;
-    const Json& rule = r.Content().Rule("generalsRoad/reward");
-    if (rule.is_array())
-        for (const Json& e : rule)
-            if (e.is_object())
-                reward.emplace_back(static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(e, "item"), 0, 0xFFFF)),
-                                    static_cast<uint32_t>(std::clamp<int64_t>(GameContent::Int(e, "amount"), 0, kMaxAmount)));
+    const Rewards reward = RuleRewards(r.Content(), "generalsRoad/reward");
     if (!Give(r, reward))
         return refuse(Take::kBagFull, "the reward does not fit");
     SetNumber(r, TakenKey(entry), 1);
