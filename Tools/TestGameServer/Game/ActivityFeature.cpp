@@ -140,6 +140,16 @@ bool GiveGroup(Request& r, int64_t group)
     return true;
 }
 
+// Refuses the sweep or the claim with its code, unless it is done.
+bool Refused(Request& r, uint8_t sub, uint8_t code, const char* what)
+{
+    if (code == Goal::kDone)
+        return false;
+    r.Note(std::string("the activity's ") + what + " is refused with code " + std::to_string(code));
+    r.Refuse(19, sub, ByteWriter().U8(code));
+    return true;
+}
+
 // (19,10): u32 activity id.
 bool OnSweep(Request& r)
 {
@@ -157,12 +167,8 @@ bool OnSweep(Request& r)
         code = Goal::kNoAttempts;
     else if (!GiveGroup(r, GameContent::Int(*row, "rewardGroupId")))
         code = Goal::kBagFull;
-    if (code != Goal::kDone)
-    {
-        r.Note("the activity's sweep is refused with code " + std::to_string(code));
-        r.Refuse(19, 10, ByteWriter().U8(code));
+    if (Refused(r, 10, code, "sweep"))
         return true;
-    }
     if (s.counter > 0)
         UseAttempts(r, s, 1);
     r.Send(19, 10, ByteWriter().U8(Goal::kDone));
@@ -185,12 +191,8 @@ bool OnClaim(Request& r)
         code = Goal::kClaimed;
     else if (!GiveGroup(r, GameContent::Int(*row, "rewardGroupId2")))
         code = Goal::kBagFull;
-    if (code != Goal::kDone)
-    {
-        r.Note("the activity's goal reward is refused with code " + std::to_string(code));
-        r.Refuse(19, 12, ByteWriter().U8(code));
+    if (Refused(r, 12, code, "goal reward"))
         return true;
-    }
     SetFlag(r, static_cast<int>(flag), true);
     r.Send(19, 12, ByteWriter().U8(Goal::kDone));
     return true;
