@@ -145,24 +145,30 @@ TEST_F(GameOffers, TheRestIsBoughtForItsGoldOnceAndRefusedWhenShort)
     const auto offer = [](uint32_t price) {
         return ByteWriter().U8(1).U8(39).U16(0).U8(1).U32(price).Raw(Bytes(7, 0)).F64(0).U32(0).Data();
     };
-    // Guan Yu asks for 30 more points, at 5 gold each.
+    // Guan Yu asks for 30 more points, at 5 gold each; the price asked stays until the rest is bought,
+    // also when a token handed in has lowered the rest (the game keeps the price it was told).
     EXPECT_EQ(Answer(c->Ask(3, 30, asked), 3, 30), offer(150));
+    NewOffers(*c);
+    EXPECT_EQ(Answer(c->Ask(3, 22, HandIn(1202, kBronze, 1)), 3, 22), Bytes{1});
+    EXPECT_EQ(Answer(c->Ask(3, 30, asked), 3, 30), offer(125)) << "new offers are priced afresh";
+    EXPECT_EQ(Answer(c->Ask(3, 22, HandIn(1202, kBronze, 1)), 3, 22), Bytes{1});
+    EXPECT_EQ(Answer(c->Ask(3, 30, asked), 3, 30), offer(125));
     const int64_t gold = Gold();
-    With([](Request& r) { Tools::Game::SetAmount(r, Kind::kGold, 149); });
+    With([](Request& r) { Tools::Game::SetAmount(r, Kind::kGold, 124); });
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{39, 0, 0}), 3, 31), (Bytes{7, 1}));
-    EXPECT_EQ(Gold(), 149);
+    EXPECT_EQ(Gold(), 124);
     With([&](Request& r) { Tools::Game::SetAmount(r, Kind::kGold, gold); });
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{39, 0, 0, 1}), 3, 31), Bytes{10}) << "a byte too many";
 
     const std::vector<Frame> bought = c->Ask(3, 31, Bytes{39, 0, 0}, 3, 31);
     EXPECT_EQ(Pairs(bought), "4,100 4,113 4,2 3,100 3,31");
-    EXPECT_EQ(U32At(Answer(bought, 4, 100), 0), static_cast<uint32_t>(gold - 150));
+    EXPECT_EQ(U32At(Answer(bought, 4, 100), 0), static_cast<uint32_t>(gold - 125));
     EXPECT_EQ(Answer(bought, 4, 113), Progress(1, 40));
     EXPECT_EQ(Answer(bought, 3, 100), (ByteWriter().U8(17).U8(1).U16(15).U32(205).Data()));
     EXPECT_EQ(Answer(bought, 3, 31), (ByteWriter().U8(1).U8(39).U16(0).U8(1).U32(0).Data())) << "nothing left to buy";
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{39, 0, 0}), 3, 31), Bytes{12}) << "twice";
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{41, 0, 0}), 3, 31), Bytes{12}) << "an empty slot";
-    EXPECT_EQ(Gold(), gold - 150);
+    EXPECT_EQ(Gold(), gold - 125);
 }
 
 TEST_F(GameOffers, AHandInThatIsNotOneOrCannotBePaidChangesNothing)

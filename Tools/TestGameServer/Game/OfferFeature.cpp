@@ -3,7 +3,10 @@
 // asks for, its value9 the group of tokens it takes) until a deadline. The player raises a slot's
 // progress by handing in tokens (items of kind 162 whose first main value names the group and adds
 // its amount each) or buys the rest for the rules' "offers/restPerPoint" gold of each point still
-// wanted (priced actions 38 + the slot); the general whose progress is full joins the player. A new
+// wanted (priced actions 38 + the slot); the general whose progress is full joins the player. The
+// price of the rest is the one first asked for, kept until the rest is bought or the offers are made
+// again: the game keeps a price it was told until a use, so that the price its box shows is the one
+// paid. A new
 // player's slots are the rules' "offers/slots" (the slot, the row, the hours the offer runs from the
 // player's making, the progress so far); the developer window's new offers (its debug value of kind
 // 1, 12) make them again from that moment, bring the rules' "offers/tokens" into the bag and
@@ -187,13 +190,22 @@ bool OnHandIn(Request& r)
     return true;
 }
 
-// The price of the rest of the slot's offer; an offer that is over costs nothing.
+// The price of the rest of the slot's offer, as first asked for; an offer that is over costs nothing.
 bool RestOffer(Request& r, uint8_t slot, PricedOffer& offer)
 {
     offer.costKind = Kind::kGold;
+    offer.price = 0;
     const std::optional<Offer> o = OfferAt(r, slot);
-    const int64_t perPoint = RuleIn(r.Content(), "offers/restPerPoint", 0, 0, kMaxAmount);
-    offer.price = o && Open(r, *o) ? static_cast<uint32_t>(std::min<int64_t>(perPoint * (o->required - o->progress), kMaxAmount)) : 0;
+    if (!o || !Open(r, *o))
+        return true;
+    int64_t quote = GetNumber(r, Key(slot, "quote")).value_or(-1);
+    if (quote < 0)
+    {
+        const int64_t perPoint = RuleIn(r.Content(), "offers/restPerPoint", 0, 0, kMaxAmount);
+        quote = std::min<int64_t>(perPoint * (o->required - o->progress), kMaxAmount);
+        SetNumber(r, Key(slot, "quote"), quote);
+    }
+    offer.price = static_cast<uint32_t>(quote);
     return true;
 }
 
@@ -206,6 +218,7 @@ uint8_t BuyRest(Request& r, uint8_t slot, const PricedOffer& offer)
         return PricedResult::kNotNow;
     if (!PayOffer(r, offer))
         return PricedResult::kShort;
+    SetNumber(r, Key(slot, "quote"), -1);
     if (!Raise(r, *o, o->required - o->progress))
         return PricedResult::kNotNow;
     return PricedResult::kDone;
@@ -229,6 +242,7 @@ std::vector<uint16_t> MakeOffers(Request& r)
         const auto s = static_cast<uint8_t>(slot);
         SetNumber(r, Key(s, "row"), row);
         SetNumber(r, Key(s, "progress"), std::max<int64_t>(GameContent::Int(entry, "progress"), 0));
+        SetNumber(r, Key(s, "quote"), -1);
         SetDate(r, Key(s, "ends"), r.Now() + static_cast<double>(GameContent::Int(entry, "hours")) / kHoursPerDay);
         rows.push_back(static_cast<uint16_t>(row));
     }
