@@ -125,7 +125,9 @@ TEST_F(GameRoad, ADoneEntrysRewardIsTakenOnceKeptThroughARestartAndRefusedWhenNo
         EXPECT_EQ(Answer(c->Ask(3, 53, k.payload), 3, 53), Bytes{k.code});
     }
     const std::vector<Frame> taken = c->Ask(3, 53, Bytes{0}, 3, 53);
-    EXPECT_EQ(Pairs(taken), "3,2 3,100 3,53");
+    EXPECT_EQ(Pairs(taken), "3,2 3,50 3,100 3,53");
+    EXPECT_EQ(Answer(taken, 3, 50), (ByteWriter().U8(1).U8(2).U8(0).U16(402).U8(1).U8(1).U16(205).U8(0).U8(1).Data()))
+        << "the row told quietly, the reward taken";
     EXPECT_EQ(Answer(taken, 3, 100), (ByteWriter().U8(22).U8(1).U16(1303).U32(2).Data()));
     EXPECT_EQ(Answer(taken, 3, 53), Bytes{1});
     EXPECT_EQ(Answer(c->Ask(3, 50, {}), 3, 50), (ByteWriter().U8(1).U8(2).U8(0).U16(402).U8(1).U8(1).U16(205).U8(0).U8(0).Data()))

@@ -6,7 +6,7 @@
 // then asks for the row (3,50), answered from the state.
 //
 // A done entry's reward (3,53), the rules' "generalsRoad/reward" (items and amounts), is taken once
-// into the bag. A done entry's general is recruited for gold (priced actions 85 + the entry) or
+// into the bag, the row told again quietly before the answer. A done entry's general is recruited for gold (priced actions 85 + the entry) or
 // coins (122 + the entry) at the price of the general's grade ("generalsRoad/goldPrices" and
 // "coinPrices", grades 0-4, as the window's price lines say): the general joins, told with the road's
 // reward list. The current entry is passed for the rules' "generalsRoad/stepPrice" gold (action 12).
@@ -113,6 +113,8 @@ bool OnTake(Request& r)
     if (!Give(r, reward))
         return refuse(Take::kBagFull, "the reward does not fit");
     SetNumber(r, TakenKey(entry), 1);
+    // The row again, quietly, so that the window the take refreshes shows the reward taken.
+    TellRow(r, true);
     TellRewards(r, kRoadReason, reward);
     r.Send(3, 53, ByteWriter().U8(Take::kDone));
     return true;
