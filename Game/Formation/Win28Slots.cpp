@@ -415,8 +415,12 @@ void Win28Slots::OnUseResult(bool ok, int32_t actionId)
         AdvanceSequence();
         return;
     }
+    // A speed-up ended the slot's timer: the row asks it again, so that it stops counting down.
     if (ok)
+    {
+        QueryTimer(ctrl->selectedTimedSlot);
         return;
+    }
     if (view)
         view->RefreshRow(ctrl->selectedTimedSlot);
     GameUtil::ShowMessage(GameText::GetText(kUseFailedText), kMessageNotice);

@@ -164,6 +164,16 @@ TEST_F(TimedSlotWindowTest, OptionsAndSpeedUpsArePricedActionsAndEachCollectAppl
     EXPECT_EQ(Sent(3, 31, 2).back(), (Tools::Bytes{101, 0, 0, 2}));
     Deliver(3, 31, ByteWriter().U8(5));
     EXPECT_EQ(TakeMessages().back(), "7:T68730");
+    // A speed-up done: the slot's timer, which the server has ended (its date told before the
+    // answer), is read again and its row stops counting down.
+    slots().rows[1].occupied = true;
+    slots().countdownRunning[1] = true;
+    slots().ConfirmSpeedUp(1);
+    EXPECT_EQ(server.CountReceived(3, 31), 3);
+    Deliver(4, 130, Date(6, 0));
+    Deliver(3, 31, ByteWriter().U8(1).U8(101).U16(0).U8(1).U32(0));
+    EXPECT_FALSE(slots().countdownRunning[1]);
+    EXPECT_EQ(slots().rows[1].state, 2) << "the slot's general is collected";
 
     // Two collects: each answer belongs to its own slot, in the order sent.
     RoleRow row = NewRecord<RoleRow>();

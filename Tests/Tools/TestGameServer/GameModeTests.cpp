@@ -791,7 +791,7 @@ TEST_F(GameModeServer, TheOverScenarioWinsTheFallbackAnswersTheRestAndTheMapEntr
     Start(R"(
 purse gold 999
 expect 2,2 => 2,2 => 4,100 purse:gold u32:0 => 4,101 u8:22 u32:30 => 2,7 u8:0 => 3,1 u16:1 u16:0
-expect 3,53 => 4,100 pay:gold:100 u32:0 => 3,53 u8:1
+expect 3,60 => 4,100 pay:gold:100 u32:0 => 3,60 u8:1
 expect 1,72 => 1,72 u8:99
 )",
           R"(
@@ -808,8 +808,8 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     const std::vector<Frame> told = EnterMap(*c);
     EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 4,101 2,7");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
-    const std::vector<Frame> bought = c->Ask(3, 53, {});
-    ASSERT_EQ(Pairs(bought), "4,100 3,53");
+    const std::vector<Frame> bought = c->Ask(3, 60, {});
+    ASSERT_EQ(Pairs(bought), "4,100 3,60");
     EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
     // A frame neither takes is left unanswered and not marked taken.

@@ -257,6 +257,42 @@ TEST_F(GamePlay, ACraftTakesItsMaterialsAndCostAndPutsItsProductIntoTheBag)
     EXPECT_EQ(Count(kIngot), 1);
     EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
 }
+// Window 133's evolve (3,26 of feature 133): recipe 9104 turns the blade and an iron ingot into the
+// crescent blade for 500 coins, in one batch that always succeeds.
+TEST_F(GamePlay, AnEvolveTurnsThePickedPieceIntoTheRecipesProductForItsMaterialAndCoins)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    constexpr uint16_t kBlade = 3101;
+    constexpr uint16_t kCrescent = 3102;
+    const int blade = SlotOf(kBlade);
+    ASSERT_GE(blade, 0);
+    const auto evolve = [&](uint16_t recipe, uint8_t batches, uint16_t item, int slot) {
+        return ByteWriter().U8(133).U16(recipe).U8(batches).U8(1).U8(0).U16(item).U16(static_cast<uint16_t>(slot)).Data();
+    };
+    ExpectRefusals(*c, 3, 26, {
+        {"window 91's recipe", evolve(9102, 1, kBlade, blade), Bytes{3}},
+        {"two batches", evolve(9104, 2, kBlade, blade), Bytes{3}},
+        {"another piece than the recipe's", evolve(9104, 1, kHelm, SlotOf(kHelm)), Bytes{3}},
+        {"the piece picked from another slot", evolve(9104, 1, kBlade, blade + 1), Bytes{4}},
+        {"no ingot", evolve(9104, 1, kBlade, blade), Bytes{4}},
+    });
+    game->Transact(1, [](Request& r) { EXPECT_TRUE(Tools::Game::PutItem(r, kIngot, 1)); });
+    SetAmount(Tools::Game::Kind::kCoins, 499);
+    ExpectRefusals(*c, 3, 26, {{"coins short", evolve(9104, 1, kBlade, blade), Bytes{5}}});
+    EXPECT_EQ(Count(kBlade), 1);
+    EXPECT_EQ(Count(kIngot), 1);
+
+    SetAmount(Tools::Game::Kind::kCoins, 600);
+    const std::vector<Frame> evolved = c->Ask(3, 26, evolve(9104, 1, kBlade, blade), 3, 26);
+    EXPECT_EQ(Of(evolved, 3, 26).at(0).payload, Bytes{1});
+    EXPECT_EQ(Count(kBlade), 0);
+    EXPECT_EQ(Count(kIngot), 0);
+    EXPECT_EQ(Count(kCrescent), 1);
+    EXPECT_EQ(SlotOf(kCrescent), blade) << "the piece's own slot";
+    EXPECT_EQ(Amount(Tools::Game::Kind::kCoins), 100);
+}
+
 // ---- The board, the activities, the outside groups ----
 
 TEST_F(GamePlay, TheBoardIsDealtFromItsRowsAndADrawPaysItsPriceForAnItemOfASlotNotDrawnYet)
@@ -364,6 +400,59 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
     ExpectRefusals(*again, 19, 1, {{"no attempt left today", ByteWriter().U32(2).Data(), Bytes{11}}});
     game->AdvanceClock(86400);
     EXPECT_EQ(Of(again->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1), 19, 1).at(0).payload[0], 1) << "a new day";
+}
+
+// The dawn hunt's goals are the stage flags 2, 5 and 6: once met, a sweep (19,10) takes an attempt
+// and gives its rewards, and its goal reward (19,12) is claimed once; the team activity is entered.
+TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardClaimedOnce)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const Bytes hunt = ByteWriter().U32(2).Data();
+    const std::vector<Case> refused = {
+        {"an activity there is none of", ByteWriter().U32(99).Data(), Bytes{2}},
+        {"a byte short", ByteWriter().U16(2).U8(0).Data(), Bytes{2}},
+        {"a byte too many", ByteWriter().U32(2).U8(0).Data(), Bytes{2}},
+        {"a track, not an activity of window 48", ByteWriter().U32(5).Data(), Bytes{2}},
+        {"the night raid, whose goals are none", ByteWriter().U32(3).Data(), Bytes{3}},
+        {"the hunt's goals not met", hunt, Bytes{3}},
+    };
+    ExpectRefusals(*c, 19, 10, refused);
+    ExpectRefusals(*c, 19, 12, refused);
+    game->Transact(1, [](Request& r) {
+        for (int flag : {2, 5, 6})
+            Tools::Game::SetStageFlag(r, flag, true, false);
+    });
+    // Three attempts: each sweep takes one and gives two of 1101 and one of 1102.
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::vector<Frame> swept = c->Ask(19, 10, hunt, 19, 10);
+        EXPECT_EQ(Pairs(swept), "3,2 3,2 3,100 6,3 19,10") << i;
+        EXPECT_EQ(Of(swept, 19, 10).at(0).payload, Bytes{1});
+        EXPECT_EQ(Of(swept, 6, 3).at(0).payload, ByteWriter().U16(103).U8(static_cast<uint8_t>(i + 1)).Data());
+    }
+    EXPECT_EQ(Count(1101), 6);
+    EXPECT_EQ(Count(1102), 3);
+    ExpectRefusals(*c, 19, 10, {{"no attempt left today", hunt, Bytes{5}}});
+    ExpectRefusals(*c, 19, 1, {{"no attempt left to enter either", hunt, Bytes{11}}});
+
+    const std::vector<Frame> claimed = c->Ask(19, 12, hunt, 19, 12);
+    EXPECT_EQ(Pairs(claimed), "3,2 3,100 4,103 19,12");
+    EXPECT_EQ(Count(1103), 3);
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    ExpectRefusals(*again, 19, 12, {{"claimed already, after the server started again", hunt, Bytes{7}}});
+    EXPECT_EQ(Count(1103), 3);
+
+    // The team activity (kind 1, level 10, once a day) is entered as the others are.
+    const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 19, 1);
+    EXPECT_EQ(Pairs(team), "6,3 19,1");
+    EXPECT_EQ(Of(team, 19, 1).at(0).payload.at(0), 1);
+    EXPECT_EQ(U32At(Of(team, 19, 1).at(0).payload, 1), 1u);
+    again->Ask(19, 2, {}, 19, 2);
+    ExpectRefusals(*again, 19, 1, {{"the team activity's one attempt used", ByteWriter().U32(1).Data(), Bytes{11}}});
 }
 
 TEST_F(GamePlay, ANewStateHasOutsideGroupsToSearchForApplyToAndJoinAtOnce)

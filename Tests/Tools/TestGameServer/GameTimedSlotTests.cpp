@@ -1,7 +1,7 @@
 // The game mode's timed slots (windows 13 and 28) against a client speaking frames: a new player's
 // first slot holds its role and the item wherever the bag puts it, the second nothing; the timers
 // are the slots' dates; all of it kept through the server started again; a status that is not one is
-// not taken.
+// not taken; a running timer hurried for its hours' price, refused when short, twice or not one.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -117,5 +117,70 @@ TEST_F(GameTimedSlots, AStatusThatIsNotOneIsNotTaken)
     auto stranger = Connect();
     stranger->Send(4, 52, Bytes{1, 1});
     EXPECT_TRUE(Of(stranger->Until(0, 0, 300), 4, 52).empty());
+}
+// The hurry's price (3,30 of actions 97 and 101): u8 1, the record of the action.
+Bytes HurryOffer(uint8_t action, uint32_t price)
+{
+    return ByteWriter().U8(1).U8(action).U16(0).U8(1).U32(price).Raw(Bytes(7, 0)).F64(0).U32(0).Data();
+}
+
+TEST_F(GameTimedSlots, ARunningTimerIsHurriedForTheGoldOfItsHoursLeftAndKeptEnded)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    int64_t gold = 0;
+    game->Transact(1, [&](Request& r) { gold = Tools::Game::Amount(r, Tools::Game::Kind::kGold); });
+    // Twelve hours left, 10 gold each; the second slot runs nothing and costs nothing.
+    EXPECT_EQ(Of(c->Ask(3, 30, Bytes{1, 97, 0, 0}), 3, 30).at(0).payload, HurryOffer(97, 120));
+    EXPECT_EQ(Of(c->Ask(3, 30, Bytes{1, 101, 0, 0}), 3, 30).at(0).payload, HurryOffer(101, 0));
+    // Eleven and a half hours left still cost twelve.
+    game->Transact(1, [](Request& r) { Tools::Game::SetDate(r, "timedSlot.1.ends", r.Now() + 11.5 / 24.0); });
+    EXPECT_EQ(Of(c->Ask(3, 30, Bytes{1, 97, 0, 0}), 3, 30).at(0).payload, HurryOffer(97, 120));
+
+    struct Case
+    {
+        const char* what;
+        Bytes use;
+        Bytes answer;
+    };
+    const Case refused[] = {
+        {"no slot named", {97, 0, 0}, {10}},
+        {"the other slot named", {97, 0, 0, 2}, {10}},
+        {"a byte too many", {97, 0, 0, 1, 0}, {10}},
+        {"the second slot, which runs nothing", {101, 0, 0, 2}, {12}},
+    };
+    for (const Case& k : refused)
+    {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Of(c->Ask(3, 31, k.use), 3, 31).at(0).payload, k.answer);
+    }
+    // Short of gold: refused in words, nothing taken, the timer runs on.
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kGold, 119); });
+    EXPECT_EQ(Of(c->Ask(3, 31, Bytes{97, 0, 0, 1}), 3, 31).at(0).payload, (Bytes{7, 1}));
+    game->Transact(1, [&](Request& r) {
+        EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kGold), 119);
+        Tools::Game::SetAmount(r, Tools::Game::Kind::kGold, gold);
+    });
+
+    const std::vector<Frame> hurried = c->Ask(3, 31, Bytes{97, 0, 0, 1}, 3, 31);
+    EXPECT_EQ(Pairs(hurried), "4,100 4,130 3,31");
+    EXPECT_EQ(U32At(Of(hurried, 4, 100).at(0).payload, 0), static_cast<uint32_t>(gold - 120));
+    double now = 0;
+    game->Transact(1, [&](Request& r) { now = r.Now(); });
+    const Bytes timer = Of(hurried, 4, 130).at(0).payload;
+    ASSERT_EQ(timer.size(), 10u);
+    EXPECT_EQ(timer[1], 5);
+    EXPECT_NEAR(F64At(timer, 2), now, 1e-4);
+    EXPECT_EQ(Of(hurried, 3, 31).at(0).payload, (ByteWriter().U8(1).U8(97).U16(0).U8(1).U32(0).Data())) << "nothing left to hurry";
+    EXPECT_EQ(Of(c->Ask(3, 31, Bytes{97, 0, 0, 1}), 3, 31).at(0).payload, Bytes{12}) << "twice";
+
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    const std::vector<Frame> kept = Of(again->Ask(4, 130, Bytes{1, 5}), 4, 130);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NEAR(F64At(kept[0].payload, 2), now, 1e-4);
+    game->Transact(1, [&](Request& r) { EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kGold), gold - 120); });
 }
 } // namespace TimedSlotTest

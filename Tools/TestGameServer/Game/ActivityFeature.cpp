@@ -1,9 +1,11 @@
-// The timed activities of window 48 (module 19, ActivityRow of kinds 2 and 3; the team activities
-// of kind 1 are the fallback's): an entry (19,1) is let in at the row's level with an attempt of the
-// day left (its daily limit, counted in the step byte of its counterId as the stages' attempts are),
+// The timed activities of window 48 (module 19, ActivityRow of kinds 1-3: the team activities and
+// the others): an entry (19,1) is let in at the row's level with an attempt of the day left (its daily limit, counted in the step byte of its counterId as the stages' attempts are),
 // for the rules' "activities/<id>/hours"; the world it opens (its units, its task) is the fallback
 // scenario's. The first battle won while the activity runs brings the lord the activity's
 // experience (the rules' "activities/<id>/lordExperience"), once an entry. A leave (19,2) ends it.
+// Once its three goals are met (the row's stage flags clearedFlag, doneFlag and unlockFlag), an
+// activity is swept (19,10) for an attempt and its rewards (rewardGroupId), and its goal reward
+// (rewardGroupId2) is claimed (19,12) once (its playerFlag).
 
 #include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -22,6 +24,23 @@ constexpr uint8_t kNotAllowed = 12;
 constexpr const char* kCurrent = "activity.id";
 constexpr const char* kEnds = "activity.ends";
 constexpr const char* kExperience = "activity.experience";
+// Answers of a sweep (19,10) and a goal reward's claim (19,12), which the game only logs: 1 done; 2
+// not one (the wrong length, no activity of window 48); 3 a goal not met; 4 the lord's level too low;
+// 5 no attempt left today; 6 the rewards do not fit the bag; 7 the goal reward claimed already.
+namespace Goal
+{
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kNotOne = 2;
+constexpr uint8_t kNotMet = 3;
+constexpr uint8_t kLevel = 4;
+constexpr uint8_t kNoAttempts = 5;
+constexpr uint8_t kBagFull = 6;
+constexpr uint8_t kClaimed = 7;
+} // namespace Goal
+// The reason of the rewards' list.
+constexpr uint8_t kRewardReason = 3;
+
+bool OfWindow48(int64_t kind) { return kind >= 1 && kind <= 3; }
 
 // The activity's attempts as a stage's: its step byte and its daily limit.
 Stage AttemptsOf(const Json& row)
@@ -42,12 +61,10 @@ bool OnEnter(Request& r)
     const uint32_t id = r.In().U32();
     const Json* row = r.Content().Row("ActivityRow", id);
     const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
-    if (r.In().End() && row && kind == 1)
-        return false; // a team activity: the fallback's
     const auto lord = Role(r, 0);
     const char* why = nullptr;
     uint8_t code = kNotAllowed;
-    if (!r.In().End() || !row || (kind != 2 && kind != 3))
+    if (!r.In().End() || !row || !OfWindow48(kind))
         why = "no such activity";
     else if (!lord || lord->level < GameContent::Int(*row, "minLevel"))
         why = "the lord's level is too low";
@@ -90,6 +107,97 @@ bool OnLeave(Request& r)
     return true;
 }
 
+// The activity of a sweep or a claim (u32 id), its goals met; a refusal's code otherwise (the
+// request refused).
+const Json* GoalsMet(Request& r, uint8_t sub)
+{
+    const uint32_t id = r.In().U32();
+    const Json* row = r.Content().Row("ActivityRow", id);
+    const auto refuse = [&](uint8_t code, const char* why) -> const Json* {
+        r.Note(std::string("activity ") + std::to_string(id) + ": " + why);
+        r.Refuse(19, sub, ByteWriter().U8(code));
+        return nullptr;
+    };
+    if (!r.In().End() || !row || !OfWindow48(GameContent::Int(*row, "kind")))
+        return refuse(Goal::kNotOne, "no activity of window 48");
+    for (const char* goal : {"clearedFlag", "doneFlag", "unlockFlag"})
+    {
+        const int64_t flag = GameContent::Int(*row, goal);
+        if (flag <= 0 || !HasStageFlag(r, static_cast<int>(flag)))
+            return refuse(Goal::kNotMet, "a goal not met");
+    }
+    return row;
+}
+
+// Gives the reward group and tells it; false when it does not fit.
+bool GiveGroup(Request& r, int64_t group)
+{
+    const Rewards rewards = RewardGroup(r.Content(), group);
+    if (!Give(r, rewards))
+        return false;
+    if (!rewards.empty())
+        TellRewards(r, kRewardReason, rewards);
+    return true;
+}
+
+// Refuses the sweep or the claim with its code, unless it is done.
+bool Refused(Request& r, uint8_t sub, uint8_t code, const char* what)
+{
+    if (code == Goal::kDone)
+        return false;
+    r.Note(std::string("the activity's ") + what + " is refused with code " + std::to_string(code));
+    r.Refuse(19, sub, ByteWriter().U8(code));
+    return true;
+}
+
+// (19,10): u32 activity id.
+bool OnSweep(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const Json* row = GoalsMet(r, 10);
+    if (!row)
+        return true;
+    const auto lord = Role(r, 0);
+    const Stage s = AttemptsOf(*row);
+    uint8_t code = Goal::kDone;
+    if (!lord || lord->level < GameContent::Int(*row, "minLevel"))
+        code = Goal::kLevel;
+    else if (s.counter > 0 && AttemptsLeft(r, s) <= 0)
+        code = Goal::kNoAttempts;
+    else if (!GiveGroup(r, GameContent::Int(*row, "rewardGroupId")))
+        code = Goal::kBagFull;
+    if (Refused(r, 10, code, "sweep"))
+        return true;
+    if (s.counter > 0)
+        UseAttempts(r, s, 1);
+    r.Send(19, 10, ByteWriter().U8(Goal::kDone));
+    return true;
+}
+
+// (19,12): u32 activity id.
+bool OnClaim(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const Json* row = GoalsMet(r, 12);
+    if (!row)
+        return true;
+    const int64_t flag = GameContent::Int(*row, "playerFlag");
+    uint8_t code = Goal::kDone;
+    if (flag <= 0)
+        code = Goal::kNotOne; // a goal reward that cannot be kept as claimed is none
+    else if (HasFlag(r, static_cast<int>(flag)))
+        code = Goal::kClaimed;
+    else if (!GiveGroup(r, GameContent::Int(*row, "rewardGroupId2")))
+        code = Goal::kBagFull;
+    if (Refused(r, 12, code, "goal reward"))
+        return true;
+    SetFlag(r, static_cast<int>(flag), true);
+    r.Send(19, 12, ByteWriter().U8(Goal::kDone));
+    return true;
+}
+
 // A battle won while an activity runs: its experience, once.
 void OnTally(Request& r, const std::string& what, int64_t, int64_t)
 {
@@ -109,6 +217,8 @@ void RegisterActivities(GameRules& rules)
 {
     rules.On(19, 1, ActivityRules::OnEnter);
     rules.On(19, 2, ActivityRules::OnLeave);
+    rules.On(19, 10, ActivityRules::OnSweep);
+    rules.On(19, 12, ActivityRules::OnClaim);
     rules.OnTally(ActivityRules::OnTally);
 }
 } // namespace Tools::Game

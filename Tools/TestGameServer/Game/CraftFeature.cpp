@@ -5,6 +5,10 @@
 // materials are taken from their stacks. Each batch succeeds by the recipe's rate (value10, in
 // percent; above 100 counts as 100): a failed batch uses its materials and makes nothing, and a
 // request whose batches all fail is answered "the crafting failed" (2).
+//
+// Window 133's evolve is the same request of feature 133, a recipe of that feature (its first
+// material the piece evolved, picked by its slot) in one batch, which always succeeds: the piece
+// becomes the recipe's product.
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
@@ -19,6 +23,7 @@ namespace Tools::Game
 namespace CraftRules
 {
 constexpr uint8_t kFeature = 91;
+constexpr uint8_t kEvolveFeature = 133;
 // (3,26) results: 1 done; 2 the crafting failed; 3-20 the texts 320565 + code: 3 a recipe that
 // cannot be crafted (a request that is not one), 4 materials short, 5 coins short, 6 the bag full.
 constexpr uint8_t kDone = 1;
@@ -55,12 +60,13 @@ bool OnCraft(Request& r)
     if (r.Player() == 0)
         return false;
     const uint8_t feature = r.In().U8();
-    if (feature != kFeature)
-        return false; // the evolve of window 133 is another feature's
+    if (feature != kFeature && feature != kEvolveFeature)
+        return false;
+    const bool evolve = feature == kEvolveFeature;
     const uint16_t recipe = r.In().U16();
     const uint8_t batches = r.In().U8();
     const Json* row = r.Content().Row("Win91Row", recipe);
-    if (!row || GameContent::Int(*row, "value2") != kFeature || batches == 0 || batches > kMostBatches)
+    if (!row || GameContent::Int(*row, "value2") != feature || batches == 0 || batches > (evolve ? 1 : kMostBatches))
     {
         Refused(r, kBadRequest, "no such recipe, or no batch");
         return true;
@@ -138,7 +144,7 @@ bool OnCraft(Request& r)
         Refused(r, kNoCoins, "coins short");
         return true;
     }
-    const int64_t rate = std::clamp<int64_t>(GameContent::Int(*row, "value10"), 0, 100);
+    const int64_t rate = evolve ? 100 : std::clamp<int64_t>(GameContent::Int(*row, "value10"), 0, 100);
     int64_t made = 0;
     int64_t rolls = GetNumber(r, "craft.rolls").value_or(0);
     for (uint8_t b = 0; b < batches; ++b)

@@ -43,6 +43,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterTimedReward,
     RegisterTimedSlots,
     RegisterRoad,
+    RegisterOffers,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

@@ -40,6 +40,8 @@ void RegisterTimedReward(GameRules& rules);
 void RegisterTimedSlots(GameRules& rules);
 // The generals' road of window 12's entry mode: its row and its steps (RoadFeature.cpp).
 void RegisterRoad(GameRules& rules);
+// The generals on offer of window 12's slot mode: the slots, the hand-ins and the rest bought (OfferFeature.cpp).
+void RegisterOffers(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

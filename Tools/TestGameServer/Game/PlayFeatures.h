@@ -17,7 +17,7 @@ void RegisterCraft(GameRules& rules);
 void RegisterCollection(GameRules& rules);
 // Window 777's board (3,17)-(3,20): a board dealt from the board's rows, its draws (BoardFeature.cpp).
 void RegisterBoard(GameRules& rules);
-// The timed activities' entry (19,1) and the lord's experience of a battle won in one
+// The timed activities' entry (19,1), sweep (19,10) and goal reward (19,12), and the lord's experience of a battle won in one
 // (ActivityFeature.cpp).
 void RegisterActivities(GameRules& rules);
 } // namespace Tools::Game

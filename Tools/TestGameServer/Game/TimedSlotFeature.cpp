@@ -3,10 +3,15 @@
 // role's index, the item's id, the option and the hours its timer runs from the player's making;
 // an empty entry is an empty slot). The status (4,52) names the slot's role and the bag slot where
 // its item lies now (the item found by its id, wherever the bag put it), the timers are the dates 5
-// and 6 of (4,130).
+// and 6 of (4,130). A running timer is hurried (priced actions 97 and 101, the first slot's and the
+// second's) for the rules' "timedSlots/hurry" price of each hour it has left, a started hour counted
+// whole: the gold taken, the timer ended now and told (4,130).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Trade.h"
+
+#include <cmath>
 
 #include <string>
 
@@ -24,6 +29,10 @@ constexpr uint8_t kFirstTimerDate = 5;
 constexpr uint8_t kNoRole = 255;
 constexpr uint16_t kNoBagSlot = 65535;
 constexpr double kHoursPerDay = 24.0;
+// The hurry's actions, the first slot's and the second's.
+constexpr uint8_t kHurryActions[kSlots] = {97, 101};
+// A timer with less than this left (two seconds, in days) has run out: the game shows it so.
+constexpr double kRunOut = 2.0 / 86400.0;
 
 std::string Key(uint8_t slot, const char* what) { return "timedSlot." + std::to_string(slot) + "." + what; }
 
@@ -61,6 +70,39 @@ bool OnStatus(Request& r)
     return true;
 }
 
+// The hours the slot's timer has left, a started hour counted whole; 0 when it runs no more.
+int64_t HoursLeft(Request& r, uint8_t slot)
+{
+    const double left = GetDate(r, Key(slot, "ends")).value_or(0.0) - r.Now();
+    return left < kRunOut ? 0 : static_cast<int64_t>(std::ceil(left * kHoursPerDay - 1e-9));
+}
+
+bool HurryOffer(Request& r, uint8_t slot, PricedOffer& offer)
+{
+    const Json& rule = r.Content().Rule("timedSlots/hurry");
+    if (!rule.is_object())
+        return false;
+    offer.costKind = static_cast<uint8_t>(RuleIn(r.Content(), "timedSlots/hurry/kind", Kind::kGold, 1, 255));
+    const int64_t perHour = RuleIn(r.Content(), "timedSlots/hurry/perHour", 0, 0, kMaxAmount);
+    offer.price = static_cast<uint32_t>(std::min<int64_t>(perHour * HoursLeft(r, slot), kMaxAmount));
+    return true;
+}
+
+// The hurry's use: u8 slot (1 or 2), the action's own.
+uint8_t UseHurry(Request& r, uint8_t slot, const PricedOffer& offer)
+{
+    const uint8_t named = r.In().U8();
+    if (!r.In().End() || named != slot)
+        return PricedResult::kBadRequest;
+    if (HoursLeft(r, slot) == 0)
+        return PricedResult::kNotNow;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    SetDate(r, Key(slot, "ends"), r.Now());
+    r.Send(4, 130, ByteWriter().U8(1).U8(static_cast<uint8_t>(kFirstTimerDate + slot - 1)).F64(r.Now()));
+    return PricedResult::kDone;
+}
+
 void NewPlayer(Request& r)
 {
     const Json& slots = r.Content().Rule("timedSlots/slots");
@@ -82,6 +124,9 @@ void RegisterTimedSlots(GameRules& rules)
     using namespace TimedSlotRules;
     rules.On(4, 52, OnStatus);
     rules.NewPlayer(NewPlayer);
+    for (uint8_t slot = 1; slot <= kSlots; ++slot)
+        rules.Priced(kHurryActions[slot - 1], {[slot](Request& r, uint16_t, PricedOffer& o) { return HurryOffer(r, slot, o); },
+                                               [slot](Request& r, uint16_t, const PricedOffer& o) { return UseHurry(r, slot, o); }});
     for (uint8_t slot = 1; slot <= kSlots; ++slot)
         rules.Date(static_cast<uint8_t>(kFirstTimerDate + slot - 1), [slot](Request& r, uint8_t, double& date) {
             date = GetDate(r, Key(slot, "ends")).value_or(0.0);

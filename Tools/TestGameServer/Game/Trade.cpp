@@ -53,6 +53,18 @@ int64_t Roll(Request& r, const std::string& what, int64_t count, int64_t n)
     return static_cast<int64_t>(seed % static_cast<uint64_t>(n));
 }
 
+Rewards RuleRewards(const GameContent& content, const std::string& path)
+{
+    Rewards rewards;
+    const Json& rule = content.Rule(path);
+    if (rule.is_array())
+        for (const Json& e : rule)
+            if (e.is_object())
+                rewards.emplace_back(static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(e, "item"), 0, 0xFFFF)),
+                                     static_cast<uint32_t>(std::clamp<int64_t>(GameContent::Int(e, "amount"), 0, kMaxAmount)));
+    return rewards;
+}
+
 int64_t RuleIn(const GameContent& content, const std::string& path, int64_t fallback, int64_t lowest, int64_t highest)
 {
     const Json& v = content.Rule(path);

@@ -30,6 +30,9 @@ bool PayOffer(Request& r, const PricedOffer& offer, int64_t times = 1);
 // player's own (the draw's number): the same play gives the same results.
 int64_t Roll(Request& r, const std::string& what, int64_t count, int64_t n);
 
+// Rewards the rules list at the path ([{"item": I, "amount": A}, ...]); empty when there are none.
+Rewards RuleRewards(const GameContent& content, const std::string& path);
+
 // An integer rule with its bounds (the fallback when the rules lack it or it is not a number).
 int64_t RuleIn(const GameContent& content, const std::string& path, int64_t fallback, int64_t lowest, int64_t highest);
 
