@@ -169,7 +169,7 @@ TEST_F(TimedSlotWindowTest, OptionsAndSpeedUpsArePricedActionsAndEachCollectAppl
     slots().rows[1].occupied = true;
     slots().countdownRunning[1] = true;
     slots().ConfirmSpeedUp(1);
-    EXPECT_EQ(server.CountReceived(3, 31), 3);
+    EXPECT_EQ(Sent(3, 31, 3).back(), (Tools::Bytes{101, 0, 0, 2}));
     Deliver(4, 130, Date(6, 0));
     Deliver(3, 31, ByteWriter().U8(1).U8(101).U16(0).U8(1).U32(0));
     EXPECT_FALSE(slots().countdownRunning[1]);
