@@ -1030,7 +1030,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
-    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
+    if (HomeInFront(Drawn(shown), Game::kWindowMain) && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
     {
         m_FrontTap.wentHome = true;
         if (Game::Ui::UIManager::HasInstance())
