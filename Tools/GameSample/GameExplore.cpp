@@ -915,10 +915,6 @@ void Explorer::NoteWalkTap(const std::string& line)
         name = name.substr(slash + 1);
     if (const size_t index = name.find('['); index != std::string::npos)
         name.erase(index);
-    // What the walk's tap before led to is judged on the screen this tap is made on, as the
-    // explorer's own taps are: what this one brings is no part of where that one led.
-    WatchFront(Shown(), true);
-    m_FrontTap.judged = true;
     FrontTap t;
     t.control = std::to_string(window) + (name.empty() ? "" : "/" + name);
     t.window = window;
