@@ -18,6 +18,14 @@ bool Over(const DrawnWindow& a, const DrawnWindow& b) { return a.layer != b.laye
 
 std::string Name(const DrawnWindow& w) { return "window " + std::to_string(w.id); }
 
+Stands StandsOfId(const std::vector<DrawnWindow>& shown, int32_t id)
+{
+    for (const DrawnWindow& w : shown)
+        if (w.id == id)
+            return w.stands;
+    return Stands::Window;
+}
+
 std::string Under(const DrawnWindow& top, const std::string& why, const DrawnWindow& over)
 {
     return "drawn under: " + Name(top) + " (" + why + ") is drawn under " + Name(over) + " (layer " + std::to_string(top.layer) + " place " +
@@ -32,6 +40,14 @@ int32_t FrontWindow(const std::vector<DrawnWindow>& shown)
         if (TakesTheTaps(w.stands) && w.layer != kOverlayLayer && (front == nullptr || Over(w, *front)))
             front = &w;
     return front != nullptr ? front->id : 0;
+}
+
+bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
+{
+    std::vector<DrawnWindow> beneath = shown;
+    std::erase_if(beneath, [](const DrawnWindow& w) { return w.stands == Stands::Blocker; });
+    const int32_t front = FrontWindow(shown);
+    return front == home || (front > 0 && StandsOfId(shown, front) == Stands::Blocker && FrontWindow(beneath) == home);
 }
 
 std::string DrawnUnder(const std::vector<DrawnWindow>& shown)

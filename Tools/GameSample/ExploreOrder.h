@@ -33,6 +33,10 @@ struct DrawnWindow
 // covering loading window, blocker or box; 0 when none shows.
 int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
 
+// Home in front: the main window (home) is the front window, or stands in front beneath the blocker
+// that holds the taps a while (the lord walking to where a map's row sent him).
+bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home);
+
 // Drawn under: the window opened last must be drawn over every window opened before it, the message
 // box over every ordinary window, the covering loading window over every window but the boxes, the
 // blocker and the notices, and the notices over every window. The fault in words ("drawn under: ..."),

@@ -586,6 +586,8 @@ private:
     // shows that tab again).
     std::string m_ActTab;
     std::map<int32_t, TabPage> m_TabPage;
+    // The fingers gone down that the explorer has seen (GameWalk::Finger::DownCount).
+    uint64_t m_WalkDowns = 0;
     std::map<int32_t, TabPage> m_TabLeft;
     SilentCheck m_Silent;
     std::map<Pair, std::string> m_SpendNames;
@@ -791,7 +793,17 @@ void Explorer::RecordWindows()
             Leads(m_LastTapped, w.id);
     }
     NoteClosed(now);
-    WatchFront(Shown(), false);
+    // Watching a walk, its next tap's finger coming down ends the judging of the tap before, on the
+    // screen that finger comes down on (the walk tells of a tap only once it has acted), unless no
+    // window stands in front yet (a card closed over the chat alone: the chat's own next tap brings
+    // the main window it is judged against).
+    const std::vector<ShownWindow> shownNow = Shown();
+    const bool nextTapBegun = options.watch && GameWalk::Finger::DownCount() != m_WalkDowns && FrontWindow(Drawn(shownNow)) != 0;
+    if (options.watch && FrontWindow(Drawn(shownNow)) != 0)
+        m_WalkDowns = GameWalk::Finger::DownCount();
+    WatchFront(shownNow, nextTapBegun);
+    if (nextTapBegun)
+        m_FrontTap.judged = true;
     // A window gone takes where it came from along, but for the one whose way back is to be judged
     // (the window it brings back is looked at once the screen has settled) and one a shown window was
     // opened from (it is put away for a while, to come back).
@@ -1026,7 +1038,7 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         m_FrontTap.judged = true;
     if (since > 3.0)
         return;
-    if (front == Game::kWindowMain && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
+    if (HomeInFront(Drawn(shown), Game::kWindowMain) && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
     {
         m_FrontTap.wentHome = true;
         if (Game::Ui::UIManager::HasInstance())
@@ -1040,7 +1052,12 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // The main window in front while the window the tap asked for loads (its way there put the
         // tapped window away first, as the give-up window's shop slots do) was no going home: the
         // window comes from the one tapped.
-        const bool awaited = std::find(m_FrontTap.awaitedHome.begin(), m_FrontTap.awaitedHome.end(), front) != m_FrontTap.awaitedHome.end();
+        // Which of the two the game took it for, the check cannot tell by the screen when the window
+        // was already loading as the main window came: it is the window tapped when that one put
+        // itself away for it in the same action, home when it was asked for afterwards (what a walk
+        // the tap began opens on the lord's arrival).
+        const bool awaited = std::find(m_FrontTap.awaitedHome.begin(), m_FrontTap.awaitedHome.end(), front) != m_FrontTap.awaitedHome.end() &&
+                             Game::Ui::UIManager::CameFromId(front) == m_FrontTap.window;
         const int32_t origin = m_FrontTap.wentHome && !awaited ? Game::kWindowMain : m_FrontTap.window;
         m_Leads.Opened(origin, front);
         // A tap that brought more than one window (a general's card under the reveal his draw

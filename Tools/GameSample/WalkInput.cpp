@@ -182,6 +182,7 @@ bool Finger::Down(ios::Point p, double at)
     }
     m_At = p;
     m_Down = true;
+    ++s_DownCount;
     m_EverDown = true;
     m_LastDownAt = p;
     m_LastDownTime = at;

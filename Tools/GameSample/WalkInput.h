@@ -43,6 +43,8 @@ class Finger
 {
 public:
     bool IsDown() const { return m_Down; }
+    // How many times any finger went down so far (a watcher sees a walk's next tap begin by it).
+    static uint64_t DownCount() { return s_DownCount; }
     // Whether a tap of its own may go down at p now. A person who taps a place again looks first:
     // a finger down there within the pointer path's burst gap of the last one would be the rest of
     // that burst (which the game drops once the first tap has changed what lies there), so a
@@ -64,6 +66,7 @@ public:
     static void Key(ios::EditKey key, bool shift);
 
 private:
+    static inline uint64_t s_DownCount = 0;
     bool m_Down = false;
     int m_Touch = 0;
     ios::Point m_At;

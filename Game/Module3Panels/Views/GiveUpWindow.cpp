@@ -154,6 +154,13 @@ void Win18PagePanel::OnTabClicked(const Ref<GameObject>& tab)
     Win18Ctrl* ctrl = Ctrl();
     if (page == ctrl->page)
         return;
+    // The slots tab is a way into the shop, not a page: the page on screen stays the one the way
+    // back from the shop brings this window on.
+    if (page == Win18Ctrl::kSlotsPage)
+    {
+        Win18Ctrl::RequestShopSlots();
+        return;
+    }
     ctrl->page = page;
     m_Window.HighlightTab(page);
     ctrl->ClearSelection();

@@ -617,6 +617,9 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
 void UIManager::GoBack()
 {
     const bool outside = FromOutside();
+    // The history's way back taken by the person (a window's Back) is the window's own way back: the
+    // window it came from, put away for it, comes back as with Leave.
+    const CameFrom from = outside && !m_Unwinding && !s_History.empty() ? TakeCameFrom(s_History.back().windowId) : CameFrom{};
     Inside inside(m_Inside);
     Guarded([&] {
         if (s_History.empty())
@@ -645,34 +648,34 @@ void UIManager::GoBack()
             s_LeftWasEntry = true;
         }
     });
+    // What opens after a window brought back so in the frame comes from it, not from the one left.
+    if (ReturnTo(from, m_LastClosed.windowId))
+        s_Left = HistoryEntry{};
 }
 
-void UIManager::Leave(int32_t id)
+CameFrom UIManager::TakeCameFrom(int32_t id)
 {
     CameFrom from;
     for (const CameFrom& c : s_CameFrom)
         if (c.windowId == id)
             from = c;
     std::erase_if(s_CameFrom, [id](const CameFrom& c) { return c.windowId == id; });
-    if (!s_History.empty() && s_History.back().windowId == id)
-        GoBack();
-    else
-        Close(id, true);
-    // The window it came from put itself away as it opened this one: it comes back, unless the
-    // history holds it beneath another window (then the history brings it back in its turn).
-    // The way back is an action of its own: what opens after it in the frame does not come from here.
-    struct Forget
-    {
-        ~Forget() { s_Left = HistoryEntry{}; }
-    } forget;
+    return from;
+}
+
+bool UIManager::ReturnTo(const CameFrom& from, int32_t id)
+{
+    // The window it came from put itself away as it opened this one (or was closed with the entry
+    // it stood over as this one was navigated to): it comes back, unless the history holds it
+    // beneath another window (then the history brings it back in its turn).
     if (from.fromId <= 0 || IsWindowShown(from.fromId) || !GetWindow(from.fromId).Get())
-        return;
+        return false;
     bool deeper = false;
     for (size_t i = 0; i + 1 < s_History.size(); ++i)
         deeper = deeper || s_History[i].windowId == from.fromId;
     const bool top = !s_History.empty() && s_History.back().windowId == from.fromId;
     if (deeper && !top)
-        return;
+        return false;
     Inside inside(m_Inside);
     if (top)
     {
@@ -682,6 +685,22 @@ void UIManager::Leave(int32_t id)
     else
         BringBack(from.fromId, from.fromArgs);
     TakePlaceOf(from.fromId, id);
+    return true;
+}
+
+void UIManager::Leave(int32_t id)
+{
+    const CameFrom from = TakeCameFrom(id);
+    if (!s_History.empty() && s_History.back().windowId == id)
+        GoBack();
+    else
+        Close(id, true);
+    // The way back is an action of its own: what opens after it in the frame does not come from here.
+    struct Forget
+    {
+        ~Forget() { s_Left = HistoryEntry{}; }
+    } forget;
+    ReturnTo(from, id);
 }
 
 void UIManager::BringBack(int32_t id, const WindowArgs& args)

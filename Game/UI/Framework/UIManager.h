@@ -359,6 +359,11 @@ private:
     int32_t OpenerFor(int32_t id);
     void NoteCameFrom(int32_t id, int32_t from);
     void TakePlaceOf(int32_t id, int32_t of);
+    // Where a window came from, forgotten as it is read (the window goes its way back).
+    static CameFrom TakeCameFrom(int32_t id);
+    // The way back from window id to the window it came from: brought back when it was put away for
+    // it and the history does not hold it beneath another window; whether it was.
+    bool ReturnTo(const CameFrom& from, int32_t id);
     // Opens a window the way back or the history returns to, telling it so (UIWindow::MarkBroughtBack).
     void BringBack(int32_t id, const WindowArgs& args);
     WindowArgs ArgsOf(int32_t id) const;

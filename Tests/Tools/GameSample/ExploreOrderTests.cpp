@@ -175,6 +175,28 @@ TEST(ExploreOrder, AWindowThatHidesTheSceneHidesItsNameTags)
     EXPECT_EQ(SceneShowsThrough({{71, 2, 0, 9, Stands::Window}}, {{"bubble", 3, true}}), "");
 }
 
+// Home in front for a tap that put its window away: the main window in front, or in front beneath
+// the blocker that holds the taps while the lord walks to where a map's row sent him.
+TEST(ExploreOrder, HomeStandsInFrontAlsoBeneathTheBlocker)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<DrawnWindow> shown;
+        bool home;
+    };
+    const Case cases[] = {
+        {"the main window alone", {{2, 2, 0, 1, Stands::Home}, {49, 0, 0, 2, Stands::Beside}}, true},
+        {"the blocker over the main window, the lord walking", {{2, 2, 0, 1, Stands::Home}, {3, 9, 0, 2, Stands::Blocker}}, true},
+        {"the blocker over the map still open", {{2, 2, 0, 1, Stands::Home}, {41, 2, 1, 2, Stands::Window}, {3, 9, 0, 3, Stands::Blocker}}, false},
+        {"a window over the main window", {{2, 2, 0, 1, Stands::Home}, {137, 2, 1, 2, Stands::Window}}, false},
+        {"a message box over the main window", {{2, 2, 0, 1, Stands::Home}, {1, 9, 0, 2, Stands::Box}}, false},
+        {"nothing shown", {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HomeInFront(c.shown, 2), c.home) << c.what;
+}
+
 TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
 {
     const TabPage activities{"137/Tab3", {"137/Go[0]", "137/Go[1]", "137/Reward[0]"}};

@@ -134,17 +134,23 @@ TEST_F(GiveUpWindowTest, TheRolesPageListsTheOtherRolesAndTheTabsSwitchPages)
     EXPECT_TRUE(window->tabGroups->Data()[1].selectedObject->get_activeSelf());
     window->OnTabClicked(window->headerText->get_gameObject());
     EXPECT_EQ(ctrl().page, 0);
-    // The third tab asks for the shop's slots and keeps the page on screen.
-    Win18PagePanel* roles = window->CurrentPanel();
+    // The third tab asks for the shop's slots and keeps the page on screen, the items page here.
+    window->OnTabClicked(tabs[1]);
+    Win18PagePanel* items = window->CurrentPanel();
     window->OnTabClicked(tabs[2]);
-    EXPECT_EQ(ctrl().page, 2);
-    EXPECT_EQ(window->CurrentPanel(), roles);
+    EXPECT_EQ(ctrl().page, 1);
+    EXPECT_EQ(window->CurrentPanel(), items);
+    EXPECT_TRUE(window->tabGroups->Data()[1].selectedObject->get_activeSelf());
     EXPECT_EQ(Sent(3, 34), (Tools::Bytes{0}));
-    // Its reply leads into the shop; the way back from there shows a page of the lists again, not
+    // Its reply leads into the shop; the way back from there shows the page the person left, not
     // the slots page, whose showing would lead into the shop once more.
     ctrl().opened = true;
     ctrl().OnShopSlotsReply();
-    EXPECT_EQ(ctrl().page, 0);
+    EXPECT_EQ(ctrl().page, 1);
+    window->Show(false);
+    window->MarkBroughtBack();
+    window->ShowWithParams(System::Array<int32_t>::From({Win18Ctrl::kMode}));
+    EXPECT_EQ(window->CurrentPanel(), items);
 }
 
 TEST_F(GiveUpWindowTest, TheSelectionStopsAtTenAndTheGridShowsItsRows)

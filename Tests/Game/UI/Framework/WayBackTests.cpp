@@ -197,12 +197,21 @@ TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
     EXPECT_EQ(Trace(), "hide30 params12(7)");
     EXPECT_EQ(ShownNow(), "2 12");
 
-    // A navigation from a window opened over the current one: both come back, that window in front.
+    // A navigation from a window opened over the current one: both come back, that window in front,
+    // whether the window goes by its own way back or by the history's (a Back that goes back).
     manager->Navigate(20, Args({2}));
     EXPECT_EQ(ShownNow(), "20");
     Game::UIManager::Dismiss(20);
     EXPECT_EQ(ShownNow(), "2 12");
     EXPECT_EQ(History(), (std::vector<int32_t>{2}));
+    manager->LateUpdate();
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(ShownNow(), "20");
+    Trace().clear();
+    manager->GoBack();
+    EXPECT_EQ(ShownNow(), "2 12");
+    EXPECT_EQ(History(), (std::vector<int32_t>{2}));
+    EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(12)->CachedGameObject())) << "the window it came from in front";
 }
 
 // A window that a way back or the history brings again is told so as it shows, so that it keeps the
@@ -225,11 +234,12 @@ TEST_F(WayBackTest, AWindowBroughtBackIsToldSoAsItShows)
     manager->Open(12, Args({7}));
     EXPECT_EQ(Trace(), "hide12 params12(7)") << "opened again by the game: a new opening";
 
-    // The history's way back brings back the window beneath.
+    // The history's way back brings back the window beneath, and the list the detail was opened
+    // from over it.
     manager->Navigate(20, Args({2}));
     Trace().clear();
     manager->GoBack();
-    EXPECT_EQ(Trace(), "hide20 params2(0)*");
+    EXPECT_EQ(Trace(), "hide20 params2(0)* params12(7)*");
 
     // Busy as it is brought back: its show waits, and is still a return when it comes.
     manager->Open(12, Args({7}));
