@@ -383,7 +383,8 @@ private:
     int32_t RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
     // A swipe of a shown list towards a row the map knows leads on that lies beyond its edge, when
     // that is the shortest way to a wanted window.
-    bool PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best);
+    // A swipe as long as the shown controls' way (BEST taps, by TIED controls) is one of them.
+    bool PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied);
     // The swipe of a scrolled list by most of its length: on to the rows beyond its far edge, or
     // back to those before its near edge.
     bool PlanListSwipe(Plan& plan, const Control& list, bool onward);
@@ -1179,7 +1180,7 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
         best = taps;
         nearest.push_back({&c, window, p});
     }
-    if (PlanRouteSwipe(plan, shown, controls, best))
+    if (PlanRouteSwipe(plan, shown, controls, best, int32_t(nearest.size())))
         return true;
     if (nearest.empty())
         return false;
@@ -1275,7 +1276,7 @@ int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<in
     return TapsToWanted(PlaceKey(c.key), window, shown, target);
 }
 
-bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best)
+bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
 {
     using namespace ZorvoEngine::UI;
     const std::set<int32_t> here = WindowsOf(shown);
@@ -1311,7 +1312,7 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
                 continue;
             int32_t window = 0;
             const int32_t taps = TapsToWanted(key, window, here);
-            if (taps == 0 || (best != 0 && taps + 1 >= best))
+            if (taps == 0 || (best != 0 && taps + 1 > best) || (taps + 1 == best && !m_Random.Chance(1.0 / (1.0 + tied))))
                 continue;
             if (!PlanListSwipe(plan, list, n > last))
                 continue;
