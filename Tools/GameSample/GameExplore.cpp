@@ -7,6 +7,7 @@
 #include "Game/Data/GameConstants.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Characters/SceneTags.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Text/GameGeometry.h"
@@ -22,6 +23,8 @@
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -375,6 +378,25 @@ private:
     static constexpr double kReadOnChance = 0.4;
     static constexpr double kFillFormChance = 0.75;
     bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
+    // The fewest taps from a shown control to a wanted window: a row by its key, else by its place
+    // alone (WINDOW/LIST/ROW/NAME, as the walks name it; another tab's row may stand there).
+    int32_t RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
+    // A swipe of a shown list towards a row the map knows leads on that lies beyond its edge, when
+    // that is the shortest way to a wanted window.
+    // A swipe as long as the shown controls' way (BEST taps, by TIED controls) is one of them.
+    bool PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied);
+    // The swipe of a scrolled list by most of its length: on to the rows beyond its far edge, or
+    // back to those before its near edge.
+    bool PlanListSwipe(Plan& plan, const Control& list, bool onward);
+    // The character sent to a target (a link's place, a scene object tapped): a person watches it
+    // walk there rather than tap it elsewhere, for a while.
+    bool PlanWatchWalk(Plan& plan);
+    double m_WalkingSince = -1;
+    static constexpr double kWatchWalkFor = 45.0;
+    // A tap on an object of the scene a person sees (a unit, a trigger object, a placed object, another
+    // character), and again once it is chosen, as the scene's picking goes to a chosen object.
+    bool PlanSceneObject(Plan& plan);
+    std::map<std::string, int32_t> m_SceneTaps;
 
     // Choosing and acting.
     Plan Choose();
@@ -1167,7 +1189,7 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
             continue;
         int32_t window = 0;
         ios::Point p;
-        const int32_t taps = TapsToWanted(c.key, window, here);
+        const int32_t taps = RouteTaps(c, window, here);
         if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
             continue;
         if (taps < best || best == 0)
@@ -1175,6 +1197,8 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
         best = taps;
         nearest.push_back({&c, window, p});
     }
+    if (PlanRouteSwipe(plan, shown, controls, best, int32_t(nearest.size())))
+        return true;
     if (nearest.empty())
         return false;
     const Step& step = nearest[size_t(m_Random.Below(int32_t(nearest.size())))];
@@ -1204,7 +1228,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
     for (const Control& c : controls)
     {
         int32_t window = 0;
-        if (const int32_t taps = TapsToWanted(c.key, window, now, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
+        if (const int32_t taps = RouteTaps(c, window, now, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
             nearest = taps;
     }
     const bool nearer = nearest != 0 && nearest < m_RouteDistance;
@@ -1237,6 +1261,242 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         m_RouteMisses.erase(control);
         m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
     }
+}
+
+namespace
+{
+// A row's key by its place alone: WINDOW/LIST/ROW/NAME without the words it shows.
+std::string PlaceKey(const std::string& key)
+{
+    return key.substr(0, key.find(':'));
+}
+
+// The row's number of a row key under LIST ("114/GridContent/3/Slot0" under "114/GridContent": 3),
+// -1 for a row not named by its number.
+int32_t RowNumber(const std::string& key, const std::string& list)
+{
+    if (key.size() <= list.size() + 1 || key.compare(0, list.size(), list) != 0 || key[list.size()] != '/')
+        return -1;
+    const size_t from = list.size() + 1, to = key.find_first_of("/:", from);
+    const std::string row = key.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    if (row.empty() || row.size() > 6 || !std::all_of(row.begin(), row.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        return -1;
+    return std::atoi(row.c_str());
+}
+} // namespace
+
+int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
+{
+    const int32_t taps = TapsToWanted(c.key, window, shown, target);
+    if (taps != 0 || !c.listRow)
+        return taps;
+    return TapsToWanted(PlaceKey(c.key), window, shown, target);
+}
+
+bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
+{
+    using namespace ZorvoEngine::UI;
+    const std::set<int32_t> here = WindowsOf(shown);
+    for (const Control& list : controls)
+    {
+        if (!list.scroll || IsHud(list.window))
+            continue;
+        if (auto blocked = m_RouteBlockedUntil.find(list.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+            continue;
+        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+        Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
+        if (!Alive(content.Get()))
+            continue;
+        const std::string rows = std::to_string(list.window) + "/" + NameOf(content->get_gameObject());
+        // The rows it shows by their numbers.
+        int32_t first = -1, last = -1;
+        for (const Control& row : controls)
+            if (row.listRow && row.list == rows)
+                if (const int32_t n = RowNumber(row.key, rows); n >= 0)
+                {
+                    first = first < 0 ? n : std::min(first, n);
+                    last = std::max(last, n);
+                }
+        auto known = m_Map.controlsOf.find(list.window);
+        if (first < 0 || known == m_Map.controlsOf.end())
+            continue;
+        // A row the map knows by its place that lies beyond the shown ones, on the way to a wanted
+        // window: a swipe and its tap.
+        for (const std::string& key : known->second)
+        {
+            const int32_t n = RowNumber(key, rows);
+            if (n < 0 || (n >= first && n <= last) || key.find(':') != std::string::npos)
+                continue;
+            int32_t window = 0;
+            const int32_t taps = TapsToWanted(key, window, here);
+            if (taps == 0 || (best != 0 && taps + 1 > best) || (taps + 1 == best && !m_Random.Chance(1.0 / (1.0 + tied))))
+                continue;
+            if (!PlanListSwipe(plan, list, n > last))
+                continue;
+            m_OnRoute = true;
+            m_RouteControl = list.key;
+            m_RouteTarget = window;
+            m_RouteDistance = taps + 1;
+            m_RouteShown = here;
+            m_RouteControls = KeysOf(controls);
+            plan.what += " (on the way to window " + std::to_string(window) + ")";
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Explorer::PlanListSwipe(Plan& plan, const Control& list, bool onward)
+{
+    using namespace ZorvoEngine::UI;
+    Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+    if (!Alive(scroll.Get()))
+        return false;
+    Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
+    Ref<ZorvoEngine::RectTransform> view = scroll->get_viewRect();
+    if (!Alive(content.Get()) || !Alive(view.Get()))
+        return false;
+    const ZorvoEngine::Rect held = content->get_rect(), shownRect = view->get_rect();
+    // Vertical lists stand at 1 at their top, horizontal ones at 0 at their start.
+    const float v = scroll->get_verticalNormalizedPosition(), h = scroll->get_horizontalNormalizedPosition();
+    const bool down = scroll->get_vertical() && held.m_Height > shownRect.m_Height + 1 && (onward ? v > 0.02f : v < 0.98f);
+    const bool along = !down && scroll->get_horizontal() && held.m_Width > shownRect.m_Width + 1 && (onward ? h < 0.98f : h > 0.02f);
+    ios::Point low, high, at;
+    std::string why;
+    if ((!down && !along) || !GameWalk::ScreenRect(list.object, low, high, why) || !Reachable(list, at))
+        return false;
+    // By most of the list's length: onward the finger goes up (or to the left) and the rows below
+    // come into view, back it goes the other way.
+    const double near = onward ? 0.8 : 0.25, far = onward ? 0.25 : 0.8;
+    const ios::Point from = down ? ios::Point{std::round(at.x), std::round(low.y + near * (high.y - low.y))}
+                                 : ios::Point{std::round(low.x + near * (high.x - low.x)), std::round(at.y)};
+    const ios::Point to = down ? ios::Point{from.x, std::round(low.y + far * (high.y - low.y))}
+                               : ios::Point{std::round(low.x + far * (high.x - low.x)), from.y};
+    char press[64], by[64];
+    std::snprintf(press, sizeof press, "press at %.0f %.0f", from.x, from.y);
+    std::snprintf(by, sizeof by, "move by %.0f %.0f", to.x - from.x, to.y - from.y);
+    plan.moves.push_back(Move::Down(from, press));
+    plan.moves.push_back(Move::Slide(to, by));
+    plan.moves.push_back(Move::Up("release"));
+    plan.what = "swipe " + list.key + (onward ? " on to the rows beyond its edge" : " back to the rows before its edge");
+    return true;
+}
+
+bool Explorer::PlanWatchWalk(Plan& plan)
+{
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    const bool walking = player != nullptr && player->IsGoingToTarget();
+    if (!walking)
+    {
+        m_WalkingSince = -1;
+        return false;
+    }
+    if (m_WalkingSince < 0)
+        m_WalkingSince = Now();
+    if (Now() - m_WalkingSince > kWatchWalkFor || !AtHome() || !m_Random.Chance(0.9))
+        return false;
+    const double seconds = m_Random.Between(0.8, 1.6);
+    plan.what = "watch the character walk to where it was sent (" + Fixed(Now() - m_WalkingSince, 0) + " s so far)";
+    plan.moves.push_back(Move::Wait(seconds));
+    return true;
+}
+
+bool Explorer::PlanSceneObject(Plan& plan)
+{
+    using namespace ZorvoEngine;
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    const Ref<Camera> camera = Camera::get_main();
+    if (player == nullptr || !Alive(camera.Get()))
+        return false;
+    const Ref<GameObject> own = player->GetModelGameObject();
+    const Vector3 eye = camera->get_transform()->get_position();
+    // What the scene's picking takes: a unit or object, another character, a part of an object.
+    static const char* const kTags[] = {Game::SceneTags::kActor, Game::SceneTags::kSecond, Game::SceneTags::kTriggerCollider};
+    struct Seen
+    {
+        std::string name;
+        ios::Point at;
+        double weight;
+    };
+    std::vector<Seen> seen;
+    std::vector<double> weights;
+    for (const char* tag : kTags)
+    {
+        const Ref<System::Array<Ref<GameObject>>> found = GameObject::FindGameObjectsWithTag(String::New(tag));
+        if (!found)
+            continue;
+        for (int32_t i = 0; i < found->GetLength(); ++i)
+        {
+            const Ref<GameObject> o = (*found)[i];
+            if (!Alive(o.Get()) || !o->get_activeInHierarchy() || (Alive(own.Get()) && GameWalk::Within(o, own)))
+                continue;
+            const Ref<Collider> collider = o->GetComponent<Collider>();
+            if (!Alive(collider.Get()) || !collider->get_enabled())
+                continue;
+            // Where it stands on the screen, and that the ray through there meets it before any
+            // other thing the picking takes (a person taps what they see).
+            const Vector3 centre = collider->get_bounds().m_Center;
+            ios::Point at;
+            if (!GameWalk::ScenePoint(centre, at, why))
+                continue;
+            const Ref<GameObject> front = GameWalk::FrontAt(at);
+            if (!front)
+                continue;
+            bool scene = false;
+            for (const ShownWindow& w : Shown())
+                if (w.id == kSceneTouchWindow)
+                    scene = GameWalk::Within(front, w.window->CachedGameObject());
+            if (!scene)
+                continue;
+            const Vector3 along{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+            const float length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+            if (length < 0.01f)
+                continue;
+            const Ref<System::Array<RaycastHit>> hits =
+                Physics::RaycastAll(eye, Vector3{along.x / length, along.y / length, along.z / length}, length + 1.0f);
+            float nearest = 1e9f;
+            GameObject* first = nullptr;
+            for (int32_t h = 0; hits && h < hits->GetLength(); ++h)
+            {
+                const RaycastHit& hit = hits->Data()[h];
+                const Ref<Collider> by = hit.get_collider();
+                if (!Alive(by.Get()) || hit.get_distance() >= nearest)
+                    continue;
+                const Ref<GameObject> hitObject = by->get_gameObject();
+                bool picked = false;
+                for (const char* t : kTags)
+                    picked = picked || Game::SceneTags::Has(hitObject, t);
+                if (!picked || (Alive(own.Get()) && GameWalk::Within(hitObject, own)))
+                    continue;
+                nearest = hit.get_distance();
+                first = hitObject.Get();
+            }
+            if (first != o.Get())
+                continue;
+            const std::string name = NameOf(o);
+            const int32_t taps = m_SceneTaps.count(name) ? m_SceneTaps[name] : 0;
+            seen.push_back({name, at, 0});
+            weights.push_back(taps == 0 ? 6.0 : 1.0 / (1.0 + taps));
+        }
+    }
+    const int32_t i = m_Random.Weighted(weights);
+    if (i < 0)
+        return false;
+    const Seen& s = seen[size_t(i)];
+    ++m_SceneTaps[s.name];
+    ++m_Coverage.controls[std::to_string(kSceneTouchWindow) + "/SceneObject:" + s.name];
+    char line[64];
+    std::snprintf(line, sizeof line, "tap at %.0f %.0f", std::round(s.at.x), std::round(s.at.y));
+    const ios::Point at{std::round(s.at.x), std::round(s.at.y)};
+    plan.moves.push_back(Move::Down(at, line));
+    plan.moves.push_back(Move::Up());
+    plan.moves.push_back(Move::Wait(m_Random.Between(0.6, 1.0)));
+    plan.moves.push_back(Move::Down(at, line));
+    plan.moves.push_back(Move::Up());
+    plan.what = "tap the scene's " + s.name + " at (" + Fixed(at.x, 0) + ", " + Fixed(at.y, 0) + "), then again once it is chosen";
+    return true;
 }
 
 bool Explorer::AtHome()
@@ -1769,6 +2029,8 @@ Plan Explorer::Choose()
     NoteRouteOutcome(shown, controls);
     if (PlanStateCheck(plan, controls))
         return plan;
+    if (PlanWatchWalk(plan))
+        return plan;
     const bool keyboard = ios::FirstResponder() != nullptr;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
@@ -1812,6 +2074,7 @@ Plan Explorer::Choose()
         Spot,
         Ground,
         ChosenRow,
+        SceneObject,
     };
     // A screen with controls not tried yet is mostly tapped on; the rest of the time, and on a
     // screen whose controls were all tried, a person also taps beside them, bursts, presses, drags,
@@ -1819,7 +2082,9 @@ Plan Explorer::Choose()
     const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
     // An empty box (a name not given yet, or refused and cleared) is what a person fills first.
     const double typing = emptyInput ? 40.0 : hasInput ? 8.0 : 0.0;
-    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0, hasRow ? 5.0 : 0.0};
+    const bool sceneShown = scene && AtHome();
+    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0, hasRow ? 5.0 : 0.0,
+                                         sceneShown ? 8.0 : 0.0};
     switch (m_Random.Weighted(weights))
     {
     case Tap:
@@ -1855,6 +2120,10 @@ Plan Explorer::Choose()
     case Ground: PlanSpot(plan, true); return plan;
     case ChosenRow:
         if (PlanChosenRow(plan, controls))
+            return plan;
+        break;
+    case SceneObject:
+        if (PlanSceneObject(plan))
             return plan;
         break;
     default: break;
@@ -2788,35 +3057,15 @@ bool Explorer::PlanReadOn(Plan& plan, const std::vector<Control>& controls)
             continue;
         Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
         Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
-        Ref<ZorvoEngine::RectTransform> view = scroll->get_viewRect();
-        if (!Alive(content.Get()) || !Alive(view.Get()))
+        if (!Alive(content.Get()))
             continue;
         // Its rows lead on: a list of ways, not of things to choose.
         bool leads = false;
         for (const Control& row : controls)
             leads = leads || (row.listRow && row.window == list.window && GameWalk::Within(row.object, content->get_gameObject()) &&
                               RowsWorthTrying(row.list));
-        const ZorvoEngine::Rect held = content->get_rect(), shown = view->get_rect();
-        const bool down = scroll->get_vertical() && held.m_Height > shown.m_Height + 1 && scroll->get_verticalNormalizedPosition() > 0.02f;
-        const bool along = !down && scroll->get_horizontal() && held.m_Width > shown.m_Width + 1 &&
-                           scroll->get_horizontalNormalizedPosition() < 0.98f;
-        ios::Point low, high, at;
-        std::string why;
-        if (!leads || (!down && !along) || !GameWalk::ScreenRect(list.object, low, high, why) || !Reachable(list, at))
-            continue;
-        // Up (or to the left) by most of the list's height: the rows below come into view.
-        const ios::Point from = down ? ios::Point{std::round(at.x), std::round(low.y + 0.8 * (high.y - low.y))}
-                                     : ios::Point{std::round(low.x + 0.8 * (high.x - low.x)), std::round(at.y)};
-        const ios::Point to = down ? ios::Point{from.x, std::round(low.y + 0.25 * (high.y - low.y))}
-                                   : ios::Point{std::round(low.x + 0.25 * (high.x - low.x)), from.y};
-        char press[64], by[64];
-        std::snprintf(press, sizeof press, "press at %.0f %.0f", from.x, from.y);
-        std::snprintf(by, sizeof by, "move by %.0f %.0f", to.x - from.x, to.y - from.y);
-        plan.moves.push_back(Move::Down(from, press));
-        plan.moves.push_back(Move::Slide(to, by));
-        plan.moves.push_back(Move::Up("release"));
-        plan.what = "swipe " + list.key + " on to the rows beyond its edge";
-        return true;
+        if (leads && PlanListSwipe(plan, list, true))
+            return true;
     }
     return false;
 }

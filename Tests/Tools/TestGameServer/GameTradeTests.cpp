@@ -643,10 +643,15 @@ TEST_F(GameTrade, RolesAndItemsGivenUpLeaveTheStateForWhatTheWindowShowsTheyAreW
     NewPlayer(*c, "Qiao");
     c->Ask(3, 11, Bytes{1, 1}, 3, 11);
     ASSERT_EQ(Role(1, 3).roleId, 310) << "the ten draws' general";
-    // Guan Yu stands in a formation; the lord is the player's own.
-    EXPECT_EQ(c->Ask(4, 2, Bytes{1, 1})[0].payload, Bytes{2});
-    EXPECT_EQ(c->Ask(4, 2, Bytes{1, 0})[0].payload, Bytes{2});
-    EXPECT_EQ(c->Ask(4, 2, Bytes{2, 3, 3})[0].payload, Bytes{2}) << "one role named twice";
+    // Guan Yu stands in a formation; the lord is the player's own; one role named twice. A refusal
+    // says why and answers the request (result 3: nothing removed), which ends the game's wait for it.
+    for (const Bytes& named : {Bytes{1, 1}, Bytes{1, 0}, Bytes{2, 3, 3}})
+    {
+        const std::vector<Frame> refused = c->Ask(4, 2, named);
+        ASSERT_EQ(Pairs(refused), "4,4 4,2") << int(named[1]);
+        EXPECT_EQ(refused[0].payload, Bytes{2});
+        EXPECT_EQ(refused[1].payload, ByteWriter().U8(3).U16(0).Data());
+    }
     // The general of level 1: seven tenths of its level's 250 experience, no soul stones (his star
     // is below his grade).
     const std::vector<Frame> roles = c->Ask(4, 2, Bytes{1, 3}, 4, 4);

@@ -90,10 +90,16 @@ bool OnGiveUpRoles(Request& r)
         const int64_t base = row ? GameContent::Int(*row, "grade") : 0;
         stones += std::max<int64_t>(0, (int64_t{role->rank} - base) * Factor(r.Content(), "gradeFactors", base) * 10);
     }
+    // A refusal says why (4,4) and answers the request itself too (result 3 only marks the role
+    // lists changed), so that the game's wait for it ends.
+    const auto refuse = [&r] {
+        r.Refuse(4, 4, ByteWriter().U8(2));
+        r.Send(4, 2, ByteWriter().U8(3).U16(0));
+    };
     if (!ok)
     {
         r.Note("the roles named cannot be given up");
-        r.Refuse(4, 4, ByteWriter().U8(2));
+        refuse();
         return true;
     }
     for (uint8_t index : indices)
