@@ -330,7 +330,9 @@ Ref<ZorvoEngine::Transform> ModelFrame(const Ref<ZorvoEngine::GameObject>& model
             if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(t); rect)
             {
                 const ZorvoEngine::Rect r = rect->get_rect();
-                if (r.get_width() > 0 && r.get_height() > 0)
+                // A point of the window (a 10 x 10 anchor a group of figures hangs on) holds nothing.
+                constexpr float kPoint = 12.0f;
+                if (r.get_width() > kPoint && r.get_height() > kPoint)
                     frame = t;
             }
         if (t->GetComponent<UIWindow>())

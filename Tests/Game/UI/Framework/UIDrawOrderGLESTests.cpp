@@ -268,6 +268,14 @@ TEST_F(UIDrawOrderGLESTest, EveryWindowsModelIsFittedIntoThePartAboveItsAnchor)
     Ref<GameObject> model = Model(a, 32, 16, 12);
     model->get_transform()->SetParent(anchor->get_transform(), true);
     EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(model).Get(), area->get_transform().Get()) << "the part above the anchor, not the anchor's point";
+    // A group of figures hung on a point of the window (a 10 x 10 anchor) keeps to the part above it.
+    Ref<GameObject> point = UITest::MakeUIObject("FiguresRoot", area, Rect::Make(3, 3, 10, 10));
+    Ref<GameObject> figures = System::New<GameObject>(String::New("Figures"));
+    figures->get_transform()->SetParent(point->get_transform(), false);
+    Ref<GameObject> figure = System::New<GameObject>(String::New("Figure"));
+    figure->get_transform()->SetParent(figures->get_transform(), false);
+    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(figure).Get(), area->get_transform().Get()) << "a point holds nothing";
+    UITest::DestroyNow(point);
 
     DrawCamera();
     EXPECT_EQ(Pixel(21, 16), kGreen) << "the fault: the model over the window beside its part";
