@@ -330,13 +330,14 @@ Ref<ZorvoEngine::Transform> ModelFrame(const Ref<ZorvoEngine::GameObject>& model
             if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(t); rect)
             {
                 const ZorvoEngine::Rect r = rect->get_rect();
-                // A point of the window (a 10 x 10 anchor a group of figures hangs on) holds nothing.
-                constexpr float kPoint = 12.0f;
-                if (r.get_width() > kPoint && r.get_height() > kPoint)
+                // A part too small to hold a figure holds none: a point of the window (a 10 x 10
+                // anchor a group of figures hangs on), a stand under a figure's feet.
+                constexpr float kTooSmall = 48.0f;
+                if (r.get_width() >= kTooSmall && r.get_height() >= kTooSmall)
                     frame = t;
             }
         if (t->GetComponent<UIWindow>())
-            return frame;
+            return frame ? frame : t;
     }
     return nullptr;
 }

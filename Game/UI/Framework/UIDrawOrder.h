@@ -114,8 +114,9 @@ bool ShowSceneParts(const System::Ref<ZorvoEngine::Transform>& layerRoot, bool s
 // when it was scaled or moved.
 bool FitModelInFrame(const System::Ref<ZorvoEngine::GameObject>& model, const System::Ref<ZorvoEngine::Transform>& frame);
 // The frame of a window's 3D model: the model hangs on an anchor (a point of the window), and the
-// frame is the nearest part above that anchor with a rectangle of its own larger than a point (the
-// window's root at the last). Null when the model is in no window.
+// frame is the nearest part above that anchor with a rectangle large enough to hold a figure (48
+// canvas units a side; not a point nor a stand under its feet), the window's root at the last. Null
+// when the model is in no window.
 System::Ref<ZorvoEngine::Transform> ModelFrame(const System::Ref<ZorvoEngine::GameObject>& model);
 // Every window's 3D model is fitted into its frame once it is placed (the model pool calls it after
 // a spawn's caller placed the model). True when it was scaled or moved.

@@ -257,19 +257,23 @@ TEST_F(UIDrawOrderGLESTest, AWindowsModelStaysInsideThePartThatHoldsIt)
 }
 
 // The rule every window's model keeps, whatever window shows it: the model hangs on a point of the
-// window (its anchor) inside the part that holds it (red, 16 x 16 in the middle); the part is found
+// window (its anchor) inside the part that holds it (red, 16 x 16 pixels in the middle); the part is found
 // from the model, the model is fitted into it, and the explorer's reading of both on the screen shows
 // the spill before and none after. A model in no window is left alone.
 TEST_F(UIDrawOrderGLESTest, EveryWindowsModelIsFittedIntoThePartAboveItsAnchor)
 {
     Ref<GameObject> a = Window("WindowA", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
-    Ref<GameObject> area = Picture("ModelRoot", a, Rect::Make(24, 8, 16, 16), ZorvoEngine::Color{1, 0, 0, 1});
-    Ref<GameObject> anchor = UITest::MakeUIObject("ModelHolder", area, Rect::Make(3, 3, 10, 10));
+    // The part: 64 x 64 canvas units drawn at a quarter (16 x 16 pixels); the figure stands on a stand
+    // (64 x 40) inside it, too small to hold it.
+    Ref<GameObject> area = Picture("ModelRoot", a, Rect::Make(24, 8, 64, 64), ZorvoEngine::Color{1, 0, 0, 1});
+    area->get_transform()->set_localScale(Vector3{0.25f, 0.25f, 1});
+    Ref<GameObject> stand = UITest::MakeUIObject("Stand", area, Rect::Make(0, 0, 64, 40));
+    Ref<GameObject> anchor = UITest::MakeUIObject("ModelHolder", stand, Rect::Make(27, 10, 10, 10));
     Ref<GameObject> model = Model(a, 32, 16, 12);
     model->get_transform()->SetParent(anchor->get_transform(), true);
-    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(model).Get(), area->get_transform().Get()) << "the part above the anchor, not the anchor's point";
+    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(model).Get(), area->get_transform().Get()) << "the part above the anchor and its stand";
     // A group of figures hung on a point of the window (a 10 x 10 anchor) keeps to the part above it.
-    Ref<GameObject> point = UITest::MakeUIObject("FiguresRoot", area, Rect::Make(3, 3, 10, 10));
+    Ref<GameObject> point = UITest::MakeUIObject("FiguresRoot", area, Rect::Make(27, 27, 10, 10));
     Ref<GameObject> figures = System::New<GameObject>(String::New("Figures"));
     figures->get_transform()->SetParent(point->get_transform(), false);
     Ref<GameObject> figure = System::New<GameObject>(String::New("Figure"));
