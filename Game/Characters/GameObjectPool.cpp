@@ -278,9 +278,22 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
         co_return;
     if (callback)
         callback(index, e->holder);
+    e = GetEntry(index);
+    if (e == nullptr)
+        co_return;
+    if (e->inUse && !IsDead(e->holder.Get()) && Placed().Installed())
+        Placed()(e->holder);
     if (!e->inUse)
         Release(*e);
 }
+
+Hook<void(const Ref<GameObject>&)>& GameObjectPool::Placed()
+{
+    static Hook<void(const Ref<GameObject>&)> placed{"GameObjectPool", "Placed", "a run without the UI keeps its models where their callers put them"};
+    return placed;
+}
+// Made at load, so that the composition's check finds it before the first call.
+[[maybe_unused]] const bool kPlacedMade = (GameObjectPool::Placed(), true);
 
 // ---- operations ----
 

@@ -6,6 +6,7 @@
 // index; the ones that work on the loaded model also ignore a slot that is not in use.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/Hook.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
@@ -81,6 +82,10 @@ public:
     static System::Ref<System::IEnumerator> CreateSpawnRoutine(int32_t index, System::Ref<ZorvoEngine::Transform> parent,
                                                                System::Ref<EffectDisplayInfo> data, SpawnCallback callback,
                                                                bool show);
+    // What a spawned model is made to keep to once its caller has placed it (the UI keeps a window's
+    // model inside the part of the window that holds it). Installed by the UI framework; a run
+    // without the UI places models as their callers say.
+    static Hook<void(const System::Ref<ZorvoEngine::GameObject>& holder)>& Placed();
     static void SetEntryLocalPosition(int32_t index, float x, float y, float z);
     static void SetEntryLocalEuler(int32_t index, float x, float y, float z);
     static void SetEntryColor(int32_t index, ZorvoEngine::Color colour);

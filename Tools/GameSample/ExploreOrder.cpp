@@ -1,6 +1,7 @@
 #include "Tools/GameSample/ExploreOrder.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace GameExplore
 {
@@ -119,6 +120,23 @@ std::string SceneShowsThrough(const std::vector<DrawnWindow>& hiding, const std:
             if (part.shows && part.layer <= w.layer && w.layer != kOverlayLayer)
                 return "shows through: the scene's " + part.name + " (layer " + std::to_string(part.layer) + ") shows through " + Name(w) +
                        " (layer " + std::to_string(w.layer) + "), which hides the scene";
+    return {};
+}
+
+std::string ModelSpillsOut(const std::vector<ShownModel>& models)
+{
+    constexpr double kSlack = 2.0;
+    const auto box = [](double l, double t, double r, double b) {
+        return "(" + std::to_string(int(std::lround(l))) + "," + std::to_string(int(std::lround(t))) + ")-(" + std::to_string(int(std::lround(r))) +
+               "," + std::to_string(int(std::lround(b))) + ")";
+    };
+    for (const ShownModel& m : models)
+    {
+        const Game::Ui::DrawOrder::ModelInFrame& w = m.where;
+        if (w.left < w.frameLeft - kSlack || w.top < w.frameTop - kSlack || w.right > w.frameRight + kSlack || w.bottom > w.frameBottom + kSlack)
+            return "spills out: window " + std::to_string(m.window) + "'s model " + m.name + " at " + box(w.left, w.top, w.right, w.bottom) +
+                   " reaches outside the part that holds it at " + box(w.frameLeft, w.frameTop, w.frameRight, w.frameBottom);
+    }
     return {};
 }
 

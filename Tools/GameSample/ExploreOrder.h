@@ -79,6 +79,19 @@ struct ScenePart
 // empty.
 std::string SceneShowsThrough(const std::vector<DrawnWindow>& hiding, const std::vector<ScenePart>& parts);
 
+// A window's 3D model where it shows: the window, the model's name and where it and the part of
+// the window that holds it (its frame) lie on the screen.
+struct ShownModel
+{
+    int32_t window = 0;
+    std::string name;
+    Game::Ui::DrawOrder::ModelInFrame where;
+};
+// Spills out: a window's 3D model stays inside the part of the window that holds it (a pixel or two
+// of slack), or it is drawn over the window's parts around it. The fault in words ("spills out:
+// ..."), or empty.
+std::string ModelSpillsOut(const std::vector<ShownModel>& models);
+
 // A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
 // tap on B's own Back, Close or X that puts B away must bring A back in front.
 class WayBackLeads

@@ -3,6 +3,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -454,10 +455,12 @@ private:
     WayBackLeads m_Leads;
     std::string m_DrawnUnder;
     std::string m_ShowsThrough;
+    std::string m_SpillsOut;
     // The shown windows that hide the scene (UIDrawOrder.h, HidesScene), and the scene's parts the
     // UI's layers hold.
     std::vector<DrawnWindow> HidingScene(const std::vector<ShownWindow>& shown);
     std::vector<ScenePart> SceneParts();
+    std::vector<ShownModel> ShownModels();
     std::string m_PartlyUnder;
 
     // Checks.
@@ -903,6 +906,32 @@ std::vector<ScenePart> Explorer::SceneParts()
         }
     }
     return parts;
+}
+
+std::vector<ShownModel> Explorer::ShownModels()
+{
+    std::vector<ShownModel> models;
+    if (!Game::Ui::UIManager::HasInstance())
+        return models;
+    const Ref<ZorvoEngine::Camera> camera = Game::Ui::UIManager::Instance()->GetUICamera();
+    for (int32_t index = 0; index < Game::GameObjectPool::kCount; ++index)
+    {
+        const Game::GameObjectPool::Entry* e = Game::GameObjectPool::GetEntry(index);
+        if (e == nullptr || !e->inUse || !Alive(e->holder.Get()) || !e->holder->get_activeInHierarchy())
+            continue;
+        Ref<ZorvoEngine::Transform> anchor = e->holder->get_transform()->get_parent();
+        Ref<Game::UIWindow> window;
+        for (Ref<ZorvoEngine::Transform> t = anchor; t && !window; t = t->get_parent())
+            window = t->GetComponent<Game::UIWindow>();
+        if (!Alive(window.Get()) || !window->IsShown())
+            continue;
+        ShownModel m;
+        m.window = window->GetWindowId();
+        m.name = NameOf(anchor->get_gameObject());
+        if (Game::Ui::DrawOrder::ModelAndFrameOnScreen(e->holder, camera, m.where))
+            models.push_back(std::move(m));
+    }
+    return models;
 }
 
 void Explorer::NoteFrontTap(const Control& c, bool plain)
@@ -2570,6 +2599,12 @@ void Explorer::CheckScreen()
     if (!through.empty() && through == m_ShowsThrough)
         return Fail("the draw order", through);
     m_ShowsThrough = through;
+    // A window's 3D model stays inside the part of the window that holds it: the same fault a second
+    // apart (not a model caught while its window slides in or its reveal grows it).
+    const std::string spills = ModelSpillsOut(ShownModels());
+    if (!spills.empty() && spills == m_SpillsOut)
+        return Fail("the draw order", spills);
+    m_SpillsOut = spills;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

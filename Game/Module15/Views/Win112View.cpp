@@ -5,7 +5,6 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
-#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -622,9 +621,7 @@ void PlaceModel(const Ref<GameObject>& spawned, ZorvoEngine::Vector3 position, f
         if (const Ref<ZorvoEngine::UI::Image> placeholder = anchor->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>();
             !IsDead(placeholder.Get()))
             ZorvoEngine::BehaviourAPI::set_enabled(placeholder, false);
-        // Inside the area that holds it, not over the window's parts around it.
-        if (const Ref<Transform> area = anchor->get_parent(); !IsDead(area.Get()))
-            Ui::DrawOrder::FitModelInFrame(spawned, area);
+        // (The pool then fits it inside the area that holds it.)
     }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 
 #include <algorithm>
@@ -313,6 +314,66 @@ bool FitModelInFrame(const Ref<ZorvoEngine::GameObject>& model, const Ref<ZorvoE
         changed = true;
     }
     return changed;
+}
+
+Ref<ZorvoEngine::Transform> ModelFrame(const Ref<ZorvoEngine::GameObject>& model)
+{
+    if (!model)
+        return nullptr;
+    Ref<ZorvoEngine::Transform> anchor = model->get_transform()->get_parent();
+    if (!anchor)
+        return nullptr;
+    Ref<ZorvoEngine::Transform> frame;
+    for (Ref<ZorvoEngine::Transform> t = anchor->get_parent(); t; t = t->get_parent())
+    {
+        if (!frame)
+            if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(t); rect)
+            {
+                const ZorvoEngine::Rect r = rect->get_rect();
+                // A part too small to hold a figure holds none: a point of the window (a 10 x 10
+                // anchor a group of figures hangs on), a stand under a figure's feet.
+                constexpr float kTooSmall = 48.0f;
+                if (r.get_width() >= kTooSmall && r.get_height() >= kTooSmall)
+                    frame = t;
+            }
+        if (t->GetComponent<UIWindow>())
+            return frame ? frame : t;
+    }
+    return nullptr;
+}
+
+bool FitModelInItsFrame(const Ref<ZorvoEngine::GameObject>& model)
+{
+    const Ref<ZorvoEngine::Transform> frame = ModelFrame(model);
+    return frame && FitModelInFrame(model, frame);
+}
+
+bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<ZorvoEngine::Camera>& camera, ModelInFrame& out)
+{
+    Ref<ZorvoEngine::RectTransform> frame = System::As<ZorvoEngine::RectTransform>(ModelFrame(model));
+    if (!frame || !camera || !model->get_activeInHierarchy())
+        return false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    if (!ModelBounds(model->get_transform(), x0, y0, x1, y1, any))
+        return false;
+    const ZorvoEngine::Rect r = frame->get_rect();
+    const ZorvoEngine::Vector3 a = frame->TransformPoint(ZorvoEngine::Vector3{r.get_xMin(), r.get_yMin(), 0});
+    const ZorvoEngine::Vector3 b = frame->TransformPoint(ZorvoEngine::Vector3{r.get_xMin() + r.get_width(), r.get_yMin() + r.get_height(), 0});
+    const double width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+    auto screen = [&](float x, float y, double& sx, double& sy) {
+        const ZorvoEngine::Vector3 p = camera->WorldToViewportPoint(ZorvoEngine::Vector3{x, y, 0});
+        sx = p.x * width;
+        sy = (1.0 - p.y) * height;
+    };
+    double ax, ay, bx, by;
+    screen(x0, y0, ax, ay);
+    screen(x1, y1, bx, by);
+    out.left = std::min(ax, bx), out.right = std::max(ax, bx), out.top = std::min(ay, by), out.bottom = std::max(ay, by);
+    screen(std::min(a.x, b.x), std::min(a.y, b.y), ax, ay);
+    screen(std::max(a.x, b.x), std::max(a.y, b.y), bx, by);
+    out.frameLeft = std::min(ax, bx), out.frameRight = std::max(ax, bx), out.frameTop = std::min(ay, by), out.frameBottom = std::max(ay, by);
+    return true;
 }
 
 void SetTakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot, bool takes)

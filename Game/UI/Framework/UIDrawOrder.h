@@ -113,6 +113,23 @@ bool ShowSceneParts(const System::Ref<ZorvoEngine::Transform>& layerRoot, bool s
 // then moved the least that brings them inside it. A model that fits already is left as it is. True
 // when it was scaled or moved.
 bool FitModelInFrame(const System::Ref<ZorvoEngine::GameObject>& model, const System::Ref<ZorvoEngine::Transform>& frame);
+// The frame of a window's 3D model: the model hangs on an anchor (a point of the window), and the
+// frame is the nearest part above that anchor with a rectangle large enough to hold a figure (48
+// canvas units a side; not a point nor a stand under its feet), the window's root at the last. Null
+// when the model is in no window.
+System::Ref<ZorvoEngine::Transform> ModelFrame(const System::Ref<ZorvoEngine::GameObject>& model);
+// Every window's 3D model is fitted into its frame once it is placed (the model pool calls it after
+// a spawn's caller placed the model). True when it was scaled or moved.
+bool FitModelInItsFrame(const System::Ref<ZorvoEngine::GameObject>& model);
+// Where a shown model and its frame lie on the screen, as the UI camera shows them (pixels, y down).
+struct ModelInFrame
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
+};
+// The model's and its frame's screen rectangles; false when the model shows no renderer or is in no
+// window.
+bool ModelAndFrameOnScreen(const System::Ref<ZorvoEngine::GameObject>& model, const System::Ref<ZorvoEngine::Camera>& camera, ModelInFrame& out);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
@@ -149,6 +150,8 @@ void UIManager::Connect()
             return nullptr;
         return ui->m_LayerRoots[static_cast<size_t>(index)]->get_transform();
     };
+    // A window's 3D model stays inside the part of the window that holds it.
+    GameObjectPool::Placed() = [](const Ref<GameObject>& holder) { DrawOrder::FitModelInItsFrame(holder); };
 }
 
 void UIManager::OnDestroy()
@@ -161,6 +164,7 @@ void UIManager::OnDestroy()
     StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);
     HeadDisplay::Layers() = nullptr;
+    GameObjectPool::Placed() = nullptr;
     if (GetSpriteSource() == SpriteSource())
         SetSpriteSource(nullptr);
     if (GetGameUi() == GameUi())

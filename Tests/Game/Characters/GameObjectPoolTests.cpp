@@ -36,6 +36,7 @@ using System::Ref;
 using System::String;
 using ZorvoEngine::Color;
 using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector3;
 
 class PoolSource final : public LoadingTest::Source
 {
@@ -250,6 +251,31 @@ TEST_F(GameObjectPoolTest, InvalidOrUnusedSlotsAndMovingSlots)
     EXPECT_TRUE(GameObjectPool::GetEntry(5)->inUse);
     EXPECT_FALSE(GameObjectPool::GetEntry(2)->inUse);
     EXPECT_EQ(a->get_name()->ToUtf8(), "PoolEntry5");
+}
+
+// A spawned model is handed to what keeps it in place (the UI's frame of its window) after its
+// caller placed it, as the caller left it; a spawn that gave its slot away hands over nothing.
+TEST_F(GameObjectPoolTest, ASpawnedModelIsHandedOnOnceItsCallerPlacedIt)
+{
+    std::vector<std::pair<Ref<GameObject>, Vector3>> placed;
+    GameObjectPool::Placed() = [&placed](const Ref<GameObject>& holder) { placed.push_back({holder, holder->get_transform()->get_localPosition()}); };
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+        2, place->get_transform(), Info(77), [](int32_t, const Ref<GameObject>& holder) { holder->get_transform()->set_localPosition(Vector3{7, 8, -200}); },
+        true));
+    RunFrames(20);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].first.Get(), GameObjectPool::GetEntry(2)->holder.Get());
+    EXPECT_EQ(placed[0].second.x, 7.0f) << "handed on after the caller placed it";
+    EXPECT_EQ(placed[0].second.y, 8.0f);
+
+    // A spawn waiting on a slot that another place took calls back nothing and hands nothing on.
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(0, place->get_transform(), Info(99), nullptr, true));
+    RunFrames(20);
+    Spawn(0, other, 77);
+    RunFrames(150);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1].first->get_transform()->get_parent().Get(), other->get_transform().Get());
+    GameObjectPool::Placed() = nullptr;
 }
 
 // A spawn still waiting for a model that never got ready (its load ended without one) does not call

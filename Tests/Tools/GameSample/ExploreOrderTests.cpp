@@ -197,6 +197,36 @@ TEST(ExploreOrder, HomeStandsInFrontAlsoBeneathTheBlocker)
         EXPECT_EQ(HomeInFront(c.shown, 2), c.home) << c.what;
 }
 
+TEST(ExploreOrder, AWindowsModelStaysInsideThePartThatHoldsIt)
+{
+    // The Recruit card's frame at (440,270)-(585,412).
+    const auto at = [](double l, double t, double r, double b) {
+        Game::Ui::DrawOrder::ModelInFrame w;
+        w.left = l, w.top = t, w.right = r, w.bottom = b;
+        w.frameLeft = 440, w.frameTop = 270, w.frameRight = 585, w.frameBottom = 412;
+        return w;
+    };
+    struct Case
+    {
+        const char* what;
+        Game::Ui::DrawOrder::ModelInFrame where;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"inside", at(490, 280, 535, 385), ""},
+        {"touching the frame's edges, within a pixel", at(439.2, 269.5, 585.8, 412.6), ""},
+        {"planted: the spear over the frame's top", at(495, 262, 535, 385),
+         "spills out: window 73's model ModelHolder at (495,262)-(535,385) reaches outside the part that holds it at (440,270)-(585,412)"},
+        {"planted: wider than the frame", at(420, 280, 600, 385),
+         "spills out: window 73's model ModelHolder at (420,280)-(600,385) reaches outside the part that holds it at (440,270)-(585,412)"},
+        {"planted: below it", at(490, 300, 535, 430),
+         "spills out: window 73's model ModelHolder at (490,300)-(535,430) reaches outside the part that holds it at (440,270)-(585,412)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelSpillsOut({ShownModel{73, "ModelHolder", c.where}}), c.fault) << c.what;
+    EXPECT_EQ(ModelSpillsOut({}), "") << "no model shown";
+}
+
 TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
 {
     const TabPage activities{"137/Tab3", {"137/Go[0]", "137/Go[1]", "137/Reward[0]"}};

@@ -256,6 +256,67 @@ TEST_F(UIDrawOrderGLESTest, AWindowsModelStaysInsideThePartThatHoldsIt)
     EXPECT_EQ(Pixel(38, 16), kGreen);
 }
 
+// The rule every window's model keeps, whatever window shows it: the model hangs on a point of the
+// window (its anchor) inside the part that holds it (red, 16 x 16 pixels in the middle); the part is found
+// from the model, the model is fitted into it, and the explorer's reading of both on the screen shows
+// the spill before and none after. A model in no window is left alone.
+TEST_F(UIDrawOrderGLESTest, EveryWindowsModelIsFittedIntoThePartAboveItsAnchor)
+{
+    Ref<GameObject> a = Window("WindowA", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    // The part: 64 x 64 canvas units drawn at a quarter (16 x 16 pixels); the figure stands on a stand
+    // (64 x 40) inside it, too small to hold it.
+    Ref<GameObject> area = Picture("ModelRoot", a, Rect::Make(24, 8, 64, 64), ZorvoEngine::Color{1, 0, 0, 1});
+    area->get_transform()->set_localScale(Vector3{0.25f, 0.25f, 1});
+    Ref<GameObject> stand = UITest::MakeUIObject("Stand", area, Rect::Make(0, 0, 64, 40));
+    Ref<GameObject> anchor = UITest::MakeUIObject("ModelHolder", stand, Rect::Make(27, 10, 10, 10));
+    Ref<GameObject> model = Model(a, 32, 16, 12);
+    model->get_transform()->SetParent(anchor->get_transform(), true);
+    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(model).Get(), area->get_transform().Get()) << "the part above the anchor and its stand";
+    // A group of figures hung on a point of the window (a 10 x 10 anchor) keeps to the part above it.
+    Ref<GameObject> point = UITest::MakeUIObject("FiguresRoot", area, Rect::Make(27, 27, 10, 10));
+    Ref<GameObject> figures = System::New<GameObject>(String::New("Figures"));
+    figures->get_transform()->SetParent(point->get_transform(), false);
+    Ref<GameObject> figure = System::New<GameObject>(String::New("Figure"));
+    figure->get_transform()->SetParent(figures->get_transform(), false);
+    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(figure).Get(), area->get_transform().Get()) << "a point holds nothing";
+    UITest::DestroyNow(point);
+
+    DrawCamera();
+    EXPECT_EQ(Pixel(21, 16), kGreen) << "the fault: the model over the window beside its part";
+    Game::Ui::DrawOrder::ModelInFrame where;
+    ASSERT_TRUE(Game::Ui::DrawOrder::ModelAndFrameOnScreen(model, camera, where));
+    EXPECT_LT(where.left, where.frameLeft - 2);
+    EXPECT_GT(where.bottom, where.frameBottom + 2);
+
+    EXPECT_TRUE(Game::Ui::DrawOrder::FitModelInItsFrame(model));
+    DrawCamera();
+    EXPECT_EQ(Pixel(21, 16), kBlue);
+    EXPECT_EQ(Pixel(32, 26), kBlue);
+    EXPECT_EQ(Pixel(25, 9), kGreen) << "the model fills its part";
+    EXPECT_EQ(Pixel(38, 22), kGreen);
+    ASSERT_TRUE(Game::Ui::DrawOrder::ModelAndFrameOnScreen(model, camera, where));
+    EXPECT_GE(where.left, where.frameLeft - 0.5);
+    EXPECT_LE(where.right, where.frameRight + 0.5);
+    EXPECT_GE(where.top, where.frameTop - 0.5);
+    EXPECT_LE(where.bottom, where.frameBottom + 0.5);
+    EXPECT_FALSE(Game::Ui::DrawOrder::FitModelInItsFrame(model)) << "a model that fits stays";
+
+    // A model hung straight on the window's root keeps to the window.
+    Ref<GameObject> rootAnchor = UITest::MakeUIObject("RootAnchor", a, Rect::Make(0, 0, 10, 10));
+    Ref<GameObject> onRoot = Model(a, 8, 8, 4);
+    onRoot->get_transform()->SetParent(rootAnchor->get_transform(), true);
+    EXPECT_EQ(Game::Ui::DrawOrder::ModelFrame(onRoot).Get(), a->get_transform().Get());
+    EXPECT_FALSE(Game::Ui::DrawOrder::FitModelInItsFrame(onRoot));
+
+    // Outside every window (a model of the scene parked on a layer): no frame, left as it is.
+    Ref<GameObject> loose = UITest::MakeUIObject("Loose", layer, Rect::Make(0, 0, 10, 10));
+    Ref<GameObject> sceneModel = Model(a, 60, 28, 8);
+    sceneModel->get_transform()->SetParent(loose->get_transform(), true);
+    EXPECT_FALSE(Game::Ui::DrawOrder::ModelFrame(sceneModel));
+    EXPECT_FALSE(Game::Ui::DrawOrder::FitModelInItsFrame(sceneModel));
+    EXPECT_FALSE(Game::Ui::DrawOrder::ModelAndFrameOnScreen(sceneModel, camera, where));
+}
+
 // A window's own tip panel, a later part of the window than the one holding its figure, over the
 // figure: once the window's parts are placed, the panel hides the figure where it covers it, and the
 // figure still stands over the window's own picture beside it.
