@@ -113,21 +113,6 @@ bool Win10View::LoadSkill(uint8_t skillKey)
     return SkillRow.id != 0;
 }
 
-bool Win10View::HasMoreToShow()
-{
-    Win10Ctrl* ctrl = LevelUps();
-    if (!UnlockMode && !ctrl->IsFromUnlockQueue())
-    {
-        const uint8_t skillKey = ctrl->GetSkillKey();
-        if (skillKey != 0 && LoadSkill(skillKey))
-            return true;
-    }
-    if (ctrl->GetUnlockGuide() != 0)
-        return true;
-    const uint8_t featureId = ctrl->GetUnlockFeature();
-    return featureId != 0 && ConfigTables::GetUnlockRow(featureId).id != 0;
-}
-
 void Win10View::ShowIcon(const Ref<System::Object>& sprite)
 {
     if (!Alive(Icon.Get()))
@@ -143,10 +128,6 @@ bool Win10View::ShowUnlock()
     Win10Ctrl* ctrl = LevelUps();
     if (!MainShown())
     {
-        // Only what is still to come waits for the main window: a notice with nothing after its
-        // level panel would open there again just to close itself.
-        if (!HasMoreToShow())
-            return false;
         ctrl->QueueUnlock(false);
         CloseLevelWindow();
         return true;

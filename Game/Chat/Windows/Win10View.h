@@ -87,8 +87,6 @@ private:
     void StopLevelEffect();
     // Looks the level's skill up; false when the level teaches the main role's class none.
     bool LoadSkill(uint8_t skillKey);
-    // Whether the notice has a skill, a feature or a guide still to come after its level panel.
-    bool HasMoreToShow();
     void ShowIcon(const System::Ref<System::Object>& sprite);
     // The main window lays out its entry buttons and opens the menu of the feature's button.
     void OpenFeatureMenu(bool layout);

@@ -248,42 +248,5 @@ TEST_F(LevelUpWindowTest, AnUnlockQueueEntryGoesStraightToItsGuideAndAHiddenMain
     ASSERT_EQ(ctrl->UnlockQueue.size(), 1u) << "the notice waits for the main window";
     EXPECT_EQ(ctrl->UnlockQueue[0].Row.level, 12);
 }
-
-// A level notice tapped away over another window (the stage window after a won battle): only a
-// notice with something still to show waits for the main window; one with nothing after its level
-// panel ends there and does not open again over the main window.
-TEST_F(LevelUpWindowTest, ANoticeTappedAwayOverAnotherWindowWaitsOnlyWithSomethingStillToShow)
-{
-    FillClassSkills();
-    const struct
-    {
-        LevelUpRow row;
-        bool waits;
-        const char* why;
-    } cases[] = {{Level(22, {}), false, "nothing after the level panel"},
-                 {Level(22, {}, 9), false, "a skill key the class has no skill for"},
-                 {Level(22, {}, 3), true, "the class's skill"},
-                 {Level(22, {{5, 0}}), true, "a feature"},
-                 {Level(22, {{0, 7}}), true, "a guide"}};
-    for (const auto& c : cases)
-    {
-        ctrl->UnlockQueue.clear();
-        manager->Open(2, System::Array<int32_t>::New(0));
-        Show(c.row);
-        manager->Close(2, true);
-        const int32_t checksBefore = listChecks;
-        w->ShowUnlockOrFinish();
-        EXPECT_FALSE(Shown(10)) << c.why;
-        EXPECT_EQ(ctrl->UnlockQueue.size(), c.waits ? 1u : 0u) << c.why;
-        EXPECT_EQ(listChecks, checksBefore + (c.waits ? 0 : 1)) << c.why << ": a finished notice runs the list check";
-        manager->Open(2, System::Array<int32_t>::New(0));
-        ctrl->ShowNextUnlock();
-        if (!c.waits)
-        {
-            EXPECT_FALSE(Shown(10)) << c.why << ": nothing opens over the main window";
-        }
-        manager->Close(10, true);
-    }
-}
 } // namespace
 } // namespace ChatViewTest
