@@ -87,7 +87,7 @@ the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest
 button), Screenshot-activity-buy.png the message box offering a locked post (its confirm button),
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
-Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
+Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the drawn general's model and the two icons),
 Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started (its units' cards
 with their head pictures) and its victory, Screenshot-battle-hit.png a strike's burst of sparks on the hit unit
 in the first stage's battle, the formation's unit cards along the lower left. None may show the plain sample's widgets (their
@@ -1532,7 +1532,7 @@ def main():
                 (352, 521, (198, 177, 119), "use button"), (300, 230, (25, 26, 19), "panel")]),
             ("Screenshot-reveal.png", "the reveal screenshot", [
                 (266, 560, (255, 186, 90), "star icon"), (757, 560, (120, 200, 230), "type icon"),
-                (510, 450, (80, 65, 107), "general's robe")])]:
+                (510, 400, (63, 63, 65), "general's coat"), (510, 355, (74, 22, 19), "general's sash")])]:
         path = os.path.join(work, name)
         if not os.path.isfile(path):
             failures.append("no " + name)
