@@ -357,15 +357,15 @@ def main():
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
     # state show. The flags the developer step had sent again hold no task reached, which the
-    # collection's flag (set later) makes the task list count anew; the coins the first stage's
-    # battle won at the end reach the coins task again ("Task done"), whose claim lights the tasks'
-    # badge and with it the sub-panel's aggregate badge; the draw's stays lit by the six tokens the
-    # lord's step left.
+    # collection's flag (set later) makes the task list count anew; the sub-panel's aggregate badge
+    # is lit, and the draw's by the six tokens the lord's step left. The campaign's chest badge stays
+    # off: the first chapter's chest opens only with every star of its stages, and the first stage
+    # has two of its three.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Module3 Win36"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
