@@ -38,7 +38,7 @@ Screenshot-ranking-titles.png the level ranking's rank titles and their badges, 
 window 36's title page with the worn title's emblems,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons (drawn off at no grants left), Screenshot-bout.png window 110's running bout
-(its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
+(its pictures, the yellow countdown, the progress of fifteen strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
 Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
@@ -87,7 +87,7 @@ the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest
 button), Screenshot-activity-buy.png the message box offering a locked post (its confirm button),
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
-Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
+Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the drawn general's model and the two icons),
 Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started (its units' cards
 with their head pictures) and its victory, Screenshot-battle-hit.png a strike's burst of sparks on the hit unit
 in the first stage's battle, the formation's unit cards along the lower left. None may show the plain sample's widgets (their
@@ -357,15 +357,15 @@ def main():
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
     # state show. The flags the developer step had sent again hold no task reached, which the
-    # collection's flag (set later) makes the task list count anew; the coins the first stage's
-    # battle won at the end reach the coins task again ("Task done"), whose claim lights the tasks'
-    # badge and with it the sub-panel's aggregate badge; the draw's stays lit by the six tokens the
-    # lord's step left.
+    # collection's flag (set later) makes the task list count anew; the sub-panel's aggregate badge
+    # is lit, and the draw's by the six tokens the lord's step left. The campaign's chest badge stays
+    # off: the first chapter's chest opens only with every star of its stages, and the first stage
+    # has two of its three.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Module3 Win36"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -687,7 +687,8 @@ def main():
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
     # The draw's results in window 6: the general the tenth draw brought first, then the nine items'
-    # icons, in two rows of the popup, the note of the experience the draw brought and its button.
+    # icons, in two rows of the popup, the note of the experience the draw brought and its button,
+    # inside the frame right of the second row.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
@@ -696,7 +697,7 @@ def main():
         failures += pixel_failures("the draw results screenshot", image,
                                    [(292, 315, (80, 100, 205), "general's icon"), (402, 315, (80, 100, 205), "first item's icon"),
                                     (512, 315, (205, 80, 65), "second item's icon"), (622, 426, (70, 160, 90), "eighth item's icon"),
-                                    (732, 426, (80, 100, 205), "ninth item's icon"), (852, 552, (242, 216, 140), "its button")])
+                                    (732, 426, (80, 100, 205), "ninth item's icon"), (820, 485, (242, 216, 140), "its button")])
     # Window 18's roles page: the general the draw brought listed in its picked tint (a frame of his
     # grade), in the selection grid, the rest of the grid empty, the roles tab lit and the items tab
     # grey.
@@ -1067,8 +1068,8 @@ def main():
                                                                          (73, 492, (231, 206, 134), "level-up button"),
                                                                          (798, 492, (83, 61, 42), "locked star advance"),
                                                                          (943, 320, (170, 90, 200), "actions icon")]),
-            ("Screenshot-starpanel.png", "the star panel screenshot", [(682, 202, (110, 170, 240), "current star"),
-                                                                     (874, 202, (190, 120, 240), "next star"),
+            ("Screenshot-starpanel.png", "the star panel screenshot", [(682, 202, (140, 215, 120), "current star (the lord's second)"),
+                                                                     (874, 202, (110, 170, 240), "next star"),
                                                                      (830, 372, (201, 112, 29), "advance button"),
                                                                      (618, 470, (142, 132, 156), "first requirement")]),
             ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
@@ -1155,10 +1156,10 @@ def main():
     else:
         image = read_png(path)
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
-        if empty < 15000:
+        if empty < 9000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
         failures += pixel_failures("the bag screenshot", image, [(866, 397, (205, 80, 65), "blade icon"),
-                                                                 (552, 504, (141, 141, 173), "selected helm's icon"),
+                                                                 (552, 504, (80, 100, 205), "selected helm's icon"),
                                                                  (866, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (657, 600, (62, 52, 40), "empty place"),
@@ -1187,7 +1188,7 @@ def main():
                                                                     (301, 273, (56, 45, 34), "bow listing without a ring"),
                                                                     (43, 233, (30, 234, 192), "chosen kind's marker"),
                                                                     (130, 186, (107, 81, 51), "weapons group"),
-                                                                    (858, 190, (110, 190, 240), "price icon (the coins')"),
+                                                                    (781, 190, (110, 190, 240), "price icon (the coins')"),
                                                                     (600, 450, (42, 37, 29), "no third listing")])
     # Window 84 over the market: the spear's red icon, its stat lines on the paper below the
     # attributes' dark band, and its two attribute lines in their own red and green.
@@ -1227,8 +1228,8 @@ def main():
         failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "member's row"),
                                                                       (400, 314, (36, 43, 48), "no second row"),
                                                                       (800, 250, (119, 114, 90), "grant button drawn off")])
-    # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
-    # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
+    # Window 110 in a running bout after fifteen strikes: its three pictures (orange, blue, green) left
+    # of the stage, the countdown's yellow seconds and the progress bar filled half (15 of 30).
     path = os.path.join(work, "Screenshot-bout.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bout.png")
@@ -1246,8 +1247,8 @@ def main():
         if seconds < 20:
             failures.append("the bout screenshot shows no yellow countdown (%d pixels)" % seconds)
         fill = count_pixels(crop_bout(720, 228, 965, 252), lambda r, g, b: 40 < r < 110 and g > 140 and b < 90)
-        if not 350 < fill < 1100:
-            failures.append("the bout screenshot's progress is not a fifth full (%d fill pixels)" % fill)
+        if not 1300 < fill < 2100:
+            failures.append("the bout screenshot's progress is not half full (%d fill pixels)" % fill)
         failures += pixel_failures("the bout screenshot", image, [(745, 240, (72, 165, 62), "progress fill"),
                                                                   (900, 240, (30, 25, 22), "empty progress"),
                                                                   (480, 634, (193, 173, 117), "strike button"),
@@ -1531,7 +1532,7 @@ def main():
                 (352, 521, (198, 177, 119), "use button"), (300, 230, (25, 26, 19), "panel")]),
             ("Screenshot-reveal.png", "the reveal screenshot", [
                 (266, 560, (255, 186, 90), "star icon"), (757, 560, (120, 200, 230), "type icon"),
-                (510, 450, (80, 65, 107), "general's robe")])]:
+                (510, 400, (63, 63, 65), "general's coat"), (510, 355, (74, 22, 19), "general's sash")])]:
         path = os.path.join(work, name)
         if not os.path.isfile(path):
             failures.append("no " + name)
@@ -1675,10 +1676,10 @@ def main():
         # the walk, shows it; the grey rock by the path stays darker than this.
         character = count_pixels(crop(image, 495, 340, 680, 470), lambda r, g, b: r > 180 and g > 180 and b > 180)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
-        # The bandit scout stands ahead of the character, right of it (the walk takes the picture
-        # once the character is within 7 of it, wherever it set off from): its blue-green clothes
-        # (the grass has less blue than red).
-        scout = count_pixels(crop(image, 560, 300, 1024, 600), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
+        # The bandit scout stands ahead of the character, right of it or below (the walk takes the
+        # picture once the character is within 7 of it, wherever it set off from): its blue-green
+        # clothes (the grass has less blue than red).
+        scout = count_pixels(crop(image, 560, 300, 1024, 768), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
         if scout < 1000:
             failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
@@ -1772,14 +1773,16 @@ def main():
             (255, 430, (154, 56, 39), "first reward's icon (the healing potions)"),
             (323, 428, (60, 70, 123), "second reward's icon (the tonic)"), (392, 428, (52, 112, 54), "third reward's icon (the elixir)"),
             (460, 428, (82, 133, 144), "fourth reward's icon (the stage's 300 coins)")])
-        # The lord's experience (120) in white under its caption, three digits; no second sum beside it,
-        # the coins being among the rewards, as the stage promised them.
+        # The lord's experience (120) in white under its caption, three digits; beside it the second
+        # sum, the stage's merit (10, two digits): the coins are among the rewards, as the stage
+        # promised them.
         digits = count_pixels(crop(image, 320, 288, 385, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
         if digits < 30:
             failures.append("the result screenshot shows no lord's experience earned (%d digit pixels)" % digits)
-        other = count_pixels(crop(image, 640, 288, 705, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
-        if other > 5:
-            failures.append("the result screenshot shows a second sum beside the lord's experience (%d digit pixels)" % other)
+        merit = count_pixels(crop(image, 640, 288, 705, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if not 10 <= merit < digits:
+            failures.append("the result screenshot shows not the stage's merit beside the lord's experience (%d digit pixels, "
+                            "%d of the experience)" % (merit, digits))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

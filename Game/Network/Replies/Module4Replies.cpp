@@ -221,7 +221,10 @@ void NetManager::OnMsg_4_10(NetMessage& m)
     player->SetMainRoleLevelExp(record);
     if (record.Level != oldLevel)
     {
-        EventHub::Instance()->DispatchServerValue(ServerValue{record.Level, 0, static_cast<int32_t>(record.Exp)});
+        // Only a level above the one held is a level reached: a lower one is the server putting
+        // right what it told before, and announcing it would show the notice of a level twice.
+        if (record.Level > oldLevel)
+            EventHub::Instance()->DispatchServerValue(ServerValue{record.Level, 0, static_cast<int32_t>(record.Exp)});
         ConditionWatchCtrl::Instance()->Check(6, record.Level);
         player->RefreshRoleDetail(0);
         Win88Ctrl::Instance()->secondRowModel.SetPreviousLevel(oldLevel);

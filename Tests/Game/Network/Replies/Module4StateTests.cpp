@@ -208,8 +208,16 @@ TEST_F(Module4StateTest, LevelRecords)
     // A record cut short does nothing.
     Deliver(4, 10, ByteWriter().U16(9));
     EXPECT_EQ(Player()->GetLevel(), 5);
+    // A lower level (the server putting right what it told before) is stored and refreshes what a
+    // level change does, but is no level reached; the level after it is one again.
+    Deliver(4, 10, ByteWriter().U16(3).U32(10));
+    EXPECT_EQ(Player()->GetLevel(), 3);
+    EXPECT_EQ(Win88Ctrl::Instance()->secondRowModel.GetPreviousLevel(), 5);
+    EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshPlayerInfo(true)", "MainMenuView.RefreshLevel()"}));
+    Deliver(4, 10, ByteWriter().U16(5).U32(20));
+    TakeCalls();
     EventHub::Instance()->RemoveServerValueListener(&levels);
-    EXPECT_EQ(levels.seen, (std::vector<std::pair<int, int>>{{5, 120}})) << "the hub hears of a new level only";
+    EXPECT_EQ(levels.seen, (std::vector<std::pair<int, int>>{{5, 120}, {5, 20}})) << "the hub hears of a level reached only";
 
     // Other roles' level records; role 0 needs the main window.
     Deliver(4, 11, ByteWriter().U16(2).U16(4).U16(20).U32(1).U16(0).U16(6).U32(2));
