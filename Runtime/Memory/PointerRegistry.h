@@ -1,7 +1,7 @@
 #pragma once
 // Exact record of handed-out pointers: a radix tree over the address with one bit per 16-byte unit,
 // so that an allocator can answer whether it owns a pointer without touching the block.
-//   window: bits 32-63, compared with up to 5 recorded values (window 0 is the low 4 GB)
+//   window: bits 32-63, compared with up to kWindowCount recorded values (window 0 is the low 4 GB)
 //   level 1: bits 25-31 (128), level 2: bits 18-24 (128), level 3: bits 13-17 (32)
 //   leaf: bits 9-12 select one of 16 32-bit words, bits 4-8 the bit in it
 // Not thread-safe: the owning allocator locks around it.
@@ -24,7 +24,12 @@ public:
     bool Remove(const void* ptr);
     bool Contains(const void* ptr);
 
-    static constexpr int kWindowCount = 5;
+    // A device's heap lies within a few 4 GB windows; here the C library spreads it over the
+    // address space (the break area beside the program, thread arenas and mapped blocks below the
+    // libraries, each of them crossing window boundaries as it grows), so that a process with a
+    // few dozen threads needs four or five windows above the low one at start-up already. Eight
+    // above the low one keep every pointer in the tree.
+    static constexpr int kWindowCount = 9;
     static constexpr size_t kLevel1Size = 1032;
     static constexpr size_t kLevel2Size = 1032;
     static constexpr size_t kLevel3Size = 264;
@@ -56,7 +61,7 @@ private:
     int FindWindow(uintptr_t address, bool create);
     void* NewTable(size_t bytes, size_t charged);
 
-    // Pointers outside the five windows: open addressing, 0 empty, 1 removed.
+    // Pointers outside the windows: open addressing, 0 empty, 1 removed.
     bool SpillInsert(uintptr_t address);
     void SpillRemove(uintptr_t address);
     bool SpillContains(uintptr_t address) const;

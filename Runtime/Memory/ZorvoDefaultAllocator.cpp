@@ -18,7 +18,7 @@ void ReportWindowsExhausted()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // AddressSanitizer's allocator serves each size class from its own region tens of gigabytes
     // apart, and the thread sanitizer's heap lies far above the windows, so any process runs past
-    // the five windows at once: the report would only describe the sanitizer's address layout, not
+    // the windows at once: the report would only describe the sanitizer's address layout, not
     // this program's memory. Pointers are still recorded exactly.
     return;
 #else

@@ -239,21 +239,22 @@ TEST(PointerRegistry, WindowsLeavesAndOverhead)
     registry.Remove((void*)(base + 16));
     EXPECT_EQ(overhead, withLeaf - PointerRegistry::kLeafSize); // the empty leaf went back
 
-    // low 4 GB use window 0; four more 4 GB windows can be recorded, a sixth cannot
+    // low 4 GB use window 0; the other windows can be recorded (one holds 0x7f00 already), one
+    // more cannot
     EXPECT_TRUE(registry.Insert((void*)0x10000));
-    for (uintptr_t high = 1; high <= 3; ++high)
+    for (uintptr_t high = 1; high <= PointerRegistry::kWindowCount - 2; ++high)
         EXPECT_TRUE(registry.Insert((void*)((high << 32) | 0x100)));
-    // a sixth window is refused, and the pointer is still recorded exactly outside the tree
-    void* outside = (void*)((uintptr_t(9) << 32) | 0x100);
+    // a window more is refused, and the pointer is still recorded exactly outside the tree
+    void* outside = (void*)((uintptr_t(PointerRegistry::kWindowCount + 4) << 32) | 0x100);
     EXPECT_FALSE(registry.Insert(outside));
     EXPECT_TRUE(registry.Contains(outside));
     EXPECT_FALSE(registry.Contains((void*)((uintptr_t(9) << 32) | 0x110)));
     for (uintptr_t i = 1; i <= 200; ++i)
-        registry.Insert((void*)((uintptr_t(10) << 32) | (i << 4)));
+        registry.Insert((void*)((uintptr_t(PointerRegistry::kWindowCount + 5) << 32) | (i << 4)));
     for (uintptr_t i = 1; i <= 200; i += 2)
-        registry.Remove((void*)((uintptr_t(10) << 32) | (i << 4)));
-    EXPECT_FALSE(registry.Contains((void*)((uintptr_t(10) << 32) | (1 << 4))));
-    EXPECT_TRUE(registry.Contains((void*)((uintptr_t(10) << 32) | (2 << 4))));
+        registry.Remove((void*)((uintptr_t(PointerRegistry::kWindowCount + 5) << 32) | (i << 4)));
+    EXPECT_FALSE(registry.Contains((void*)((uintptr_t(PointerRegistry::kWindowCount + 5) << 32) | (1 << 4))));
+    EXPECT_TRUE(registry.Contains((void*)((uintptr_t(PointerRegistry::kWindowCount + 5) << 32) | (2 << 4))));
     registry.Remove(outside);
     EXPECT_FALSE(registry.Contains(outside));
     EXPECT_TRUE(registry.Contains((void*)0x10000));
