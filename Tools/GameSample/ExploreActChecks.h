@@ -39,6 +39,10 @@ private:
     double m_At = 0;
 };
 
+// Whether a control's words name what it does on its own (Upgrade, Buy, Use, Claim): in a row of a
+// list such a control is the row's action, whose tap acts on its row rather than choosing it.
+bool NamesAnAction(const std::string& words);
+
 // A close that sends: a window's own way back (Back, Close, X) tapped while nothing was changed in
 // the window since it opened or since it last sent a request that spends, claims or changes (a card
 // left untouched, or just saved) must send no such request: it would tell the server what it has.

@@ -1701,7 +1701,8 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
 {
     std::vector<const Control*> rows;
     for (const Control& c : controls)
-        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c))
+        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c) &&
+            !NamesAnAction(LabelOf(c.object)))
             rows.push_back(&c);
     if (rows.empty())
         return false;

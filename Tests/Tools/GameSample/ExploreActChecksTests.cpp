@@ -65,6 +65,15 @@ TEST(ExploreActChecks, AChosenRowsActionActsOrSaysWhy)
     }
 }
 
+TEST(ExploreActChecks, ARowsOwnActionIsNoChoiceOfItsRow)
+{
+    // A skill row's Upgrade acts on its row; the row's icon or name chooses it.
+    for (const char* action : {"Upgrade", "Up", "Learn", "Buy 20", "Use", "Claim", "Level up"})
+        EXPECT_TRUE(NamesAnAction(action)) << action;
+    for (const char* choice : {"", "Fireball", "Lv 3", "Zhang Fei", "Update notes", "Usual", "Buyer"})
+        EXPECT_FALSE(NamesAnAction(choice)) << choice;
+}
+
 CloseSendsCheck Judging()
 {
     CloseSendsCheck check;
