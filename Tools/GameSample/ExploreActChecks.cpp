@@ -91,6 +91,9 @@ void CloseSendsCheck::Settle()
 
 void CloseSendsCheck::Acted(int32_t window)
 {
+    // What goes out once the person acts again is that action's (a Buy tapped a moment after the
+    // Back that brought its window again), not the close's.
+    m_Open = false;
     Settle();
     if (window == 0 && !m_Shown.empty())
         window = *m_Shown.rbegin();

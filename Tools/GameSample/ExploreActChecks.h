@@ -60,7 +60,8 @@ public:
     // The windows shown now and those the navigation keeps beneath them until the way back: a
     // window that opens anew, from neither, holds what it was given.
     void Shown(const std::set<int32_t>& shown, const std::set<int32_t>& beneath);
-    // The person acts in the window (0: the front one); what the last action did is settled first.
+    // The person acts in the window (0: the front one); what the last action did is settled first,
+    // and a close judged till now is judged no longer: what goes out from now is this action's.
     void Acted(int32_t window);
     // The last action only showed more of its window: it changed nothing.
     void Revealed();

@@ -143,6 +143,18 @@ TEST(ExploreActChecks, ACloseOfAWindowLeftAsItWasSendsNothing)
         EXPECT_EQ(check.Sent({10, 16}, 11.3), "");
     }
     {
+        // The uses window's Back brings the market again and the person taps its Buy 0.4 s later:
+        // the purchase is the Buy's, not the close's.
+        CloseSendsCheck check;
+        check.SetJudged({{{9, 3}, "Win74Ctrl::SendBuy"}});
+        check.Shown({85}, {74, 2});
+        check.Closed("85/UsesBack", 85, 30.0);
+        check.Shown({74}, {2});
+        check.Acted(74);
+        EXPECT_FALSE(check.Judging());
+        EXPECT_EQ(check.Sent({9, 3}, 30.5), "");
+    }
+    {
         // A window opened anew holds what it was given: a change made before it closed is gone.
         CloseSendsCheck check = Judging();
         check.Shown({137}, {2});
