@@ -10,7 +10,11 @@
   fails too;
 - every text a live box or notice shows by a fixed id has its text row in the content, and so has
   every text an answer's code reaches (a function of its codes' texts, a table of them, the shared
-  words of a refusal without a text of its own): those missing are listed as a table.
+  words of a refusal without a text of its own): those missing are listed as a table;
+- every text a table row of the content names (a ...TextId field, the unnamed fields of
+  RAW_TEXT_FIELDS, a family's mapped text of MAPPED_TEXTS), every text the code works out an id of
+  (CODE_TEXT_RANGES) has its text row, and every row the code asks for by a fixed id
+  (ROWS_THE_CODE_NAMES) is in the content.
 
 A window id that the code reads from a table, a script or a reply is reported unless its site is
 one of DATA_WINDOWS, which names where its ids come from. Exit code 0 when all holds.
