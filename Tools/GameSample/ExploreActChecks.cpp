@@ -1,6 +1,7 @@
 #include "Tools/GameSample/ExploreActChecks.h"
 
 #include <cstdio>
+#include <regex>
 
 namespace GameExplore
 {
@@ -24,6 +25,15 @@ void ChosenRowCheck::ActionTapped(const std::string& row, const std::string& act
     m_Window = window;
     m_Before = before;
     m_At = now;
+}
+
+bool NamesAnAction(const std::string& words)
+{
+    static const std::regex actions(
+        R"((^|[^A-Za-z])(Upgrade|Up|Level up|Learn|Buy|Sell|Use|Claim|Collect|Receive|Take|Draw|Train|Advance|Enhance|Evolve|Craft|)"
+        R"(Compose|Equip|Wear|Remove|Replace|Swap|Redeem|Sign|Accept|Reject|Delete|Send|Join|Apply|Visit|Add|Hand in)([^A-Za-z]|$))",
+        std::regex::icase);
+    return std::regex_search(words, actions);
 }
 
 std::string ChosenRowCheck::Frame(const ScreenState& s, double now)
@@ -81,6 +91,9 @@ void CloseSendsCheck::Settle()
 
 void CloseSendsCheck::Acted(int32_t window)
 {
+    // What goes out once the person acts again is that action's (a Buy tapped a moment after the
+    // Back that brought its window again), not the close's.
+    m_Open = false;
     Settle();
     if (window == 0 && !m_Shown.empty())
         window = *m_Shown.rbegin();

@@ -39,6 +39,10 @@ private:
     double m_At = 0;
 };
 
+// Whether a control's words name what it does on its own (Upgrade, Buy, Use, Claim): in a row of a
+// list such a control is the row's action, whose tap acts on its row rather than choosing it.
+bool NamesAnAction(const std::string& words);
+
 // A close that sends: a window's own way back (Back, Close, X) tapped while nothing was changed in
 // the window since it opened or since it last sent a request that spends, claims or changes (a card
 // left untouched, or just saved) must send no such request: it would tell the server what it has.
@@ -56,7 +60,8 @@ public:
     // The windows shown now and those the navigation keeps beneath them until the way back: a
     // window that opens anew, from neither, holds what it was given.
     void Shown(const std::set<int32_t>& shown, const std::set<int32_t>& beneath);
-    // The person acts in the window (0: the front one); what the last action did is settled first.
+    // The person acts in the window (0: the front one); what the last action did is settled first,
+    // and a close judged till now is judged no longer: what goes out from now is this action's.
     void Acted(int32_t window);
     // The last action only showed more of its window: it changed nothing.
     void Revealed();

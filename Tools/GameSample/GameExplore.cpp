@@ -1135,7 +1135,11 @@ ControlDeeds Explorer::Deeds(const Control& c, const Ref<GameObject>& root)
     ControlDeeds deeds;
     // Seen closing its window, and leading to no other window (this run or one before).
     deeds.closedItsWindow = m_ClosedItsWindow.count(c.key) != 0 && m_Map.ledTo.count(c.key) == 0;
-    // Its rectangle over the whole of its window's, within a couple of points.
+    // Its rectangle over the whole of its window's, within a couple of points: a full-window
+    // Continue is a part of its window, never the window itself, whose background takes the taps on
+    // what lies on it (window 112's prize model) and closes nothing.
+    if (c.object.Get() == root.Get())
+        return deeds;
     std::string why;
     ios::Point low, high, windowLow, windowHigh;
     if (GameWalk::ScreenRect(c.object, low, high, why) && GameWalk::ScreenRect(root, windowLow, windowHigh, why) &&
@@ -2007,7 +2011,8 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
 {
     std::vector<const Control*> rows;
     for (const Control& c : controls)
-        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c))
+        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c) &&
+            !NamesAnAction(LabelOf(c.object)))
             rows.push_back(&c);
     if (rows.empty())
         return false;
@@ -3111,6 +3116,10 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
     // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
     // answer their drags and keys, not a tap.
     if (!c.click || c.input || c.slider || c.window == kSceneTouchWindow)
+        return true;
+    // A window's own background takes the taps on what lies on it: a tap on an empty part of it is
+    // a tap beside the controls.
+    if (c.key.find('/') == std::string::npos)
         return true;
     // A tab, or a choice among several, already chosen shows what it shows.
     if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))

@@ -10,7 +10,11 @@
   fails too;
 - every text a live box or notice shows by a fixed id has its text row in the content, and so has
   every text an answer's code reaches (a function of its codes' texts, a table of them, the shared
-  words of a refusal without a text of its own): those missing are listed as a table.
+  words of a refusal without a text of its own): those missing are listed as a table;
+- every text a table row of the content names (a ...TextId field, the unnamed fields of
+  RAW_TEXT_FIELDS, a family's mapped text of MAPPED_TEXTS), every text the code works out an id of
+  (CODE_TEXT_RANGES) has its text row, and every row the code asks for by a fixed id
+  (ROWS_THE_CODE_NAMES) is in the content.
 
 A window id that the code reads from a table, a script or a reply is reported unless its site is
 one of DATA_WINDOWS, which names where its ids come from. Exit code 0 when all holds.
@@ -48,8 +52,43 @@ ROW_TEXTS = [("RoleRow", "type", 20463, range(0, 9), "GetRoleTypeName"),
              ("RoleRow", "category", 20189, range(1, 1000), "GetCategoryName")]
 
 
+# Text ids a table row holds in the fields its layout leaves unnamed, and what shows each (a field
+# named ...TextId holds one wherever it is).
+RAW_TEXT_FIELDS = {"Win106Row": {"value3": "window 106's ranking name", "value4": "its description",
+                                 "value7": "its score line", "value8": "its second value line"}}
+# A field named so that is the base its family's texts are counted from, not a text.
+TEXT_BASES = {("EnumTextRow", "baseTextId")}
+
+# Texts a row names through a family of mapped texts (the EnumTextRow of the family: its base text
+# plus the field's value, ConfigTables::GetMappedText): (table, field, family, what shows it).
+MAPPED_TEXTS = [("Win106Row", "value2", 7, "window 106's group header")]
+
+# Texts the code names by an id it works out, and what shows them: each must have its text row.
+CODE_TEXT_RANGES = [
+    (range(21049, 21054), "window 73's tip panel's first line (DrawWindow::PickTipText)"),
+    (range(20112, 20117), "window 73's tip panel's second line, the first's id less 937 (DrawWindow::ShowTipPanel)"),
+    (range(20094, 20099), "window 73's pool names (DrawWindow::PoolNameText)"),
+]
+
+# Rows the code asks for by a fixed id, which the content must have (a missing one is all zero, its
+# texts text 0 and its mapped texts the family's base): (table, id, what asks for it).
+ROWS_THE_CODE_NAMES = [
+    ("Win106Row", 51, "window 130's Rankings (Win130View::OnOpenWindow106)"),
+    ("Win106Row", 52, "window 125's Rankings (Win125View::OnOpenWindow106)"),
+]
+
+
+def content_rows(content, table):
+    rows = []
+    for _, node, _ in sample_reach.content_objects(content):
+        if isinstance(node.get(table), list):
+            rows.extend(r for r in node[table] if isinstance(r, dict))
+    return rows
+
+
 def row_text_failures(content, texts):
-    """The texts a table row of the content names through ROW_TEXTS that have no text row."""
+    """The texts a table row of the content names (ROW_TEXTS, a ...TextId field, RAW_TEXT_FIELDS,
+    MAPPED_TEXTS) that have no text row."""
     found = []
     for _, node, _ in sample_reach.content_objects(content):
         for table, field, base, values, shows in ROW_TEXTS:
@@ -58,7 +97,35 @@ def row_text_failures(content, texts):
                 if isinstance(value, int) and value in values and base + value not in texts:
                     found.append("%s %s's %s %d names text %d (%s), which has no text row" %
                                  (table, row.get("id"), field, value, base + value, shows))
+        for table, rows in node.items():
+            if not table.endswith("Row") or table == "TextRow" or not isinstance(rows, list):
+                continue
+            raw = RAW_TEXT_FIELDS.get(table, {})
+            for row in (r for r in rows if isinstance(r, dict)):
+                for field, value in row.items():
+                    named = field.lower().endswith("textid") and (table, field) not in TEXT_BASES
+                    if (named or field in raw) and isinstance(value, int) and value and value not in texts:
+                        found.append("%s %s's %s names text %d (%s), which has no text row" %
+                                     (table, row.get("id"), field, value, raw.get(field, "a text id")))
+    bases = {r.get("family"): r.get("baseTextId", 0) for r in content_rows(content, "EnumTextRow")}
+    for table, field, family, shows in MAPPED_TEXTS:
+        for row in content_rows(content, table):
+            text = bases.get(family, 0) + row.get(field, 0)
+            if family not in bases or text not in texts:
+                found.append("%s %s's %s %d names mapped text %d of family %d (%s), which has no text row" %
+                             (table, row.get("id"), field, row.get(field, 0), text, family, shows))
     return found
+
+
+def code_range_failures(texts):
+    """The texts of CODE_TEXT_RANGES that have no text row."""
+    return ["text %d (%s) has no text row" % (text, shows) for ids, shows in CODE_TEXT_RANGES for text in ids if text not in texts]
+
+
+def named_row_failures(content):
+    """The rows of ROWS_THE_CODE_NAMES that the content lacks."""
+    return ["%s %d, which %s asks for, is not in the content: its texts would be missing" % (table, key, asks)
+            for table, key, asks in ROWS_THE_CODE_NAMES if not any(r.get("id") == key for r in content_rows(content, table))]
 
 
 def failures(root, content, scenario):
@@ -99,7 +166,7 @@ def failures(root, content, scenario):
     how = {}
     texts, _ = sample_reach.box_texts(sources, live, how)
     rows = sample_reach.sample_texts(content)
-    found += row_text_failures(content, rows)
+    found += row_text_failures(content, rows) + named_row_failures(content) + code_range_failures(rows)
     missing = []
     for text in sorted(texts):
         if text not in rows:

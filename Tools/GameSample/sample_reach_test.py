@@ -7,6 +7,7 @@ a dialog shortcut that shares its name with a window's function of text ids.
 
     sample_reach_test.py
 """
+import json
 import os
 import shutil
 import sys
@@ -317,6 +318,47 @@ class RowTexts(unittest.TestCase):
                              ["RoleRow 402's type 4 names text 20467 (GetRoleTypeName), which has no text row"])
         finally:
             shutil.rmtree(folder)
+
+    def test_every_text_a_row_names_and_every_row_the_code_names_is_there(self):
+        import check_sample_reach  # noqa: E402
+        texts = [{"id": 97901, "text": "Heroes"}, {"id": 97902, "text": "Arenas"}, {"id": 97103, "text": "Challenge"},
+                 {"id": 97104, "text": "Contest"}, {"id": 97124, "text": "{0} points"}, {"id": 30001, "text": "Sword"}]
+
+        def ranking(key, group, name):
+            return {"id": key, "value2": group, "value3": name, "value4": 0, "value7": 97124, "value8": 0}
+        whole = [ranking(51, 2, 97103), ranking(52, 2, 97104)]
+        cases = [
+            ("all there", whole, [], []),
+            ("a ranking's name", [ranking(51, 2, 97105), whole[1]], [],
+             ["Win106Row 51's value3 names text 97105 (window 106's ranking name), which has no text row"]),
+            ("a group header", [whole[0], ranking(52, 3, 97104)], [],
+             ["Win106Row 52's value2 3 names mapped text 97903 of family 7 (window 106's group header), which has no text row"]),
+            ("a row the code names", whole[:1], [],
+             ["Win106Row 52, which window 125's Rankings (Win125View::OnOpenWindow106) asks for, is not in the content: "
+              "its texts would be missing"]),
+            ("a ...TextId field", whole, [{"id": 7, "nameTextId": 30001, "descTextId": 30002}],
+             ["ItemRow 7's descTextId names text 30002 (a text id), which has no text row"]),
+        ]
+        for what, rows, items, expected in cases:
+            with self.subTest(what):
+                folder = tempfile.mkdtemp()
+                try:
+                    with open(os.path.join(folder, "ranking.json"), "w") as f:
+                        json.dump({"tables": {"Win106Row": rows, "ItemRow": items, "TextRow": texts,
+                                              "EnumTextRow": [{"family": 7, "baseTextId": 97900}]}}, f)
+                    found = (check_sample_reach.row_text_failures(folder, sample_reach.sample_texts(folder)) +
+                             check_sample_reach.named_row_failures(folder))
+                    self.assertEqual(found, expected)
+                finally:
+                    shutil.rmtree(folder)
+
+    def test_the_texts_the_code_works_out_need_their_rows(self):
+        import check_sample_reach  # noqa: E402
+        texts = {t for ids, _ in check_sample_reach.CODE_TEXT_RANGES for t in ids}
+        self.assertEqual(check_sample_reach.code_range_failures(texts), [])
+        self.assertEqual(check_sample_reach.code_range_failures(texts - {20113}),
+                         ["text 20113 (window 73's tip panel's second line, the first's id less 937 "
+                          "(DrawWindow::ShowTipPanel)) has no text row"])
 
 
 if __name__ == "__main__":

@@ -221,6 +221,10 @@ void ActivitySlotPanel::OnRerollPrice(bool ok)
         SetText(label, GameText::GetTextWith(kRerollLabel, static_cast<int64_t>(Mod3Sub30Ctrl::Instance()->GetCountA(kRerollAction))));
     if (Ref<Image> image = reroll->GetComponent<Image>(); image.Get())
         SetSprite(image, NamedSprite(selectedState == 1 ? kHighlightButton : kGreyButton));
+    // Only a slot that offers its stages rerolls them: on any other the grey button takes no tap,
+    // rather than taking one and doing nothing.
+    if (Ref<Button> button = reroll->GetComponent<Button>(); button.Get())
+        button->set_interactable(selectedState == 1);
     Listen(reroll->GetComponent<Button>(), [this] { Reroll(); });
 }
 

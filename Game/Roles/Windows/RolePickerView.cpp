@@ -17,6 +17,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Selectable.h"
 #include "Game/Roles/RoleListFilter.h"
@@ -165,6 +166,10 @@ void RolePickerView::FillItems()
         if (!IsDead(slot.icon.Get()))
             slot.icon->get_rectTransform()->set_sizeDelta(
                 ZorvoEngine::Vector2{filled ? 65.0f : 40.0f, filled ? 65.0f : 47.0f});
+        // An empty slot has no tip to show: it takes no tap rather than taking one and doing nothing.
+        if (!IsDead(slot.frame.Get()))
+            if (Ref<ZorvoEngine::UI::Button> button = slot.frame->GetComponent<ZorvoEngine::UI::Button>(); !IsDead(button.Get()))
+                button->set_interactable(filled);
     }
 }
 

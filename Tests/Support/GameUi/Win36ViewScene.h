@@ -82,6 +82,11 @@ inline System::Ref<PlayerInfoView> MakeView(const System::Ref<ZorvoEngine::GameO
     view->emptyHint = ViewTest::Node("EmptyHint", view->tab0Root);
     view->listGroup = ViewTest::Node("ListGroup", view->tab0Root);
     view->progressBar = Part<Image>("Bar", view->tab0Root);
+    // The reroll button: its picture, its button and its label.
+    Ref<Image> reroll = Part<Image>("RerollButton", view->tab0Root);
+    reroll->get_gameObject()->AddComponent<Button>();
+    Part<Text>("RerollLabel", reroll->get_gameObject());
+    view->rerollButton = reroll->get_gameObject();
     const auto rows = [](const char* rootName) { return [rootName](const Ref<GameObject>& line) { AddRow(line, rootName); }; };
     view->firstList = ViewTest::MakeList(view->listGroup, sizes.categories, sizes.row, rows("CategoryRow"));
     view->secondList = ViewTest::MakeList(view->tab0Root, sizes.tasks, sizes.row, rows("TaskRow"));

@@ -65,6 +65,15 @@ TEST(ExploreActChecks, AChosenRowsActionActsOrSaysWhy)
     }
 }
 
+TEST(ExploreActChecks, ARowsOwnActionIsNoChoiceOfItsRow)
+{
+    // A skill row's Upgrade acts on its row; the row's icon or name chooses it.
+    for (const char* action : {"Upgrade", "Up", "Learn", "Buy 20", "Use", "Claim", "Level up"})
+        EXPECT_TRUE(NamesAnAction(action)) << action;
+    for (const char* choice : {"", "Fireball", "Lv 3", "Zhang Fei", "Update notes", "Usual", "Buyer"})
+        EXPECT_FALSE(NamesAnAction(choice)) << choice;
+}
+
 CloseSendsCheck Judging()
 {
     CloseSendsCheck check;
@@ -132,6 +141,18 @@ TEST(ExploreActChecks, ACloseOfAWindowLeftAsItWasSendsNothing)
         check.Frame(11.2);
         EXPECT_FALSE(check.Judging());
         EXPECT_EQ(check.Sent({10, 16}, 11.3), "");
+    }
+    {
+        // The uses window's Back brings the market again and the person taps its Buy 0.4 s later:
+        // the purchase is the Buy's, not the close's.
+        CloseSendsCheck check;
+        check.SetJudged({{{9, 3}, "Win74Ctrl::SendBuy"}});
+        check.Shown({85}, {74, 2});
+        check.Closed("85/UsesBack", 85, 30.0);
+        check.Shown({74}, {2});
+        check.Acted(74);
+        EXPECT_FALSE(check.Judging());
+        EXPECT_EQ(check.Sent({9, 3}, 30.5), "");
     }
     {
         // A window opened anew holds what it was given: a change made before it closed is gone.

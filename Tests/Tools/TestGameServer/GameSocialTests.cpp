@@ -685,8 +685,36 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
     EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
     // A ranking the content has not is the fallback's: unanswered here.
-    q->Send(15, 101, ByteWriter().U8(2).U16(18));
+    q->Send(15, 101, ByteWriter().U8(2).U16(99));
     EXPECT_TRUE(q->Until(0, 0, 300).empty());
+}
+
+TEST_F(GameSocial, AnArenasStandingPutsThePlayersOwnLordAtItsPlaceAmongTheRivals)
+{
+    auto q = Connect();
+    Player(*q, "Qiao");
+    const auto record = [](uint32_t id, uint16_t rank, uint16_t level, uint16_t role, uint32_t points, const std::string& name) {
+        ByteWriter w;
+        w.I32(static_cast<int32_t>(id)).U16(rank).U16(level).U16(role).U8(0).U32(points).I32(0);
+        for (int i = 0; i < 5; ++i)
+            w.U16(0).U8(0).U8(0);
+        return w.Raw(Fixed(name, 16)).Data();
+    };
+    // The contest (kind 2, key 4): the player third with 800 points, as window 125's rank says; the
+    // own row is the state's lord (Qiao, level 20, role row 5), not a name of the rules.
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(2).U16(4))[0].payload, ByteWriter().U8(2).U16(4).U16(3).U32(800).Data());
+    const Bytes own = record(10001, 3, 20, 5, 800, "Qiao");
+    EXPECT_EQ(q->Ask(15, 102, ByteWriter().U8(2).U16(4).U16(1))[0].payload,
+              ByteWriter()
+                  .U8(2).U16(4).U8(4)
+                  .Raw(record(10119, 1, 25, 402, 1100, "Yuan")).Raw(record(10103, 2, 22, 205, 950, "Cao")).Raw(own)
+                  .Raw(record(10104, 4, 18, 310, 700, "Liu"))
+                  .U8(0).Raw(own)
+                  .Data());
+    // The challenge (key 18): fifth of six; a page from past the last holds only the own row.
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(2).U16(18))[0].payload, ByteWriter().U8(2).U16(18).U16(5).U32(1200).Data());
+    EXPECT_EQ(q->Ask(15, 102, ByteWriter().U8(2).U16(18).U16(7))[0].payload,
+              ByteWriter().U8(2).U16(18).U8(0).U8(0).Raw(record(10001, 5, 20, 5, 1200, "Qiao")).Data());
 }
 
 // ---- Gift codes ----

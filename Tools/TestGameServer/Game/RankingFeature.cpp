@@ -3,7 +3,9 @@
 // (key 7) by power, the level ranking (key 8) by the lord's level and experience. A page (15,102)
 // holds up to 20 records from the rank asked for, then the player's own record; the own position
 // (15,101) is the player's rank and score. Every record is the state's: the name, level, lead role,
-// power and merit of that player. Other rankings' requests are the fallback's.
+// power and merit of that player. The arenas' standings (kind 2, the rules' "arenaStandings") put
+// the player's lord at the rules' place among their rival lords. Other rankings' requests are the
+// fallback's.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -27,18 +29,66 @@ struct Entry
     int64_t power = 0;
     int64_t merit = 0;
     uint16_t rank = 0;
+    // An arena's entry: its score is its points.
+    bool arena = false;
+    int64_t points = 0;
 };
+
+constexpr uint8_t kArenaKind = 2;
+
+// The rules' standing of an arena ranking (kind 2), or null.
+const Json* Arena(const GameContent& content, uint8_t kind, uint16_t key)
+{
+    const Json& all = content.Rule("arenaStandings");
+    if (kind != kArenaKind || !all.is_object() || !all.contains(std::to_string(key)))
+        return nullptr;
+    const Json& standing = all[std::to_string(key)];
+    return standing.is_object() ? &standing : nullptr;
+}
 
 // The ranking of the request's kind and key when the content has it.
 bool Known(const GameContent& content, uint8_t kind, uint16_t key)
 {
     for (const Json& row : content.Rows("Win106Row"))
         if (GameContent::Int(row, "value5") == kind && GameContent::Int(row, "value6") == key)
-            return key == kPowerKey || key == kLevelKey;
+            return kind == kArenaKind ? Arena(content, kind, key) != nullptr : key == kPowerKey || key == kLevelKey;
     return false;
 }
 
-int64_t Score(const Entry& e, uint16_t key) { return key == kPowerKey ? e.power : e.lord.exp; }
+int64_t Score(const Entry& e, uint16_t key) { return e.arena ? e.points : key == kPowerKey ? e.power : e.lord.exp; }
+
+// An arena's standing: its rivals in their places, the player's lord at the rules' rank, each
+// scored by its points (the record's second value left 0).
+std::vector<Entry> ArenaRanked(Request& r, const Json& standing)
+{
+    std::vector<Entry> all;
+    if (standing.contains("rivals") && standing["rivals"].is_array())
+        for (const Json& rival : standing["rivals"])
+        {
+            Entry e;
+            e.player = GameContent::Int(rival, "id");
+            e.name = rival.value("name", std::string());
+            e.lord.level = static_cast<int>(GameContent::Int(rival, "level"));
+            e.lord.role = static_cast<int>(GameContent::Int(rival, "role"));
+            e.arena = true;
+            e.points = GameContent::Int(rival, "points");
+            all.push_back(e);
+        }
+    Entry own;
+    own.player = r.Player();
+    Query q = r.State().Prepare("SELECT name FROM players WHERE id = ?");
+    q.Bind(1, r.Player());
+    if (q.Step())
+        own.name = q.Text(0);
+    own.lord = PlayerLord(r, r.Player());
+    own.arena = true;
+    own.points = GameContent::Int(standing, "points");
+    const size_t at = std::clamp<size_t>(size_t(std::max<int64_t>(GameContent::Int(standing, "rank"), 1)) - 1, 0, all.size());
+    all.insert(all.begin() + static_cast<std::ptrdiff_t>(at), own);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i].rank = static_cast<uint16_t>(std::min<size_t>(i + 1, 0xFFFF));
+    return all;
+}
 
 std::vector<Entry> Ranked(Request& r, uint16_t key)
 {
@@ -69,6 +119,14 @@ std::vector<Entry> Ranked(Request& r, uint16_t key)
     return all;
 }
 
+// The ranking's entries in their places: an arena's standing, else the state's players ranked.
+std::vector<Entry> Standing(Request& r, uint8_t kind, uint16_t key)
+{
+    if (const Json* arena = Arena(r.Content(), kind, key))
+        return ArenaRanked(r, *arena);
+    return Ranked(r, key);
+}
+
 void WriteRecord(ByteWriter& w, const Entry& e, uint16_t key)
 {
     w.I32(static_cast<int32_t>(e.player)).U16(e.rank).U16(static_cast<uint16_t>(e.lord.level)).U16(static_cast<uint16_t>(e.lord.role)).U8(0);
@@ -95,7 +153,7 @@ bool OnOwn(Request& r)
     const uint16_t key = r.In().U16();
     if (!r.In().End() || !Known(r.Content(), kind, key))
         return false;
-    const std::vector<Entry> all = Ranked(r, key);
+    const std::vector<Entry> all = Standing(r, kind, key);
     const Entry* own = Own(r, all);
     r.Send(15, 101, ByteWriter().U8(kind).U16(key).U16(own ? own->rank : 0).U32(own ? static_cast<uint32_t>(Score(*own, key)) : 0));
     return true;
@@ -111,7 +169,7 @@ bool OnPage(Request& r)
     const uint16_t first = r.In().U16();
     if (!r.In().End() || !Known(r.Content(), kind, key))
         return false;
-    const std::vector<Entry> all = Ranked(r, key);
+    const std::vector<Entry> all = Standing(r, kind, key);
     ByteWriter w;
     const size_t from = first == 0 ? 0 : size_t(first) - 1;
     const size_t n = from < all.size() ? std::min(kPage, all.size() - from) : 0;

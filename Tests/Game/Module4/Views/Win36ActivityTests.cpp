@@ -172,6 +172,23 @@ TEST_F(Win36ActivityTest, ASlotReplyLocksTheSlotsPastTheOpenedOnesAndFinishesASt
     EXPECT_EQ(U8(Row(view->firstList, 1)->widgets.title), "T210429");
 }
 
+TEST_F(Win36ActivityTest, TheRerollButtonTakesATapOnlyOnASlotThatOffersItsStages)
+{
+    Mod4Sub106Ctrl::Instance()->Store106(ActivitySlotPanel::kSlotPair, 3, 5);
+    ActivitySlotPanel& panel = Open();
+    const DateTime later = Now().AddMinutes(90);
+    panel.OnSlots({Slot(0, DateTime{}), Slot(2, later), Slot(1, Now()), Slot(0, DateTime{}), Slot(0, DateTime{})});
+    const Ref<ZorvoEngine::UI::Button> button = view->rerollButton->GetComponent<ZorvoEngine::UI::Button>();
+    // Slot states 1 offering, 2 running, 3 finished: only the first rerolls.
+    for (const auto& [slot, rerolls] : {std::pair{1, false}, std::pair{0, true}, std::pair{2, false}})
+    {
+        panel.OnSlotButton(slot);
+        panel.OnRerollPrice(true);
+        EXPECT_EQ(button->get_interactable(), rerolls) << "slot " << slot;
+        EXPECT_TRUE(Shown(view->rerollButton));
+    }
+}
+
 TEST_F(Win36ActivityTest, StageButtonsOpenThePickerByKindStartTheStageAndCollectOnlyTheirOwnRow)
 {
     Mod4Sub106Ctrl::Instance()->Store106(ActivitySlotPanel::kSlotPair, 5, 5);

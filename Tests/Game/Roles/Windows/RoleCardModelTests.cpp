@@ -374,6 +374,7 @@ TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite
     {
         slot.icon = Node("ItemIcon", canvas)->AddComponent<ZorvoEngine::UI::Image>();
         slot.frame = Node("ItemFrame", canvas)->AddComponent<ZorvoEngine::UI::Image>();
+        slot.frame->get_gameObject()->AddComponent<ZorvoEngine::UI::Button>();
     }
     RoleRecord record = NewRecord<RoleRecord>();
     record.roleId = 30;
@@ -388,6 +389,12 @@ TEST_F(RolePickerViewTest, TheItemsPageShowsEachRecordsIconOrTheSlotsEmptySprite
                                                  RolePickerView::kEmptyItemFrameSprite}));
     EXPECT_EQ((*view->itemSlots)[0].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
     EXPECT_EQ((*view->itemSlots)[1].icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{40, 47}));
+    // The worn item's slot shows its tip on a tap; the empty one, with nothing to show, takes none.
+    const auto takesTaps = [&](int32_t i) {
+        return (*view->itemSlots)[i].frame->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_interactable();
+    };
+    EXPECT_TRUE(takesTaps(0));
+    EXPECT_FALSE(takesTaps(1));
 }
 
 // The mark sprite is the row's mark number + 232; the model loads into the pool's slot 7 under the
