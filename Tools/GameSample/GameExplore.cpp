@@ -1109,7 +1109,10 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // the tap began opens on the lord's arrival).
         const bool awaited = std::find(m_FrontTap.awaitedHome.begin(), m_FrontTap.awaitedHome.end(), front) != m_FrontTap.awaitedHome.end() &&
                              Game::Ui::UIManager::CameFromId(front) == m_FrontTap.window;
-        const int32_t origin = m_FrontTap.wentHome && !awaited ? Game::kWindowMain : m_FrontTap.window;
+        // The tapped window put away before this one showed, and no frame caught the main window
+        // between the two (a slow screen): the same question, answered the same way.
+        const bool tappedGone = !ids.count(m_FrontTap.window) && Game::Ui::UIManager::CameFromId(front) == Game::kWindowMain;
+        const int32_t origin = (m_FrontTap.wentHome && !awaited) || (!m_FrontTap.wentHome && tappedGone) ? Game::kWindowMain : m_FrontTap.window;
         m_Leads.Opened(origin, front);
         // A tap that brought more than one window (a general's card under the reveal his draw
         // brought) brought each of them from the window tapped.
