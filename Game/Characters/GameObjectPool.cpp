@@ -366,6 +366,14 @@ void GameObjectPool::ShowAt(int32_t index)
         return;
     e->holder->SetActive(true);
     SetParent(*e, e->parent);
+    HandOnShown(*e);
+}
+
+void GameObjectPool::HandOnShown(Entry& entry)
+{
+    // A model spawned hidden had no size to be placed by: it is handed on again once it shows.
+    if (entry.inUse && !IsDead(entry.holder.Get()) && Placed().Installed())
+        Placed()(entry.holder);
 }
 
 void GameObjectPool::ActivateAt(int32_t index)
@@ -375,6 +383,7 @@ void GameObjectPool::ActivateAt(int32_t index)
         return;
     e->hidden = false;
     e->holder->SetActive(true);
+    HandOnShown(*e);
 }
 
 void GameObjectPool::ResetAnimator(Entry& entry, float speed)

@@ -123,6 +123,8 @@ private:
     static void SetParent(Entry& entry, const System::Ref<ZorvoEngine::Transform>& parent);
     static bool CacheMaterial(Entry& entry);
     static void Release(Entry& entry);
+    // An entry in use that shows again is handed on to Placed(), as after its spawn.
+    static void HandOnShown(Entry& entry);
     static void Reset(Entry& entry);
     static void ResetAnimator(Entry& entry, float speed);
     static void Rename(Entry& entry, int32_t index);

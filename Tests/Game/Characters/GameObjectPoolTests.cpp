@@ -275,6 +275,18 @@ TEST_F(GameObjectPoolTest, ASpawnedModelIsHandedOnOnceItsCallerPlacedIt)
     RunFrames(150);
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[1].first->get_transform()->get_parent().Get(), other->get_transform().Get());
+
+    // One spawned hidden is handed on again as it shows: hidden, it had no size to be fitted by.
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(3, place->get_transform(), Info(77), nullptr, false));
+    RunFrames(20);
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_FALSE(GameObjectPool::GetEntry(3)->holder->get_activeSelf());
+    GameObjectPool::ActivateAt(3);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[3].first.Get(), GameObjectPool::GetEntry(3)->holder.Get());
+    EXPECT_TRUE(placed[3].first->get_activeSelf());
+    GameObjectPool::ShowAt(3);
+    EXPECT_EQ(placed.size(), 5u);
     GameObjectPool::Placed() = nullptr;
 }
 
