@@ -1,7 +1,8 @@
 // The game mode's timed slots (windows 13 and 28) against a client speaking frames: a new player's
 // first slot holds its role and the item wherever the bag puts it, the second nothing; the timers
 // are the slots' dates; all of it kept through the server started again; a status that is not one is
-// not taken; a running timer hurried for its hours' price, refused when short, twice or not one.
+// not taken; a running timer hurried for its hours' price, refused when short, twice or not one; a
+// run-out slot collected for its option's yield and freed, refused while it runs, empty or full.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -182,5 +183,107 @@ TEST_F(GameTimedSlots, ARunningTimerIsHurriedForTheGoldOfItsHoursLeftAndKeptEnde
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NEAR(F64At(kept[0].payload, 2), now, 1e-4);
     game->Transact(1, [&](Request& r) { EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kGold), gold - 120); });
+}
+
+// The collect's answer (4,51): the code and the kind.
+Bytes Collected(uint8_t code, uint8_t kind = 0) { return Bytes{code, kind}; }
+
+TEST_F(GameTimedSlots, ARunOutSlotIsCollectedForItsYieldOnceAndFreed)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const auto coins = [&] {
+        int64_t v = 0;
+        game->Transact(1, [&](Request& r) { v = Tools::Game::Amount(r, Tools::Game::Kind::kCoins); });
+        return v;
+    };
+    const int64_t before = coins();
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+        Bytes answer;
+    };
+    const Case refused[] = {
+        {"no slot named", {}, Collected(5)},
+        {"a byte too many", {1, 0}, Collected(5)},
+        {"slot 0", {0}, Collected(5)},
+        {"a third slot", {3}, Collected(5)},
+        {"the first slot, its timer running", {1}, Collected(3)},
+        {"the second slot, which holds nothing", {2}, Collected(2)},
+    };
+    for (const Case& k : refused)
+    {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Of(c->Ask(4, 51, k.payload), 4, 51).at(0).payload, k.answer);
+    }
+    // Three seconds left still run; a purse that cannot take the yield keeps the slot as it was.
+    game->Transact(1, [](Request& r) { Tools::Game::SetDate(r, "timedSlot.1.ends", r.Now() + 3.0 / 86400.0); });
+    EXPECT_EQ(Of(c->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(3)) << "three seconds left";
+    game->Transact(1, [](Request& r) {
+        Tools::Game::SetDate(r, "timedSlot.1.ends", r.Now() - 1.0);
+        Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, Tools::Game::kMaxAmount - 100);
+    });
+    EXPECT_EQ(Of(c->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(4)) << "the purse full";
+    EXPECT_EQ(coins(), Tools::Game::kMaxAmount - 100);
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1)) << "the slot kept";
+    game->Transact(1, [&](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, before); });
+
+    // The role is marked at work (as a started option leaves it); the collect frees it and the slot,
+    // and pays option 1's 150 coins with role 205's aptitude (class 0: 2 in a hundred more).
+    game->Transact(1, [](Request& r) {
+        auto role = Tools::Game::Role(r, 1);
+        ASSERT_TRUE(role.has_value());
+        role->flag = 2;
+        Tools::Game::SetRole(r, 1, *role, false);
+    });
+    const std::vector<Frame> collected = c->Ask(4, 51, Bytes{1}, 4, 51);
+    EXPECT_EQ(Of(collected, 4, 51).at(0).payload, Collected(1));
+    EXPECT_EQ(coins(), before + 153);
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 0); });
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 255, 65535, 0)) << "the slot freed";
+    const std::vector<Frame> dates = Of(c->Ask(4, 130, Bytes{1, 5}), 4, 130);
+    ASSERT_EQ(dates.size(), 1u);
+    EXPECT_EQ(F64At(dates[0].payload, 2), 0.0) << "no timer runs";
+    EXPECT_EQ(Of(c->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(2)) << "twice";
+    EXPECT_EQ(coins(), before + 153);
+
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(Status(*again, 1, 1), Held(1, 255, 65535, 0)) << "kept freed";
+    EXPECT_EQ(Of(again->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(2));
+}
+
+// The yield by the option and the collect's kind, as the game announces it: a table of the rule's
+// cases against the state's purse.
+TEST_F(GameTimedSlots, TheYieldFollowsTheOptionAndTheRolesAptitude)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    struct Case
+    {
+        int64_t option;
+        int64_t roleIndex;
+        int64_t yield;
+    };
+    // Role 205 (index 1) and the lord (index 0) are of class 0: 1.02 of the base; no option
+    // yields nothing, the slot freed all the same.
+    const Case cases[] = {{1, 1, 153}, {2, 1, 510}, {3, 1, 1632}, {3, 0, 1632}, {0, 1, 0}, {4, 1, 0}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE("option " + std::to_string(k.option) + ", role " + std::to_string(k.roleIndex));
+        int64_t before = 0;
+        game->Transact(1, [&](Request& r) {
+            Tools::Game::SetNumber(r, "timedSlot.2.role", k.roleIndex);
+            Tools::Game::SetNumber(r, "timedSlot.2.option", k.option);
+            Tools::Game::SetDate(r, "timedSlot.2.ends", r.Now() - 0.1);
+            before = Tools::Game::Amount(r, Tools::Game::Kind::kCoins);
+        });
+        EXPECT_EQ(Of(c->Ask(4, 51, Bytes{2}), 4, 51).at(0).payload, Collected(1));
+        game->Transact(1, [&](Request& r) { EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kCoins), before + k.yield); });
+        EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0));
+    }
 }
 } // namespace TimedSlotTest

@@ -5,13 +5,18 @@
 // its item lies now (the item found by its id, wherever the bag put it), the timers are the dates 5
 // and 6 of (4,130). A running timer is hurried (priced actions 97 and 101, the first slot's and the
 // second's) for the rules' "timedSlots/hurry" price of each hour it has left, a started hour counted
-// whole: the gold taken, the timer ended now and told (4,130).
+// whole: the gold taken, the timer ended now and told (4,130). A slot whose timer has run out is
+// collected (4,51): the option's yield (the rules' "timedSlots/yield": the item it pays, the amount
+// of each option and the kind of the collect, as the game reckons the amount it announces) goes into
+// the purse or the bag, and the slot is freed.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Trade.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <string>
 
@@ -33,6 +38,14 @@ constexpr double kHoursPerDay = 24.0;
 constexpr uint8_t kHurryActions[kSlots] = {97, 101};
 // A timer with less than this left (two seconds, in days) has run out: the game shows it so.
 constexpr double kRunOut = 2.0 / 86400.0;
+// The collect's answer (4,51): u8 code, u8 kind. The game announces the yield only for kDone.
+constexpr uint8_t kCollected = 1;
+constexpr uint8_t kNothingHeld = 2;  // an empty slot (collected already, or never filled)
+constexpr uint8_t kStillRunning = 3; // the timer has not run out
+constexpr uint8_t kNoRoom = 4;       // the purse or the bag cannot take the yield
+constexpr uint8_t kNotOne = 5;       // a slot that is not one
+constexpr uint8_t kOptions = 3;
+constexpr uint8_t kKinds = 4;
 
 std::string Key(uint8_t slot, const char* what) { return "timedSlot." + std::to_string(slot) + "." + what; }
 
@@ -103,6 +116,79 @@ uint8_t UseHurry(Request& r, uint8_t slot, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
+// The yield's multiplier by the collect's kind, as the game has it.
+float KindMultiplier(uint8_t kind)
+{
+    static constexpr float multipliers[kKinds] = {1.0f, 1.2f, 1.5f, 2.0f};
+    return kind < kKinds ? multipliers[kind] : 1.0f;
+}
+
+// The aptitude bonus of the role row's class, as the game adds it to the yield factor.
+float AptitudeBonus(int64_t aptitudeClass)
+{
+    static constexpr float bonuses[12] = {0.02f, 0.06f, 0.02f, 0.0f, 0.06f, 0.04f, 0.08f, 0.08f, 0.10f, 0.10f, 0.04f, 0.0f};
+    const auto c = static_cast<uint8_t>(aptitudeClass);
+    return c < 12 ? bonuses[c] : 0.0f;
+}
+
+// The amount the option yields for the role (none for no option), reckoned in single precision as
+// the game announces it: the kind's multiplier of (1 + the role's aptitude bonus) of the option's base.
+int64_t YieldAmount(Request& r, uint16_t roleId, int64_t option, uint8_t kind)
+{
+    const Json& amounts = r.Content().Rule("timedSlots/yield/amounts");
+    if (option < 1 || option > kOptions || !amounts.is_array() || static_cast<size_t>(option) > amounts.size() ||
+        !amounts[option - 1].is_number_integer())
+        return 0;
+    const int64_t base = std::clamp<int64_t>(amounts[option - 1].get<int64_t>(), 0, 65535);
+    const Json* row = r.Content().Row("RoleRow", roleId);
+    const float factor = 1.0f + AptitudeBonus(row ? GameContent::Int(*row, "value15") : 0);
+    return static_cast<int32_t>(KindMultiplier(kind) * (factor * static_cast<float>(base)));
+}
+
+void FreeSlot(Request& r, uint8_t slot)
+{
+    SetNumber(r, Key(slot, "role"), -1);
+    SetNumber(r, Key(slot, "item"), 0);
+    SetNumber(r, Key(slot, "option"), 0);
+    SetDate(r, Key(slot, "ends"), 0.0);
+}
+
+// (4,51): u8 slot (1 or 2): u8 code, u8 kind.
+bool OnCollect(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t slot = r.In().U8();
+    const auto refuse = [&r](uint8_t code, const std::string& why) {
+        r.Note("a timed slot's collect refused: " + why);
+        r.Refuse(4, 51, ByteWriter().U8(code).U8(0));
+        return true;
+    };
+    if (!r.In().End() || slot < 1 || slot > kSlots)
+        return refuse(kNotOne, "slot " + std::to_string(slot));
+    const int64_t index = GetNumber(r, Key(slot, "role")).value_or(-1);
+    std::optional<RoleRecord> role = index >= 0 ? Role(r, static_cast<int>(index)) : std::nullopt;
+    if (!role)
+        return refuse(kNothingHeld, "slot " + std::to_string(slot) + " holds no role");
+    const double ends = GetDate(r, Key(slot, "ends")).value_or(0.0);
+    if (ends - r.Now() >= kRunOut)
+        return refuse(kStillRunning, "slot " + std::to_string(slot) + "'s timer runs on");
+    const auto kind = static_cast<uint8_t>(RuleIn(r.Content(), "timedSlots/yield/kind", 0, 0, kKinds - 1));
+    const int64_t amount = YieldAmount(r, role->roleId, GetNumber(r, Key(slot, "option")).value_or(0), kind);
+    const int64_t item = RuleIn(r.Content(), "timedSlots/yield/item", Kind::kCoins, 1, 65535);
+    if (amount > 0 && !Give(r, {{static_cast<uint16_t>(item), static_cast<uint32_t>(amount)}}))
+        return refuse(kNoRoom, "the yield of " + std::to_string(amount) + " of item " + std::to_string(item) + " has no room");
+    FreeSlot(r, slot);
+    // The role works no more; the game marks its own record so too.
+    if (role->flag != 0)
+    {
+        role->flag = 0;
+        SetRole(r, static_cast<int>(index), *role, true);
+    }
+    r.Send(4, 51, ByteWriter().U8(kCollected).U8(kind));
+    return true;
+}
+
 void NewPlayer(Request& r)
 {
     const Json& slots = r.Content().Rule("timedSlots/slots");
@@ -123,6 +209,7 @@ void RegisterTimedSlots(GameRules& rules)
 {
     using namespace TimedSlotRules;
     rules.On(4, 52, OnStatus);
+    rules.On(4, 51, OnCollect);
     rules.NewPlayer(NewPlayer);
     for (uint8_t slot = 1; slot <= kSlots; ++slot)
         rules.Priced(kHurryActions[slot - 1], {[slot](Request& r, uint16_t, PricedOffer& o) { return HurryOffer(r, slot, o); },
