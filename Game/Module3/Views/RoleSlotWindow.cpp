@@ -768,6 +768,9 @@ void Win12View::SetupPayButton(const Win12SlotRecord& slot)
 {
     currentSlot = slot;
     const uint8_t entry = FindSlotEntry(slot);
+    // Until this slot's price is known a tap does nothing: the wiring of the slot shown before would
+    // answer with that slot's price and state.
+    Listen(payButton, [] {});
     System::WeakRef<Win12View> weak = Ref<Win12View>(this);
     Mod3Sub30Ctrl::Instance()->QueryOne(
         entry,

@@ -382,5 +382,8 @@ void NetManager::OnMsg_19_13(NetMessage&)
         return;
     Logged("(19,13)", "activity", activity->GetActivityId());
     activity->Reset();
+    // The main window leaves its activity mode (its Leave, the counters) now, not at the next map.
+    if (MainWindow* main = MainWindow::Find())
+        main->RefreshSceneMode();
 }
 } // namespace Game

@@ -364,6 +364,12 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
 {
     auto c = Connect();
     NewPlayer(*c);
+    // A leave with nothing entered ends nothing, the second as the first.
+    const std::vector<Case> nothingToLeave = {
+        {"a leave with no activity entered", {}, Bytes{2}},
+        {"a second leave", {}, Bytes{2}},
+    };
+    ExpectRefusals(*c, 19, 2, nothingToLeave);
     ExpectRefusals(*c, 19, 1, {
         {"an activity there is none of", ByteWriter().U32(99).Data(), Bytes{12}},
         {"a byte short", ByteWriter().U16(2).U8(0).Data(), Bytes{12}},
@@ -390,7 +396,13 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
     EXPECT_EQ(U32At(next.back().payload, 2), U32At(levels.back().payload, 2) + 120);
 
     // Three attempts a day: the fourth entry is refused, also after the server started again.
-    EXPECT_EQ(Pairs(c->Ask(19, 2, {}, 19, 2)), "19,2");
+    // A leave is answered and then ends the activity (19,13); after it there is none to leave.
+    ExpectRefusals(*c, 19, 2, {{"a byte too many", Bytes{0}, Bytes{2}}});
+    const std::vector<Frame> left = c->Ask(19, 2, {}, 19, 13);
+    EXPECT_EQ(Pairs(left), "19,2 19,13");
+    EXPECT_EQ(left.at(0).payload, Bytes{1});
+    EXPECT_TRUE(left.at(1).payload.empty());
+    ExpectRefusals(*c, 19, 2, nothingToLeave);
     c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
     c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
     c.reset();
@@ -451,7 +463,7 @@ TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardCla
     EXPECT_EQ(Pairs(team), "6,3 19,1");
     EXPECT_EQ(Of(team, 19, 1).at(0).payload.at(0), 1);
     EXPECT_EQ(U32At(Of(team, 19, 1).at(0).payload, 1), 1u);
-    again->Ask(19, 2, {}, 19, 2);
+    again->Ask(19, 2, {}, 19, 13);
     ExpectRefusals(*again, 19, 1, {{"the team activity's one attempt used", ByteWriter().U32(1).Data(), Bytes{11}}});
 }
 

@@ -2,7 +2,7 @@
 // the others): an entry (19,1) is let in at the row's level with an attempt of the day left (its daily limit, counted in the step byte of its counterId as the stages' attempts are),
 // for the rules' "activities/<id>/hours"; the world it opens (its units, its task) is the fallback
 // scenario's. The first battle won while the activity runs brings the lord the activity's
-// experience (the rules' "activities/<id>/lordExperience"), once an entry. A leave (19,2) ends it.
+// experience (the rules' "activities/<id>/lordExperience"), once an entry. A leave (19,2) ends it (19,13).
 // Once its three goals are met (the row's stage flags clearedFlag, doneFlag and unlockFlag), an
 // activity is swept (19,10) for an attempt and its rewards (rewardGroupId), and its goal reward
 // (rewardGroupId2) is claimed (19,12) once (its playerFlag).
@@ -91,19 +91,22 @@ bool OnEnter(Request& r)
     return true;
 }
 
-// (19,2), no payload: the activity left.
+// (19,2), no payload: the activity left, and then ended (19,13), which takes the game out of it. A
+// leave with no activity entered (or one left already), or with a payload, is refused: nothing ends.
 bool OnLeave(Request& r)
 {
-    if (r.Player() == 0 || GetNumber(r, kCurrent).value_or(0) == 0)
+    if (r.Player() == 0)
         return false;
-    if (!r.In().End())
+    if (!r.In().End() || GetNumber(r, kCurrent).value_or(0) == 0)
     {
+        r.Note("the activity's leave is refused: no activity entered");
         r.Refuse(19, 2, ByteWriter().U8(2));
         return true;
     }
     SetNumber(r, kCurrent, 0);
     SetNumber(r, kExperience, 0);
     r.Send(19, 2, ByteWriter().U8(1));
+    r.Send(19, 13, Bytes{});
     return true;
 }
 

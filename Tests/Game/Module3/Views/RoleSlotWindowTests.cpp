@@ -386,6 +386,22 @@ TEST_F(RoleSlotWindowTest, ThePayButtonBuysTheRestThroughTheConfirmationTheFresh
     EXPECT_EQ(TextOf(window->descriptionText), "next at 12:00");
 }
 
+TEST_F(RoleSlotWindowTest, ATapOnThePayButtonBeforeTheSlotsPriceHasComeDoesNothing)
+{
+    OpenSlots({{3, 1202, 20}}, {{3, 10}}, 300);
+    // The slot selected again with no price known asks for it; until the answer is handled a tap
+    // shows no box with the price of the slot shown before.
+    Mod3Sub30Ctrl::Release();
+    window->SelectSlot(0, Win12Ctrl::Instance()->GetShownSlots()[0]);
+    Click(window->payButton);
+    EXPECT_TRUE(ui.layoutDialogs.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    AwaitAnswers();
+    Click(window->payButton);
+    ASSERT_EQ(ui.layoutDialogs.size(), 1u);
+    EXPECT_EQ(U8(ui.layoutDialogs[0].lines[0].value), "300");
+}
+
 TEST_F(RoleSlotWindowTest, AFullBagShowsItsBoxEvenAtNoPriceAndAnAnswerForAnotherActionIsIgnored)
 {
     OpenSlots({{0, 1201, 20}}, {{0, 0}}, 0);

@@ -229,11 +229,14 @@ TEST_F(MainScreenReplyTest, TheActivityFollowsItsReplies)
     Deliver(19, 5, ByteWriter().U8(9).U8(9));
     EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshEventColours()", "MainWindow.RefreshEventColours()",
                                   "MainWindow.RefreshEventCounter()", "MainWindow.RefreshEventCounter()"}));
-    // (19,13) ends the activity; a second one finds nothing to end.
+    // (19,13) ends the activity and takes the main window out of its activity mode; a second one
+    // finds nothing to end.
     Deliver(19, 13, {});
     EXPECT_FALSE(activity->IsActive());
     EXPECT_EQ(activity->GetCounterSum(), 0);
+    EXPECT_EQ(TakeCalls(), Lines{"MainWindow.RefreshSceneMode()"});
     Deliver(19, 13, {});
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(MainScreenReplyTest, TheActivitySendsItsEnterAndLeaveRequests)
