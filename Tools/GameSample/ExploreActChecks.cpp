@@ -76,8 +76,16 @@ std::string ChosenRowCheck::Frame(const ScreenState& s, double now)
 
 void CloseSendsCheck::Shown(const std::set<int32_t>& shown, const std::set<int32_t>& beneath)
 {
+    // A window opened anew holds what it was given, unless it opens again over the window it went
+    // back to, still shown since (a general picked in the picker, the picker gone by its Back and
+    // opened again from the formation): what it changed, not sent yet, its close may still send.
+    constexpr int32_t kMain = 2;
+    bool overTheSame = false;
+    for (int32_t w : beneath)
+        if (w != kMain && m_Shown.count(w))
+            overTheSame = true;
     for (int32_t w : shown)
-        if (!m_Shown.count(w) && !m_Beneath.count(w))
+        if (!m_Shown.count(w) && !m_Beneath.count(w) && !overTheSame)
             m_Changed.erase(w);
     m_Shown = shown;
     m_Beneath = beneath;

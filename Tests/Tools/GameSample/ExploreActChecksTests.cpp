@@ -132,6 +132,20 @@ TEST(ExploreActChecks, ACloseOfAWindowLeftAsItWasSendsNothing)
         EXPECT_EQ(check.Sent({4, 9}, 8.1), "");
     }
     {
+        // A general picked in the picker (16), which its Back put away with the choice unsent; the
+        // picker opened again and closed sends the choice: no fault.
+        CloseSendsCheck check = Judging();
+        check.Shown({13}, {2});
+        check.Shown({16}, {13, 2});
+        check.Acted(16);
+        check.Shown({13}, {2});
+        check.Acted(13);
+        check.Revealed();
+        check.Shown({16}, {13, 2});
+        check.Closed("16/CloseButton", 16, 9.0);
+        EXPECT_EQ(check.Sent({4, 9}, 9.1), "");
+    }
+    {
         // A close that sends nothing passes, and a request long after it is not its own.
         CloseSendsCheck check = Judging();
         check.Shown({137}, {2});
