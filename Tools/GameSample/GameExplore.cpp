@@ -1041,7 +1041,9 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     {
         // The window's own Back, Close or X: once it has gone and the screen has settled, the window
         // it was opened from must be in front.
-        if (!final && (since < 0.5 || !Settled()))
+        // The waiting window over the screen (a request the window brought back sent at once) goes
+        // by itself: what stands in front is judged once it has gone.
+        if (!final && (since < 0.5 || !Settled() || (front > 0 && StandsOf(front) == Stands::Blocker)))
         {
             if (since > 10.0)
                 m_FrontTap.judged = true;
