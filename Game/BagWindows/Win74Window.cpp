@@ -149,7 +149,13 @@ void Win74Window::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() == 0)
         System::ThrowArgumentOutOfRangeException("args");
-    ShowPage((*args)[0]);
+    // Brought back (a window opened over it closed), it shows the page it was left on, not the one
+    // it was first opened on.
+    const int32_t leftOn = IsSellPageCurrent() ? 1 : 0;
+    const int32_t page = m_Current ? TabToShow(leftOn, (*args)[0]) : (*args)[0];
+    if (page != (*args)[0])
+        Win74Ctrl::Instance()->mode = page;
+    ShowPage(page);
 }
 
 void Win74Window::Update()

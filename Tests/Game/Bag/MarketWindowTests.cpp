@@ -449,5 +449,29 @@ TEST_F(MarketWindowTest, TreeCellsShowGroupsAndChildrenAndHideOutsideTheTree)
     cell->SetRow(market->GetTreeCount());
     EXPECT_FALSE(Active(cell->root));
 }
+
+// Brought back with the parameters it first opened with (the uses window opened over it closed),
+// the market shows the page it was left on; opened anew, the page it is opened on.
+TEST_F(MarketWindowTest, BroughtBackItShowsThePageItWasLeftOn)
+{
+    Trading(true);
+    for (const bool broughtBack : {true, false})
+    {
+        Open(0);
+        window->OnTabClick(Node("Tab1", canvas));
+        ASSERT_TRUE(window->IsSellPageCurrent());
+        window->Show(false);
+        if (broughtBack)
+        {
+            window->MarkBroughtBack();
+            window->ShowWithParams(Array<int32_t>::From({0}));
+        }
+        else
+            Open(0);
+        EXPECT_EQ(window->IsSellPageCurrent(), broughtBack) << broughtBack;
+        EXPECT_EQ(market->mode, broughtBack ? 1 : 0) << broughtBack;
+        EXPECT_EQ(Active(window->pageTabs->Data()[1].highlight), broughtBack) << broughtBack;
+    }
+}
 } // namespace
 } // namespace BagTest
