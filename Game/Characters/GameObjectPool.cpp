@@ -29,7 +29,11 @@ using ZorvoEngine::Material;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(GameObjectPool, "Assembly-CSharp.dll", "", "GameObjectPool") { ZORVO_METHOD(OnDestroy); }
+ZORVO_DEFINE_CLASS_IN(GameObjectPool, "Assembly-CSharp.dll", "", "GameObjectPool")
+{
+    ZORVO_METHOD(OnDestroy);
+    ZORVO_METHOD(Update);
+}
 
 namespace
 {
@@ -281,8 +285,7 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
     e = GetEntry(index);
     if (e == nullptr)
         co_return;
-    if (e->inUse && !IsDead(e->holder.Get()) && Placed().Installed())
-        Placed()(e->holder);
+    HandOnShown(*e);
     if (!e->inUse)
         Release(*e);
 }
@@ -372,8 +375,21 @@ void GameObjectPool::ShowAt(int32_t index)
 void GameObjectPool::HandOnShown(Entry& entry)
 {
     // A model spawned hidden had no size to be placed by: it is handed on again once it shows.
-    if (entry.inUse && !IsDead(entry.holder.Get()) && Placed().Installed())
+    if (!entry.inUse || IsDead(entry.holder.Get()) || !Placed().Installed())
+        return;
+    // Shown by its caller later (the caller's own SetActive), it is handed on then, by Update.
+    entry.placedHidden = !entry.holder->get_activeInHierarchy();
+    if (!entry.placedHidden)
         Placed()(entry.holder);
+}
+
+void GameObjectPool::Update()
+{
+    for (Entry& entry : entries)
+        if (entry.placedHidden && (!entry.inUse || IsDead(entry.holder.Get())))
+            entry.placedHidden = false;
+        else if (entry.placedHidden && entry.holder->get_activeInHierarchy())
+            HandOnShown(entry);
 }
 
 void GameObjectPool::ActivateAt(int32_t index)

@@ -56,6 +56,9 @@ public:
         // was idle: a spawn that is still waiting once another place took the slot leaves it alone.
         System::Ref<ZorvoEngine::Transform> askedBy;
         uint32_t takeovers = 0;
+        // Handed on to Placed() while hidden (no size to be placed by): handed on again once it
+        // shows, whoever shows it.
+        bool placedHidden = false;
     };
     struct PendingLoad
     {
@@ -117,6 +120,8 @@ public:
     static System::Ref<ActorAvatar> GetModel(Entry& entry);
 
     void OnDestroy();
+    // Hands on every model in use that was placed hidden and shows now.
+    void Update();
 
 private:
     static void Create(int32_t index);

@@ -276,17 +276,29 @@ TEST_F(GameObjectPoolTest, ASpawnedModelIsHandedOnOnceItsCallerPlacedIt)
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[1].first->get_transform()->get_parent().Get(), other->get_transform().Get());
 
-    // One spawned hidden is handed on again as it shows: hidden, it had no size to be fitted by.
+    // One spawned hidden is handed on as it shows: hidden, it has no size to be fitted by.
     Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(3, place->get_transform(), Info(77), nullptr, false));
     RunFrames(20);
-    ASSERT_EQ(placed.size(), 3u);
+    ASSERT_EQ(placed.size(), 2u);
     EXPECT_FALSE(GameObjectPool::GetEntry(3)->holder->get_activeSelf());
     GameObjectPool::ActivateAt(3);
-    ASSERT_EQ(placed.size(), 4u);
-    EXPECT_EQ(placed[3].first.Get(), GameObjectPool::GetEntry(3)->holder.Get());
-    EXPECT_TRUE(placed[3].first->get_activeSelf());
+    ASSERT_EQ(placed.size(), 3u);
+    EXPECT_EQ(placed[2].first.Get(), GameObjectPool::GetEntry(3)->holder.Get());
+    EXPECT_TRUE(placed[2].first->get_activeSelf());
     GameObjectPool::ShowAt(3);
-    EXPECT_EQ(placed.size(), 5u);
+    EXPECT_EQ(placed.size(), 4u);
+
+    // One its caller hides and later shows itself (the model's own SetActive) is handed on once it
+    // shows, once.
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+        4, place->get_transform(), Info(77), [](int32_t, const Ref<GameObject>& holder) { holder->SetActive(false); }, true));
+    RunFrames(20);
+    ASSERT_EQ(placed.size(), 4u);
+    GameObjectPool::GetEntry(4)->holder->SetActive(true);
+    RunFrames(3);
+    ASSERT_EQ(placed.size(), 5u);
+    EXPECT_EQ(placed[4].first.Get(), GameObjectPool::GetEntry(4)->holder.Get());
+    EXPECT_TRUE(placed[4].first->get_activeInHierarchy());
     GameObjectPool::Placed() = nullptr;
 }
 
