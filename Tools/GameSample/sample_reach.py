@@ -624,14 +624,34 @@ def code_texts(sources, live, expression, function):
                 if v is not None and v >= LEAST_TEXT_ID:
                     found.append((v, "an entry of %s" % m.group(1)))
         return found
+    # A table of ids the function or its file declares, handed to the call that picks the code's
+    # entry (`PartyCodeText(kTexts, code)`, `Notice(CodeText(kTexts, code))`): each of its entries
+    # is a text shown.
+    declared = function.body + "\n" + sources.outside.get(function.path, "")
+
+    def table_entries(name):
+        table = re.fullmatch(r"\w+", name) and re.search(r"\b%s\s*\[\s*\d*\s*\]\s*=\s*\{([^}]*)\}" % re.escape(name), declared)
+        entries = []
+        for item in table.group(1).split(",") if table else []:
+            v = sources.resolve(item, function.path)
+            if v is not None and v >= LEAST_TEXT_ID:
+                entries.append((v, "an entry of %s" % name))
+        return entries
+
+    if table_entries(e):
+        return table_entries(e)
+    call = e
     m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", e, re.S)
     if not m and re.fullmatch(r"\w+", e):
         # A local set from a call: `const int32_t text = UseResultText(code);`.
         local = re.search(r"\b%s\s*=\s*((?:[\w:]*::)?\w+\s*\([^;]*\))\s*[;)]" % re.escape(e), function.body)
         if local:
-            m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", local.group(1).strip(), re.S)
+            call = local.group(1).strip()
+            m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", call, re.S)
     if not m:
         return found
+    for arg in call_arguments(call, call.index("(")):
+        found += table_entries(arg.strip())
     for f in live:
         if f.simple != m.group(1):
             continue

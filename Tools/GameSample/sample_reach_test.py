@@ -193,6 +193,23 @@ void UseCtrl::OnTravel(int32_t code)
     if (code >= 2 && code <= 3)
         GameUtil::ShowRefusal(kIds[code - 2], code, "of the travel");
 }
+namespace
+{
+constexpr int32_t kJoinTexts[4] = {0, 250101, 250102, 0};
+int32_t CodeText(const int32_t (&table)[4], uint8_t code) { return code < 4 ? table[code] : 0; }
+void JoinNotice(int32_t text)
+{
+    if (text != 0)
+        NoticeText(text);
+}
+}
+void UseCtrl::OnJoin(uint8_t code) { JoinNotice(CodeText(kJoinTexts, code)); }
+void UseCtrl::OnApply(uint8_t code)
+{
+    static constexpr int32_t kTexts[3] = {0, 250201, 250202};
+    if (const int32_t text = CodeText(kTexts, code))
+        TextArgs::NoticeText(text);
+}
 }
 '''
 
@@ -214,6 +231,8 @@ void Calls()
     UseCtrl::Instance()->OnTravel(2);
     UseCtrl::Instance()->OnGift(1);
     UseCtrl::Instance()->ShowKindLocked(3);
+    UseCtrl::Instance()->OnJoin(1);
+    UseCtrl::Instance()->OnApply(1);
 }
 const Entry kEntries[] = {{&Calls}};
 }
@@ -274,6 +293,11 @@ class SampleReachReading(unittest.TestCase):
                           230666: "code 1 of OnGift", 230667: "code 2 of OnGift",
                           240870: "code 2 of ShowKindLocked", 240872: "code 4 of ShowKindLocked"})
         self.assertNotIn(240873, self.texts)
+        # A table of the codes' texts handed to the helper that picks the code's entry: declared in
+        # the function, or in its file and looked up inside a helper that shows it.
+        self.assertEqual({t: self.how.get(t) for t in (250101, 250102, 250201, 250202)},
+                         {250101: "an entry of kJoinTexts", 250102: "an entry of kJoinTexts",
+                          250201: "an entry of kTexts", 250202: "an entry of kTexts"})
         self.assertEqual(sorted({f.name for f in self.texts[980069]}), ["UseCtrl::OnUseReply"])
         # No text 0, and no slot kinds taken for texts.
         self.assertNotIn(0, self.texts)
