@@ -44,6 +44,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterTimedSlots,
     RegisterRoad,
     RegisterOffers,
+    RegisterDailyBoxes,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

@@ -42,6 +42,8 @@ void RegisterTimedSlots(GameRules& rules);
 void RegisterRoad(GameRules& rules);
 // The generals on offer of window 12's slot mode: the slots, the hand-ins and the rest bought (OfferFeature.cpp).
 void RegisterOffers(GameRules& rules);
+// Window 109's reward boxes bought (DailyBoxFeature.cpp).
+void RegisterDailyBoxes(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.
