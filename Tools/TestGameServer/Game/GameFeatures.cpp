@@ -11,6 +11,7 @@ namespace
 // The core: the account, energy, the campaign and its battles.
 const RegisterFn kCoreFeatures[] = {
     RegisterAccount,
+    RegisterLoginSteps,
     RegisterEnergy,
     RegisterCampaign,
     RegisterBattle,
@@ -28,6 +29,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterRoleGrowth,
     RegisterEnhance,
     RegisterGiveUp,
+    RegisterTierNeeds,
 };
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings, gift codes, the timed reward.
@@ -45,6 +47,8 @@ const RegisterFn kSocialFeatures[] = {
     RegisterRoad,
     RegisterOffers,
     RegisterDailyBoxes,
+    RegisterParty,
+    RegisterMessages,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.
