@@ -49,6 +49,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterDailyBoxes,
     RegisterParty,
     RegisterMessages,
+    RegisterFriends,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

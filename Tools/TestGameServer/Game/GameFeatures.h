@@ -53,6 +53,8 @@ void RegisterLoginSteps(GameRules& rules);
 void RegisterTierNeeds(GameRules& rules);
 // Window 93's messages, kept (MessageFeature.cpp).
 void RegisterMessages(GameRules& rules);
+// Friends between the players of the state (FriendFeature.cpp).
+void RegisterFriends(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.
