@@ -59,6 +59,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterCollection,
     RegisterBoard,
     RegisterActivities,
+    RegisterRun,
 };
 
 template<size_t N>
