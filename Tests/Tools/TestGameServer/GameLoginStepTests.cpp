@@ -1,7 +1,8 @@
 // The game mode's small answers against a client speaking frames: the role creation's enter (1,86);
 // the first run's check (1,78 with 0) and the skip of every guide (1,78 with 2), which turns the
 // guides off for good; the notification choice (1,60); the tiers' needs (3,101); window 93's messages
-// (1,100), kept, refused when empty or not one. Frames that are not one are not taken.
+// (1,100), kept, refused when empty or not one; a move report (2,6) answered for the player's own
+// actor, whichever player it is. Frames that are not one are not taken.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -102,5 +103,25 @@ TEST_F(GameLoginSteps, AMessageIsKeptAndOneWithNothingWrittenOrNotOneRefused)
             kept.push_back(std::to_string(q.Int(0)) + ":" + q.Text(1) + "/" + q.Text(2));
     });
     EXPECT_EQ(kept, (std::vector<std::string>{"2:The bridge/falls", "3:Thanks/"}));
+}
+TEST_F(GameLoginSteps, AMoveReportIsAnsweredForThePlayersOwnActor)
+{
+    auto first = Connect();
+    NewPlayer(*first, "Qiao");
+    auto second = Connect();
+    NewPlayer(*second, "Wen");
+    int64_t wen = 0;
+    game->Transact(1, [&](Request& r) { wen = Tools::Game::PlayerNamed(r, "Wen"); });
+    ByteWriter at;
+    Tools::Game::WriteF32(at, 12.5f);
+    Tools::Game::WriteF32(at, -3.0f);
+    ByteWriter own;
+    own.U32(static_cast<uint32_t>(wen)).Raw(at.Data()).U8(0).I32(0);
+    EXPECT_EQ(Of(second->Ask(2, 6, at.Data()), 2, 6).at(0).payload, own.Data()) << "the second player's own id, not the first's";
+    for (const Bytes& wrong : {Bytes{}, Bytes(4, 0), Bytes(9, 0)})
+    {
+        second->Send(2, 6, wrong);
+        EXPECT_TRUE(Of(second->Until(0, 0, 300), 2, 6).empty()) << wrong.size() << " bytes";
+    }
 }
 } // namespace LoginStepTest

@@ -15,6 +15,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterEnergy,
     RegisterCampaign,
     RegisterBattle,
+    RegisterMoves,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,
