@@ -89,6 +89,16 @@ bool Refuse(Request& r, uint8_t code, const std::string& why)
     return true;
 }
 
+// The two players friends, each told.
+bool BecomeFriends(Request& r, int64_t other)
+{
+    SetKind(r, r.Player(), other, kFriend);
+    SetKind(r, other, r.Player(), kFriend);
+    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(r.Player())));
+    r.Send(8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
 // (8,12) op 1: u32 id: the application made.
 bool Add(Request& r, int64_t other)
 {
@@ -106,11 +116,7 @@ bool Add(Request& r, int64_t other)
     // An application to a player who has applied already is taken as the answer to it.
     if (KindOf(r, r.Player(), other) == kAsked)
     {
-        SetKind(r, r.Player(), other, kFriend);
-        SetKind(r, other, r.Player(), kFriend);
-        r.SendToPlayer(other, 8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(r.Player())));
-        r.Send(8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(other)));
-        return true;
+        return BecomeFriends(r, other);
     }
     SetKind(r, r.Player(), other, kApplied);
     SetKind(r, other, r.Player(), kAsked);
@@ -128,11 +134,7 @@ bool Accept(Request& r, int64_t other)
         return Refuse(r, Error::kOwnFull, "the own list is full");
     if (Full(r, other))
         return Refuse(r, Error::kTheirsFull, "the other's list is full");
-    SetKind(r, r.Player(), other, kFriend);
-    SetKind(r, other, r.Player(), kFriend);
-    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(r.Player())));
-    r.Send(8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(other)));
-    return true;
+    return BecomeFriends(r, other);
 }
 
 // The lord's rank (its role record's), which the window names.
