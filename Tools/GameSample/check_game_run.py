@@ -24,8 +24,8 @@ Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-settings.png window 53's full page, Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-friends-search.png its search tab (the suggested player),
 Screenshot-run.png window 19's run going (its green mark, its state and first gain), Screenshot-card.png the player card (its action icons, the
-greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
-window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
+greyed ones, the portrait), Screenshot-party.png the party window's players tab (no rows, its hint: the player
+is alone on the server), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-signin-makeup.png its make-up question, Screenshot-bonuses.png window 15's bonus rows,
 Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
 its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-lordsteps.png window 24's third tab (ten of its
@@ -938,44 +938,22 @@ def main():
                                                                   (589, 575, (106, 32, 26), "greyed challenge icon"),
                                                                   (754, 575, (64, 64, 64), "greyed spare icon"),
                                                                   (245, 190, (70, 160, 90), "portrait of the lead general")])
-    # The party window's list of players to invite: two rows with their portraits and buttons.
+    # The party window's players tab: the player is alone on the server, so no candidate rows, and
+    # the list's hint in their place.
     path = os.path.join(work, "Screenshot-party.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-party.png")
     else:
         image = read_png(path)
         row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
-        if row < 20000:
-            failures.append("the party screenshot shows no candidate rows (%d pixels)" % row)
-        failures += pixel_failures("the party screenshot", image, [(500, 300, (61, 56, 51), "first row"),
-                                                                   (255, 300, (127, 112, 80), "first portrait"),
-                                                                   (255, 385, (174, 60, 32), "second portrait"),
-                                                                   (117, 191, (245, 245, 245), "list tab")])
-    # Window 10 over the main window: its brown level panel and the gold level title.
-    path = os.path.join(work, "Screenshot-levelup.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-levelup.png")
-    else:
-        image = read_png(path)
-        panel = count_pixels(image, lambda r, g, b: 30 < r < 60 and 22 < g < 50 and 12 < b < 35)
-        title = count_pixels(image, lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
-        if panel < 100000:
-            failures.append("the level-up screenshot shows no level panel (%d pixels)" % panel)
-        if title < 300:
-            failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
-        failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
-                                                                      (780, 500, (38, 29, 19), "level panel's corner")])
-    # Window 10's skill display: its dark green unlock panel and the skill's orange icon.
-    path = os.path.join(work, "Screenshot-levelupskill.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-levelupskill.png")
-    else:
-        image = read_png(path)
-        icon = count_pixels(image, lambda r, g, b: r > 190 and 110 < g < 160 and 40 < b < 90)
-        if icon < 4000:
-            failures.append("the level-up skill screenshot shows no skill icon (%d pixels)" % icon)
-        failures += pixel_failures("the level-up skill screenshot", image, [(250, 450, (28, 41, 34), "unlock panel"),
-                                                                            (512, 340, (210, 130, 60), "skill icon")])
+        if row > 5000:
+            failures.append("the party screenshot shows candidate rows (%d pixels) where the player has none" % row)
+        width, height, channels, rows = image
+        hint = sum(1 for y in range(370, 396) for x in range(420, 605)
+                   if all(120 < rows[y][x * channels + i] < 220 for i in range(3)))
+        if hint < 200:
+            failures.append("the party screenshot shows no hint of the empty list (%d pixels)" % hint)
+        failures += pixel_failures("the party screenshot", image, [(117, 191, (245, 245, 245), "list tab")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):

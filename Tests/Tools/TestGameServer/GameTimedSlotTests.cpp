@@ -286,4 +286,81 @@ TEST_F(GameTimedSlots, TheYieldFollowsTheOptionAndTheRolesAptitude)
         EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0));
     }
 }
+// An empty slot started (priced actions 98-100, options 1-3, in coins): the option's price paid, the
+// role and the item held, the option's hours from now, the role marked at work; refused when it is not
+// one, the slot holds a role, the role works in the other slot, or the coins are short.
+TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKeptThroughARestart)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const std::vector<Frame> prices = Of(c->Ask(3, 30, Bytes{3, 98, 0, 0, 99, 0, 0, 100, 0, 0}), 3, 30);
+    ASSERT_EQ(prices.size(), 1u);
+    ByteWriter three;
+    three.U8(3);
+    for (const auto& [id, price] : {std::pair<uint8_t, uint32_t>{98, 50}, {99, 200}, {100, 600}})
+        three.U8(id).U16(0).U8(3).U32(price).Raw(Bytes(7, 0)).F64(0).U32(0);
+    EXPECT_EQ(prices[0].payload, three.Data());
+
+    game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
+    const auto bagSlot = static_cast<uint16_t>(StandardSlot());
+    const uint8_t lo = bagSlot & 0xFF, hi = bagSlot >> 8;
+    int64_t coins = 0;
+    game->Transact(1, [&](Request& r) { coins = Tools::Game::Amount(r, Tools::Game::Kind::kCoins); });
+    struct Case
+    {
+        const char* what;
+        Bytes use;
+        Bytes answer;
+    };
+    const Case refused[] = {
+        {"nothing after the param", {99, 0, 0}, {10}},
+        {"no bag slot", {99, 0, 0, 2, 2}, {10}},
+        {"a byte too many", {99, 0, 0, 2, 2, lo, hi, 0}, {10}},
+        {"slot 0", {99, 0, 0, 2, 0, lo, hi}, {10}},
+        {"a third slot", {99, 0, 0, 2, 3, lo, hi}, {10}},
+        {"a role that is not there", {99, 0, 0, 60, 2, lo, hi}, {10}},
+        {"an empty bag slot", {99, 0, 0, 2, 2, 0xFE, 0}, {10}},
+        {"the first slot, which holds a role", {99, 0, 0, 2, 1, lo, hi}, {12}},
+        {"the role at work in the first slot", {99, 0, 0, 1, 2, lo, hi}, {12}},
+    };
+    for (const Case& k : refused)
+    {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Of(c->Ask(3, 31, k.use), 3, 31).at(0).payload, k.answer);
+    }
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, 199); });
+    EXPECT_EQ(Of(c->Ask(3, 31, Bytes{99, 0, 0, 2, 2, lo, hi}), 3, 31).at(0).payload, (Bytes{7, 1})) << "coins short";
+    EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0)) << "nothing started";
+    game->Transact(1, [&](Request& r) {
+        EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kCoins), 199);
+        Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, coins);
+    });
+
+    // Option 2 on the second slot with role 310 (index 2): 200 coins, four hours.
+    const std::vector<Frame> started = c->Ask(3, 31, Bytes{99, 0, 0, 2, 2, lo, hi}, 3, 31);
+    EXPECT_EQ(Pairs(started), "4,101 4,2 4,130 3,31");
+    EXPECT_EQ(Of(started, 3, 31).at(0).payload, (ByteWriter().U8(1).U8(99).U16(0).U8(3).U32(200).Data()));
+    double now = 0;
+    game->Transact(1, [&](Request& r) {
+        now = r.Now();
+        EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kCoins), coins - 200);
+        EXPECT_EQ(Tools::Game::Role(r, 2)->flag, 2) << "the role at work";
+    });
+    const Bytes timer = Of(started, 4, 130).at(0).payload;
+    ASSERT_EQ(timer.size(), 10u);
+    EXPECT_EQ(timer[1], 6);
+    EXPECT_NEAR(F64At(timer, 2), now + 4.0 / 24.0, 1e-4);
+    EXPECT_EQ(Status(*c, 2, 1), Held(1, 2, bagSlot, 2));
+    EXPECT_EQ(Of(c->Ask(3, 31, Bytes{98, 0, 0, 0, 2, lo, hi}), 3, 31).at(0).payload, Bytes{12}) << "started twice";
+    EXPECT_EQ(Of(c->Ask(4, 51, Bytes{2}), 4, 51).at(0).payload, Collected(3)) << "it runs";
+
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(Status(*again, 2, 1), Held(1, 2, bagSlot, 2));
+    const std::vector<Frame> kept = Of(again->Ask(4, 130, Bytes{1, 6}), 4, 130);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(F64At(kept[0].payload, 2), F64At(timer, 2));
+}
 } // namespace TimedSlotTest

@@ -11,9 +11,11 @@ namespace
 // The core: the account, energy, the campaign and its battles.
 const RegisterFn kCoreFeatures[] = {
     RegisterAccount,
+    RegisterLoginSteps,
     RegisterEnergy,
     RegisterCampaign,
     RegisterBattle,
+    RegisterMoves,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,
@@ -28,6 +30,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterRoleGrowth,
     RegisterEnhance,
     RegisterGiveUp,
+    RegisterTierNeeds,
 };
 
 // Tasks, sign-in days, mail, chat, groups, formations, rankings, gift codes, the timed reward.
@@ -44,6 +47,10 @@ const RegisterFn kSocialFeatures[] = {
     RegisterTimedSlots,
     RegisterRoad,
     RegisterOffers,
+    RegisterDailyBoxes,
+    RegisterParty,
+    RegisterMessages,
+    RegisterFriends,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.
@@ -53,6 +60,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterCollection,
     RegisterBoard,
     RegisterActivities,
+    RegisterRun,
 };
 
 template<size_t N>

@@ -42,6 +42,21 @@ void RegisterTimedSlots(GameRules& rules);
 void RegisterRoad(GameRules& rules);
 // The generals on offer of window 12's slot mode: the slots, the hand-ins and the rest bought (OfferFeature.cpp).
 void RegisterOffers(GameRules& rules);
+// Window 109's reward boxes bought (DailyBoxFeature.cpp).
+void RegisterDailyBoxes(GameRules& rules);
+// The party window's candidate lists (PartyFeature.cpp).
+void RegisterParty(GameRules& rules);
+// The login's small steps: the role creation's enter, the first run's check and the guides skipped,
+// the notification choice (LoginStepsFeature.cpp).
+void RegisterLoginSteps(GameRules& rules);
+// The tiers' needs (TierNeedsFeature.cpp).
+void RegisterTierNeeds(GameRules& rules);
+// Window 93's messages, kept (MessageFeature.cpp).
+void RegisterMessages(GameRules& rules);
+// Friends between the players of the state (FriendFeature.cpp).
+void RegisterFriends(GameRules& rules);
+// The player's move reports on the home map (MoveFeature.cpp).
+void RegisterMoves(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -20,4 +20,6 @@ void RegisterBoard(GameRules& rules);
 // The timed activities' entry (19,1), sweep (19,10) and goal reward (19,12), and the lord's experience of a battle won in one
 // (ActivityFeature.cpp).
 void RegisterActivities(GameRules& rules);
+// Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
+void RegisterRun(GameRules& rules);
 } // namespace Tools::Game

@@ -8,7 +8,10 @@
 // whole: the gold taken, the timer ended now and told (4,130). A slot whose timer has run out is
 // collected (4,51): the option's yield (the rules' "timedSlots/yield": the item it pays, the amount
 // of each option and the kind of the collect, as the game reckons the amount it announces) goes into
-// the purse or the bag, and the slot is freed.
+// the purse or the bag, and the slot is freed. An empty slot is started (priced actions 98-100, options
+// 1-3, window 28's Start) with a role that works in no other slot and an item the bag holds: the
+// option's price of the rules' "priced" entries paid, the role and the item held, the option's hours
+// of "timedSlots/start/hours" running from now (told with 4,130) and the role marked working (4,2).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -116,6 +119,52 @@ uint8_t UseHurry(Request& r, uint8_t slot, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
+// The start's actions, options 1-3.
+constexpr uint8_t kFirstStartAction = 98;
+// The role record's mark of a role at work in a slot, as the game marks it on a start.
+constexpr uint8_t kWorking = 2;
+
+// The start's use: u8 role index, u8 slot (1 or 2), u16 the bag slot of the item.
+uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
+{
+    const uint8_t roleIndex = r.In().U8();
+    const uint8_t slot = r.In().U8();
+    const uint16_t bagSlot = r.In().U16();
+    if (!r.In().End() || slot < 1 || slot > kSlots)
+        return PricedResult::kBadRequest;
+    const Json& hours = r.Content().Rule("timedSlots/start/hours");
+    if (!hours.is_array() || option > hours.size() || !hours[option - 1].is_number_integer() || hours[option - 1].get<int64_t>() <= 0)
+        return PricedResult::kBadRequest;
+    std::optional<RoleRecord> role = Role(r, roleIndex);
+    const auto bag = BagSlots(r);
+    const auto item = bag.find(bagSlot);
+    if (!role || item == bag.end() || item->second.quantity == 0)
+    {
+        r.Note("a timed slot's start names no role or no item: role " + std::to_string(roleIndex) + ", bag slot " + std::to_string(bagSlot));
+        return PricedResult::kBadRequest;
+    }
+    for (uint8_t other = 1; other <= kSlots; ++other)
+    {
+        const int64_t held = GetNumber(r, Key(other, "role")).value_or(-1);
+        if (held >= 0 && Role(r, static_cast<int>(held)).has_value() && (other == slot || held == roleIndex))
+        {
+            r.Note("slot " + std::to_string(slot) + " cannot start: " + (other == slot ? "it holds a role" : "the role works in another slot"));
+            return PricedResult::kNotNow;
+        }
+    }
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    const double ends = r.Now() + static_cast<double>(hours[option - 1].get<int64_t>()) / kHoursPerDay;
+    SetNumber(r, Key(slot, "role"), roleIndex);
+    SetNumber(r, Key(slot, "item"), item->second.itemId);
+    SetNumber(r, Key(slot, "option"), option);
+    SetDate(r, Key(slot, "ends"), ends);
+    role->flag = kWorking;
+    SetRole(r, roleIndex, *role, true);
+    r.Send(4, 130, ByteWriter().U8(1).U8(static_cast<uint8_t>(kFirstTimerDate + slot - 1)).F64(ends));
+    return PricedResult::kDone;
+}
+
 // The yield's multiplier by the collect's kind, as the game has it.
 float KindMultiplier(uint8_t kind)
 {
@@ -214,6 +263,12 @@ void RegisterTimedSlots(GameRules& rules)
     for (uint8_t slot = 1; slot <= kSlots; ++slot)
         rules.Priced(kHurryActions[slot - 1], {[slot](Request& r, uint16_t, PricedOffer& o) { return HurryOffer(r, slot, o); },
                                                [slot](Request& r, uint16_t, const PricedOffer& o) { return UseHurry(r, slot, o); }});
+    for (uint8_t option = 1; option <= kOptions; ++option)
+    {
+        const auto id = static_cast<uint8_t>(kFirstStartAction + option - 1);
+        rules.Priced(id, {[id](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), id, o); },
+                          [option](Request& r, uint16_t, const PricedOffer& o) { return UseStart(r, option, o); }});
+    }
     for (uint8_t slot = 1; slot <= kSlots; ++slot)
         rules.Date(static_cast<uint8_t>(kFirstTimerDate + slot - 1), [slot](Request& r, uint8_t, double& date) {
             date = GetDate(r, Key(slot, "ends")).value_or(0.0);

@@ -1,0 +1,127 @@
+// The game mode's friends between players of the state against two clients speaking frames: an
+// application made, told to the other, refused with its codes when it cannot be made (the own account,
+// applied already, no application to accept), accepted, both told; the infos of state players; the
+// relations at the map entry after the server started again; a friend deleted, an application
+// refused, each told to the other, and a removal of what is not there refused with its own answer.
+// A request naming a player outside the state is not the game mode's.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+// A namespace of the file's own: the tests are built in batches of files.
+namespace FriendTest
+{
+using namespace GameModeTest;
+using Tools::Game::Request;
+
+class GameFriends : public GameModeFixture
+{
+protected:
+    uint32_t IdOf(const std::string& name)
+    {
+        int64_t id = 0;
+        game->Transact(1, [&](Request& r) { id = Tools::Game::PlayerNamed(r, name); });
+        return static_cast<uint32_t>(id);
+    }
+    static Bytes Op(uint8_t op, uint32_t id) { return ByteWriter().U8(op).U32(id).Data(); }
+    static Bytes Answer(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
+    {
+        const std::vector<Frame> of = Of(frames, main, sub);
+        return of.empty() ? Bytes{0xEE} : of.back().payload;
+    }
+};
+
+TEST_F(GameFriends, AnApplicationIsMadeAcceptedAndKeptAndEachSideIsTold)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t q = IdOf("Qiao"), w = IdOf("Wen");
+    ASSERT_NE(q, 0u);
+    ASSERT_NE(w, 0u);
+
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(1, w)), 8, 12), (ByteWriter().U8(1).U32(w).U8(1).Data())) << "applied";
+    EXPECT_EQ(Answer(wen->Until(8, 12), 8, 12), (ByteWriter().U8(1).U32(q).U8(2).Data())) << "Wen is asked";
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+        uint8_t code;
+    };
+    const Case refused[] = {
+        {"the own account", Op(1, q), 3},
+        {"applied already", Op(1, w), 4},
+        {"an application Qiao made, not received", Op(3, w), 7},
+    };
+    for (const Case& k : refused)
+    {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(Answer(qiao->Ask(8, 12, k.payload), 8, 12), (Bytes{200, k.code}));
+    }
+    // Wen accepts: friends, both told.
+    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(3, q)), 8, 12), (ByteWriter().U8(2).U32(q).Data()));
+    EXPECT_EQ(Answer(qiao->Until(8, 12), 8, 12), (ByteWriter().U8(2).U32(w).Data()));
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(1, w)), 8, 12), (Bytes{200, 4})) << "friends already";
+
+    // Wen's info: the name, the lord's level and role, online.
+    const Bytes info = Answer(qiao->Ask(8, 12, ByteWriter().U8(4).U8(1).U32(w).Data()), 8, 12);
+    ASSERT_EQ(info.size(), 2u + 4 + 32 + 2 + 1 + 2 + 6 + 1 + 8);
+    EXPECT_EQ(info[0], 3);
+    EXPECT_EQ(info[1], 1);
+    EXPECT_EQ(U32At(info, 2), w);
+    EXPECT_EQ(info[6], 'W');
+    int level = 0;
+    game->Transact(1, [&](Request& r) { level = Tools::Game::PlayerLord(r, w).level; });
+    EXPECT_EQ(U16At(info, 38), level);
+    EXPECT_EQ(info[49], 1) << "online";
+
+    // Requests that name a player outside the state, or are not one, are not taken.
+    for (const Bytes& other : {Op(1, 77777), Op(3, 77777), ByteWriter().U8(4).U8(2).U32(w).U32(77777).Data(), Bytes{1, 0, 0}, Bytes{6}})
+    {
+        qiao->Send(8, 12, other);
+        EXPECT_TRUE(Of(qiao->Until(0, 0, 300), 8, 12).empty());
+    }
+
+    qiao.reset();
+    wen.reset();
+    Restart();
+    auto again = Connect();
+    const std::vector<Frame> entry = LoginAgain(*again);
+    EXPECT_EQ(Answer(entry, 8, 3), (ByteWriter().U8(0).U8(1).U8(3).U32(w).U16(0).U16(0).U8(0).Data())) << "the friend at the map entry";
+}
+
+TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t q = IdOf("Qiao"), w = IdOf("Wen");
+    qiao->Ask(8, 12, Op(1, w), 8, 12);
+    wen->Ask(8, 12, Op(3, q), 8, 12);
+    qiao->Until(0, 0, 200);
+
+    EXPECT_EQ(Answer(qiao->Ask(8, 13, Op(1, w)), 8, 13), Bytes{1}) << "no application to refuse";
+    EXPECT_EQ(Answer(qiao->Ask(8, 13, Op(3, w)), 8, 13), Bytes{3}) << "no application to withdraw";
+    EXPECT_EQ(Answer(qiao->Ask(8, 13, Op(2, w)), 8, 13), (ByteWriter().U8(0).U32(w).Data())) << "deleted";
+    EXPECT_EQ(Answer(wen->Until(8, 13), 8, 13), (ByteWriter().U8(0).U32(q).Data()));
+    EXPECT_EQ(Answer(qiao->Ask(8, 13, Op(2, w)), 8, 13), Bytes{2}) << "twice";
+
+    // Wen applies again; Qiao refuses; the application is gone for both.
+    wen->Ask(8, 12, Op(1, q), 8, 12);
+    qiao->Until(0, 0, 200);
+    EXPECT_EQ(Answer(qiao->Ask(8, 13, Op(1, w)), 8, 13), (ByteWriter().U8(0).U32(w).Data()));
+    EXPECT_EQ(Answer(wen->Until(8, 13), 8, 13), (ByteWriter().U8(0).U32(q).Data()));
+    EXPECT_EQ(Answer(wen->Ask(8, 13, Op(3, q)), 8, 13), Bytes{3}) << "nothing left to withdraw";
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(3, w)), 8, 12), (Bytes{200, 7})) << "nothing left to accept";
+
+    // A removal naming a player outside the state, or that is not one, is not taken.
+    for (const Bytes& other : {Op(2, 77777), Op(4, w), Op(0, w), Bytes{2, 0}})
+    {
+        qiao->Send(8, 13, other);
+        EXPECT_TRUE(Of(qiao->Until(0, 0, 300), 8, 13).empty());
+    }
+}
+} // namespace FriendTest

@@ -1,0 +1,246 @@
+// Friends between the players of the state (window 105): an application made (8,12 op 1), accepted
+// (op 3), refused (8,13 op 1) or withdrawn (op 3), a friend deleted (op 2), the infos of players
+// (8,12 op 4), and the relation list at the map entry (8,3). Each relation is kept for both players
+// (kind 1 the application a player made, 2 one it received, 3 friends) and told to the other player
+// when it is in the game. A request that names a player outside the state (the world the fallback
+// scenario plays), and the requests not modelled here (a search by name, the suggestions, gifts,
+// profile texts, items given), are the fallback's.
+//
+// Refusals are (8,12) code 200 with the game's result codes: 1 no such player, 2 the other's list
+// full, 3 the own account, 4 friends already (or applied already), 7 no application to accept, 20 the
+// own list full; (8,13) answers 1-4 for a relation that is not there.
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace FriendRules
+{
+constexpr uint8_t kApplied = 1;
+constexpr uint8_t kAsked = 2;
+constexpr uint8_t kFriend = 3;
+constexpr uint8_t kAdd = 1;
+constexpr uint8_t kAccept = 3;
+constexpr uint8_t kInfos = 4;
+constexpr uint8_t kRelationAdded = 1;
+constexpr uint8_t kAccepted = 2;
+constexpr uint8_t kInfoList = 3;
+constexpr uint8_t kError = 200;
+constexpr uint8_t kRemoved = 0;
+namespace Error
+{
+constexpr uint8_t kNoPlayer = 1;
+constexpr uint8_t kTheirsFull = 2;
+constexpr uint8_t kOwnAccount = 3;
+constexpr uint8_t kAlready = 4;
+constexpr uint8_t kNoApplication = 7;
+constexpr uint8_t kOwnFull = 20;
+} // namespace Error
+// (8,13): 1 refuse an application received, 2 delete a friend, 3 withdraw the own application.
+constexpr uint8_t kRefuse = 1;
+constexpr uint8_t kDelete = 2;
+constexpr uint8_t kWithdraw = 3;
+constexpr int kNameUnits = 16;
+
+std::optional<uint8_t> KindOf(Request& r, int64_t player, int64_t other)
+{
+    Query q = r.State().Prepare("SELECT kind FROM friends WHERE player = ? AND other = ?");
+    q.Bind(1, player).Bind(2, other);
+    if (!q.Step())
+        return std::nullopt;
+    return static_cast<uint8_t>(q.Int(0));
+}
+
+void SetKind(Request& r, int64_t player, int64_t other, uint8_t kind)
+{
+    Query q = r.State().Prepare("INSERT INTO friends(player, other, kind) VALUES (?, ?, ?) "
+                                "ON CONFLICT(player, other) DO UPDATE SET kind = excluded.kind");
+    q.Bind(1, player).Bind(2, other).Bind(3, int64_t{kind});
+    q.Run();
+}
+
+void Forget(Request& r, int64_t player, int64_t other)
+{
+    Query q = r.State().Prepare("DELETE FROM friends WHERE (player = ? AND other = ?) OR (player = ? AND other = ?)");
+    q.Bind(1, player).Bind(2, other).Bind(3, other).Bind(4, player);
+    q.Run();
+}
+
+int64_t FriendCount(Request& r, int64_t player)
+{
+    Query q = r.State().Prepare("SELECT count(*) FROM friends WHERE player = ? AND kind = 3");
+    q.Bind(1, player);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+bool Full(Request& r, int64_t player) { return FriendCount(r, player) >= r.Content().RuleInt("friends/most", 30); }
+
+bool Refuse(Request& r, uint8_t code, const std::string& why)
+{
+    r.Note("a friend request refused: " + why);
+    r.Refuse(8, 12, ByteWriter().U8(kError).U8(code));
+    return true;
+}
+
+// The two players friends, each told.
+bool BecomeFriends(Request& r, int64_t other)
+{
+    SetKind(r, r.Player(), other, kFriend);
+    SetKind(r, other, r.Player(), kFriend);
+    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(r.Player())));
+    r.Send(8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
+// (8,12) op 1: u32 id: the application made.
+bool Add(Request& r, int64_t other)
+{
+    if (other == r.Player())
+        return Refuse(r, Error::kOwnAccount, "the own account");
+    if (const auto kind = KindOf(r, r.Player(), other))
+    {
+        if (*kind != kAsked)
+            return Refuse(r, Error::kAlready, "a relation of kind " + std::to_string(*kind) + " already");
+    }
+    if (Full(r, r.Player()))
+        return Refuse(r, Error::kOwnFull, "the own list is full");
+    if (Full(r, other))
+        return Refuse(r, Error::kTheirsFull, "the other's list is full");
+    // An application to a player who has applied already is taken as the answer to it.
+    if (KindOf(r, r.Player(), other) == kAsked)
+    {
+        return BecomeFriends(r, other);
+    }
+    SetKind(r, r.Player(), other, kApplied);
+    SetKind(r, other, r.Player(), kAsked);
+    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kRelationAdded).U32(static_cast<uint32_t>(r.Player())).U8(kAsked));
+    r.Send(8, 12, ByteWriter().U8(kRelationAdded).U32(static_cast<uint32_t>(other)).U8(kApplied));
+    return true;
+}
+
+// (8,12) op 3: u32 id: the application received accepted.
+bool Accept(Request& r, int64_t other)
+{
+    if (KindOf(r, r.Player(), other) != kAsked)
+        return Refuse(r, Error::kNoApplication, "no application from player " + std::to_string(other));
+    if (Full(r, r.Player()))
+        return Refuse(r, Error::kOwnFull, "the own list is full");
+    if (Full(r, other))
+        return Refuse(r, Error::kTheirsFull, "the other's list is full");
+    return BecomeFriends(r, other);
+}
+
+// The lord's rank (its role record's), which the window names.
+uint8_t LordRank(Request& r, int64_t player)
+{
+    Query q = r.State().Prepare("SELECT record FROM roles WHERE player = ? AND idx = 0");
+    q.Bind(1, player);
+    RoleRecord role;
+    return q.Step() && RoleRecord::FromWire(q.Blob(0), role) ? role.rank : 0;
+}
+
+// A player's public info (FriendPlayerInfo): u32 id, 16 units name, u16 level, u8 rank, u16 lead
+// role, three texts (the profile's), u8 online, f64 the last time seen.
+void WriteInfo(Request& r, ByteWriter& w, int64_t id)
+{
+    const auto p = Player(r, id);
+    const LordOf lord = PlayerLord(r, id);
+    w.U32(static_cast<uint32_t>(id));
+    WriteFixedText(w, p ? p->name : std::string(), kNameUnits);
+    w.U16(static_cast<uint16_t>(lord.level)).U8(LordRank(r, id)).U16(static_cast<uint16_t>(lord.role));
+    w.Str("").Str("").Str("");
+    w.U8(r.Game().ConnectionsOf(id).empty() ? 0 : 1).F64(r.Now());
+}
+
+// (8,12): u8 op, then by op.
+bool OnFriends(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t op = r.In().U8();
+    if (op == kAdd || op == kAccept)
+    {
+        const int64_t other = r.In().U32();
+        if (!r.In().End() || (other != r.Player() && !Player(r, other)))
+            return false;
+        return op == kAdd ? Add(r, other) : Accept(r, other);
+    }
+    if (op == kInfos)
+    {
+        const uint8_t n = r.In().U8();
+        std::vector<int64_t> ids;
+        for (uint8_t i = 0; i < n; ++i)
+            ids.push_back(r.In().U32());
+        if (!r.In().End() || n == 0)
+            return false;
+        for (int64_t id : ids)
+            if (!Player(r, id))
+                return false;
+        ByteWriter w;
+        w.U8(kInfoList).U8(n);
+        for (int64_t id : ids)
+            WriteInfo(r, w, id);
+        r.Send(8, 12, w);
+        return true;
+    }
+    return false;
+}
+
+// (8,13): u8 op, u32 id: u8 0, u32 id; refused with the op's own answer (1-3).
+bool OnRemove(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const uint8_t op = r.In().U8();
+    const int64_t other = r.In().U32();
+    if (!r.In().End() || op < kRefuse || op > kWithdraw || !Player(r, other))
+        return false;
+    static constexpr uint8_t wanted[] = {0, kAsked, kFriend, kApplied};
+    if (KindOf(r, r.Player(), other) != wanted[op])
+    {
+        r.Note("no relation of kind " + std::to_string(wanted[op]) + " with player " + std::to_string(other) + " to take away");
+        r.Refuse(8, 13, ByteWriter().U8(op));
+        return true;
+    }
+    Forget(r, r.Player(), other);
+    r.SendToPlayer(other, 8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(r.Player())));
+    r.Send(8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
+// (8,3) at the map entry: u8 0, u8 n, n x (u8 kind, u32 id, u16 intimacy, u16 extra, u8 gift state);
+// told only when the player has relations in the state.
+void TellRelations(Request& r)
+{
+    Query q = r.State().Prepare("SELECT kind, other FROM friends WHERE player = ? ORDER BY rowid");
+    q.Bind(1, r.Player());
+    ByteWriter records;
+    int n = 0;
+    while (q.Step() && n < 255)
+    {
+        records.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1))).U16(0).U16(0).U8(0);
+        ++n;
+    }
+    if (n == 0)
+        return;
+    r.Send(8, 3, ByteWriter().U8(0).U8(static_cast<uint8_t>(n)).Raw(records.Data()));
+}
+} // namespace FriendRules
+
+void RegisterFriends(GameRules& rules)
+{
+    using namespace FriendRules;
+    rules.Schema("CREATE TABLE IF NOT EXISTS friends(player INTEGER NOT NULL, other INTEGER NOT NULL, kind INTEGER NOT NULL, "
+                 "PRIMARY KEY(player, other))");
+    rules.On(8, 12, OnFriends);
+    rules.On(8, 13, OnRemove);
+    rules.EnterGame(TellRelations);
+}
+} // namespace Tools::Game

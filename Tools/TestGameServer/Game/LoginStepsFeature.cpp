@@ -1,0 +1,86 @@
+// The small steps of the login that follow the account's: the role creation's enter (1,86), the
+// first run's check and the skip of every guide (1,78), and the notification choice (1,60).
+//
+// (1,78) with 0 (sent once a role is made on a device's first run) is answered 1, which changes
+// nothing. With 2 (the player confirmed to skip every guide) the player's guides are turned off (player
+// flag 806, which the game reads as guides off and the map entry tells) and the answer 2 starts the
+// login again, which finds them off. The notification choice is taken and answered 1; the game
+// reads nothing of the answer and the game mode keeps nothing of it (it sends no notifications).
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <string>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace LoginStepRules
+{
+constexpr int8_t kFirstRun = 0;
+constexpr int8_t kSkipGuides = 2;
+constexpr uint8_t kFirstRunDone = 1;
+constexpr uint8_t kStartAgain = 2;
+constexpr int kGuidesOff = 806;
+constexpr int8_t kEnter = 1;
+
+// (1,86): i8 1: the answer carries nothing.
+bool OnEnter(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const int8_t value = r.In().I8();
+    if (!r.In().End() || value != kEnter)
+    {
+        r.Note("a role creation's enter that is not one");
+        return false;
+    }
+    r.Send(1, 86, {});
+    return true;
+}
+
+// (1,78): i8 0 or 2: u8 result.
+bool OnGuides(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const int8_t value = r.In().I8();
+    if (!r.In().End() || (value != kFirstRun && value != kSkipGuides))
+    {
+        r.Note("a login check that is not one (" + std::to_string(value) + ")");
+        return false;
+    }
+    if (value == kSkipGuides)
+    {
+        SetFlag(r, kGuidesOff, true);
+        r.Send(1, 78, ByteWriter().U8(kStartAgain));
+        return true;
+    }
+    r.Send(1, 78, ByteWriter().U8(kFirstRunDone));
+    return true;
+}
+
+// (1,60): u8 kind, the device's token (a counted text): u8 1.
+bool OnNotifications(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    r.In().U8();
+    r.In().Text();
+    if (!r.In().End())
+    {
+        r.Note("a notification choice that is not one");
+        return false;
+    }
+    r.Send(1, 60, ByteWriter().U8(1));
+    return true;
+}
+} // namespace LoginStepRules
+
+void RegisterLoginSteps(GameRules& rules)
+{
+    rules.On(1, 86, LoginStepRules::OnEnter);
+    rules.On(1, 78, LoginStepRules::OnGuides);
+    rules.On(1, 60, LoginStepRules::OnNotifications);
+}
+} // namespace Tools::Game
