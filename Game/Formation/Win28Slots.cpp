@@ -443,16 +443,44 @@ void Win28Slots::OnCollectReply(uint8_t kind)
     record.flag = 0;
     player->SetRole(slot.roleIndex, record, true);
     const uint8_t option = rows[s].option;
+    const TimedSlotRowData collected = rows[s];
+    // The server has freed the slot: the row shows it empty at once, not its role and Collect until
+    // the window is shown again.
+    FreeRow(s);
     if (option == 0 || option > 3)
         return;
     const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-    const int32_t amount = CollectAmount(row, rows[s].extraFactor, rows[s].bonusPoints, levelAmounts[option - 1], CollectMultiplier(kind));
+    const int32_t amount = CollectAmount(row, collected.extraFactor, collected.bonusPoints, levelAmounts[option - 1], CollectMultiplier(kind));
     const uint8_t level = FormationItemFields::Level(slot.equip);
     ConditionWatchCtrl::Instance()->Check(12, level + 1);
     const ItemRow item = ConfigTables::GetItemRow(slot.equip.itemId);
     const SpecialBonusRow type = ConfigTables::GetSpecialBonusRow(static_cast<uint8_t>(item.setId & 0xFF));
     GameUtil::ShowMessage(SlotsText(kCollectText, {GameText::GetText(static_cast<int32_t>(type.value2)), SlotsNumber(amount)}),
                           kMessageNotice);
+}
+
+void Win28Slots::OnCollectRefused()
+{
+    if (!m_Collecting.empty())
+        m_Collecting.pop_front();
+}
+
+void Win28Slots::FreeRow(uint8_t slot)
+{
+    if (slot >= kSlots)
+        return;
+    Win13Ctrl* ctrl = Win13Ctrl::Instance();
+    ctrl->SetTimedSlotRole(slot, Win13Ctrl::kNoRole);
+    ctrl->timedSlots[slot].equip.itemId = TimedSlotRecord::kNoItem;
+    rows[slot] = TimedSlotRowData{};
+    countdowns[slot] = 0;
+    countdownRunning[slot] = false;
+    if (Win28View* view = View())
+    {
+        view->SetCountdownText(slot, SlotsText(kCountdownText, {String::New(kNoCountdown)}));
+        view->RefreshRow(slot);
+        view->BindRowButtons(slot);
+    }
 }
 
 void Win28Slots::QueryOptionCosts()

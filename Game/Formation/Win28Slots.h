@@ -57,6 +57,10 @@ public:
     void StartOption(int32_t option);
     void OnUseResult(bool ok, int32_t actionId);
     void OnCollectReply(uint8_t kind);
+    // A refused (4,51): its slot keeps its role and its state.
+    void OnCollectRefused();
+    // A slot the server freed: no role, no item, no option, no countdown; its row drawn so.
+    void FreeRow(uint8_t slot);
     void OnOptionCosts(bool ok, const System::Ref<System::Array<uint8_t>>& ids);
     void QueryOptionCosts();
     void Close();

@@ -99,7 +99,10 @@ void Mod3Sub101Ctrl::Reset()
     pendingCallbacks.clear();
     flagWord = 0;
     tierNeeds.reset();
+    // The goods are the tables', not the account's: the next account is offered them too, rather
+    // than rows with nothing to buy after a second login.
     tierGoods.clear();
+    Init();
 }
 
 [[maybe_unused]] static const bool gMod3Sub101CtrlReset = (ReplySink::AddSeamReset(&Mod3Sub101Ctrl::Release),

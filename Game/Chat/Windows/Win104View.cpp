@@ -14,6 +14,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/Misc/MiscUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/ButtonWiring.h"
@@ -68,6 +69,8 @@ ZORVO_DEFINE_CLASS_IN(Win104View, "Assembly-CSharp.dll", "", "Win104View")
 namespace
 {
 constexpr int32_t kEmptyHintText = 20843;
+// Delete on a system mail: such mail is not deleted by hand, and the tap says so.
+constexpr int32_t kSystemMailKeptText = 90006;
 constexpr int32_t kRowDaysText = 210591;
 constexpr int32_t kDetailDaysText = 20590;
 
@@ -629,6 +632,8 @@ void Win104View::OnDeleteClicked()
     {
         if (SelectedIndex > 0 || HasEntries == 0)
             SetContentVisible(false);
+        else
+            TextArgs::NoticeText(kSystemMailKeptText);
     }
     else if (CurrentTab == 3)
     {

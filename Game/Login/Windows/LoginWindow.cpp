@@ -180,8 +180,10 @@ void LoginWindow::SetPage(int32_t value)
 
 void LoginWindow::LayoutForm(bool registering)
 {
-    if (!IsDead(passwordInput.Get()))
-        passwordInput->set_contentType(InputContentKind::Masked);
+    // Both password fields show marks, whichever page showed them before.
+    for (const Ref<ZorvoEngine::UI::InputField>& input : {passwordInput, confirmInput})
+        if (!IsDead(input.Get()))
+            input->set_contentType(InputContentKind::Masked);
     if (!IsDead(form.Get()))
         form->set_sizeDelta(Vector2{840, registering ? 420.0f : 320.0f});
     const float labelY = registering ? -160.0f : -106.0f;
@@ -325,15 +327,16 @@ void LoginWindow::ShowIssuedCredentials(const Ref<String>& account, const Ref<St
     PlaceInput(accountInput, Vector2{0, 100});
     PlaceInput(passwordInput, Vector2{0, 20});
     SetObjectActive(confirmInput, false);
+    // The issued password is shown as marks, in its field and its label alike.
     if (!IsDead(passwordInput.Get()))
-        passwordInput->set_contentType(InputContentKind::Plain);
+        passwordInput->set_contentType(InputContentKind::Masked);
     SetInput(accountInput, account);
     SetInput(passwordInput, password);
     for (const Ref<ZorvoEngine::UI::InputField>& input : {accountInput, passwordInput})
         if (!IsDead(input.Get()))
             input->set_interactable(false);
     SetText(accountLabel, account);
-    SetText(passwordLabel, password);
+    SetText(passwordLabel, LoginCtrl::MaskedPassword(password));
     SetText(infoText, GameText::GetText(kIssuedCredentialsText));
     if (!IsDead(infoText.Get()))
         Place(System::As<ZorvoEngine::RectTransform>(infoText->get_transform()), Vector2{0, -40});

@@ -384,9 +384,15 @@ void NetManager::OnMsg_4_51(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(b);
     const uint8_t kind = PacketIO::ReadByte(b);
     Logged("(4,51)", "result", result);
+    Win28View* view = Win28View::Find();
     if (result != 1)
+    {
+        // The refused collect's slot is answered: the next answer belongs to the next collect.
+        if (view)
+            view->Slots().OnCollectRefused();
         return;
-    if (Win28View* view = Win28View::Find())
+    }
+    if (view)
         view->Slots().OnCollectReply(kind);
 }
 

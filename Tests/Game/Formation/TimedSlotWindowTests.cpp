@@ -186,11 +186,34 @@ TEST_F(TimedSlotWindowTest, OptionsAndSpeedUpsArePricedActionsAndEachCollectAppl
     slots().Collect(1);
     slots().Collect(0);
     EXPECT_EQ(Sent(4, 51, 2), (std::vector<Tools::Bytes>{{2}, {1}}));
+    Win13Ctrl::Instance()->SetTimedSlotRole(1, 3);
+    window.steps.clear();
     Deliver(4, 51, ByteWriter().U8(1).U8(2));
     EXPECT_EQ(player->GetRole(3).flag, 0);
     EXPECT_EQ(TakeMessages().back(), "7: x1200") << "1.5 x (1.6 x 500); the slot holds no item";
+    // The collected slot is free at once: its row is drawn empty, with no role and nothing to collect.
+    EXPECT_EQ(Win13Ctrl::Instance()->GetTimedSlot(1).roleIndex, Win13Ctrl::kNoRole);
+    EXPECT_EQ(slots().rows[1].state, 0);
+    EXPECT_FALSE(slots().rows[1].occupied);
+    EXPECT_EQ(slots().rows[1].option, 0);
+    EXPECT_EQ(window.steps, (std::vector<std::string>{"RefreshRow(1)", "BindRowButtons(1)"}));
     Deliver(4, 51, ByteWriter().U8(1).U8(3));
     EXPECT_TRUE(TakeMessages().empty()) << "slot 0 ran no option";
+    EXPECT_EQ(Win13Ctrl::Instance()->GetTimedSlot(0).roleIndex, Win13Ctrl::kNoRole);
+    // A refused collect frees nothing.
+    slots().rows[0] = TimedSlotRowData{2, 0, 0, 1, true};
+    Win13Ctrl::Instance()->SetTimedSlotRole(0, 3);
+    slots().Collect(0);
+    Deliver(4, 51, ByteWriter().U8(3).U8(0));
+    EXPECT_EQ(slots().rows[0].state, 2);
+    EXPECT_EQ(Win13Ctrl::Instance()->GetTimedSlot(0).roleIndex, 3);
+    // ... and the next collect's answer frees its own slot, not the refused one's.
+    slots().rows[1] = TimedSlotRowData{2, 0, 0, 0, true};
+    Win13Ctrl::Instance()->SetTimedSlotRole(1, 0);
+    slots().Collect(1);
+    Deliver(4, 51, ByteWriter().U8(1).U8(0));
+    EXPECT_EQ(Win13Ctrl::Instance()->GetTimedSlot(0).roleIndex, 3);
+    EXPECT_EQ(Win13Ctrl::Instance()->GetTimedSlot(1).roleIndex, Win13Ctrl::kNoRole);
 }
 
 TEST_F(TimedSlotWindowTest, TheYieldAddsTheAptitudeBonusAndTheBonusPercentUsesTheRowsOwnFactor)

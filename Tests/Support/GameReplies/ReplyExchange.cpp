@@ -2,6 +2,7 @@
 
 #include "Game/Chat/ChatServices.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
@@ -35,6 +36,8 @@ void ReplyExchangeTest::SetUp()
 {
     BehaviourTest::StartEngine();
     NetManager::ResetForTests();
+    // A request an earlier test left unanswered would still be waited for: each test starts with none.
+    RequestWaitCtrl::Instance()->Clear();
     ConfigTables::ResetForTests();
     PlayerData::Release();
     PlayerData::Hooks() = PlayerHooks{};
@@ -51,6 +54,7 @@ void ReplyExchangeTest::SetUp()
     ASSERT_TRUE(server.WaitForConnections(1, 3000));
     PlayerData::Instance();
     log.Clear();
+    ui.events.clear();
     sentSeen = server.Received().size();
 }
 

@@ -37,7 +37,7 @@ protected:
         m_Previous = GetPlatformSettingsStore();
         SetPlatformSettingsStore(&prefs);
         ConfigTables::SetServerTime(Today());
-        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 21092, 500, 501, 28097, 28009, 20001, 210046});
+        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 90006, 21092, 500, 501, 28097, 28009, 20001, 210046});
         UseText(210591, "row {0}");
         UseText(20590, "left {0}");
         UseText(600, "got {0} x{1}");
@@ -182,6 +182,21 @@ TEST_F(MailWindowTest, ALetterWithoutAttachmentsOffersRemovingAndDeletingItAnswe
     w->OnDeleteClicked();
     EXPECT_EQ(TakeMessages(), Lines{"7:T210046"});
     EXPECT_EQ(mail->LetterMails.size(), 2u) << "letters leave only by the server's answer";
+}
+
+// Delete on the system tab deletes no system mail, and says so rather than nothing.
+TEST_F(MailWindowTest, DeleteOnASystemMailSaysItIsKept)
+{
+    Connect();
+    Open();
+    mail->SystemMails = {Win104DetailEntry{}};
+    mail->SystemMails[0].Value0 = 1;
+    w->SelectTab(1);
+    TakeMessages();
+    w->OnDeleteClicked();
+    EXPECT_EQ(TakeMessages(), Lines{"7:T90006"});
+    EXPECT_EQ(mail->SystemMails.size(), 1u);
+    mail->SystemMails.clear();
 }
 
 // The letter shown is the one the buttons act on, by what it is: a letter come in above it keeps it

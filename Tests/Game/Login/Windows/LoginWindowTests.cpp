@@ -701,7 +701,9 @@ TEST_F(LoginWindowTest, RegisteringLaysOutThreeInputsAndNeedsAMatchingConfirmati
     EXPECT_EQ(w->labelRectA->get_sizeDelta(), (Vector2{260, 60}));
     EXPECT_EQ(Str(w->titleText->get_text()), "T20302");
     EXPECT_EQ(Str(w->infoText->get_text()), "T20304");
+    // Both password fields show marks.
     EXPECT_EQ(w->passwordInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
+    EXPECT_EQ(w->confirmInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
 
     Type(w->accountInput, "a");
     Type(w->passwordInput, "pw");
@@ -726,6 +728,12 @@ TEST_F(LoginWindowTest, RegisteringLaysOutThreeInputsAndNeedsAMatchingConfirmati
     EXPECT_EQ(w->labelRectA->get_anchoredPosition(), (Vector2{144, -106}));
     EXPECT_EQ(Str(w->titleText->get_text()), "T20309");
     EXPECT_EQ(Str(w->accountInput->get_text()), "");
+
+    // The read-only layout of an issued account shows its password as marks, in the field and the label.
+    w->ShowIssuedCredentials(System::String::New("guest_7"), System::String::New("k3y9"));
+    EXPECT_EQ(w->passwordInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
+    EXPECT_EQ(Str(w->passwordLabel->get_text()), "****");
+    EXPECT_EQ(Str(w->accountLabel->get_text()), "guest_7");
 }
 
 TEST_F(LoginWindowTest, TheStartButtonKeepsTheStartPageOnlyForTheNextEntry)

@@ -192,6 +192,20 @@ TEST_F(TierPanelWindowTest, ATierGoodsRowBuysThroughTheShopUnlessItWasBought)
 
 // The list shows two rows of the twenty: its arrows step it a row at a time between its ends and
 // are drawn off at them, where a tap would show nothing new; the top tier shows the last two rows.
+// The goods come from the tables: an account's reset (a second login) keeps offering them.
+TEST_F(TierPanelWindowTest, AnAccountResetKeepsTheTablesGoods)
+{
+    Mod3Sub101Ctrl* ctrl = Mod3Sub101Ctrl::Instance();
+    ASSERT_EQ(ctrl->GetTierGoodsRow(0).itemId, 501);
+    ctrl->Reset();
+    EXPECT_EQ(ctrl->GetTierGoodsRow(0).itemId, 501) << "the next account's tier rows offer the goods";
+    EXPECT_EQ(ctrl->GetTierGoodsRow(1).itemId, 502);
+    Ref<TierGoodsCell> cell = MakeCell();
+    cell->Refresh(0);
+    EXPECT_EQ(TextOf(cell->nameText), "T9501");
+    EXPECT_TRUE(Active(cell->buyButton->get_gameObject()));
+}
+
 TEST_F(TierPanelWindowTest, TheArrowsStepTheListBetweenItsEndsAndAreOffAtThem)
 {
     window->get_gameObject()->SetActive(true);

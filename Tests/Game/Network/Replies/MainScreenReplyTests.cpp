@@ -60,6 +60,16 @@ protected:
             w.U16(v);
         return w.U32(value);
     }
+    // The window changes the replies asked for, in order; the waiting window's closes each reply
+    // brings are not among them.
+    std::vector<RecordingGameUi::WindowEvent> Navigations() const
+    {
+        std::vector<RecordingGameUi::WindowEvent> out;
+        for (const RecordingGameUi::WindowEvent& e : ui.events)
+            if (e.kind == RecordingGameUi::WindowEvent::kNavigate)
+                out.push_back(e);
+        return out;
+    }
     const RecordingGameUi::Dialog& LastDialog()
     {
         EXPECT_FALSE(ui.dialogs.empty());
@@ -81,8 +91,9 @@ TEST_F(MainScreenReplyTest, ClearRecordsFillTheControllerAndOpenWindow50)
     EXPECT_EQ(records->GetStageRecords()[0].Value16, 900);
     EXPECT_EQ(Utf8Of(records->GetStageRecords()[1].Text), "");
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 50), 1);
-    EXPECT_EQ(ui.events.back().id, 50);
-    EXPECT_EQ(ui.events.back().params, std::vector<int32_t>{0});
+    ASSERT_FALSE(Navigations().empty());
+    EXPECT_EQ(Navigations().back().id, 50);
+    EXPECT_EQ(Navigations().back().params, std::vector<int32_t>{0});
 
     // Five records, the first with eight entries: three records and six entries kept, and the
     // record after the long one still read in its place.
@@ -114,16 +125,16 @@ TEST_F(MainScreenReplyTest, ClearRecordsFillTheControllerAndOpenWindow50)
     EXPECT_EQ(Utf8Of((*t.Sets)[2].Text), "P3");
     EXPECT_EQ((*(*t.Sets)[1].Triples)[1].A, 12);
     EXPECT_EQ(t.Value8, 77);
-    EXPECT_EQ(ui.events.back().params, std::vector<int32_t>{1});
+    EXPECT_EQ(Navigations().back().params, std::vector<int32_t>{1});
     ByteWriter stage;
     stage.U8(1).U8(2).U8(1);
     Record(stage, "Liu", {9, 9, 9}, 3);
     Deliver(19, 7, stage);
     EXPECT_EQ(Utf8Of(records->GetStageRecords()[0].Text), "Liu");
-    const size_t opened = ui.events.size();
+    const size_t opened = Navigations().size();
     Deliver(19, 7, ByteWriter().U8(1).U8(3));
     Deliver(19, 7, ByteWriter().U8(2).U8(1));
-    EXPECT_EQ(ui.events.size(), opened);
+    EXPECT_EQ(Navigations().size(), opened);
 }
 
 TEST_F(MainScreenReplyTest, OffersChooseTheirDialogAndTheConfirmBuysWhatWasShown)

@@ -14,6 +14,7 @@
 #include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
 #include <vector>
@@ -180,9 +181,12 @@ TEST_F(Module18Test, SceneWindowAndPlayerReplies)
     for (uint16_t v : {116, 117, 118, 119, 120})
         params.U16(v);
     Deliver(18, 22, params);
-    ASSERT_FALSE(ui.events.empty());
-    const RecordingGameUi::WindowEvent& nav = ui.events.back();
-    EXPECT_EQ(nav.kind, RecordingGameUi::WindowEvent::kNavigate);
+    // The last window change (the waiting window's close each reply brings is none).
+    auto last = std::find_if(ui.events.rbegin(), ui.events.rend(), [](const RecordingGameUi::WindowEvent& e) {
+        return e.kind == RecordingGameUi::WindowEvent::kNavigate;
+    });
+    ASSERT_NE(last, ui.events.rend());
+    const RecordingGameUi::WindowEvent& nav = *last;
     EXPECT_EQ(nav.id, 46);
     std::vector<int32_t> expected(31, kScriptUnset);
     expected[0] = 0;
