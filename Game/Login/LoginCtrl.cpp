@@ -125,11 +125,6 @@ void LoginCtrl::Init()
 bool LoginCtrl::IsAccountTextOk(const std::string& text) { return IsAccountTextOk(String::New(text)); }
 bool LoginCtrl::IsPasswordTextOk(const std::string& text) { return IsPasswordTextOk(String::New(text)); }
 
-Ref<String> LoginCtrl::MaskedPassword(const Ref<String>& password)
-{
-    const int32_t length = password.Get() ? password->get_Length() : 0;
-    return String::New(std::u16string(static_cast<size_t>(length), u'*'));
-}
 bool LoginCtrl::IsAccountTextOk(const Ref<String>& text) { return LoginPatternPasses(AccountPattern(), text); }
 bool LoginCtrl::IsPasswordTextOk(const Ref<String>& text) { return LoginPatternPasses(PasswordPattern(), text); }
 

@@ -116,8 +116,6 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     // trimmed and every filler text is removed.
     static bool PassesTrimTest(const System::Ref<System::String>& text);
     static constexpr const char16_t* kFillerText = u"\u3164";
-    // A password as a screen shows it: a mark for each character, never the characters themselves.
-    static System::Ref<System::String> MaskedPassword(const System::Ref<System::String>& password);
 
 private:
     std::string m_Account;

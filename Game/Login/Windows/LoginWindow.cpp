@@ -327,16 +327,16 @@ void LoginWindow::ShowIssuedCredentials(const Ref<String>& account, const Ref<St
     PlaceInput(accountInput, Vector2{0, 100});
     PlaceInput(passwordInput, Vector2{0, 20});
     SetObjectActive(confirmInput, false);
-    // The issued password is shown as marks, in its field and its label alike.
+    // The issued password is shown to be kept: the player has it nowhere else.
     if (!IsDead(passwordInput.Get()))
-        passwordInput->set_contentType(InputContentKind::Masked);
+        passwordInput->set_contentType(InputContentKind::Plain);
     SetInput(accountInput, account);
     SetInput(passwordInput, password);
     for (const Ref<ZorvoEngine::UI::InputField>& input : {accountInput, passwordInput})
         if (!IsDead(input.Get()))
             input->set_interactable(false);
     SetText(accountLabel, account);
-    SetText(passwordLabel, LoginCtrl::MaskedPassword(password));
+    SetText(passwordLabel, password);
     SetText(infoText, GameText::GetText(kIssuedCredentialsText));
     if (!IsDead(infoText.Get()))
         Place(System::As<ZorvoEngine::RectTransform>(infoText->get_transform()), Vector2{0, -40});

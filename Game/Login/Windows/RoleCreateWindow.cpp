@@ -219,7 +219,7 @@ void RoleCreateWindow::ShowCredentials(bool show)
         const Ref<String> br = String::New(kLineBreak);
         Ref<String> text = String::Concat(GameText::GetText(20296), sep, String::New(login->Account()));
         text = String::Concat(text, br, GameText::GetText(20298));
-        text = String::Concat(text, sep, LoginCtrl::MaskedPassword(String::New(login->Password())));
+        text = String::Concat(text, sep, String::New(login->Password()));
         text = String::Concat(text, br, GameText::GetText(21396));
         credentialsText->set_text(text);
     }
@@ -234,8 +234,8 @@ void RoleCreateWindow::OnShow(bool show)
     if (!IsDead(nameInput.Get()))
         nameInput->set_text(String::Empty());
     // The panel (and its picture in the album) keeps an account the server issued, which the player
-    // has nowhere else; an account the player typed is not shown. A password is never shown or saved
-    // in the clear: the device remembers it, the panel shows its marks.
+    // has nowhere else (it is shown once, to be kept, as the panel's words ask); an account the player
+    // typed is not shown or saved with its password in the clear.
     ShowCredentials(LoginCtrl::Instance()->IsQuickStartAccount());
     ResetToggles();
     OnChoiceChanged();

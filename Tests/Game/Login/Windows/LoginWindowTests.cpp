@@ -729,11 +729,13 @@ TEST_F(LoginWindowTest, RegisteringLaysOutThreeInputsAndNeedsAMatchingConfirmati
     EXPECT_EQ(Str(w->titleText->get_text()), "T20309");
     EXPECT_EQ(Str(w->accountInput->get_text()), "");
 
-    // The read-only layout of an issued account shows its password as marks, in the field and the label.
+    // The read-only layout of an issued account shows it to be kept; the form laid out again masks
+    // the password once more.
     w->ShowIssuedCredentials(System::String::New("guest_7"), System::String::New("k3y9"));
-    EXPECT_EQ(w->passwordInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
-    EXPECT_EQ(Str(w->passwordLabel->get_text()), "****");
+    EXPECT_EQ(Str(w->passwordLabel->get_text()), "k3y9");
     EXPECT_EQ(Str(w->accountLabel->get_text()), "guest_7");
+    w->LayoutForm(false);
+    EXPECT_EQ(w->passwordInput->get_contentType(), ZorvoEngine::UI::InputContentKind::Masked);
 }
 
 TEST_F(LoginWindowTest, TheStartButtonKeepsTheStartPageOnlyForTheNextEntry)

@@ -280,8 +280,8 @@ TEST(ScreenshotFileName, TheAccountLosesEverythingAPathCouldUse)
         EXPECT_EQ(ScreenshotUtil::FileNamePart(String::New(c.account))->ToUtf8(), c.part);
 }
 
-// The credentials panel keeps an account the server issued, its password as marks; an account the
-// player typed (and its password) is neither shown nor put in the album.
+// The credentials panel keeps an account the server issued; an account the player typed (and its
+// password) is neither shown nor put in the album.
 TEST_F(RoleCreateWindowTest, OnlyAnIssuedAccountsCredentialsAreShown)
 {
     LoginCtrl* login = LoginCtrl::Instance();
@@ -295,7 +295,7 @@ TEST_F(RoleCreateWindowTest, OnlyAnIssuedAccountsCredentialsAreShown)
     login->SetQuickStartAccount(true);
     w->Show(true);
     EXPECT_TRUE(w->credentialsPanel->get_activeSelf()) << "an issued account";
-    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "T20296: zhao_yun1\nT20298: ********\nT21396");
+    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "T20296: zhao_yun1\nT20298: secret12\nT21396");
 }
 
 TEST_F(RoleCreateWindowTest, WithoutAnAccountNoScreenshotIsTakenAndNoFileNamed)
