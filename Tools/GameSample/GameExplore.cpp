@@ -328,6 +328,8 @@ public:
     bool Steady(double now);
     void Rest();
     bool TapWayBack(std::string& tapped) override;
+    // Forgets the tab page of a window that no longer shows it (see the definition).
+    void ForgetTabsChangedOtherwise();
     std::string Describe() override;
 
 private:
@@ -2194,6 +2196,23 @@ bool Explorer::PlanStateCheck(Plan& plan, const std::vector<Control>& controls)
 
 // ---- acting ----
 
+void Explorer::ForgetTabsChangedOtherwise()
+{
+    // A tab page the window no longer shows anything of, while it shows controls of its own, was
+    // changed by something other than a tap on a tab (a tap at a spot that fell on another tab, a
+    // burst, a reply): the tab the window is left on is no longer known, and is not judged.
+    if (m_TabPage.empty())
+        return;
+    std::map<int32_t, bool> anyShown, pageShown;
+    for (const Control& c : Controls(Shown()))
+    {
+        anyShown[c.window] = true;
+        if (auto page = m_TabPage.find(c.window); page != m_TabPage.end() && page->second.controls.count(c.key))
+            pageShown[c.window] = true;
+    }
+    std::erase_if(m_TabPage, [&](const auto& entry) { return anyShown.count(entry.first) && !pageShown.count(entry.first); });
+}
+
 void Explorer::Begin(Plan plan)
 {
     if (!plan.burst && !plan.moves.empty() && plan.moves[0].kind == Move::Kind::Down && !m_Finger.MayTapAgain(plan.moves[0].point))
@@ -2211,6 +2230,7 @@ void Explorer::Begin(Plan plan)
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
+    ForgetTabsChangedOtherwise();
     // What the screen showed before the action, for what its tap and the replies it brings change.
     m_BeforeAction = Snapshot();
     m_BeforeActionAt = Now();
