@@ -43,6 +43,20 @@ int32_t FrontWindow(const std::vector<DrawnWindow>& shown)
     return front != nullptr ? front->id : 0;
 }
 
+bool DrawnOver(const std::vector<DrawnWindow>& shown, int32_t a, int32_t b)
+{
+    const DrawnWindow* wa = nullptr;
+    const DrawnWindow* wb = nullptr;
+    for (const DrawnWindow& w : shown)
+    {
+        if (w.id == a)
+            wa = &w;
+        else if (w.id == b)
+            wb = &w;
+    }
+    return wa != nullptr && wb != nullptr && Over(*wa, *wb);
+}
+
 bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
 {
     std::vector<DrawnWindow> beneath = shown;

@@ -32,6 +32,8 @@ struct DrawnWindow
 // The window that takes the taps before every other: the front-most ordinary window, home window,
 // covering loading window, blocker or box; 0 when none shows.
 int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
+// Whether window a is drawn over window b (both shown); false when either is not shown.
+bool DrawnOver(const std::vector<DrawnWindow>& shown, int32_t a, int32_t b);
 
 // Home in front: the main window (home) is the front window, or stands in front beneath the blocker
 // that holds the taps a while (the lord walking to where a map's row sent him).

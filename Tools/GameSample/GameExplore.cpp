@@ -943,7 +943,12 @@ void Explorer::NoteFrontTap(const Control& c, bool plain)
     tap.control = c.key;
     tap.window = c.window;
     tap.stands = StandsOf(c.window);
-    tap.front = FrontWindow(Drawn(shown));
+    const std::vector<DrawnWindow> drawn = Drawn(shown);
+    tap.front = FrontWindow(drawn);
+    // A window beside the others (the chat bar) drawn over the front window is itself in front
+    // where it shows: a tap on it is a tap in front.
+    if (tap.stands == Stands::Beside && DrawnOver(drawn, c.window, tap.front))
+        tap.front = c.window;
     tap.frontStands = StandsOf(tap.front);
     // Only a plain tap's way back is judged (a burst's later taps land on what the first brought).
     tap.wayBack = plain && c.wayBack == 1;

@@ -100,6 +100,13 @@ TEST(ExploreOrder, TheFrontWindowIsTheFrontMostThatTakesTaps)
     EXPECT_EQ(FrontWindow({{2, 2, 0, 1, Stands::Home}, {103, 2, 1, 2, Stands::Beside}}), 2);
     EXPECT_EQ(FrontWindow({{2, 2, 0, 1, Stands::Home}, {1, 9, 0, 2, Stands::Box}, {3, 9, 1, 3, Stands::Blocker}}), 3);
     EXPECT_EQ(FrontWindow({{8, 10, 0, 1, Stands::Beside}}), 0);
+    // The chat bar beside the battle is drawn over it, by its layer or its place on the same one; a
+    // window not shown is over nothing.
+    const std::vector<DrawnWindow> battle = {{11, 5, 0, 1, Stands::Window}, {103, 6, 0, 2, Stands::Beside}, {9, 5, 1, 3, Stands::Beside}};
+    EXPECT_TRUE(DrawnOver(battle, 103, 11));
+    EXPECT_TRUE(DrawnOver(battle, 9, 11));
+    EXPECT_FALSE(DrawnOver(battle, 11, 103));
+    EXPECT_FALSE(DrawnOver(battle, 65, 11));
 }
 
 TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
