@@ -140,13 +140,13 @@ std::string ModelSpillsOut(const std::vector<ShownModel>& models)
     return {};
 }
 
-void WayBackLeads::Opened(int32_t from, int32_t to)
+void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
 {
     if (from <= 0 || to <= 0 || from == to)
         return;
     // A window that comes back in front (where another came from, or one still known) was not
     // opened from the window tapped: it keeps where it came from.
-    if (From(from) == to || m_From.count(to) != 0)
+    if (!anew && (From(from) == to || m_From.count(to) != 0))
         return;
     m_From[to] = from;
 }

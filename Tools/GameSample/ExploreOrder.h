@@ -98,7 +98,10 @@ class WayBackLeads
 {
 public:
     // A tap on a control of window `from`, the front window then, brought window `to` in front.
-    void Opened(int32_t from, int32_t to);
+    // `anew`: the game itself records `to` as opened from `from` this time (a role list opened again
+    // as the formation's picker, the formation having been opened from that list): where it came
+    // from is that, whatever was known of it before.
+    void Opened(int32_t from, int32_t to, bool anew = false);
     // A tap on the way back of window `leaving` put it away; `front` is the front window now and
     // `shown` the windows shown; `home`: the window it came from is the main window, over which
     // the game may bring what waited for it. The fault in words, or empty.

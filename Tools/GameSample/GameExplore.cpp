@@ -1115,7 +1115,9 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // between the two (a slow screen): the same question, answered the same way.
         const bool tappedGone = !ids.count(m_FrontTap.window) && Game::Ui::UIManager::CameFromId(front) == Game::kWindowMain;
         const int32_t origin = (m_FrontTap.wentHome && !awaited) || (!m_FrontTap.wentHome && tappedGone) ? Game::kWindowMain : m_FrontTap.window;
-        m_Leads.Opened(origin, front);
+        // A window known already (it stayed put away under the one tapped, which it had opened) and
+        // now opened by the tap from there, as the game records it, comes back there.
+        m_Leads.Opened(origin, front, origin == m_FrontTap.window && Game::Ui::UIManager::CameFromId(front) == origin);
         // A tap that brought more than one window (a general's card under the reveal his draw
         // brought) brought each of them from the window tapped.
         for (int32_t id : ids)
