@@ -35,7 +35,10 @@
   lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
   under its icon, never over it in another colour;
 - a window's own panel of a tenth of the screen or more (its frame, a box it opens over another
-  window) is opaque: nothing below shows through it.
+  window) is opaque: nothing below shows through it;
+- no see-through panel of a window (a tip's shade, a banner) is drawn over a control of its own
+  window: the control would show dimmed through it and take no tap; the control is drawn after
+  it, or the shade takes the tap itself (a tap beside the tip puts the tip away).
 
 Exit code 0 when all holds.
 """
