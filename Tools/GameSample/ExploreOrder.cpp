@@ -43,12 +43,17 @@ int32_t FrontWindow(const std::vector<DrawnWindow>& shown)
     return front != nullptr ? front->id : 0;
 }
 
-bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
+int32_t FrontBeneathTheBlocker(const std::vector<DrawnWindow>& shown)
 {
     std::vector<DrawnWindow> beneath = shown;
     std::erase_if(beneath, [](const DrawnWindow& w) { return w.stands == Stands::Blocker; });
+    return FrontWindow(beneath);
+}
+
+bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
+{
     const int32_t front = FrontWindow(shown);
-    return front == home || (front > 0 && StandsOfId(shown, front) == Stands::Blocker && FrontWindow(beneath) == home);
+    return front == home || (front > 0 && StandsOfId(shown, front) == Stands::Blocker && FrontBeneathTheBlocker(shown) == home);
 }
 
 std::string DrawnUnder(const std::vector<DrawnWindow>& shown)

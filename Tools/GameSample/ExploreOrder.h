@@ -33,6 +33,10 @@ struct DrawnWindow
 // covering loading window, blocker or box; 0 when none shows.
 int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
 
+// The front window beneath the blocker: what the screen shows in front once the waiting window a
+// request brought over it has gone (the front window itself when no blocker shows).
+int32_t FrontBeneathTheBlocker(const std::vector<DrawnWindow>& shown);
+
 // Home in front: the main window (home) is the front window, or stands in front beneath the blocker
 // that holds the taps a while (the lord walking to where a map's row sent him).
 bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home);

@@ -1070,7 +1070,11 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // came from when that one shows again beside the main window in front.
         const int32_t from = m_Leads.From(m_FrontTap.window);
         const bool home = from == Game::kWindowMain || (front == Game::kWindowMain && from > 0 && StandsOf(from) == Stands::Beside);
-        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
+        // Judged at the next tap while the waiting window still stands over the screen (the window
+        // brought back asked the server at once): what stands in front beneath it is where the way
+        // back led.
+        const int32_t led = front > 0 && StandsOf(front) == Stands::Blocker ? FrontBeneathTheBlocker(Drawn(shown)) : front;
+        if (const std::string fault = m_Leads.Left(m_FrontTap.window, led, ids, home); !fault.empty())
             Fail("the way back", fault);
         else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
         {

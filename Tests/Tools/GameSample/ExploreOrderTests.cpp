@@ -102,6 +102,17 @@ TEST(ExploreOrder, TheFrontWindowIsTheFrontMostThatTakesTaps)
     EXPECT_EQ(FrontWindow({{8, 10, 0, 1, Stands::Beside}}), 0);
 }
 
+TEST(ExploreOrder, TheFrontBeneathTheBlockerIsWhatShowsOnceItHasGone)
+{
+    // The contest's rankings closed, the contest brought back asks the server at once: the waiting
+    // window stands over it a while.
+    const std::vector<DrawnWindow> waiting = {{2, 5, 0, 1, Stands::Home}, {125, 5, 1, 2, Stands::Window}, {3, 9, 0, 3, Stands::Blocker}};
+    EXPECT_EQ(FrontWindow(waiting), 3);
+    EXPECT_EQ(FrontBeneathTheBlocker(waiting), 125);
+    EXPECT_EQ(FrontBeneathTheBlocker({{2, 5, 0, 1, Stands::Home}, {125, 5, 1, 2, Stands::Window}}), 125);
+    EXPECT_EQ(FrontBeneathTheBlocker({{3, 9, 0, 3, Stands::Blocker}}), 0);
+}
+
 TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
 {
     {
