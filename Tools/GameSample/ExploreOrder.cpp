@@ -57,12 +57,17 @@ bool DrawnOver(const std::vector<DrawnWindow>& shown, int32_t a, int32_t b)
     return wa != nullptr && wb != nullptr && Over(*wa, *wb);
 }
 
-bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
+int32_t FrontBeneathTheBlocker(const std::vector<DrawnWindow>& shown)
 {
     std::vector<DrawnWindow> beneath = shown;
     std::erase_if(beneath, [](const DrawnWindow& w) { return w.stands == Stands::Blocker; });
+    return FrontWindow(beneath);
+}
+
+bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home)
+{
     const int32_t front = FrontWindow(shown);
-    return front == home || (front > 0 && StandsOfId(shown, front) == Stands::Blocker && FrontWindow(beneath) == home);
+    return front == home || (front > 0 && StandsOfId(shown, front) == Stands::Blocker && FrontBeneathTheBlocker(shown) == home);
 }
 
 std::string DrawnUnder(const std::vector<DrawnWindow>& shown)
@@ -154,13 +159,13 @@ std::string ModelSpillsOut(const std::vector<ShownModel>& models)
     return {};
 }
 
-void WayBackLeads::Opened(int32_t from, int32_t to)
+void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
 {
     if (from <= 0 || to <= 0 || from == to)
         return;
     // A window that comes back in front (where another came from, or one still known) was not
     // opened from the window tapped: it keeps where it came from.
-    if (From(from) == to || m_From.count(to) != 0)
+    if (!anew && (From(from) == to || m_From.count(to) != 0))
         return;
     m_From[to] = from;
 }

@@ -35,6 +35,10 @@ int32_t FrontWindow(const std::vector<DrawnWindow>& shown);
 // Whether window a is drawn over window b (both shown); false when either is not shown.
 bool DrawnOver(const std::vector<DrawnWindow>& shown, int32_t a, int32_t b);
 
+// The front window beneath the blocker: what the screen shows in front once the waiting window a
+// request brought over it has gone (the front window itself when no blocker shows).
+int32_t FrontBeneathTheBlocker(const std::vector<DrawnWindow>& shown);
+
 // Home in front: the main window (home) is the front window, or stands in front beneath the blocker
 // that holds the taps a while (the lord walking to where a map's row sent him).
 bool HomeInFront(const std::vector<DrawnWindow>& shown, int32_t home);
@@ -100,7 +104,10 @@ class WayBackLeads
 {
 public:
     // A tap on a control of window `from`, the front window then, brought window `to` in front.
-    void Opened(int32_t from, int32_t to);
+    // `anew`: the game itself records `to` as opened from `from` this time (a role list opened again
+    // as the formation's picker, the formation having been opened from that list): where it came
+    // from is that, whatever was known of it before.
+    void Opened(int32_t from, int32_t to, bool anew = false);
     // A tap on the way back of window `leaving` put it away; `front` is the front window now and
     // `shown` the windows shown; `home`: the window it came from is the main window, over which
     // the game may bring what waited for it. The fault in words, or empty.

@@ -1077,7 +1077,11 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // came from when that one shows again beside the main window in front.
         const int32_t from = m_Leads.From(m_FrontTap.window);
         const bool home = from == Game::kWindowMain || (front == Game::kWindowMain && from > 0 && StandsOf(from) == Stands::Beside);
-        if (const std::string fault = m_Leads.Left(m_FrontTap.window, front, ids, home); !fault.empty())
+        // Judged at the next tap while the waiting window still stands over the screen (the window
+        // brought back asked the server at once): what stands in front beneath it is where the way
+        // back led.
+        const int32_t led = front > 0 && StandsOf(front) == Stands::Blocker ? FrontBeneathTheBlocker(Drawn(shown)) : front;
+        if (const std::string fault = m_Leads.Left(m_FrontTap.window, led, ids, home); !fault.empty())
             Fail("the way back", fault);
         else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
         {
@@ -1122,7 +1126,9 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // between the two (a slow screen): the same question, answered the same way.
         const bool tappedGone = !ids.count(m_FrontTap.window) && Game::Ui::UIManager::CameFromId(front) == Game::kWindowMain;
         const int32_t origin = (m_FrontTap.wentHome && !awaited) || (!m_FrontTap.wentHome && tappedGone) ? Game::kWindowMain : m_FrontTap.window;
-        m_Leads.Opened(origin, front);
+        // A window known already (it stayed put away under the one tapped, which it had opened) and
+        // now opened by the tap from there, as the game records it, comes back there.
+        m_Leads.Opened(origin, front, origin == m_FrontTap.window && Game::Ui::UIManager::CameFromId(front) == origin);
         // A tap that brought more than one window (a general's card under the reveal his draw
         // brought) brought each of them from the window tapped.
         for (int32_t id : ids)

@@ -35,7 +35,10 @@
   lord is the player's own figure and name, which no draw brings; a cell's selection mark lies
   under its icon, never over it in another colour;
 - a window's own panel of a tenth of the screen or more (its frame, a box it opens over another
-  window) is opaque: nothing below shows through it.
+  window) is opaque: nothing below shows through it;
+- no see-through panel of a window (a tip's shade, a banner) is drawn over a control of its own
+  window: the control would show dimmed through it and take no tap; the control is drawn after
+  it, or the shade takes the tap itself (a tap beside the tip puts the tip away).
 
 Exit code 0 when all holds.
 """
@@ -425,6 +428,122 @@ def see_through_panels(files):
     return found
 
 
+# What a window's part is made of: the templates of the content and of the content tool's widgets.
+WIDGET_TEMPLATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Content", "Templates")
+# The components that take a tap.
+TAP_COMPONENTS = {"Button", "Toggle", "InputField", "LongPressButton", "Slider"}
+# A panel at this opacity or more hides what it covers; one at this or less is a touch area.
+OPAQUE = 0.95
+FAINT = 0.05
+
+
+def widget_templates(files):
+    found = {}
+    for name in ("ui.json", "builtin.json"):
+        path = os.path.join(WIDGET_TEMPLATES, name)
+        if os.path.exists(path):
+            for n in walk(sample_reach.read_json(path)):
+                if isinstance(n.get("templates"), dict):
+                    found.update(n["templates"])
+    for doc in files.values():
+        for n in walk(doc):
+            if isinstance(n.get("templates"), dict):
+                found.update(n["templates"])
+    return found
+
+
+def shades_over_own_controls(files):
+    """A see-through panel of a window (a shade, a banner, a tip's backdrop) drawn after a control of
+    its own window that it lies over: the control shows dimmed through it, reads as one to tap and
+    takes no tap. The control is drawn after the panel, or the panel takes the tap itself (a tap on a
+    tip's shade closes the tip). Parts placed by their layout or by the code (no rectangle of their
+    own to go by), a list's row template and a control over the whole window (its backdrop) are left
+    out."""
+    templates = widget_templates(files)
+
+    def chain(node):
+        for _ in range(10):
+            if not isinstance(node, dict):
+                return
+            yield node
+            t = templates.get(node.get("use")) if isinstance(node.get("use"), str) else None
+            node = t.get("node") if isinstance(t, dict) else None
+
+    def takes_taps(node):
+        for n in chain(node):
+            if any(isinstance(c, dict) and set(c) & TAP_COMPONENTS for c in n.get("components", []) or []):
+                return True
+        return False
+
+    def opacity(node):
+        colour = next((n["color"] for n in chain(node) if "color" in n), None)
+        image = any(isinstance(c, dict) and "Image" in c for n in chain(node) for c in n.get("components", []) or [])
+        return colour[3] if image and isinstance(colour, list) and len(colour) == 4 and isinstance(colour[3], (int, float)) else None
+
+    def place(node, box):
+        r = next((n["rect"] for n in chain(node) if "rect" in n), None)
+        if r == "stretch":
+            return box
+        if isinstance(r, list) and len(r) == 4 and all(isinstance(v, (int, float)) for v in r):
+            cx, cy = (box[0] + box[2]) / 2 + r[0], (box[1] + box[3]) / 2 - r[1]
+            return (cx - r[2] / 2, cy - r[3] / 2, cx + r[2] / 2, cy + r[3] / 2)
+        if isinstance(r, dict) and r.get("m_AnchorMin") == r.get("m_AnchorMax") and isinstance(r.get("m_AnchorMin"), list):
+            (ax, ay), (px, py) = r["m_AnchorMin"], r.get("m_Pivot", [0.5, 0.5])
+            (dx, dy), (w, h) = r.get("m_AnchoredPosition", [0, 0]), r.get("m_SizeDelta", [0, 0])
+            x = box[0] + ax * (box[2] - box[0]) + dx - px * w
+            bottom = box[3] - ay * (box[3] - box[1]) - dy + py * h
+            return (x, bottom - h, x + w, bottom)
+        return None
+
+    def covers(a, b):
+        w, h = min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1])
+        return w > 0 and h > 0 and w * h >= 0.8 * (b[2] - b[0]) * (b[3] - b[1])
+
+    def pages(parts, control, panel):
+        """Whether the control's and the panel's branches, where they part, are two pages of one
+        place (panels of much the same rectangle), of which the window shows one at a time."""
+        a, b = control.split("/"), panel.split("/")
+        common = next((i for i, (x, y) in enumerate(zip(a, b)) if x != y), min(len(a), len(b)))
+        ends = ["/".join(a[:common + 1]), "/".join(b[:common + 1])]
+        found = [next((p for p in parts if p[0] == e), None) for e in ends]
+        return all(p is not None and p[5] is not None for p in found) and covers(found[0][1], found[1][1]) and \
+            covers(found[1][1], found[0][1])
+
+    found = []
+    for file, doc in sorted(files.items()):
+        for window in walk(resolve(files, doc)):
+            name = window.get("name")
+            if not (isinstance(name, str) and re.match(r"^Wn\d{3}$", name)):
+                continue
+            screen = (0, 0, 960, CANVAS_HEIGHT)
+            parts = []  # [path, box, order, end, control, opacity]
+
+            def go(node, box, path):
+                at = len(parts)
+                parts.append([path, box, at, at + 1, takes_taps(node), opacity(node)])
+                for child in node.get("children", []) or []:
+                    for c in child if isinstance(child, list) else [child]:
+                        inside = place(c, box) if isinstance(c, dict) else None
+                        if inside and not str(c.get("name", "")).endswith("Template"):
+                            go(c, inside, path + "/" + str(c.get("name")))
+                parts[at][3] = len(parts)
+            go(window, screen, name[2:])
+            for path, box, order, end, control, alpha in parts:
+                if control or alpha is None or not FAINT < alpha < OPAQUE:
+                    continue
+                for cpath, cbox, corder, cend, ccontrol, _ in parts:
+                    if not ccontrol or corder >= order or corder <= order < cend or cbox == screen or pages(parts, cpath, path):
+                        continue
+                    w = min(cbox[2], box[2]) - max(cbox[0], box[0])
+                    h = min(cbox[3], box[3]) - max(cbox[1], box[1])
+                    area = (cbox[2] - cbox[0]) * (cbox[3] - cbox[1])
+                    if w > 2 and h > 2 and area > 0 and w * h >= area / 10:
+                        found.append("%s: window %s's control %s is drawn under %s, see-through at %s: it shows dimmed and takes no tap" %
+                                     (file, name[2:], cpath, path, alpha))
+                        break
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
@@ -432,6 +551,7 @@ def failures(content, scenario, rules=None):
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
     found += marks_over_icons(files)
+    found += shades_over_own_controls(files)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 
     for text, uses in SHARED_AMOUNT_TEXTS.items():

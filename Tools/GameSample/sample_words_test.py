@@ -3,7 +3,8 @@
 slot's role, a featured step's role, a role card and a reward that name a lord a new role is made
 as (or any role the game names after the player) each fail, and content that names only generals
 to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
-opens or uses up that the bag does not let a person use fails; a window's see-through box fails."""
+opens or uses up that the bag does not let a person use fails; a window's see-through box fails, and so
+does a see-through shade over the window's own controls."""
 
 import os
 import sys
@@ -81,10 +82,33 @@ def main():
         got = check_sample_words.see_through_panels(files)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
+    # A see-through shade of a window over its own controls: the Close shows dimmed through it and
+    # takes no tap, unless the shade takes the tap itself, the control is drawn after it, or the two
+    # are pages of one place.
+    close = {"use": "Button", "name": "CloseButton", "rect": [360, 240, 70, 32]}
+    main = {"use": "Panel", "name": "Main", "rect": [0, 0, 820, 540], "color": [0.2, 0.1, 0.2, 1], "children": [close]}
+
+    def shade(alpha=0.55, rect="stretch", **more):
+        return dict({"use": "Panel", "name": "TipPanel", "rect": rect, "color": [0, 0, 0, alpha], "active": False}, **more)
+    taps = {"components": [{"Button": {"m_TargetGraphic": "."}}]}
+    for what, files, expected in [
+            ("a shade over the window's Close", window(main, shade()), 1),
+            ("a banner across the Close, drawn after it", window(close, shade(0.8, [0, 240, 1024, 70])), 1),
+            ("a shade that takes the tap", window(main, shade(**taps)), 0),
+            ("the Close drawn after the shade", window(shade(), close), 0),
+            ("an opaque page over it", window(main, shade(1)), 0),
+            ("a faint touch area", window(main, shade(0.02)), 0),
+            ("a shade beside the Close", window(main, shade(0.55, [0, -200, 400, 100])), 0),
+            ("two see-through pages of one place", window(dict(main, color=[0.3, 0.2, 0.1, 0.92]), shade(0.92, [0, 10, 820, 520])), 0),
+            ("a control over the whole window", window({"use": "Button", "name": "TapAnywhere", "rect": "stretch"}, shade()), 0),
+            ("a row template the list copies", window(dict(close, name="RowTemplate"), shade()), 0)]:
+        got = check_sample_words.shades_over_own_controls(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord, light over an icon, item the bag cannot use and see-through box, and passes the rest")
+        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box and shade over its window's own controls, and passes the rest")
     return 1 if failures else 0
 
 

@@ -109,6 +109,17 @@ TEST(ExploreOrder, TheFrontWindowIsTheFrontMostThatTakesTaps)
     EXPECT_FALSE(DrawnOver(battle, 65, 11));
 }
 
+TEST(ExploreOrder, TheFrontBeneathTheBlockerIsWhatShowsOnceItHasGone)
+{
+    // The contest's rankings closed, the contest brought back asks the server at once: the waiting
+    // window stands over it a while.
+    const std::vector<DrawnWindow> waiting = {{2, 5, 0, 1, Stands::Home}, {125, 5, 1, 2, Stands::Window}, {3, 9, 0, 3, Stands::Blocker}};
+    EXPECT_EQ(FrontWindow(waiting), 3);
+    EXPECT_EQ(FrontBeneathTheBlocker(waiting), 125);
+    EXPECT_EQ(FrontBeneathTheBlocker({{2, 5, 0, 1, Stands::Home}, {125, 5, 1, 2, Stands::Window}}), 125);
+    EXPECT_EQ(FrontBeneathTheBlocker({{3, 9, 0, 3, Stands::Blocker}}), 0);
+}
+
 TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
 {
     {
@@ -139,6 +150,24 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
         leads.Opened(2, 53);
         EXPECT_EQ(leads.From(53), 101) << "a window known, brought in front again, keeps where it came from";
         EXPECT_EQ(leads.Left(53, 57, {101, 57}), "a way back that leads elsewhere: from window 53 to window 57, not window 101 (shown behind it), which it was opened from");
+    }
+    {
+        // The role list opens the formation, which stays the list's until it is left; the
+        // formation's slot opens the list again as its picker, as the game records it: the list's
+        // close brings the formation back, whose own back then leads to the list.
+        WayBackLeads leads;
+        leads.Opened(2, 16);
+        leads.Opened(16, 13);
+        leads.Opened(13, 16, true);
+        EXPECT_EQ(leads.Left(16, 13, {13, 103}), "");
+        EXPECT_EQ(leads.Left(13, 16, {16, 103}), "");
+        // Planted: without the game's record the list keeps where it first came from.
+        WayBackLeads kept;
+        kept.Opened(2, 16);
+        kept.Opened(16, 13);
+        kept.Opened(13, 16);
+        EXPECT_EQ(kept.Left(16, 13, {13, 103}),
+                  "a way back that leads elsewhere: from window 16 to window 13, not window 2 (not shown), which it was opened from");
     }
     {
         // Back on the main window, a level-up that waited for it comes over it; over another window
