@@ -1278,6 +1278,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
             {
                 window->Setup();
                 DrawOrder::StandOverModels(clone);
+                DrawOrder::MakeSceneCoversOpaque(clone, kReferenceWidth * kReferenceHeight);
             }
             catch (...)
             {
@@ -1321,6 +1322,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> 
     }
     window->Setup();
     DrawOrder::StandOverModels(clone);
+    DrawOrder::MakeSceneCoversOpaque(clone, kReferenceWidth * kReferenceHeight);
     RegisterWindow(window);
     co_yield nullptr;
 }
