@@ -369,6 +369,20 @@ void GameObjectPool::ShowAt(int32_t index)
     HandOnShown(*e);
 }
 
+void GameObjectPool::HandOnComingToShow()
+{
+    for (int32_t index = 0; index < kCount; ++index)
+    {
+        Entry* e = GetEntry(index);
+        if (e == nullptr)
+            continue;
+        const bool shown = e->inUse && !IsDead(e->holder.Get()) && e->holder->get_activeInHierarchy();
+        if (shown && !e->shownLast && Placed().Installed())
+            Placed()(e->holder);
+        e->shownLast = shown;
+    }
+}
+
 void GameObjectPool::HandOnShown(Entry& entry)
 {
     // A model spawned hidden had no size to be placed by: it is handed on again once it shows.

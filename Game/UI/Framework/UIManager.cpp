@@ -180,21 +180,9 @@ void UIManager::LateUpdate()
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());
     KeepScenePartsBehind();
-    FitModelsComingToShow();
+    // A window's model its window showed again itself is kept inside its frame as one the pool shows.
+    GameObjectPool::HandOnComingToShow();
     DrawOrder::KeepCameraLast(m_UiCamera);
-}
-
-void UIManager::FitModelsComingToShow()
-{
-    m_ModelShown.resize(size_t(GameObjectPool::kCount), false);
-    for (int32_t index = 0; index < GameObjectPool::kCount; ++index)
-    {
-        const GameObjectPool::Entry* e = GameObjectPool::GetEntry(index);
-        const bool shown = e != nullptr && e->inUse && e->holder && !IsDead(e->holder.Get()) && e->holder->get_activeInHierarchy();
-        if (shown && !m_ModelShown[size_t(index)])
-            DrawOrder::FitModelInItsFrame(e->holder);
-        m_ModelShown[size_t(index)] = shown;
-    }
 }
 
 void UIManager::KeepScenePartsBehind()

@@ -135,10 +135,6 @@ public:
     // The scene's parts parked in the layers hidden while a window that hides the scene stands over
     // them (UIDrawOrder.h, HidesScene); LateUpdate runs it.
     void KeepScenePartsBehind();
-    // A window's 3D model shown again by its window itself (made active, not through the pool) is
-    // fitted into its frame as the pool fits one it shows (a model hidden at its spawn had no bounds
-    // to fit then); LateUpdate runs it.
-    void FitModelsComingToShow();
     // The shown windows in drawing order, back first, as the rule places them.
     std::vector<DrawOrder::Placed> DrawingOrder();
     // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
@@ -409,8 +405,6 @@ private:
     std::vector<int32_t> m_UnloadableIds;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
-    // Which of the model pool's models showed at the last frame's end (FitModelsComingToShow).
-    std::vector<bool> m_ModelShown;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;
     System::Ref<ZorvoEngine::UI::EventSystem> m_EventSystem;
     System::Ref<ZorvoEngine::Camera> m_UiCamera;

@@ -290,6 +290,35 @@ TEST_F(GameObjectPoolTest, ASpawnedModelIsHandedOnOnceItsCallerPlacedIt)
     GameObjectPool::Placed() = nullptr;
 }
 
+// A model its caller hid at its spawn and shows again itself (made active, not through the pool, as
+// the war drum's actor is) is handed on once as it comes to show, and again only after it was hidden.
+TEST_F(GameObjectPoolTest, AModelItsCallerShowsAgainItselfIsHandedOnAsItComesToShow)
+{
+    std::vector<Ref<GameObject>> placed;
+    GameObjectPool::Placed() = [&placed](const Ref<GameObject>& holder) { placed.push_back(holder); };
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+        4, place->get_transform(), Info(77), [](int32_t, const Ref<GameObject>& holder) { holder->SetActive(false); }, true));
+    RunFrames(20);
+    GameObjectPool::HandOnComingToShow();
+    const size_t atSpawn = placed.size();
+    Ref<GameObject> holder = GameObjectPool::GetEntry(4)->holder;
+    ASSERT_FALSE(holder->get_activeSelf());
+
+    holder->SetActive(true);
+    GameObjectPool::HandOnComingToShow();
+    ASSERT_EQ(placed.size(), atSpawn + 1) << "handed on as it came to show";
+    EXPECT_EQ(placed.back().Get(), holder.Get());
+    GameObjectPool::HandOnComingToShow();
+    EXPECT_EQ(placed.size(), atSpawn + 1) << "once while it shows";
+
+    holder->SetActive(false);
+    GameObjectPool::HandOnComingToShow();
+    holder->SetActive(true);
+    GameObjectPool::HandOnComingToShow();
+    EXPECT_EQ(placed.size(), atSpawn + 2) << "again after it was hidden";
+    GameObjectPool::Placed() = nullptr;
+}
+
 // A spawn still waiting for a model that never got ready (its load ended without one) does not call
 // back into a slot that another place has taken since: its late callback would re-place that
 // place's model, and its release would hide it.
