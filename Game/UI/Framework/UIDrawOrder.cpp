@@ -164,10 +164,21 @@ int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
         return 0;
     int32_t moved = 0;
     // Down the branch that holds the models: at each level the parts after it stand in front, until
-    // the model's own place (an object standing in front of the plane itself).
+    // the model's own place (an object standing in front of the plane itself). Below the root, a level
+    // where several parts hold models (the places of a formation, set in depth one behind another) is
+    // a scene of its own and keeps its depths.
     for (Ref<ZorvoEngine::Transform> parent = windowRoot->get_transform(); parent;)
     {
         const int32_t count = parent->get_childCount();
+        if (parent != windowRoot->get_transform())
+        {
+            int32_t holders = 0;
+            for (int32_t i = 0; i < count; ++i)
+                if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); child && HoldsModel(child))
+                    ++holders;
+            if (holders > 1)
+                break;
+        }
         Ref<ZorvoEngine::Transform> holder;
         for (int32_t i = 0; i < count; ++i)
         {

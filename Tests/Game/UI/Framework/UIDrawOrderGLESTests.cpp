@@ -360,6 +360,20 @@ TEST_F(UIDrawOrderGLESTest, APanelsButtonAfterItsFigureHidesIt)
     EXPECT_EQ(Pixel(30, 16), kGreen);
     EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
     EXPECT_FLOAT_EQ(button->get_transform()->get_localPosition().z, -Game::Ui::DrawOrder::kModelRoom);
+
+    // A stage of several places set in depth one behind another keeps its depths.
+    Ref<GameObject> other = Window("Formation", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> stage = UITest::MakeUIObject("Stage", other, Rect::Make(0, 0, kWidth, kHeight));
+    Ref<GameObject> places = UITest::MakeUIObject("Places", stage, Rect::Make(0, 0, kWidth, kHeight));
+    Model(places, 16, 16, 4);
+    Ref<GameObject> back = Model(places, 48, 16, 4);
+    back->get_transform()->set_localPosition(Vector3{48, 16, -150});
+    Ref<GameObject> card = Picture("Card", places, Rect::Make(40, 8, 16, 16), ZorvoEngine::Color{1, 0, 0, 1});
+    Ref<GameObject> hint = Picture("Hint", stage, Rect::Make(0, 0, 8, 8), ZorvoEngine::Color{1, 0, 0, 1});
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(other), 1) << "the part after the stage stands in front";
+    EXPECT_FLOAT_EQ(hint->get_transform()->get_localPosition().z, -Game::Ui::DrawOrder::kModelRoom);
+    EXPECT_FLOAT_EQ(back->get_transform()->get_localPosition().z, -150) << "the back place keeps its depth";
+    EXPECT_FLOAT_EQ(card->get_transform()->get_localPosition().z, 0);
 }
 
 // The scene's figure (yellow, drawn before the windows) behind a window whose panel hides the scene
