@@ -29,11 +29,7 @@ using ZorvoEngine::Material;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(GameObjectPool, "Assembly-CSharp.dll", "", "GameObjectPool")
-{
-    ZORVO_METHOD(OnDestroy);
-    ZORVO_METHOD(Update);
-}
+ZORVO_DEFINE_CLASS_IN(GameObjectPool, "Assembly-CSharp.dll", "", "GameObjectPool") { ZORVO_METHOD(OnDestroy); }
 
 namespace
 {
@@ -285,7 +281,8 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
     e = GetEntry(index);
     if (e == nullptr)
         co_return;
-    HandOnShown(*e);
+    if (e->inUse && !IsDead(e->holder.Get()) && Placed().Installed())
+        Placed()(e->holder);
     if (!e->inUse)
         Release(*e);
 }
@@ -372,24 +369,25 @@ void GameObjectPool::ShowAt(int32_t index)
     HandOnShown(*e);
 }
 
+void GameObjectPool::HandOnComingToShow()
+{
+    for (int32_t index = 0; index < kCount; ++index)
+    {
+        Entry* e = GetEntry(index);
+        if (e == nullptr)
+            continue;
+        const bool shown = e->inUse && !IsDead(e->holder.Get()) && e->holder->get_activeInHierarchy();
+        if (shown && !e->shownLast && Placed().Installed())
+            Placed()(e->holder);
+        e->shownLast = shown;
+    }
+}
+
 void GameObjectPool::HandOnShown(Entry& entry)
 {
     // A model spawned hidden had no size to be placed by: it is handed on again once it shows.
-    if (!entry.inUse || IsDead(entry.holder.Get()) || !Placed().Installed())
-        return;
-    // Shown by its caller later (the caller's own SetActive), it is handed on then, by Update.
-    entry.placedHidden = !entry.holder->get_activeInHierarchy();
-    if (!entry.placedHidden)
+    if (entry.inUse && !IsDead(entry.holder.Get()) && Placed().Installed())
         Placed()(entry.holder);
-}
-
-void GameObjectPool::Update()
-{
-    for (Entry& entry : entries)
-        if (entry.placedHidden && (!entry.inUse || IsDead(entry.holder.Get())))
-            entry.placedHidden = false;
-        else if (entry.placedHidden && entry.holder->get_activeInHierarchy())
-            HandOnShown(entry);
 }
 
 void GameObjectPool::ActivateAt(int32_t index)

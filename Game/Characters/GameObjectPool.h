@@ -56,9 +56,8 @@ public:
         // was idle: a spawn that is still waiting once another place took the slot leaves it alone.
         System::Ref<ZorvoEngine::Transform> askedBy;
         uint32_t takeovers = 0;
-        // Handed on to Placed() while hidden (no size to be placed by): handed on again once it
-        // shows, whoever shows it.
-        bool placedHidden = false;
+        // Whether its model showed at the last HandOnComingToShow.
+        bool shownLast = false;
     };
     struct PendingLoad
     {
@@ -89,6 +88,10 @@ public:
     // model inside the part of the window that holds it). Installed by the UI framework; a run
     // without the UI places models as their callers say.
     static Hook<void(const System::Ref<ZorvoEngine::GameObject>& holder)>& Placed();
+    // Every entry in use whose model came to show since the last call, by whatever means (its caller
+    // made it active itself, its window showed again), is handed on to Placed(), as one the pool
+    // shows: hidden at its spawn, it had no size to be fitted by then. The UI calls it every frame.
+    static void HandOnComingToShow();
     static void SetEntryLocalPosition(int32_t index, float x, float y, float z);
     static void SetEntryLocalEuler(int32_t index, float x, float y, float z);
     static void SetEntryColor(int32_t index, ZorvoEngine::Color colour);
@@ -120,8 +123,6 @@ public:
     static System::Ref<ActorAvatar> GetModel(Entry& entry);
 
     void OnDestroy();
-    // Hands on every model in use that was placed hidden and shows now.
-    void Update();
 
 private:
     static void Create(int32_t index);

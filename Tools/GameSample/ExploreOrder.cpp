@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace GameExplore
 {
@@ -156,6 +157,38 @@ std::string ModelSpillsOut(const std::vector<ShownModel>& models)
             return "spills out: window " + std::to_string(m.window) + "'s model " + m.name + " at " + box(w.left, w.top, w.right, w.bottom) +
                    " reaches outside the part that holds it at " + box(w.frameLeft, w.frameTop, w.frameRight, w.frameBottom);
     }
+    return {};
+}
+
+std::string ModelOverParts(const ShownModel& model, const std::vector<DrawnPart>& parts)
+{
+    constexpr double kSlack = 2.0;
+    const Game::Ui::DrawOrder::ModelInFrame& m = model.where;
+    for (const DrawnPart& p : parts)
+    {
+        if ((!p.control && !p.list) || p.holdsModel || p.depth < m.depth)
+            continue;
+        const double w = std::min(p.right, m.right) - std::max(p.left, m.left);
+        const double h = std::min(p.bottom, m.bottom) - std::max(p.top, m.top);
+        if (w <= kSlack || h <= kSlack)
+            continue;
+        return "drawn under: " + p.name + (p.list ? ", a list" : ", a control") + " of window " + std::to_string(model.window) +
+               ", is drawn under the window's model " + model.name + " (" + std::to_string(int(std::lround(w))) + " x " +
+               std::to_string(int(std::lround(h))) + " px of it covered)";
+    }
+    return {};
+}
+
+std::string SceneThroughCover(const std::vector<SceneCover>& covers)
+{
+    for (const SceneCover& c : covers)
+        if (c.alpha >= Game::Ui::DrawOrder::kSolidOpacity && c.alpha < 1.0f)
+        {
+            char opacity[16];
+            std::snprintf(opacity, sizeof opacity, "%.2f", double(c.alpha));
+            return "shows through: the scene shows through window " + std::to_string(c.window) + "'s panel " + c.panel + " (opacity " +
+                   opacity + "), which hides the scene";
+        }
     return {};
 }
 

@@ -63,6 +63,13 @@ struct DrawnPart
     bool panel = false;
     // The panel's opacity (1: opaque).
     float alpha = 1.0f;
+    // A scrolled list (its rows are not walked): a control of the window all the same, for what a
+    // model of the window may cover.
+    bool list = false;
+    // Its branch holds one of the window's 3D models (a stand, the frame a figure hangs in).
+    bool holdsModel = false;
+    // The depth it is drawn at (world z; smaller is nearer the camera).
+    double depth = 0;
 };
 
 // Drawn under, within a window: a panel that opens over controls of its own window drawn before it
@@ -97,6 +104,23 @@ struct ShownModel
 // of slack), or it is drawn over the window's parts around it. The fault in words ("spills out:
 // ..."), or empty.
 std::string ModelSpillsOut(const std::vector<ShownModel>& models);
+// Drawn under a model: a window's 3D model stands in front of its window's plane, so a control or a
+// list of its own window that it covers is hidden under it unless that part stands nearer the camera
+// (drawn after the part that holds the model, UIDrawOrder.h StandOverModels). A part that holds the
+// model (the stand it is on) is no fault. The window's model and the parts of that window; the fault
+// in words ("drawn under: ..."), or empty.
+std::string ModelOverParts(const ShownModel& model, const std::vector<DrawnPart>& parts);
+// A window that hides the scene by a panel meant to hide it (UIDrawOrder.h kSolidOpacity) and left a
+// little see-through lets the scene's figures show through it. The window, its panel and the panel's
+// opacity.
+struct SceneCover
+{
+    int32_t window = 0;
+    std::string panel;
+    float alpha = 1.0f;
+};
+// The fault in words ("shows through: ..."), or empty.
+std::string SceneThroughCover(const std::vector<SceneCover>& covers);
 
 // A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
 // tap on B's own Back, Close or X that puts B away must bring A back in front.

@@ -458,11 +458,14 @@ private:
     std::string m_DrawnUnder;
     std::string m_ShowsThrough;
     std::string m_SpillsOut;
+    std::string m_ModelOver;
+    std::string m_CoverThrough;
     // The shown windows that hide the scene (UIDrawOrder.h, HidesScene), and the scene's parts the
     // UI's layers hold.
     std::vector<DrawnWindow> HidingScene(const std::vector<ShownWindow>& shown);
     std::vector<ScenePart> SceneParts();
-    std::vector<ShownModel> ShownModels();
+    // The shown windows' 3D models; `holders`, when given, gets each model's own object.
+    std::vector<ShownModel> ShownModels(std::vector<Ref<GameObject>>* holders = nullptr);
     std::string m_PartlyUnder;
 
     // Checks.
@@ -742,17 +745,35 @@ namespace
 // The parts of a shown window in drawing order, for the check of a panel opened over controls of its
 // own window: its controls and the shown images that hold controls, each with its rectangle. What
 // lies in a scrolled list is left out (its rows are cut by the list's edges, not by a panel).
-std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root)
+std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root, const std::vector<Ref<GameObject>>& models = {})
 {
     using namespace ZorvoEngine::UI;
     std::vector<DrawnPart> parts;
     // Returns whether the branch holds a control.
     const std::function<bool(const Ref<ZorvoEngine::Transform>&)> walk = [&](const Ref<ZorvoEngine::Transform>& t) -> bool {
         Ref<GameObject> o = t->get_gameObject();
-        if (!Alive(o.Get()) || !o->get_activeSelf() || Alive(o->GetComponent<ScrollRect>().Get()))
+        if (!Alive(o.Get()) || !o->get_activeSelf())
             return false;
+        if (Alive(o->GetComponent<ScrollRect>().Get()))
+        {
+            // A list: one part, for what a model may cover.
+            DrawnPart list{std::to_string(window) + "/" + NameOf(o), int32_t(parts.size()), int32_t(parts.size()) + 1};
+            std::string why;
+            ios::Point low, high;
+            if (!models.empty() && GameWalk::ScreenRect(o, low, high, why))
+            {
+                list.left = low.x, list.top = low.y, list.right = high.x, list.bottom = high.y;
+                list.list = true;
+                list.depth = t->get_position().z;
+                for (const Ref<GameObject>& model : models)
+                    list.holdsModel = list.holdsModel || GameWalk::Within(model, o);
+                parts.push_back(std::move(list));
+            }
+            return false;
+        }
         const size_t at = parts.size();
         parts.push_back(DrawnPart{std::to_string(window) + "/" + NameOf(o), int32_t(at), 0});
+        parts[at].depth = t->get_position().z;
         const bool control = (HasReceiver<IPointerClickReceiver>(o) || HasReceiver<IPointerDownReceiver>(o) ||
                               Alive(o->GetComponent<InputField>().Get())) &&
                              GameWalk::TakesInput(o);
@@ -764,6 +785,10 @@ std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root)
         DrawnPart& part = parts[at];
         part.end = int32_t(parts.size());
         part.control = control;
+        for (const Ref<GameObject>& model : models)
+            part.holdsModel = part.holdsModel || model.Get() == o.Get();
+        for (size_t k = at + 1; k < parts.size() && !part.holdsModel; ++k)
+            part.holdsModel = parts[k].holdsModel;
         Ref<Image> image = o->GetComponent<Image>();
         if (!control && holds && Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())))
         {
@@ -910,7 +935,7 @@ std::vector<ScenePart> Explorer::SceneParts()
     return parts;
 }
 
-std::vector<ShownModel> Explorer::ShownModels()
+std::vector<ShownModel> Explorer::ShownModels(std::vector<Ref<GameObject>>* holders)
 {
     std::vector<ShownModel> models;
     if (!Game::Ui::UIManager::HasInstance())
@@ -931,7 +956,11 @@ std::vector<ShownModel> Explorer::ShownModels()
         m.window = window->GetWindowId();
         m.name = NameOf(anchor->get_gameObject());
         if (Game::Ui::DrawOrder::ModelAndFrameOnScreen(e->holder, camera, m.where))
+        {
             models.push_back(std::move(m));
+            if (holders != nullptr)
+                holders->push_back(e->holder);
+        }
     }
     return models;
 }
@@ -2642,10 +2671,35 @@ void Explorer::CheckScreen()
     m_ShowsThrough = through;
     // A window's 3D model stays inside the part of the window that holds it: the same fault a second
     // apart (not a model caught while its window slides in or its reveal grows it).
-    const std::string spills = ModelSpillsOut(ShownModels());
+    std::vector<Ref<GameObject>> holders;
+    const std::vector<ShownModel> models = ShownModels(&holders);
+    const std::string spills = ModelSpillsOut(models);
     if (!spills.empty() && spills == m_SpillsOut)
         return Fail("the draw order", spills);
     m_SpillsOut = spills;
+    // Nor is it drawn over a control or a list of its window that stands behind it: the same fault a
+    // second apart.
+    std::string over;
+    for (const ShownModel& m : models)
+        for (const ShownWindow& w : shown)
+            if (over.empty() && w.id == m.window && Alive(w.window.Get()))
+                over = ModelOverParts(m, PartsOf(w.id, w.window->CachedGameObject(), holders));
+    if (!over.empty() && over == m_ModelOver)
+        return Fail("the draw order", over);
+    m_ModelOver = over;
+    // A window that hides the scene by a solid panel hides it wholly: the scene's figures do not show
+    // through a panel left a little see-through.
+    std::vector<SceneCover> covers;
+    const float area = Game::Ui::UIManager::kReferenceWidth * Game::Ui::UIManager::kReferenceHeight;
+    for (const DrawnWindow& hiding : HidingScene(shown))
+        for (const ShownWindow& w : shown)
+            if (w.id == hiding.id && Alive(w.window.Get()))
+                if (Ref<ZorvoEngine::UI::Image> cover = Game::Ui::DrawOrder::SceneCover(w.window->CachedGameObject(), area); Alive(cover.Get()))
+                    covers.push_back(SceneCover{w.id, NameOf(cover->get_gameObject()), cover->get_color().a});
+    const std::string coverThrough = SceneThroughCover(covers);
+    if (!coverThrough.empty() && coverThrough == m_CoverThrough)
+        return Fail("the draw order", coverThrough);
+    m_CoverThrough = coverThrough;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

@@ -1411,8 +1411,9 @@ def main():
         failures += pixel_failures("the activities screenshot", image, [
             (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
             (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (75, 60, 16), "first goal's open mark, a dark star")])
-        # The activity's figure (the mace fighter's dark armour) below the list.
-        armour = count_pixels(crop(image, 300, 330, 410, 500), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
+        # The activity's figure (the mace fighter's dark armour) in its room between the list and the
+        # details.
+        armour = count_pixels(crop(image, 370, 250, 480, 450), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
         if armour < 1000:
             failures.append("the activities screenshot shows no activity figure (%d armour pixels)" % armour)
     # Window 60 on the trial of arms: the selected tab's mark, the closed track's lock, the attempts

@@ -162,52 +162,102 @@ int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
 {
     if (!windowRoot)
         return 0;
-    Ref<ZorvoEngine::Transform> root = windowRoot->get_transform();
-    const int32_t count = root->get_childCount();
     int32_t moved = 0;
-    bool model = false;
-    for (int32_t i = 0; i < count; ++i)
+    // Down the branch that holds the models: at each level the parts after it stand in front, until
+    // the model's own place (an object standing in front of the plane itself). Below the root, a level
+    // where several parts hold models (the places of a formation, set in depth one behind another) is
+    // a scene of its own and keeps its depths.
+    for (Ref<ZorvoEngine::Transform> parent = windowRoot->get_transform(); parent;)
     {
-        Ref<ZorvoEngine::Transform> child = root->GetChild(i);
-        if (!child)
-            continue;
-        if (!model)
+        const int32_t count = parent->get_childCount();
+        if (parent != windowRoot->get_transform())
         {
-            model = HoldsModel(child);
-            continue;
+            int32_t holders = 0;
+            for (int32_t i = 0; i < count; ++i)
+                if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); child && HoldsModel(child))
+                    ++holders;
+            if (holders > 1)
+                break;
         }
-        ZorvoEngine::Vector3 at = child->get_localPosition();
-        if (at.z > -kModelRoom)
+        Ref<ZorvoEngine::Transform> holder;
+        for (int32_t i = 0; i < count; ++i)
         {
-            at.z = -kModelRoom;
-            child->set_localPosition(at);
-            ++moved;
+            Ref<ZorvoEngine::Transform> child = parent->GetChild(i);
+            if (!child)
+                continue;
+            if (!holder)
+            {
+                if (HoldsModel(child))
+                    holder = child;
+                continue;
+            }
+            ZorvoEngine::Vector3 at = child->get_localPosition();
+            if (at.z > -kModelRoom)
+            {
+                at.z = -kModelRoom;
+                child->set_localPosition(at);
+                ++moved;
+            }
         }
+        parent = holder && holder->get_localPosition().z > -kModelRoom / 2 ? holder : nullptr;
     }
     return moved;
 }
 
-bool HidesScene(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea)
+namespace
+{
+// Calls `each` with every panel of the window that would hide the scene: the root's own picture, then
+// each of its children's, enabled and at least half opaque, over at least half the screen; shown ones
+// only unless `hiddenToo`. Stops when `each` says so.
+template <class Each>
+void ForEachSceneCover(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea, bool hiddenToo, Each each)
 {
     if (!windowRoot || screenArea <= 0)
-        return false;
+        return;
     Ref<ZorvoEngine::Transform> root = windowRoot->get_transform();
     const int32_t count = root->get_childCount();
-    // The root's own picture, then each of its children's.
     for (int32_t i = -1; i < count; ++i)
     {
         Ref<ZorvoEngine::Transform> child = i < 0 ? root : root->GetChild(i);
-        if (!child || !child->get_gameObject()->get_activeSelf())
+        if (!child || (!hiddenToo && !child->get_gameObject()->get_activeSelf()))
             continue;
         Ref<ZorvoEngine::UI::Image> image = child->GetComponent<ZorvoEngine::UI::Image>();
         Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(child);
         if (!image || !rect || !image->get_enabled() || image->get_color().a < 0.5f)
             continue;
         const ZorvoEngine::Rect r = rect->get_rect();
-        if (r.get_width() * r.get_height() >= screenArea / 2)
-            return true;
+        if (r.get_width() * r.get_height() >= screenArea / 2 && !each(image))
+            return;
     }
-    return false;
+}
+} // namespace
+
+Ref<ZorvoEngine::UI::Image> SceneCover(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea, bool hiddenToo)
+{
+    Ref<ZorvoEngine::UI::Image> cover;
+    ForEachSceneCover(windowRoot, screenArea, hiddenToo, [&](const Ref<ZorvoEngine::UI::Image>& image) {
+        cover = image;
+        return false;
+    });
+    return cover;
+}
+
+bool HidesScene(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea) { return SceneCover(windowRoot, screenArea).Get() != nullptr; }
+
+int32_t MakeSceneCoversOpaque(const Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea)
+{
+    int32_t made = 0;
+    ForEachSceneCover(windowRoot, screenArea, true, [&](const Ref<ZorvoEngine::UI::Image>& image) {
+        ZorvoEngine::Color color = image->get_color();
+        if (color.a >= kSolidOpacity && color.a < 1.0f)
+        {
+            color.a = 1.0f;
+            image->set_color(color);
+            ++made;
+        }
+        return true;
+    });
+    return made;
 }
 
 bool ShowSceneParts(const Ref<ZorvoEngine::Transform>& layerRoot, bool shown)
@@ -373,6 +423,7 @@ bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<
     screen(std::min(a.x, b.x), std::min(a.y, b.y), ax, ay);
     screen(std::max(a.x, b.x), std::max(a.y, b.y), bx, by);
     out.frameLeft = std::min(ax, bx), out.frameRight = std::max(ax, bx), out.frameTop = std::min(ay, by), out.frameBottom = std::max(ay, by);
+    out.depth = model->get_transform()->get_position().z;
     return true;
 }
 

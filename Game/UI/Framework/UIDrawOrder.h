@@ -94,9 +94,11 @@ bool KeepCameraLast(const System::Ref<ZorvoEngine::Camera>& uiCamera);
 // in front, the figure about as deep again), and where a part of the window drawn over it stands.
 inline constexpr float kModelRoom = 240.0f;
 // A window's own parts drawn after the part that holds its 3D models (a tip panel, a list panel over
-// the featured figure) stand in front of those models: each direct child of the window's root after
-// the first that holds a model (an object standing in front of the window's plane) is moved
-// kModelRoom towards the camera. Once, as the window is set up. The count moved.
+// the featured figure, the buttons of a panel that holds a figure among them) stand in front of those
+// models: each child of the window's root after the first that holds a model (an object standing in
+// front of the window's plane) is moved kModelRoom towards the camera, and so on down that branch,
+// each part after the one holding the model, to the model's own place. Once, as the window is set up.
+// The count moved.
 int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // The scene's parts parked in the layers (the figures' name tags, their speech bubbles) stand for the
 // scene: a window that hides the scene hides them too, or they would show through it, or over it
@@ -104,6 +106,17 @@ int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // directly under its root, at least half opaque) covers at least half of the screen (`screenArea`, in canvas units); a window beside the scene
 // (a battle's bar, a small box) leaves them.
 bool HidesScene(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea);
+// The panel by which a window hides the scene (as HidesScene says), null when it hides none; with
+// `hiddenToo` a panel the window keeps hidden for now (a result's victory panel) counts as well.
+System::Ref<ZorvoEngine::UI::Image> SceneCover(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea, bool hiddenToo = false);
+// A panel this opaque is meant to hide what is behind it; a fainter one over the screen is a shade
+// that dims the scene on purpose (a box's backdrop).
+inline constexpr float kSolidOpacity = 0.75f;
+// A window that hides the scene hides it wholly: the scene's figures drawn before the UI would show
+// through a solid panel left a little see-through. Each panel of the window that hides the scene and
+// is meant to (kSolidOpacity and more) is made opaque, its colour kept. Once, as the window is set up.
+// The count made opaque.
+int32_t MakeSceneCoversOpaque(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea);
 // The parts of one layer root that are no window shown or hidden (hidden by a zero scale, shown again
 // at the scale they had, so that what the scene itself shows and hides of them stays its own). True
 // when anything changed.
@@ -126,6 +139,9 @@ struct ModelInFrame
 {
     double left = 0, top = 0, right = 0, bottom = 0;
     double frameLeft = 0, frameTop = 0, frameRight = 0, frameBottom = 0;
+    // The depth of the model's place (world z; a smaller one is nearer the camera): a part of the
+    // window standing nearer is drawn over the model, one farther under it.
+    double depth = 0;
 };
 // The model's and its frame's screen rectangles; false when the model shows no renderer or is in no
 // window.

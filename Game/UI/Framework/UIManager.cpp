@@ -180,6 +180,8 @@ void UIManager::LateUpdate()
         if (root)
             DrawOrder::KeepLayerOrder(root->get_transform());
     KeepScenePartsBehind();
+    // A window's model its window showed again itself is kept inside its frame as one the pool shows.
+    GameObjectPool::HandOnComingToShow();
     DrawOrder::KeepCameraLast(m_UiCamera);
 }
 
@@ -1278,6 +1280,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
             {
                 window->Setup();
                 DrawOrder::StandOverModels(clone);
+                DrawOrder::MakeSceneCoversOpaque(clone, kReferenceWidth * kReferenceHeight);
             }
             catch (...)
             {
@@ -1321,6 +1324,7 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> 
     }
     window->Setup();
     DrawOrder::StandOverModels(clone);
+    DrawOrder::MakeSceneCoversOpaque(clone, kReferenceWidth * kReferenceHeight);
     RegisterWindow(window);
     co_yield nullptr;
 }

@@ -276,29 +276,46 @@ TEST_F(GameObjectPoolTest, ASpawnedModelIsHandedOnOnceItsCallerPlacedIt)
     ASSERT_EQ(placed.size(), 2u);
     EXPECT_EQ(placed[1].first->get_transform()->get_parent().Get(), other->get_transform().Get());
 
-    // One spawned hidden is handed on as it shows: hidden, it has no size to be fitted by.
+    // One spawned hidden is handed on again as it shows: hidden, it had no size to be fitted by.
     Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(3, place->get_transform(), Info(77), nullptr, false));
     RunFrames(20);
-    ASSERT_EQ(placed.size(), 2u);
+    ASSERT_EQ(placed.size(), 3u);
     EXPECT_FALSE(GameObjectPool::GetEntry(3)->holder->get_activeSelf());
     GameObjectPool::ActivateAt(3);
-    ASSERT_EQ(placed.size(), 3u);
-    EXPECT_EQ(placed[2].first.Get(), GameObjectPool::GetEntry(3)->holder.Get());
-    EXPECT_TRUE(placed[2].first->get_activeSelf());
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[3].first.Get(), GameObjectPool::GetEntry(3)->holder.Get());
+    EXPECT_TRUE(placed[3].first->get_activeSelf());
     GameObjectPool::ShowAt(3);
-    EXPECT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed.size(), 5u);
+    GameObjectPool::Placed() = nullptr;
+}
 
-    // One its caller hides and later shows itself (the model's own SetActive) is handed on once it
-    // shows, once.
+// A model its caller hid at its spawn and shows again itself (made active, not through the pool, as
+// the war drum's actor is) is handed on once as it comes to show, and again only after it was hidden.
+TEST_F(GameObjectPoolTest, AModelItsCallerShowsAgainItselfIsHandedOnAsItComesToShow)
+{
+    std::vector<Ref<GameObject>> placed;
+    GameObjectPool::Placed() = [&placed](const Ref<GameObject>& holder) { placed.push_back(holder); };
     Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
         4, place->get_transform(), Info(77), [](int32_t, const Ref<GameObject>& holder) { holder->SetActive(false); }, true));
     RunFrames(20);
-    ASSERT_EQ(placed.size(), 4u);
-    GameObjectPool::GetEntry(4)->holder->SetActive(true);
-    RunFrames(3);
-    ASSERT_EQ(placed.size(), 5u);
-    EXPECT_EQ(placed[4].first.Get(), GameObjectPool::GetEntry(4)->holder.Get());
-    EXPECT_TRUE(placed[4].first->get_activeInHierarchy());
+    GameObjectPool::HandOnComingToShow();
+    const size_t atSpawn = placed.size();
+    Ref<GameObject> holder = GameObjectPool::GetEntry(4)->holder;
+    ASSERT_FALSE(holder->get_activeSelf());
+
+    holder->SetActive(true);
+    GameObjectPool::HandOnComingToShow();
+    ASSERT_EQ(placed.size(), atSpawn + 1) << "handed on as it came to show";
+    EXPECT_EQ(placed.back().Get(), holder.Get());
+    GameObjectPool::HandOnComingToShow();
+    EXPECT_EQ(placed.size(), atSpawn + 1) << "once while it shows";
+
+    holder->SetActive(false);
+    GameObjectPool::HandOnComingToShow();
+    holder->SetActive(true);
+    GameObjectPool::HandOnComingToShow();
+    EXPECT_EQ(placed.size(), atSpawn + 2) << "again after it was hidden";
     GameObjectPool::Placed() = nullptr;
 }
 

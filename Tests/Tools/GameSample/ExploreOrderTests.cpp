@@ -263,6 +263,72 @@ TEST(ExploreOrder, AWindowsModelStaysInsideThePartThatHoldsIt)
     EXPECT_EQ(ModelSpillsOut({}), "") << "no model shown";
 }
 
+// The activities window's bandit (its place at depth -200, nearer than the window's plane at 0)
+// beside the list of activities: covering the list's edge or a button behind it is a fault; a button
+// standing in front of it (moved nearer, drawn after the part that holds it), the stand it is on, or a
+// part it does not reach, is none.
+TEST(ExploreOrder, AWindowsModelIsDrawnOverNoPartOfItsWindowBehindIt)
+{
+    ShownModel bandit{48, "DisplayAnchor", {}};
+    bandit.where.left = 320, bandit.where.top = 330, bandit.where.right = 392, bandit.where.bottom = 492;
+    bandit.where.depth = -200;
+    const auto part = [](const char* name, double l, double t, double r, double b, double depth) {
+        DrawnPart p;
+        p.name = name;
+        p.left = l, p.top = t, p.right = r, p.bottom = b;
+        p.control = true;
+        p.depth = depth;
+        return p;
+    };
+    DrawnPart list = part("48/ActivityScroll", 64, 208, 330, 678, 0);
+    list.control = false;
+    list.list = true;
+    DrawnPart stand = part("48/Stand", 300, 480, 420, 500, 0);
+    stand.holdsModel = true;
+    struct Case
+    {
+        const char* what;
+        DrawnPart part;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"planted: the list's edge under the figure", list,
+         "drawn under: 48/ActivityScroll, a list of window 48, is drawn under the window's model DisplayAnchor (10 x 162 px of it covered)"},
+        {"planted: a button behind it", part("48/RecordsButton", 336, 470, 475, 516, 0),
+         "drawn under: 48/RecordsButton, a control of window 48, is drawn under the window's model DisplayAnchor (56 x 22 px of it covered)"},
+        {"a button standing in front of it", part("48/RecordsButton", 336, 470, 475, 516, -240), ""},
+        {"the stand it is on", stand, ""},
+        {"within two pixels of its edge", part("48/Tab", 200, 300, 322, 340, 0), ""},
+        {"beside it", part("48/SweepButton", 485, 606, 623, 652, 0), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ModelOverParts(bandit, {c.part}), c.fault) << c.what;
+    DrawnPart label = part("48/Title", 320, 330, 392, 492, 0);
+    label.control = false;
+    EXPECT_EQ(ModelOverParts(bandit, {label}), "") << "a text under the figure is no control";
+}
+
+// A window that hides the scene by a solid panel left a little see-through lets the scene's figures
+// through; an opaque panel, or a shade meant to dim the scene, is none.
+TEST(ExploreOrder, TheSceneShowsThroughNoSolidPanelThatHidesIt)
+{
+    struct Case
+    {
+        const char* what;
+        float alpha;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"planted: the stage window's panel at 0.96", 0.96f, "shows through: the scene shows through window 45's panel StagePanel (opacity 0.96), which hides the scene"},
+        {"planted: at the edge of solid", 0.75f, "shows through: the scene shows through window 45's panel StagePanel (opacity 0.75), which hides the scene"},
+        {"opaque", 1.0f, ""},
+        {"a shade that dims the scene", 0.55f, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneThroughCover({SceneCover{45, "StagePanel", c.alpha}}), c.fault) << c.what;
+    EXPECT_EQ(SceneThroughCover({}), "") << "no window hides the scene";
+}
+
 TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
 {
     const TabPage activities{"137/Tab3", {"137/Go[0]", "137/Go[1]", "137/Reward[0]"}};

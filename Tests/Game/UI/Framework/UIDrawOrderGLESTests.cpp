@@ -338,6 +338,85 @@ TEST_F(UIDrawOrderGLESTest, AWindowsOwnPanelOverItsFigureHidesIt)
     EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
 }
 
+// A figure in a panel among that panel's buttons (the activities window's bandit between its list and
+// its details): the button drawn after the part that holds the figure hides it where it covers it,
+// the list drawn before it stays beneath it.
+TEST_F(UIDrawOrderGLESTest, APanelsButtonAfterItsFigureHidesIt)
+{
+    Ref<GameObject> window = Window("Window", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> panel = UITest::MakeUIObject("Panel", window, Rect::Make(0, 0, kWidth, kHeight));
+    Picture("List", panel, Rect::Make(0, 0, 28, kHeight), ZorvoEngine::Color{1, 1, 0, 1});
+    Ref<GameObject> frame = UITest::MakeUIObject("DisplayFrame", panel, Rect::Make(0, 0, kWidth, kHeight));
+    Model(frame, 32, 16, 8);
+    Ref<GameObject> button = Picture("Button", panel, Rect::Make(36, 0, 28, kHeight), ZorvoEngine::Color{1, 0, 0, 1});
+    DrawCamera();
+    EXPECT_EQ(Pixel(30, 16), kGreen);
+    EXPECT_EQ(Pixel(38, 16), kGreen) << "the fault: the figure over the button drawn after it";
+
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 1);
+    DrawCamera();
+    EXPECT_EQ(Pixel(38, 16), kRed) << "the button hides the figure where it covers it";
+    EXPECT_EQ(Pixel(26, 16), kGreen) << "the figure over the list drawn before it";
+    EXPECT_EQ(Pixel(30, 16), kGreen);
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
+    EXPECT_FLOAT_EQ(button->get_transform()->get_localPosition().z, -Game::Ui::DrawOrder::kModelRoom);
+
+    // A stage of several places set in depth one behind another keeps its depths.
+    Ref<GameObject> other = Window("Formation", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> stage = UITest::MakeUIObject("Stage", other, Rect::Make(0, 0, kWidth, kHeight));
+    Ref<GameObject> places = UITest::MakeUIObject("Places", stage, Rect::Make(0, 0, kWidth, kHeight));
+    Model(places, 16, 16, 4);
+    Ref<GameObject> back = Model(places, 48, 16, 4);
+    back->get_transform()->set_localPosition(Vector3{48, 16, -150});
+    Ref<GameObject> card = Picture("Card", places, Rect::Make(40, 8, 16, 16), ZorvoEngine::Color{1, 0, 0, 1});
+    Ref<GameObject> hint = Picture("Hint", stage, Rect::Make(0, 0, 8, 8), ZorvoEngine::Color{1, 0, 0, 1});
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(other), 1) << "the part after the stage stands in front";
+    EXPECT_FLOAT_EQ(hint->get_transform()->get_localPosition().z, -Game::Ui::DrawOrder::kModelRoom);
+    EXPECT_FLOAT_EQ(back->get_transform()->get_localPosition().z, -150) << "the back place keeps its depth";
+    EXPECT_FLOAT_EQ(card->get_transform()->get_localPosition().z, 0);
+}
+
+// The scene's figure (yellow, drawn before the windows) behind a window whose panel hides the scene
+// but lets a little through (blue, 0.96 opaque, the whole screen): the figure shows through until the
+// solid panel is made opaque; a shade meant to dim the scene (0.55) stays as it is, and so does an
+// opaque panel.
+TEST_F(UIDrawOrderGLESTest, ASolidPanelThatHidesTheSceneLetsNothingThrough)
+{
+    Ref<GameObject> below = UITest::MakeUIObject("LowerLayer", canvas, Rect::Make(0, 0, kWidth, kHeight));
+    below->get_transform()->SetAsFirstSibling();
+    Picture("Figure", below, Rect::Make(8, 8, 8, 8), ZorvoEngine::Color{1, 1, 0, 1});
+    Ref<GameObject> cover = Window("Stage", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> panel = Picture("StagePanel", cover, Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 0.96f});
+    cover->GetComponent<ZorvoEngine::UI::Image>()->set_color(ZorvoEngine::Color{0, 0, 1, 0});
+    const float screen = float(kWidth * kHeight);
+    using Game::Ui::DrawOrder::MakeSceneCoversOpaque;
+    using Game::Ui::DrawOrder::SceneCover;
+
+    DrawCamera();
+    EXPECT_NE(Pixel(12, 12), Pixel(40, 12)) << "the fault: the figure shows through the stage's panel";
+    EXPECT_EQ(SceneCover(cover, screen).Get(), panel->GetComponent<ZorvoEngine::UI::Image>().Get());
+    EXPECT_EQ(MakeSceneCoversOpaque(cover, screen), 1);
+    DrawCamera();
+    EXPECT_EQ(Pixel(12, 12), kBlue) << "the panel alone where the figure was";
+    EXPECT_EQ(Pixel(40, 12), kBlue);
+    EXPECT_EQ(MakeSceneCoversOpaque(cover, screen), 0) << "opaque once";
+
+    // A result's panel kept hidden while the window is set up is made opaque all the same.
+    panel->SetActive(false);
+    panel->GetComponent<ZorvoEngine::UI::Image>()->set_color(ZorvoEngine::Color{0, 0, 1, 0.9f});
+    EXPECT_FALSE(SceneCover(cover, screen)) << "a hidden panel hides nothing yet";
+    EXPECT_EQ(MakeSceneCoversOpaque(cover, screen), 1);
+    EXPECT_FLOAT_EQ(panel->GetComponent<ZorvoEngine::UI::Image>()->get_color().a, 1.0f);
+    UITest::DestroyNow(cover);
+
+    Ref<GameObject> shade = Window("Shade", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 0, 0.55f});
+    EXPECT_TRUE(SceneCover(shade, screen)) << "a shade hides the scene's name tags";
+    EXPECT_EQ(MakeSceneCoversOpaque(shade, screen), 0) << "but dims the scene on purpose";
+    DrawCamera();
+    EXPECT_NE(Pixel(12, 12), Pixel(40, 12)) << "the figure dimmed under the shade";
+    UITest::DestroyNow(below);
+}
+
 TEST(UIDrawOrder, ShownWindowsOfALayerKeepInsideItsDepth)
 {
     using Game::Ui::DrawOrder::WindowDepth;
