@@ -1348,7 +1348,12 @@ int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<in
     const int32_t taps = TapsToWanted(c.key, window, shown, target);
     if (taps != 0 || !c.listRow)
         return taps;
-    return TapsToWanted(PlaceKey(c.key), window, shown, target);
+    if (const int32_t byPlace = TapsToWanted(PlaceKey(c.key), window, shown, target); byPlace != 0)
+        return byPlace;
+    // A walk taps a control of a row by its own name when no other row has it (a strip's entry
+    // 21/21452): the map knows it as WINDOW/NAME.
+    const std::string place = PlaceKey(c.key);
+    return TapsToWanted(std::to_string(c.window) + "/" + place.substr(place.rfind('/') + 1), window, shown, target);
 }
 
 bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
@@ -2248,6 +2253,10 @@ void Explorer::Begin(Plan plan)
     // a drag) leads nowhere the check knows.
     WatchFront(Shown(), true);
     m_FrontTap.judged = true;
+    // A window put away that shows again, its way back judged or opened anew, no longer waits to
+    // be brought back with its lists where they were.
+    for (const ShownWindow& w : Shown())
+        m_ListLeft.erase(w.id);
     if (Over())
         return;
     m_Plan = std::move(plan);
