@@ -70,6 +70,8 @@ CODE_TEXT_RANGES = [
     (range(21049, 21054), "window 73's tip panel's first line (DrawWindow::PickTipText)"),
     (range(20112, 20117), "window 73's tip panel's second line, the first's id less 937 (DrawWindow::ShowTipPanel)"),
     (range(20094, 20099), "window 73's pool names (DrawWindow::PoolNameText)"),
+    ([20080, 20360, 20361, 980085, 21654], "a role's status in window 16's rows (Win16View::StatusTextId)"),
+    ([21176, 21177], "an item detail's power label of kinds 1 and 2 (ItemDetailPanel::SetPowerLabel)"),
 ]
 
 # Rows the code asks for by a fixed id, which the content must have (a missing one is all zero, its
