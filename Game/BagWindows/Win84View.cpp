@@ -22,8 +22,10 @@ ZORVO_DEFINE_CLASS_IN(Win84View, "Assembly-CSharp.dll", "", "Win84View")
     ZORVO_METHOD(Close);
 }
 
+// The first layout shows an item's set over the tip, which stays: through the history the set's
+// window would hide the window under the tip, and its way back bring that one in front of the tip.
 const ItemTipLayout::Frame Win84View::kFrames[3] = {
-    {Vector3{0, -38, 0}, Vector2{350, 270}, Vector2{320, 235}, true, false, 0},
+    {Vector3{0, -38, 0}, Vector2{350, 270}, Vector2{320, 235}, true, false, 1},
     {Vector3{0, -65, 0}, Vector2{350, 315}, Vector2{320, 285}, true, true, 1},
     {Vector3{0, -20, 0}, Vector2{350, 225}, Vector2{320, 185}, false, false, 0},
 };

@@ -244,6 +244,23 @@ std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const s
            " showed (" + *left.controls.begin() + (left.controls.size() > 1 ? ", ..." : "") + "), the tab it was left on";
 }
 
+std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown)
+{
+    // A list left well past its first rows that stands at them again was scrolled back to its start
+    // by the showing; one that moved a little (its rows changed, its elastic edge) is no fault.
+    for (const auto& [list, along] : left)
+    {
+        const auto now = shown.find(list);
+        if (along < 0.15f || now == shown.end() || now->second > 0.02f)
+            continue;
+        char far[16];
+        std::snprintf(far, sizeof far, "%.0f%%", 100.0f * along);
+        return "a window brought back with its list moved: window " + std::to_string(window) + " came back with " + list +
+               " at its first rows, not where it was left (" + far + " along)";
+    }
+    return {};
+}
+
 std::string BehindTapActed(const std::string& control, int32_t window, Stands stands, int32_t front, Stands frontStands, bool acted,
                            const std::string& what)
 {

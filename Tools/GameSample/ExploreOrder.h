@@ -158,6 +158,13 @@ struct TabPage
 };
 std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const std::set<std::string>& shown);
 
+// A window brought back with its list moved: a window put away as a window opened from it came,
+// and brought back by that one's way back, shows its scrolled lists where they were left, not at
+// their first rows again. Each list by its key and how far along it stood (0 its start, 1 its
+// end): at the window's last action before it was put away (`left`), and now (`shown`). The fault
+// in words ("a window brought back with its list moved: ..."), or empty.
+std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown);
+
 // A tap on a control of a window behind the front one must not act: the front window takes the
 // taps before every window opened before it (a box's shade, a panel over a list). The window tapped,
 // the front window at the tap, and whether the tap changed anything (a request, a window opened or

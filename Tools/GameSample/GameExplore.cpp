@@ -619,6 +619,10 @@ private:
     // The fingers gone down that the explorer has seen (GameWalk::Finger::DownCount).
     uint64_t m_WalkDowns = 0;
     std::map<int32_t, TabPage> m_TabLeft;
+    // How far along each scrolled list of a shown window stood at the last action, and where those
+    // of each window put away stood so (a window brought back shows them there again).
+    std::map<int32_t, std::map<std::string, float>> m_ListPlace, m_ListLeft;
+    std::map<std::string, float> ListsAlong(const std::vector<Control>& controls, int32_t window) const;
     SilentCheck m_Silent;
     std::map<Pair, std::string> m_SpendNames;
     std::map<Pair, uint32_t> m_SilentReplies;
@@ -870,6 +874,13 @@ void Explorer::RecordWindows()
             }
             else
                 m_TabLeft.erase(gone);
+            if (auto place = m_ListPlace.find(gone); place != m_ListPlace.end())
+            {
+                m_ListLeft[gone] = std::move(place->second);
+                m_ListPlace.erase(place);
+            }
+            else
+                m_ListLeft.erase(gone);
         }
         if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
             continue;
@@ -1110,8 +1121,17 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         // brought back asked the server at once): what stands in front beneath it is where the way
         // back led.
         const int32_t led = front > 0 && StandsOf(front) == Stands::Blocker ? FrontBeneathTheBlocker(Drawn(shown)) : front;
+        std::string listFault;
+        if (auto lists = m_ListLeft.find(from); from > 0 && front == from && lists != m_ListLeft.end())
+        {
+            // Brought back, its lists stand where they were left.
+            listFault = BroughtBackWithListMoved(from, lists->second, ListsAlong(Controls(shown), from));
+            m_ListLeft.erase(lists);
+        }
         if (const std::string fault = m_Leads.Left(m_FrontTap.window, led, ids, home); !fault.empty())
             Fail("the way back", fault);
+        else if (!listFault.empty())
+            Fail("the way back", listFault);
         else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
         {
             // Brought back, it shows the tab it was left on.
@@ -1370,7 +1390,12 @@ int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<in
     const int32_t taps = TapsToWanted(c.key, window, shown, target);
     if (taps != 0 || !c.listRow)
         return taps;
-    return TapsToWanted(PlaceKey(c.key), window, shown, target);
+    if (const int32_t byPlace = TapsToWanted(PlaceKey(c.key), window, shown, target); byPlace != 0)
+        return byPlace;
+    // A walk taps a control of a row by its own name when no other row has it (a strip's entry
+    // 21/21452): the map knows it as WINDOW/NAME.
+    const std::string place = PlaceKey(c.key);
+    return TapsToWanted(std::to_string(c.window) + "/" + place.substr(place.rfind('/') + 1), window, shown, target);
 }
 
 bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
@@ -1424,6 +1449,28 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
         }
     }
     return false;
+}
+
+std::map<std::string, float> Explorer::ListsAlong(const std::vector<Control>& controls, int32_t window) const
+{
+    using namespace ZorvoEngine::UI;
+    std::map<std::string, float> along;
+    for (const Control& list : controls)
+    {
+        if (!list.scroll || list.window != window || !Alive(list.object.Get()))
+            continue;
+        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+        if (!Alive(scroll.Get()) || !Alive(scroll->get_content().Get()) || !Alive(scroll->get_viewRect().Get()))
+            continue;
+        const ZorvoEngine::Rect held = scroll->get_content()->get_rect(), view = scroll->get_viewRect()->get_rect();
+        // Only a list longer than its view stands anywhere but at its start; vertical lists stand at
+        // 1 at their top, horizontal ones at 0 at their start.
+        if (scroll->get_vertical() && held.m_Height > view.m_Height + 1)
+            along[list.key] = std::clamp(1.0f - scroll->get_verticalNormalizedPosition(), 0.0f, 1.0f);
+        else if (scroll->get_horizontal() && held.m_Width > view.m_Width + 1)
+            along[list.key] = std::clamp(scroll->get_horizontalNormalizedPosition(), 0.0f, 1.0f);
+    }
+    return along;
 }
 
 bool Explorer::PlanListSwipe(Plan& plan, const Control& list, bool onward)
@@ -2265,6 +2312,10 @@ void Explorer::Begin(Plan plan)
     // a drag) leads nowhere the check knows.
     WatchFront(Shown(), true);
     m_FrontTap.judged = true;
+    // A window put away that shows again, its way back judged or opened anew, no longer waits to
+    // be brought back with its lists where they were.
+    for (const ShownWindow& w : Shown())
+        m_ListLeft.erase(w.id);
     if (Over())
         return;
     m_Plan = std::move(plan);
@@ -2313,6 +2364,19 @@ void Explorer::Begin(Plan plan)
     }
     m_ActWindow = 0;
     m_ActTab.clear();
+    // Where the shown windows' lists stand as the person acts: a window put away by this action is
+    // brought back with them there.
+    {
+        const std::vector<Control> now = Controls(Shown());
+        std::set<int32_t> windows;
+        for (const Control& c : now)
+            windows.insert(c.window);
+        m_ListPlace.clear();
+        for (int32_t w : windows)
+            if (!IsHud(w))
+                if (std::map<std::string, float> along = ListsAlong(now, w); !along.empty())
+                    m_ListPlace[w] = std::move(along);
+    }
     // A window's own way back (Back, Close, X) is judged for what it sends; anything else the
     // person does may change what the windows hold.
     if (plainTap && m_TapControl.wayBack == 1)

@@ -4,6 +4,8 @@
     check_sample_reach.py ROOT CONTENT SCENARIO
 
 - every window the live code can open has its prefab in the sample's content (CONTENT);
+- every window named closed to a new player (sample_reach.NEW_PLAYER_CLOSED) is a window of the sample
+  that the live code opens;
 - every request the live code can send has a rule in the sample's scenario (SCENARIO) that answers
   it whatever its payload (the last rule for it has no `when` and does not answer `none`), the two
   requests the game never waits for excepted; a send whose request cannot be told from the code
@@ -68,6 +70,8 @@ CODE_TEXT_RANGES = [
     (range(21049, 21054), "window 73's tip panel's first line (DrawWindow::PickTipText)"),
     (range(20112, 20117), "window 73's tip panel's second line, the first's id less 937 (DrawWindow::ShowTipPanel)"),
     (range(20094, 20099), "window 73's pool names (DrawWindow::PoolNameText)"),
+    ([20080, 20360, 20361, 980085, 21654], "a role's status in window 16's rows (Win16View::StatusTextId)"),
+    ([21176, 21177], "an item detail's power label of kinds 1 and 2 (ItemDetailPanel::SetPowerLabel)"),
 ]
 
 # Rows the code asks for by a fixed id, which the content must have (a missing one is all zero, its
@@ -128,6 +132,14 @@ def named_row_failures(content):
             for table, key, asks in ROWS_THE_CODE_NAMES if not any(r.get("id") == key for r in content_rows(content, table))]
 
 
+def closed_window_failures(closed, opened, have):
+    """The windows named closed to a new player ({window: why}) that are no window of the sample
+    (`have`) or that no live code opens (`opened`): a name that no longer holds."""
+    return ["window %d is named closed to a new player (%s), but %s" %
+            (window, why, "the sample has no prefab of it" if window not in have else "no live code opens it")
+            for window, why in sorted(closed.items()) if window not in have or window not in opened]
+
+
 def failures(root, content, scenario):
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
@@ -136,6 +148,7 @@ def failures(root, content, scenario):
 
     windows, unresolved = sample_reach.windows(sources, live)
     have = sample_reach.sample_windows(content)
+    found += closed_window_failures(sample_reach.NEW_PLAYER_CLOSED, windows, have)
     for window in sorted(windows):
         if window not in have and window not in NOT_REACHED:
             where = ", ".join(sorted({f.name for f in windows[window]}))

@@ -111,9 +111,9 @@ def walk_leads(walk):
                 if words[2].isdigit() and not tapped.startswith(words[2] + "/") and tapped != words[2]:
                     leads.add((int(words[2]), tapped))
                 continue
-            # What does not act on the game (a picture, a new step) or holds a control down while the
-            # walk checks it keeps the tap before it.
-            if words[0] not in ("wait", "check", "press", "release", "shot", "step"):
+            # What does not act on the game (a picture, a new step), holds a control down while the
+            # walk checks it, or swipes a list on to rows beyond its edge keeps the tap before it.
+            if words[0] not in ("wait", "check", "press", "move", "release", "shot", "step"):
                 tapped = None
     led = {control for _, control in leads}
     return leads, {(a, b) for a, b in reveals if b in led}
@@ -349,7 +349,9 @@ def report(runs, sample_windows, no_way_in):
             controls[c] = controls.get(c, 0) + n
     reached = sorted(set(sample_windows) & windows)
     closed = sorted(set(no_way_in) - windows)
-    counted = [w for w in sample_windows if w not in closed]
+    # The windows the game keeps closed to a new player count once a run reached them too.
+    kept = sorted(set(sample_reach.NEW_PLAYER_CLOSED) & set(sample_windows) - windows)
+    counted = [w for w in sample_windows if w not in closed and w not in kept]
     share = 100.0 * len(reached) / len(counted) if counted else 0.0
     lines = ["%d runs, %d actions" % (len(runs), sum(r.actions for r in runs))]
     for r in runs:
@@ -361,6 +363,8 @@ def report(runs, sample_windows, no_way_in):
     lines.append("windows not reached: %s" % (" ".join(str(w) for w in sorted(set(counted) - windows)) or "none"))
     lines.append("windows without a control that opens them (the sample's walk opens them), not reached: %s" %
                  (" ".join(str(w) for w in closed) or "none"))
+    lines.append("windows the game keeps closed to a new player (sample_reach.NEW_PLAYER_CLOSED), not reached: %s" %
+                 (" ".join(str(w) for w in kept) or "none"))
     lines.append("controls tapped: %d" % len(controls))
     for c in sorted(controls, key=lambda k: (int(k.split("/")[0]), k)):
         lines.append("  %s x%d" % (c, controls[c]))

@@ -791,6 +791,16 @@ def content_objects(content):
                 yield from walk(read_json(os.path.join(d, f)), os.path.relpath(os.path.join(d, f), content), None)
 
 
+# Windows of the sample that the game keeps closed to the sample's new player, and why: the explorer,
+# which plays a new player's first hour, counts them in its share only once a run reached them
+# (explore.py), and the reach check holds each to a window of the sample that the live code opens.
+NEW_PLAYER_CLOSED = {
+    62: "the guide map's window, which opens as the guide map (map 999) is entered while the guided introduction's "
+        "flag 1996 is not set (GuideMapStart::PlaceForGuide); the sample's new player starts past the introduction, "
+        "the flag set",
+}
+
+
 def sample_windows(content):
     """{window id: (file, component classes)} of the window prefabs of the sample's content."""
     found = {}

@@ -376,6 +376,15 @@ class RowTexts(unittest.TestCase):
                 finally:
                     shutil.rmtree(folder)
 
+    def test_a_window_named_closed_to_a_new_player_is_one_the_code_opens(self):
+        import check_sample_reach  # noqa: E402
+        closed = {12: "the developer window", 62: "the guide map"}
+        self.assertEqual(check_sample_reach.closed_window_failures(closed, {12: [], 62: []}, {12: 1, 62: 1}), [])
+        self.assertEqual(check_sample_reach.closed_window_failures(closed, {12: []}, {12: 1, 62: 1}),
+                         ["window 62 is named closed to a new player (the guide map), but no live code opens it"])
+        self.assertEqual(check_sample_reach.closed_window_failures(closed, {12: [], 62: []}, {62: 1}),
+                         ["window 12 is named closed to a new player (the developer window), but the sample has no prefab of it"])
+
     def test_the_texts_the_code_works_out_need_their_rows(self):
         import check_sample_reach  # noqa: E402
         texts = {t for ids, _ in check_sample_reach.CODE_TEXT_RANGES for t in ids}

@@ -163,10 +163,12 @@ void Win54View::Finish()
     running = false;
     if (!IsDead(this) && ZorvoEngine::BehaviourAPI::get_isActiveAndEnabled(Ref<ZorvoEngine::Behaviour>(this)))
         UIManager::Close(GetWindowId());
+    // The record's first callback is its caller's cancel, the second its done (the event scripts'
+    // progress action and the gathering build it so): a notice that ran to its end is done.
     if (Ref<TimedNotice> notice = current; notice.Get())
     {
         current = nullptr;
-        notice->InvokeFirst();
+        notice->InvokeSecond();
     }
 }
 
@@ -182,7 +184,7 @@ void Win54View::Cancel()
     if (Ref<TimedNotice> notice = current; notice.Get())
     {
         current = nullptr;
-        notice->InvokeSecond();
+        notice->InvokeFirst();
     }
 }
 } // namespace Game

@@ -137,10 +137,24 @@ void Win133Window::OnShowParams(int32_t mode)
         Place(arrow, 24, 112);
         PlaceComponent(buttonImage, 134, -157);
         PlaceComponent(costText, 150, -210);
-        FillGradeUp(r, r.bonusIndex);
-        FillStatRows();
         m_CanSubmit = false;
-        QueryCost();
+        // A way in that chose no piece (a link list's jump) shows the grade-up empty: no stats, no
+        // price asked, nothing to raise.
+        if (Forge()->GetItem().GetItemId() == 0)
+        {
+            ItemCellFiller::FillByItemId(resultCell, 0, 1, false);
+            SetActive(slotPlus, false);
+            SetActive(nextGradeGroup, false);
+            SetActive(topGradeGroup, false);
+            HideStatRows();
+            SetText(costText, String::Empty());
+        }
+        else
+        {
+            FillGradeUp(r, r.bonusIndex);
+            FillStatRows();
+            QueryCost();
+        }
     }
     else if (mode == 0)
     {
@@ -165,7 +179,8 @@ void Win133Window::OnShowParams(int32_t mode)
         }
     }
     ShowSubmitSprite();
-    SetSubmitInteractable(true);
+    // With no piece chosen the button has nothing to work on and takes no tap.
+    SetSubmitInteractable(Forge()->GetItem().GetItemId() != 0);
 }
 
 void Win133Window::FillEvolve(const RecipeRow& recipe, const EquipRecord& r, bool bindTips)
@@ -235,7 +250,7 @@ void Win133Window::FillGradeUp(const EquipRecord& r, uint8_t grade)
     SetActive(topGradeGroup, false);
 }
 
-void Win133Window::FillStatRows()
+void Win133Window::HideStatRows()
 {
     for (int32_t i = 0; i < kStatRows; ++i)
     {
@@ -246,6 +261,11 @@ void Win133Window::FillStatRows()
         if (const Ref<ZorvoEngine::UI::Text> t = At(statGainTexts, i); !IsDead(t.Get()))
             t->get_gameObject()->SetActive(false);
     }
+}
+
+void Win133Window::FillStatRows()
+{
+    HideStatRows();
     // At most the rows there are: an item of more stats shows its first five.
     const auto fill = [](const Ref<System::Array<Ref<String>>>& texts, auto set) {
         for (int32_t i = 0; texts.Get() && i < texts->GetLength() && i < kStatRows; ++i)

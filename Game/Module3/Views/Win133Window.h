@@ -104,6 +104,7 @@ public:
     void BindRecordTip(const ItemCell& cell, const EquipRecord& record);
     void FillGradeUp(const EquipRecord& record, uint8_t grade);
     void FillStatRows();
+    void HideStatRows();
     // A value within the source stat's bounds carried into the product's (the value kept when the
     // source has no range).
     static int32_t MapStatRange(int32_t value, const ItemMainAttr& source, const ItemMainAttr& product);

@@ -159,12 +159,12 @@ void ThreeListView::OnShow(bool shown)
     const int32_t n = ThreeListCtrl::Instance()->GetCurrentList();
     if (!IsDead(tabBar.Get()))
         tabBar->SelectTab(n - 1);
-    SelectTab(n - 1);
+    ShowTab(n - 1, OpensListsAtStart());
 }
 
 void ThreeListView::Back() { UIManager::Back(); }
 
-void ThreeListView::SelectTab(int32_t index)
+void ThreeListView::ShowTab(int32_t index, bool toStart)
 {
     ThreeListCtrl* lists = ThreeListCtrl::Instance();
     int32_t shown = 0;
@@ -188,15 +188,16 @@ void ThreeListView::SelectTab(int32_t index)
         if (Ref<ZorvoEngine::Behaviour> marker = (*tabMarkers)[j]; !IsDead(marker.Get()))
             ZorvoEngine::BehaviourAPI::set_enabled(marker, j == index);
     lists->SetCurrentList(index + 1);
-    RefreshGrid();
+    RefreshGrid(toStart);
 }
 
-void ThreeListView::RefreshGrid()
+void ThreeListView::RefreshGrid(bool toStart)
 {
     if (IsDead(grid.Get()))
         return;
     grid->SetGridCount(2, std::max(6, ThreeListCtrl::Instance()->CurrentCount()));
-    grid->ScrollToStart();
+    if (toStart)
+        grid->ScrollToStart();
     grid->RefreshItems();
 }
 } // namespace Game

@@ -75,10 +75,13 @@ public:
     static System::Ref<System::String> GetResourceName();
     void OnInit() override;
     void OnShow(bool shown) override;
-    void SelectTab(int32_t index);
+    // A tab chosen: its list from the first row.
+    void SelectTab(int32_t index) { ShowTab(index, true); }
+    // Shows the tab's list; `toStart`: from its first row (a tab chosen, an opening), else where it stands.
+    void ShowTab(int32_t index, bool toStart);
     void Back();
     void InitGrid();
-    void RefreshGrid();
+    void RefreshGrid(bool toStart = true);
 
 private:
     void BindWidgets();

@@ -101,6 +101,10 @@ protected:
     {
         return IsBroughtBack() ? leftOn : opening;
     }
+    // Whether a list the window shows starts at its first row as OnShow / OnShowWithParams draw it:
+    // opened anew it does, brought back it stays where it was left (the rows the person scrolled to).
+    // Every window that scrolls a list to its start as it shows asks this first.
+    bool OpensListsAtStart() const { return !IsBroughtBack(); }
     void SetBusy(bool value) { busy = value; }
     // The window's object, or null once the window or its object was destroyed.
     System::Ref<ZorvoEngine::GameObject> LiveObject();

@@ -129,7 +129,7 @@ TEST_F(ItemTipTest, ALinkClosesTheTipAndThePreviewWhileClosingTheTipLeavesThePre
     EXPECT_EQ(Count(WindowEvent::kClose, 89), 1);
 }
 
-TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTipOrThroughTheHistory)
+TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
 {
     EquipSetRow set = NewRecord<EquipSetRow>();
     set.id = 5;
@@ -140,14 +140,17 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTipOrThroughTheHistory)
     GameUtil::ShowItemTip(kSword);
     Pump();
     Click(tip->detailPanel.button3);
-    // Layout 0: window 72 through the history, the tip stays.
-    EXPECT_EQ(Count(WindowEvent::kNavigate, 72), 1);
-    EXPECT_EQ(Win72Ctrl::Instance()->mode, 0);
+    // Layout 0: window 72 over the tip, which stays for the set's close to come back to (through the
+    // history the window under the tip would come back in front of it).
+    EXPECT_EQ(Count(WindowEvent::kNavigate, 72), 0);
+    EXPECT_EQ(Count(WindowEvent::kOpen, 72), 1);
+    EXPECT_EQ(Win72Ctrl::Instance()->mode, 1);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 0);
+    // Layout 1: over the tip too, which then closes.
     Win84Ctrl::Instance()->Open(1);
     Pump();
     Click(tip->detailPanel.button3);
-    EXPECT_EQ(Count(WindowEvent::kOpen, 72), 1);
+    EXPECT_EQ(Count(WindowEvent::kOpen, 72), 2);
     EXPECT_EQ(Win72Ctrl::Instance()->mode, 1);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 1);
 }

@@ -352,6 +352,34 @@ TEST(ExploreOrder, AWindowBroughtBackShowsTheTabItWasLeftOn)
         EXPECT_EQ(BroughtBackOnAnotherTab(c.window, c.left, c.shown), c.fault) << c.what;
 }
 
+TEST(ExploreOrder, AWindowBroughtBackShowsItsListsWhereTheyWereLeft)
+{
+    struct Case
+    {
+        const char* what;
+        std::map<std::string, float> left, shown;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"back on the rows it was left on", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.6f}}, ""},
+        {"its rows changed meanwhile: a little elsewhere", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.45f}}, ""},
+        {"left at its first rows", {{"114/GridScroll", 0.1f}}, {{"114/GridScroll", 0.0f}}, ""},
+        {"the list no longer longer than its view", {{"114/GridScroll", 0.6f}}, {}, ""},
+        {"planted: back at its first rows", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.0f}},
+         "a window brought back with its list moved: window 114 came back with 114/GridScroll at its first rows, not where it was left "
+         "(60% along)"},
+        {"planted: the second of two lists", {{"137/TabScroll", 0.0f}, {"137/MemberScroll", 1.0f}},
+         {{"137/TabScroll", 0.0f}, {"137/MemberScroll", 0.01f}},
+         "a window brought back with its list moved: window 137 came back with 137/MemberScroll at its first rows, not where it was left "
+         "(100% along)"},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t window = std::stoi(c.left.begin()->first);
+        EXPECT_EQ(BroughtBackWithListMoved(window, c.left, c.shown), c.fault) << c.what;
+    }
+}
+
 TEST(ExploreOrder, ATapOnAWindowBehindTheFrontOneMustNotAct)
 {
     struct Case

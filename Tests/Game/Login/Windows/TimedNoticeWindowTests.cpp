@@ -45,11 +45,13 @@ protected:
         Win54Ctrl::Release();
     }
     // The notice's request as the UI manager would run it: the window shows, then the opened event.
+    // Its callbacks in the order its callers give them (the gathering, the event scripts' progress
+    // action): the cancel first, then the done.
     Ref<TimedNotice> Start(float seconds)
     {
         Ref<TimedNotice> notice = System::New<TimedNotice>(
-            String::New("Gathering herbs"), System::Action<>::New([this] { ++finished; }),
-            System::Action<>::New([this] { ++cancelled; }), seconds);
+            String::New("Gathering herbs"), System::Action<>::New([this] { ++cancelled; }),
+            System::Action<>::New([this] { ++finished; }), seconds);
         EXPECT_TRUE(Win54Ctrl::Instance()->Open(notice));
         view->Show(true);
         EventHub::Instance()->DispatchWindowEvent(WindowEvent{54, WindowAction::Opened, nullptr});

@@ -18,6 +18,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
+#include "Tests/Support/LogCapture.h"
 
 namespace Game
 {
@@ -248,6 +249,22 @@ TEST_F(EvolveWindowTest, GradeUpAtTheTopGradeShowsTheTopSlotAndNoGains)
     EXPECT_TRUE(ui.events.empty()) << "no picker at the top grade";
     ASSERT_EQ(ShownRows(), 2);
     EXPECT_EQ(TextOf((*window->statGainTexts)[0]), "");
+}
+
+TEST_F(EvolveWindowTest, OpenedWithNoPieceChosenItShowsNothingToWorkOnAndAsksNoPrice)
+{
+    // A link list's jump opens the window in either mode before any piece was chosen.
+    for (const int32_t mode : {1, 0})
+    {
+        LogCapture log;
+        window->ShowWithParams(Array<int32_t>::From({mode}));
+        EXPECT_EQ(ShownRows(), 0) << mode;
+        EXPECT_FALSE(Active(window->nextGradeGroup)) << mode;
+        EXPECT_FALSE(window->CanSubmit()) << mode;
+        EXPECT_FALSE(window->submitButton->get_interactable()) << mode;
+        EXPECT_EQ(CountSent(3, 30), 0) << mode;
+        EXPECT_FALSE(log.ContainsSubstring("Equipment value scaled")) << mode;
+    }
 }
 
 TEST_F(EvolveWindowTest, AtMostFiveStatRowsAreShown)

@@ -171,4 +171,28 @@ TEST_F(ThreeListWindowTest, LockedItemsShowTheirLockAndUnlockedOnesTheirBadge)
     EXPECT_FALSE(ViewTree::Shown((*view->tabBadges)[0]));
     EXPECT_FALSE(ViewTree::Shown(RowShowing(0)->Slot(0).badgeMark));
 }
+TEST_F(ThreeListWindowTest, BroughtBackTheGridStaysOnTheRowsItWasLeftOnOpenedAnewItStartsAtTheTop)
+{
+    // Sixteen items: eight rows of two, more than the view holds.
+    std::vector<FeatureRow> rows;
+    for (int32_t i = 0; i < 16; ++i)
+        rows.push_back(ListRow(static_cast<uint16_t>(i + 1), 1, static_cast<uint16_t>(10 + i)));
+    Rows(rows);
+    for (const bool broughtBack : {true, false})
+    {
+        view->Show(true);
+        ASSERT_EQ(view->grid->GetFirstVisibleIndex(), 0) << broughtBack;
+        view->grid->ScrollToIndex(3);
+        ASSERT_EQ(view->grid->GetFirstVisibleIndex(), 3) << broughtBack;
+        // A window opened from a row goes its way back, or the window is closed and opened again.
+        view->Show(false);
+        if (broughtBack)
+            view->MarkBroughtBack();
+        view->Show(true);
+        EXPECT_EQ(view->grid->GetFirstVisibleIndex(), broughtBack ? 3 : 0) << broughtBack;
+        EXPECT_EQ(ItemsOfRow(3), (std::vector<int32_t>{6, 7})) << broughtBack;
+        view->Show(false);
+    }
+}
+
 } // namespace Game
