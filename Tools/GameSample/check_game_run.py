@@ -358,14 +358,15 @@ def main():
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
     # state show. The flags the developer step had sent again hold no task reached, which the
     # collection's flag (set later) makes the task list count anew; the sub-panel's aggregate badge
-    # is lit, and the draw's by the six tokens the lord's step left. The campaign's chest badge stays
+    # is lit, and the draw's by the six tokens the lord's step left. The generals who joined from
+    # window 12's slots wait for the formation's open place, which lights the placement badge. The campaign's chest badge stays
     # off: the first chapter's chest opens only with every star of its stages, and the first stage
     # has two of its three.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Module3"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry Placement Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -1410,7 +1411,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the activities screenshot", image, [
             (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
-            (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (75, 60, 16), "first goal's open mark, a dark star")])
+            (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (231, 182, 48), "first goal's mark lit, a gold star: a new player has the first stage won")])
         # The activity's figure (the mace fighter's dark armour) in its room between the list and the
         # details.
         armour = count_pixels(crop(image, 370, 250, 480, 450), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
@@ -1493,7 +1494,7 @@ def main():
             ("Screenshot-activity-posts.png", "the activity posts screenshot", [
                 (127, 327, (191, 178, 148), "selected post"), (127, 531, (46, 38, 28), "locked post"),
                 (320, 340, (110, 150, 80), "first stage's picture"), (320, 528, (120, 100, 170), "third stage's picture"),
-                (917, 671, (110, 93, 57), "reroll button")]),
+                (917, 671, (60, 52, 36), "reroll button, grey: the selected post is on duty, and only a free one rerolls")]),
             ("Screenshot-activity-rivals.png", "the activity rivals screenshot", [
                 (433, 197, (150, 95, 45), "reached chest"), (400, 197, (148, 152, 61), "progress bar's fill"),
                 (320, 340, (70, 160, 90), "first rival's portrait"), (900, 340, (225, 172, 134), "raid button")]),
@@ -1600,8 +1601,9 @@ def main():
     # The home scene after the tap on the ground: the character stood by the group registrar (8, 40),
     # where Legion walked him, near the map's edge, which holds the camera left of him; the tap walked
     # him a few paces down and right on the screen, the camera following: the tree up and right of him
-    # (Screenshot-guide.png) stands farther up and left now (the middle of its dark leaves), and the
-    # character is where the camera keeps him, left of the middle.
+    # (Screenshot-guide.png) stands farther left now and no lower (the middle of its crown, lit and
+    # shaded leaves both, whose share of shade the view changes), and the character is where the
+    # camera keeps him, left of the middle.
     path = os.path.join(work, "Screenshot-walk.png")
     guide = os.path.join(work, "Screenshot-guide.png")
     if not os.path.isfile(path) or not os.path.isfile(guide):
@@ -1612,12 +1614,12 @@ def main():
         def leaves_centre(picture):
             _, _, channels, rows = picture
             points = [(x, y) for y in range(0, 300) for x in range(560, 900)
-                      for r, g, b in [rows[y][x * channels:x * channels + 3]] if r < 60 and g > r + 30 and g > b + 10]
+                      for r, g, b in [rows[y][x * channels:x * channels + 3]] if r < 100 and g > 120 and g > r + 60 and g > b + 60]
             return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)) if len(points) > 1000 else None
 
         before, after = leaves_centre(read_png(guide)), leaves_centre(image)
         armour = count_pixels(crop(image, 340, 290, 450, 430), lambda r, g, b: min(r, g, b) > 100 and max(r, g, b) - min(r, g, b) < 20)
-        if before is None or after is None or after[0] > before[0] - 40 or after[1] > before[1] - 25 or armour < 300:
+        if before is None or after is None or after[0] > before[0] - 40 or after[1] > before[1] or armour < 300:
             failures.append("the walk screenshot shows the camera not moved with the character (the tree's leaves at %s, before at "
                             "%s; %d armour pixels where the character stands)" % (after, before, armour))
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.

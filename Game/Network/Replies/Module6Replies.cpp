@@ -245,6 +245,10 @@ void NetManager::OnMsg_19_1(NetMessage& m)
                 activity->SetGoalFlag(i, PacketIO::ReadByte(b));
             for (int32_t i = 0; i < 3; ++i)
                 activity->SetCounter(i, PacketIO::ReadByte(b));
+            // The main window takes its activity mode (its Leave, the counters) now: an activity
+            // entered where the player stands sets up no new scene that would bring it.
+            if (MainWindow* main = MainWindow::Find())
+                main->RefreshSceneMode();
             break;
         }
         case 5: NoticeText(100111); break;

@@ -555,6 +555,16 @@ TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBa
     double next = 0;
     std::memcpy(&next, date[0].payload.data() + 2, 8);
     EXPECT_NEAR((next - game->Now()) * 1440.0, 5.0, 0.5) << "the third point five minutes on";
+    // The third point's countdown ended (4,110): the game asks its cache again after the answer, so
+    // the answer comes after the new counters and the next point's date, six minutes on.
+    game->AdvanceClock(5 * 60);
+    const std::vector<Frame> step = c->Ask(4, 110, Bytes{}, 4, 110);
+    ASSERT_EQ(Pairs(step), "4,106 4,130 4,101 4,110");
+    EXPECT_EQ(step[0].payload, Bytes({2, 1, 1, 5, 118, 3, 100}));
+    ASSERT_EQ(step[1].payload.size(), 10u);
+    std::memcpy(&next, step[1].payload.data() + 2, 8);
+    EXPECT_NEAR((next - game->Now()) * 1440.0, 6.0, 0.5) << "the fourth point six minutes on";
+    EXPECT_EQ(step[3].payload, Bytes{1});
     game->AdvanceClock(24 * 3600);
     EXPECT_EQ(Of(c->Ask(4, 106, Bytes{1, 118}), 4, 106)[0].payload, Bytes({1, 118, 100, 100})) << "full, and no further";
     // A new day of the server's clock brings the day's attempts back.

@@ -116,12 +116,13 @@ bool OnPurchase(Request& r)
 }
 
 // (4,110), no payload: the point whose countdown ended. The energy is counted anew; the game asks
-// for the counters after the answer.
+// for the counters and the next point's date after the answer, from its cache, so the cache is given
+// them first: a date left as it was would have its countdown end again at once, and ask again.
 bool OnStep(Request& r)
 {
     if (r.Player() == 0 || !r.In().End())
         return false;
-    Energy(r);
+    TellAmount(r, Kind::kEnergy);
     r.Send(4, 110, ByteWriter().U8(1));
     return true;
 }

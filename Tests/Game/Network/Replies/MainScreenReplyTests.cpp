@@ -240,6 +240,9 @@ TEST_F(MainScreenReplyTest, TheActivityFollowsItsReplies)
     Deliver(19, 5, ByteWriter().U8(9).U8(9));
     EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshEventColours()", "MainWindow.RefreshEventColours()",
                                   "MainWindow.RefreshEventCounter()", "MainWindow.RefreshEventCounter()"}));
+    // An activity entered while the main window is there puts it in its activity mode at once.
+    Deliver(19, 1, ByteWriter().U8(1).U32(7).F64(45000).F64(45001).U8(1).U8(0).U8(3).U8(4).U8(5).U8(6));
+    EXPECT_EQ(TakeCalls(), Lines{"MainWindow.RefreshSceneMode()"});
     // (19,13) ends the activity and takes the main window out of its activity mode; a second one
     // finds nothing to end.
     Deliver(19, 13, {});
