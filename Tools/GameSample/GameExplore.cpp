@@ -847,6 +847,10 @@ void Explorer::RecordWindows()
         if (!m_LastShown.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != Game::kWindowLoading &&
             !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
             Leads(m_LastTapped, w.id);
+        // A window shown anew, not brought back by the way back being judged, opens on its own tab:
+        // the tab an earlier visit left it on no longer stands.
+        if (!m_LastShown.count(w.id) && !(m_FrontTap.wayBack && !m_FrontTap.judged && m_Leads.From(m_FrontTap.window) == w.id))
+            m_TabLeft.erase(w.id);
     }
     NoteClosed(now);
     // Watching a walk, its next tap's finger coming down ends the judging of the tap before, on the

@@ -206,10 +206,8 @@ void SetColourKeepAlpha(const Ref<ZorvoEngine::UI::Graphic>& graphic, ZorvoEngin
 
 Ref<ZorvoEngine::Transform> TrainingWindowView::ModelAnchor(int32_t poolEntry)
 {
-    Ref<ZorvoEngine::Transform> root = get_transform()->Find(String::New(kModelAnchorRoot));
-    if (IsDead(root.Get()))
-        return nullptr;
-    return root->Find(String::New(kModelAnchorPrefix + std::to_string(poolEntry + 1)));
+    const std::string n = std::to_string(poolEntry + 1);
+    return get_transform()->Find(String::New(kModelAnchorCards + n + "Option/" + kModelAnchorPrefix + n));
 }
 
 void TrainingWindowView::PlayModels()

@@ -82,9 +82,10 @@ public:
     // The open option panel's bars and range texts take turns: a one-second fade every 3 s.
     static constexpr float kBlinkInterval = 3.0f;
     static constexpr float kBlinkSeconds = 1.0f;
-    // The option models' anchors: children "ModelAnchor1".."ModelAnchor3" of the window's child
-    // "OptionModels"; option i's model is pool entry i.
-    static constexpr const char16_t* kModelAnchorRoot = u"OptionModels";
+    // The option models' anchors: "ModelAnchor1".."ModelAnchor3", each on its option's card
+    // (kModelAnchorCards + n + "Option/ModelAnchor" + n under the window), so that each general
+    // stands on its card; option i's model is pool entry i.
+    static constexpr const char* kModelAnchorCards = "Wn025Panel/TrainOptions/Tr";
     static constexpr const char* kModelAnchorPrefix = "ModelAnchor";
 
     System::Ref<System::String> GetWindowName() override;

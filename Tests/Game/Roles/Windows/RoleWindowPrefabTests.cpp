@@ -441,8 +441,8 @@ TEST_F(RoleWindowPrefabTest, TheCardStepTrainingTalentAndSkillWindowsBindTheirLi
     Ref<Win25RoleCell> role = training->roleList->PoolItem(0)->get_gameObject()->GetComponent<Win25RoleCell>();
     ASSERT_TRUE(role && role->selectButton && role->frameImage && role->levelText);
     ExpectInCopy({Ref<Component>(role->selectButton), Ref<Component>((*training->bandTexts)[2])});
-    // The option models stand under the window's own anchors.
-    ASSERT_TRUE(training->get_transform()->Find(System::String::New(u"OptionModels/ModelAnchor3")));
+    // The option models stand on their cards, under the cards' own anchors.
+    ASSERT_TRUE(training->get_transform()->Find(System::String::New(u"Wn025Panel/TrainOptions/Tr3Option/ModelAnchor3")));
 
     Ref<TalentTreeView> talents = Load<TalentTreeView>("assets/ui/roles/wn033.prefab");
     ASSERT_TRUE(talents && talents->grid);

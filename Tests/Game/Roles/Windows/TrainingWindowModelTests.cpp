@@ -726,8 +726,9 @@ TEST_F(TrainingWindowViewTest, OptionModelsLoadUnderTheirAnchorsAndEmptySlotsRel
 {
     using ViewTest::Node;
     GameObjectPool::ResetAll();
-    Ref<ZorvoEngine::GameObject> models = Node("OptionModels", view->get_gameObject());
-    Ref<ZorvoEngine::GameObject> anchors[3] = {Node("ModelAnchor1", models), Node("ModelAnchor2", models), Node("ModelAnchor3", models)};
+    Ref<ZorvoEngine::GameObject> options = Node("TrainOptions", Node("Wn025Panel", view->get_gameObject()));
+    Ref<ZorvoEngine::GameObject> anchors[3] = {Node("ModelAnchor1", Node("Tr1Option", options)), Node("ModelAnchor2", Node("Tr2Option", options)),
+                                               Node("ModelAnchor3", Node("Tr3Option", options))};
     SetOptions({{10, 20}, {11, 21}});
     view->ShowWithParams(System::Array<int32_t>::New(0));
     view->Model().OnOptionsReceived({10, 11, 0});
