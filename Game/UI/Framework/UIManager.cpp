@@ -361,7 +361,9 @@ int32_t UIManager::OpenerFor(int32_t id)
         const Standing standing = StandingOf(it->id);
         if (standing == Standing::Window || standing == Standing::Home)
             return it->id;
-        if (standing == Standing::Box || standing == Standing::Blocker || standing == Standing::Cover)
+        // The waiting window stands over the window that asked: what its reply opens comes from
+        // there, as it would had the reply come before the waiting window showed.
+        if (standing == Standing::Box || standing == Standing::Cover)
             return 0;
     }
     return 0;

@@ -217,6 +217,28 @@ TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
     EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(12)->CachedGameObject())) << "the window it came from in front";
 }
 
+// What a reply opens while the waiting window stands over the window that asked (the area map's unit
+// row: the lord walks there, and the group window opens on the reply his arrival brought) comes from
+// that window, as it does when the reply came before the waiting window showed.
+TEST_F(WayBackTest, AWindowOpenedUnderTheWaitingWindowComesFromTheWindowThatAsked)
+{
+    Ref<TraceWindow> waiting = MakeWindow("Wn003");
+    waiting->Setup();
+    waiting->SetLayerIndex(9);
+    waiting->CachedTransform()->SetParent(roots[9]->get_transform(), false);
+    manager->RegisterWindow(waiting);
+    windows.push_back(waiting);
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    manager->Open(3, Args({}));
+    manager->Navigate(20, Args({2}));
+    manager->Close(3, true);
+    EXPECT_EQ(Ui::UIManager::CameFromId(20), 12);
+    EXPECT_EQ(ShownNow(), "20");
+    manager->GoBack();
+    EXPECT_EQ(ShownNow(), "2 12");
+}
+
 // A window that a way back or the history brings again is told so as it shows, so that it keeps the
 // tab it was left on; a window opened anew is not, and a busy window's show that waits keeps it.
 TEST_F(WayBackTest, AWindowBroughtBackIsToldSoAsItShows)
