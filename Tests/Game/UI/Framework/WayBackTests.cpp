@@ -239,6 +239,35 @@ TEST_F(WayBackTest, AWindowOpenedUnderTheWaitingWindowComesFromTheWindowThatAske
     EXPECT_EQ(ShownNow(), "2 12");
 }
 
+// The main window brought back into the place of the window it was left for stands there with the
+// HUD it opens as it shows: a window the same way back brings over it stands in front of both.
+TEST_F(WayBackTest, TheHudComesBackWithTheMainWindowUnderTheWindowBroughtOverIt)
+{
+    for (int32_t id : {8, 49, 51, 103})
+    {
+        Ref<TraceWindow> w = MakeWindow(System::String::Format(u"Wn{0:D3}", id)->ToUtf8().c_str());
+        w->Setup();
+        w->SetLayerIndex(2);
+        w->CachedTransform()->SetParent(roots[2]->get_transform(), false);
+        manager->RegisterWindow(w);
+        windows.push_back(w);
+    }
+    Window(2)->whenShown = [this](bool show) {
+        if (show)
+            manager->OpenHudWindows(true);
+        else
+            manager->CloseHudWindows(true);
+    };
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    EXPECT_EQ(ShownNow(), "2 8 49 51 103 12");
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(ShownNow(), "20");
+    manager->GoBack();
+    EXPECT_EQ(ShownNow(), "2 8 49 51 103 12");
+    Window(2)->whenShown = nullptr;
+}
+
 // A window that a way back or the history brings again is told so as it shows, so that it keeps the
 // tab it was left on; a window opened anew is not, and a busy window's show that waits keeps it.
 TEST_F(WayBackTest, AWindowBroughtBackIsToldSoAsItShows)
