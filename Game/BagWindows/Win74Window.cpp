@@ -149,7 +149,9 @@ void Win74Window::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() == 0)
         System::ThrowArgumentOutOfRangeException("args");
-    ShowPage((*args)[0]);
+    // Brought back (the uses window's Back), it shows the page its tab was left on, not the page it
+    // was first opened on under that tab.
+    ShowPage(IsBroughtBack() ? Win74Ctrl::Instance()->mode : (*args)[0]);
 }
 
 void Win74Window::Update()
