@@ -2392,7 +2392,11 @@ void Explorer::Begin(Plan plan)
         {
             m_ActWindow = m_Plan.window;
             m_ActChoice = plainTap && !IsTab(m_TapControl) && (IsRow(m_TapControl) || HasNumberedTwin(m_TapControl));
-            if (plainTap && IsTab(m_TapControl) && m_TapControl.window == m_ActWindow)
+            // A burst on a tab chooses it as a tap does.
+            const bool onTab = (plainTap || (m_Plan.burst && !m_Plan.control.empty() && Alive(m_TapControl.object.Get()) &&
+                                             m_TapControl.key == m_Plan.control)) &&
+                               IsTab(m_TapControl);
+            if (onTab && m_TapControl.window == m_ActWindow)
                 m_ActTab = m_TapControl.key;
             m_ActKeys.clear();
             for (const Control& c : Controls(Shown()))

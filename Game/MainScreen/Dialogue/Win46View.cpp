@@ -334,7 +334,7 @@ void Win46View::OnInit()
     m_Script = NewRecord<DialogueScriptRow>();
     m_Args.fill(kUnset);
     m_Args[0] = 0;
-    m_Busy = false;
+    SetBusy(false);
     Write(leftName, nullptr);
     Write(rightName, nullptr);
     Shown(leftNameBox, false);
@@ -466,7 +466,7 @@ void Win46View::NextStep(std::function<void()> callback)
     {
         if (index == 0)
         {
-            m_Busy = true;
+            SetBusy(true);
             StartActorLoading();
         }
         else
@@ -652,7 +652,7 @@ void Win46View::ShowStep(int32_t slot, const Ref<GameObject>& model)
         ShowTextStep();
     }
     ++m_StepIndex;
-    m_Busy = false;
+    SetBusy(false);
 }
 
 void Win46View::ShowTextStep()
@@ -706,6 +706,15 @@ void Win46View::Choose(int32_t n)
     const int32_t jump = m_Args[static_cast<size_t>(1 + n)];
     EventScriptSystem::Instance()->AnswerChoice(n, jump);
     Close();
+}
+
+void Win46View::SetBusy(bool busy)
+{
+    m_Busy = busy;
+    if (Live(advanceButton))
+        advanceButton->set_interactable(!busy);
+    if (Live(skipButton))
+        skipButton->set_interactable(!busy);
 }
 
 void Win46View::OnAdvanceClick()
@@ -762,7 +771,7 @@ void Win46View::Reset()
     m_StepIndex = 0;
     m_Script = NewRecord<DialogueScriptRow>();
     m_Args.fill(0);
-    m_Busy = false;
+    SetBusy(false);
     m_AutoRoutine.Stop();
     m_LoadRoutine.Stop();
     StopRoutines();

@@ -198,6 +198,8 @@ private:
     System::Ref<System::IEnumerator> AutoRoutine();
     System::Ref<System::IEnumerator> ActorLoading();
     void StartActorLoading();
+    // Busy while the speakers' models load: Skip and the box take no tap then (drawn so).
+    void SetBusy(bool busy);
 
     std::array<int32_t, kArgCount> m_Args{};
     DialogueScriptRow m_Script{};

@@ -2,6 +2,7 @@
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -405,6 +406,18 @@ void CollectionWindow::OnRoleListMoved()
     m_Entry = entryId;
     m_ShownIndex = first;
     ShowEntry(entry);
+    ShowRoleArrows();
+}
+
+void CollectionWindow::ShowRoleArrows()
+{
+    // At the first role there is none before it, at the last none after it: the arrow that would do
+    // nothing takes no tap.
+    const Ref<GameObject> root = CachedGameObject();
+    if (const Ref<ZorvoEngine::UI::Button> previous = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, "PreviousRole"); !IsDead(previous.Get()))
+        previous->set_interactable(m_ShownIndex > 0);
+    if (const Ref<ZorvoEngine::UI::Button> next = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, "NextRole"); !IsDead(next.Get()))
+        next->set_interactable(Collection()->GetOwnedAt(m_ShownIndex + 1) != 0);
 }
 
 void CollectionWindow::SpawnModel(int32_t index, uint16_t roleId)

@@ -231,6 +231,7 @@ public:
     void FillMaterial(int32_t index, Win127MaterialCell& cell);
     // The role list's first page changed (its scroll event), or the page opened: the entry there is shown.
     void OnRoleListMoved();
+    void ShowRoleArrows();
     // One page back or on through the owned entries; the shown entry follows the list.
     void PreviousRole();
     void NextRole();

@@ -184,9 +184,17 @@ void Win18PagePanel::AutoSelect()
         return;
     }
     Win18Ctrl* ctrl = Ctrl();
+    const int32_t before = ctrl->GetSelectionCount();
     for (int32_t position = 0; position < EntryCount() && ctrl->GetSelectionCount() < kMaxSelected; ++position)
         if (!ctrl->IsSelected(position))
             ctrl->ToggleSelection(position);
+    // Nothing left to pick (ten picked, or every entry listed): the button says so rather than
+    // doing nothing.
+    if (ctrl->GetSelectionCount() == before)
+    {
+        NoticeText(before >= kMaxSelected ? 21505 : kAllPickedText);
+        return;
+    }
     AfterSelectionChanged();
 }
 

@@ -138,6 +138,8 @@ class Win18PagePanel : public IWin18Panel, public IWin18Tabs, public IWin18Butto
 {
 public:
     static constexpr int32_t kMaxSelected = 10;
+    // Pick ten with every entry of the page picked already.
+    static constexpr int32_t kAllPickedText = 21506;
     // The names of the three tab objects (a name not among them is the first page).
     static constexpr const char* kTabNames[3] = {"TabRoles", "TabItems", "TabSlots"};
 

@@ -132,12 +132,16 @@ std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
             front = int32_t(i);
     }
     // Behind the front window no window takes a tap; a home window in front leaves the HUD beside it
-    // its taps.
+    // its taps. The HUD takes none while another window is in front, wherever it stands: shown again
+    // with the main window after a window that stayed over it (the main window brought back into the
+    // place it had), it would come after that window and take taps through it.
     const bool home = front >= 0 && entries[size_t(front)].window.standing == Standing::Home;
-    for (int32_t i = 0; i < front; ++i)
+    for (int32_t i = 0; i < int32_t(entries.size()); ++i)
     {
         const Standing standing = entries[size_t(i)].window.standing;
-        if (standing != Standing::Guide && !(home && standing == Standing::Beside))
+        if (i < front && standing != Standing::Guide && !(home && standing == Standing::Beside))
+            placed[size_t(i)].takesTaps = false;
+        else if (i > front && front >= 0 && !home && standing == Standing::Beside)
             placed[size_t(i)].takesTaps = false;
     }
     return placed;

@@ -363,7 +363,9 @@ int32_t UIManager::OpenerFor(int32_t id)
         const Standing standing = StandingOf(it->id);
         if (standing == Standing::Window || standing == Standing::Home)
             return it->id;
-        if (standing == Standing::Box || standing == Standing::Blocker || standing == Standing::Cover)
+        // The waiting window stands over the window that asked: what its reply opens comes from
+        // there, as it would had the reply come before the waiting window showed.
+        if (standing == Standing::Box || standing == Standing::Cover)
             return 0;
     }
     return 0;
@@ -723,6 +725,11 @@ void UIManager::TakePlaceOf(int32_t id, int32_t of)
     // opened over that one meanwhile (a card opened from a list that goes back to the main window).
     if (id < 0 || of < 0 || size_t(of) >= m_OpenedAt.size() || size_t(id) >= m_OpenedAt.size() || m_OpenedAt[size_t(of)] == 0)
         return;
+    // The windows beside it that it opened as it showed (the main window's HUD) go there with it.
+    const uint64_t shownAt = m_OpenedAt[size_t(id)];
+    for (const auto& [window, standing] : kStandingTable)
+        if (standing == Standing::Beside && size_t(window) < m_OpenedAt.size() && m_OpenedAt[size_t(window)] > shownAt && IsWindowShown(window))
+            m_OpenedAt[size_t(window)] = m_OpenedAt[size_t(of)];
     m_OpenedAt[size_t(id)] = m_OpenedAt[size_t(of)];
     ArrangeWindows();
 }

@@ -254,6 +254,23 @@ TEST_F(MarketWindowTest, TheSellTabNeedsTheTradingFlag)
     EXPECT_TRUE(market->keepTree);
 }
 
+// Brought back with the arguments it was first opened with (the uses window's Back), the market
+// shows the page its tab was left on, its tab highlighted with it.
+TEST_F(MarketWindowTest, AMarketBroughtBackShowsThePageItsTabWasLeftOn)
+{
+    Trading(true);
+    Open(0);
+    window->OnTabClick(Node("Tab1", canvas));
+    ASSERT_TRUE(window->IsSellPageCurrent());
+    window->Show(false);
+    window->MarkBroughtBack();
+    window->ShowWithParams(Array<int32_t>::From({0}));
+    EXPECT_TRUE(window->IsSellPageCurrent());
+    EXPECT_TRUE(Active(window->panelB));
+    EXPECT_FALSE(Active(window->panelA));
+    EXPECT_TRUE(Active(window->pageTabs->Data()[1].highlight));
+}
+
 TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
 {
     Load({{1, {kPotion, 2}}, {2, {kRing}}});

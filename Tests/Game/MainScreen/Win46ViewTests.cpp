@@ -206,9 +206,13 @@ TEST_F(Win46ViewTest, AScriptPlaysItsStepsWithNamesOnTheSpeakingSideAndEndsOnACh
     EXPECT_TRUE(w->IsBusy()) << "the first step waits for the models";
     // Kinds 3 and 1 use slots 1 and 0.
     EXPECT_EQ(w->PendingSlots(), (std::map<int32_t, int32_t>{{0, 1}, {1, 3}}));
-    // Advancing while the models load is ignored.
+    // Advancing while the models load is ignored, and the box and Skip take no tap meanwhile.
     w->OnAdvanceClick();
+    EXPECT_FALSE(w->advanceButton->get_interactable());
+    EXPECT_FALSE(w->skipButton->get_interactable());
     UntilReady();
+    EXPECT_TRUE(w->advanceButton->get_interactable());
+    EXPECT_TRUE(w->skipButton->get_interactable());
     EXPECT_EQ(w->StepIndex(), 1);
     EXPECT_EQ(Line(), u"T101");
     // Left speaker: its name on the left, active; no earlier speaker on the right.

@@ -292,6 +292,8 @@ TEST_F(CollectionWindowTest, TheRoleListPagesThroughTheOwnedEntriesWithTheModelU
 {
     UseRoleList();
     ASSERT_EQ(Win127Ctrl::Instance()->OwnedCount(), 5);
+    const Ref<ZorvoEngine::UI::Button> previous = MakeButton("PreviousRole", window->upgradePage);
+    const Ref<ZorvoEngine::UI::Button> next = MakeButton("NextRole", window->upgradePage);
     window->OpenUpgradePage(3);
     EXPECT_EQ(window->ShownIndex(), 2);
     EXPECT_EQ(window->roleList->GetFirstVisibleIndex(), 2);
@@ -332,6 +334,9 @@ TEST_F(CollectionWindowTest, TheRoleListPagesThroughTheOwnedEntriesWithTheModelU
         EXPECT_EQ(window->roleList->GetFirstVisibleIndex(), c.index) << c.what;
         EXPECT_EQ(window->ShownEntry(), c.entry) << c.what;
         EXPECT_EQ(CoroutineMgr::RunningCount() > before, c.spawned) << c.what;
+        // The arrow with no page beyond takes no tap.
+        EXPECT_EQ(previous->get_interactable(), c.index > 0) << c.what;
+        EXPECT_EQ(next->get_interactable(), c.index < 4) << c.what;
         if (c.spawned)
             EXPECT_EQ(ParkedParent().Get(), Holder(c.holder).Get()) << c.what;
         else

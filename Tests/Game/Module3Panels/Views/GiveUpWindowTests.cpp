@@ -31,7 +31,7 @@ protected:
         RoleListFilter::Release();
         ConfigTables::BuildRoleTable(StoreTest::Rows<RoleRow>("RoleRow", R"([{"id":10,"grade":3},{"id":11,"grade":1},
             {"id":12,"grade":2},{"id":13,"grade":4}])"));
-        UseTexts({21383, 21505, 20182, 28046, 20488, 20127, 21068});
+        UseTexts({21383, 21505, 21506, 20182, 28046, 20488, 20127, 21068});
         // Level 1 gives back 70 experience (threshold 100 x 0.7).
         Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(2);
         levels->Data()[1].level = 1;
@@ -162,6 +162,10 @@ TEST_F(GiveUpWindowTest, TheSelectionStopsAtTenAndTheGridShowsItsRows)
     panel->AutoSelect();
     EXPECT_EQ(ctrl().GetSelectionCount(), 10);
     TakeMessages();
+    // With ten picked, Pick ten has nothing to add and says why.
+    panel->AutoSelect();
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T21505"}));
+    EXPECT_EQ(ctrl().GetSelectionCount(), 10);
     panel->SelectAt(11);
     EXPECT_EQ(TakeMessages(), (Lines{"7:T21505"}));
     EXPECT_EQ(ctrl().GetSelectionCount(), 10);
@@ -182,6 +186,19 @@ TEST_F(GiveUpWindowTest, TheSelectionStopsAtTenAndTheGridShowsItsRows)
     EXPECT_EQ(ctrl().GetSelectionCount(), 8);
     panel->RemoveAt(9);
     EXPECT_EQ(ctrl().GetSelectionCount(), 8);
+}
+
+TEST_F(GiveUpWindowTest, PickTenWithEveryRolePickedSaysSo)
+{
+    Open();
+    Win18PagePanel* panel = window->CurrentPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 4);
+    TakeMessages();
+    panel->AutoSelect();
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T21506"}));
+    EXPECT_EQ(ctrl().GetSelectionCount(), 4);
 }
 
 TEST_F(GiveUpWindowTest, ARareRoleAsksFirstAndTheTotalsGoSecondFirst)

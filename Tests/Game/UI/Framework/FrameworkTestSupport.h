@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,13 @@ public:
         tab = TabToShow(tab, opening);
         FrameworkTest::Note("tab" + std::to_string(tab));
     }
+    // What the window does itself as it shows or hides (the main window opens and closes the HUD).
+    std::function<void(bool)> whenShown;
     void OnShow(bool show) override
     {
         FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()) + (show ? Back() : ""));
+        if (whenShown)
+            whenShown(show);
         if (show)
             ChooseTab(0);
         if (failOnShow)
@@ -63,6 +68,8 @@ public:
         for (int32_t i = 0; i < args->GetLength(); ++i)
             s += (i ? "," : "") + std::to_string((*args)[i]);
         FrameworkTest::Note(s + ")" + Back());
+        if (whenShown)
+            whenShown(true);
         ChooseTab(args->GetLength() > 0 ? (*args)[0] : 0);
     }
     // What the window draws of the state, traced as "drawN" when asked; one that marks something

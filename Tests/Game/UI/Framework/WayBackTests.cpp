@@ -62,6 +62,9 @@ TEST(DrawOrderRule, TheWindowOpenedLastStandsInFrontAndTakesTheTaps)
         {"a window left behind the main window takes no taps while the HUD beside it does",
          {{105, 2, 1, Standing::Window}, {49, 0, 2, Standing::Beside}, {2, 2, 3, Standing::Home}, {103, 2, 4, Standing::Beside}},
          "49@0 105@2- 2@2 103@2"},
+        {"the HUD shown again after a window left over the main window takes no taps through it",
+         {{2, 2, 1, Standing::Home}, {7, 2, 2, Standing::Window}, {49, 2, 3, Standing::Beside}, {103, 2, 4, Standing::Beside}},
+         "2@2- 7@2 49@2- 103@2-"},
         {"the guide over the window it guides passes the taps to it",
          {{71, 2, 1, Standing::Window}, {56, 7, 2, Standing::Guide}},
          "71@2 56@7"},
@@ -212,6 +215,57 @@ TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
     EXPECT_EQ(ShownNow(), "2 12");
     EXPECT_EQ(History(), (std::vector<int32_t>{2}));
     EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(12)->CachedGameObject())) << "the window it came from in front";
+}
+
+// What a reply opens while the waiting window stands over the window that asked (the area map's unit
+// row: the lord walks there, and the group window opens on the reply his arrival brought) comes from
+// that window, as it does when the reply came before the waiting window showed.
+TEST_F(WayBackTest, AWindowOpenedUnderTheWaitingWindowComesFromTheWindowThatAsked)
+{
+    Ref<TraceWindow> waiting = MakeWindow("Wn003");
+    waiting->Setup();
+    waiting->SetLayerIndex(9);
+    waiting->CachedTransform()->SetParent(roots[9]->get_transform(), false);
+    manager->RegisterWindow(waiting);
+    windows.push_back(waiting);
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    manager->Open(3, Args({}));
+    manager->Navigate(20, Args({2}));
+    manager->Close(3, true);
+    EXPECT_EQ(Ui::UIManager::CameFromId(20), 12);
+    EXPECT_EQ(ShownNow(), "20");
+    manager->GoBack();
+    EXPECT_EQ(ShownNow(), "2 12");
+}
+
+// The main window brought back into the place of the window it was left for stands there with the
+// HUD it opens as it shows: a window the same way back brings over it stands in front of both.
+TEST_F(WayBackTest, TheHudComesBackWithTheMainWindowUnderTheWindowBroughtOverIt)
+{
+    for (int32_t id : {8, 49, 51, 103})
+    {
+        Ref<TraceWindow> w = MakeWindow(System::String::Format(u"Wn{0:D3}", id)->ToUtf8().c_str());
+        w->Setup();
+        w->SetLayerIndex(2);
+        w->CachedTransform()->SetParent(roots[2]->get_transform(), false);
+        manager->RegisterWindow(w);
+        windows.push_back(w);
+    }
+    Window(2)->whenShown = [this](bool show) {
+        if (show)
+            manager->OpenHudWindows(true);
+        else
+            manager->CloseHudWindows(true);
+    };
+    manager->Navigate(2, Args({0}));
+    manager->Open(12, Args({7}));
+    EXPECT_EQ(ShownNow(), "2 8 49 51 103 12");
+    manager->Navigate(20, Args({2}));
+    EXPECT_EQ(ShownNow(), "20");
+    manager->GoBack();
+    EXPECT_EQ(ShownNow(), "2 8 49 51 103 12");
+    Window(2)->whenShown = nullptr;
 }
 
 // A window that a way back or the history brings again is told so as it shows, so that it keeps the
