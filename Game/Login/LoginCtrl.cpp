@@ -1,4 +1,5 @@
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Foundation/Hook.h"
 #include "Game/Login/ScreenshotUtil.h"
 
@@ -113,6 +114,10 @@ void LoginCtrl::Init()
             LoginCtrl::Instance()->SetLoginSent(false);
         // Every closed connection signs the social client out.
         FacebookLoginCtrl::Instance()->SocialLogOut();
+        // The priced actions' answers are matched to their queries in order: those the closed
+        // connection never answered are dropped, or the next connection's answers would reach them.
+        if (Mod3Sub30Ctrl::HasInstance())
+            Mod3Sub30Ctrl::Instance()->DropInFlight();
     });
     SettingsStore::SetStartSocialBind([] { FacebookLoginCtrl::Instance()->BindFromSettings(); });
     // A client the version list does not accept loses its account fields.

@@ -374,6 +374,11 @@ uint16_t Mod3Sub30Ctrl::GetValue(uint8_t id) const
 void Mod3Sub30Ctrl::Reset()
 {
     m_Entries.clear();
+    DropInFlight();
+}
+
+void Mod3Sub30Ctrl::DropInFlight()
+{
     m_Pending.clear();
     m_Uses.clear();
 }

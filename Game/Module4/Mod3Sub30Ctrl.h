@@ -72,6 +72,9 @@ public:
     static constexpr const char* kNoPriceNotice = "This action has no price yet and cannot be done now.";
     // Forgets every entry, the queries in flight (their callbacks never run) and the use callback.
     void Reset();
+    // Forgets the queries and uses in flight (their callbacks never run), keeping the entries: the
+    // connection that would have answered them is gone, and the next one's answers are not theirs.
+    void DropInFlight();
 
     size_t PendingCount() const { return m_Pending.size(); }
     // What a successful use of action 9 refreshes (a module-15 feature); installed at start-up.

@@ -1,7 +1,9 @@
 // The priced actions of Mod3Sub30Ctrl against the test server: the (3,30) queries and (3,31) uses
 // it sends byte for byte, and what the replies settle.
 
+#include "Game/Login/LoginCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Support/GameReplies/ClientFrames.h"
@@ -243,5 +245,22 @@ TEST_F(PricedActionTest, ASuccessfulUseOfAction9TellsItsListener)
     Deliver(3, 31, ByteWriter().U8(2).U8(9).U16(0).U8(3).U32(0));
     Mod3Sub30Ctrl::SetAction9Listener(nullptr);
     EXPECT_EQ(told, 1);
+}
+
+// The queries a closed connection never answered are dropped with it: answers are matched to
+// queries in order, so the next connection's answers would otherwise settle them.
+TEST_F(PricedActionTest, AClosedConnectionDropsTheQueriesItNeverAnswered)
+{
+    // The login controller, made anew, listens to the connection closing.
+    LoginCtrl::Release();
+    LoginCtrl::Instance();
+    std::optional<QueryResult> stale;
+    ctrl().QueryOne(6, Into(stale), true, 0);
+    EXPECT_EQ(Sent(30, 1), (Tools::Bytes{1, 6, 0, 0}));
+    ASSERT_EQ(ctrl().PendingCount(), 1u);
+    NetManager::Close(true);
+    EXPECT_EQ(ctrl().PendingCount(), 0u);
+    EXPECT_FALSE(stale);
+    LoginCtrl::Release();
 }
 } // namespace Game
