@@ -120,8 +120,11 @@ void ItemTipLayout::UseItem(const ItemInfo& item)
     }
     else if (ItemFields::IsEquipKind(item.GetKind()))
     {
+        // Over the set window it was opened from (a piece tapped there), the set is where the tip
+        // came from: the tip goes and leaves it in front, rather than staying under it to come back.
+        const bool overTheSet = UIManager::IsShown(Win72Ctrl::kWindowId);
         Win72Ctrl::Instance()->ShowForItem(m_Frame.setMode, item);
-        if (m_Frame.closesAfterUse)
+        if (m_Frame.closesAfterUse || overTheSet)
             Close();
     }
 }

@@ -201,6 +201,7 @@ void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
     if (!anew && (From(from) == to || m_From.count(to) != 0))
         return;
     m_From[to] = from;
+    m_LeftTo.erase(to);
 }
 
 std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home)
@@ -212,9 +213,19 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
     m_From.erase(found);
     if (shown.count(leaving) != 0)
         return {};
+    if (front == from)
+    {
+        m_LeftTo[leaving] = from;
+        return {};
+    }
     // Back home, what the game brings over the main window there (a level-up that waited for it)
     // stands over the right window.
-    if (front == from || (home && shown.count(from) != 0))
+    if (home && shown.count(from) != 0)
+        return {};
+    // The window it came from was opened again from it (a tip's link to the window under it) and
+    // left since, back to it: the person put that one away, and where this one leads now is what
+    // stands beneath.
+    if (const auto left = m_LeftTo.find(from); shown.count(from) == 0 && left != m_LeftTo.end() && left->second == leaving)
         return {};
     // A window the same one opened beside it (a draw's reveal and the card of the general it
     // brought) stands in its place: its own way back leads there in turn.

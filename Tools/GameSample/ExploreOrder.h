@@ -138,12 +138,18 @@ public:
     std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false);
     // The window went by other means (the server, a jump home): where it came from is forgotten.
     void Forget(int32_t window);
-    void Reset() { m_From.clear(); }
+    void Reset()
+    {
+        m_From.clear();
+        m_LeftTo.clear();
+    }
     // The window B was opened from (0: not known).
     int32_t From(int32_t window) const;
 
 private:
     std::map<int32_t, int32_t> m_From;
+    // A window whose way back brought back the window it was opened from, and that window.
+    std::map<int32_t, int32_t> m_LeftTo;
 };
 
 // A window brought back on another tab: a window put away as a window opened from it came, and

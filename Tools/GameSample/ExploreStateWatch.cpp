@@ -274,7 +274,7 @@ void StateWatch::Start()
     if (m_Started)
         return;
     m_Started = true;
-    GameWalk::SetDownObserver([this](const GameWalk::DownRecord&) { OnDown(); });
+    GameWalk::AddDownObserver([this](const GameWalk::DownRecord&) { OnDown(); });
 }
 
 BadgeCheck::After StateWatch::BadgeAfter()

@@ -308,6 +308,11 @@ public:
         if (options.watch)
         {
             LogString("Explore: checking the walk as it plays");
+            // The walk's next finger coming down ends the judging of its tap before, on the screen
+            // as that finger finds it: a frame later the tap may have acted already.
+            static bool observing = false;
+            if (!std::exchange(observing, true))
+                GameWalk::AddDownObserver([this](const GameWalk::DownRecord&) { JudgeBeforeWalkDown(); });
             return;
         }
         LogString("Explore: seed " + std::to_string(options.seed) + ", " + Fixed(options.minutes) + " minutes" +
@@ -430,6 +435,9 @@ private:
     std::vector<DrawnWindow> Drawn(const std::vector<ShownWindow>& shown);
     void NoteFrontTap(const Control& c, bool plain);
     void NoteWalkTap(const std::string& line);
+    void JudgeBeforeWalkDown();
+    // The log's new lines: the walk's taps (watching a walk), the harness's requests, the faults.
+    void ReadLog();
     // What the last tap in front led to, judged once the screen has settled, and at the latest as
     // the next action begins (final: what is on the screen then is what the tap left).
     void WatchFront(const std::vector<ShownWindow>& shown, bool final);
@@ -1003,6 +1011,22 @@ void Explorer::NoteFrontTap(const Control& c, bool plain)
     m_FrontTap = std::move(tap);
 }
 
+void Explorer::JudgeBeforeWalkDown()
+{
+    // The walk may have told of its tap before in this same frame (its waits held at once).
+    if (!Over())
+        ReadLog();
+    if (Over() || m_FrontTap.judged || m_FrontTap.at < 0)
+        return;
+    const std::vector<ShownWindow> shown = Shown();
+    // No window in front yet (a card closed over the chat alone): the frames after judge it.
+    if (FrontWindow(Drawn(shown)) == 0)
+        return;
+    WatchFront(shown, true);
+    m_FrontTap.judged = true;
+    m_WalkDowns = GameWalk::Finger::DownCount();
+}
+
 void Explorer::NoteWalkTap(const std::string& line)
 {
     // "Walk: STEP: tap WINDOW/.../NAME (at X Y)": a walk's tap on a window's control, which was in
@@ -1162,8 +1186,11 @@ void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
             m_FrontTap.awaitedHome = Game::Ui::UIManager::Instance()->AwaitedLoads();
     }
     const Stands stands = StandsOf(front);
-    // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it.
-    if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front) && !m_FrontTap.closes &&
+    // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it. A window shown
+    // behind before that the tap brought in front, which the game now records as opened from the
+    // window tapped (a tip's link to the window under it), was opened from there this time.
+    const bool broughtFromTapped = m_FrontTap.before.windows.count(front) && Game::Ui::UIManager::CameFromId(front) == m_FrontTap.window;
+    if (front > 0 && front != m_FrontTap.window && (!m_FrontTap.before.windows.count(front) || broughtFromTapped) && !m_FrontTap.closes &&
         !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
     {
         // The main window in front while the window the tap asked for loads (its way there put the
@@ -2865,7 +2892,7 @@ void Explorer::CheckGround()
         Fail("the ground", fault);
 }
 
-void Explorer::CheckFrame()
+void Explorer::ReadLog()
 {
     for (const LogEntry& e : TakeLogEntries())
     {
@@ -2890,6 +2917,13 @@ void Explorer::CheckFrame()
         if (!fault.empty())
             return Fail("the log", fault + ": " + e.message.substr(0, 400));
     }
+}
+
+void Explorer::CheckFrame()
+{
+    ReadLog();
+    if (Over())
+        return;
     std::error_code ec;
     if (m_Frame % 15 == 0 && std::filesystem::exists(folder / "explore-fault.txt", ec))
     {

@@ -49,7 +49,7 @@ ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios
 constexpr double kLookAgain = 0.05;
 
 DownRecord gLastDown;
-std::function<void(const DownRecord&)> gDownObserver;
+std::vector<std::function<void(const DownRecord&)>> gDownObservers;
 
 // The control under a finger going down: the front-most object there, or the nearest one above it
 // that takes a click or a press.
@@ -71,8 +71,8 @@ void NoteDown(ios::Point p, double at)
     gLastDown.time = at;
     gLastDown.at = p;
     gLastDown.control = control;
-    if (gDownObserver)
-        gDownObserver(gLastDown);
+    for (const auto& observer : gDownObservers)
+        observer(gLastDown);
 }
 
 // The window's pixels for a point of the key window; the event happened `ago` seconds before now
@@ -162,7 +162,7 @@ bool Finger::MayTapAgain(ios::Point p) const
 }
 
 const DownRecord& LastDown() { return gLastDown; }
-void SetDownObserver(std::function<void(const DownRecord&)> observer) { gDownObserver = std::move(observer); }
+void AddDownObserver(std::function<void(const DownRecord&)> observer) { gDownObservers.push_back(std::move(observer)); }
 
 bool Finger::Down(ios::Point p, double at)
 {

@@ -88,8 +88,9 @@ struct DownRecord
     System::Ref<ZorvoEngine::GameObject> control;
 };
 const DownRecord& LastDown();
-// Called at every finger down, with the screen still as the finger found it.
-void SetDownObserver(std::function<void(const DownRecord&)> observer);
+// Called at every finger down, with the screen still as the finger found it; each observer added
+// is called in turn, in the order added.
+void AddDownObserver(std::function<void(const DownRecord&)> observer);
 
 std::string Quoted(const std::string& s);
 // The characters of a UTF-8 text.

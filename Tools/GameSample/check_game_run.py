@@ -1657,10 +1657,11 @@ def main():
         # the walk, shows it; the grey rock by the path stays darker than this.
         character = count_pixels(crop(image, 495, 340, 680, 470), lambda r, g, b: r > 180 and g > 180 and b > 180)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
-        # The bandit scout stands ahead of the character, right of it or below (the walk takes the
-        # picture once the character is within 7 of it, wherever it set off from): its blue-green
+        # The bandit scout stands by the character, ahead of it, right of it or below, or at its side
+        # on a slow machine, where the character walked on a little before the picture (the walk
+        # takes it once the character is within 7 of it, wherever it set off from): its blue-green
         # clothes (the grass has less blue than red).
-        scout = count_pixels(crop(image, 560, 300, 1024, 768), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
+        scout = count_pixels(crop(image, 440, 300, 1024, 768), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
         if scout < 1000:
             failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:

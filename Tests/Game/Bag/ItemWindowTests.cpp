@@ -153,6 +153,14 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
     EXPECT_EQ(Count(WindowEvent::kOpen, 72), 2);
     EXPECT_EQ(Win72Ctrl::Instance()->mode, 1);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 1);
+    // Opened from the set window (a piece tapped there): the set comes in front and the tip goes,
+    // the set's close then leading back where the set came from.
+    ui.shown.insert(72);
+    Win84Ctrl::Instance()->Open(0);
+    Pump();
+    Click(tip->detailPanel.button3);
+    EXPECT_EQ(Count(WindowEvent::kOpen, 72), 3);
+    EXPECT_EQ(Count(WindowEvent::kClose, 84), 2);
 }
 
 // ---- Window 72 -------------------------------------------------------------------------------------

@@ -170,6 +170,32 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
                   "a way back that leads elsewhere: from window 16 to window 13, not window 2 (not shown), which it was opened from");
     }
     {
+        // The bag opens the set, the set a piece's tip, whose link opens the set again over the tip:
+        // the set's close brings the tip back, and the tip's close, the set put away by the person,
+        // the bag beneath.
+        WayBackLeads leads;
+        leads.Opened(2, 71);
+        leads.Opened(71, 72);
+        leads.Opened(72, 84);
+        leads.Opened(84, 72, true);
+        EXPECT_EQ(leads.Left(72, 84, {2, 71, 84}), "");
+        EXPECT_EQ(leads.Left(84, 71, {2, 71}), "");
+        EXPECT_EQ(leads.Left(71, 2, {2}), "");
+        // Planted: the tip's close with the set still shown must bring the set back.
+        WayBackLeads shownStill;
+        shownStill.Opened(71, 72);
+        shownStill.Opened(72, 84);
+        shownStill.Opened(84, 72, true);
+        EXPECT_EQ(shownStill.Left(72, 84, {71, 84}), "");
+        shownStill.Opened(84, 72, true);
+        EXPECT_EQ(shownStill.Left(84, 71, {71, 72}), "a way back that leads elsewhere: from window 84 to window 71, not window 72 (shown behind it), which it was opened from");
+        // Planted: a window whose opener was never left to it still leads there.
+        WayBackLeads never;
+        never.Opened(71, 72);
+        never.Opened(72, 84);
+        EXPECT_EQ(never.Left(84, 71, {71}), "a way back that leads elsewhere: from window 84 to window 71, not window 72 (not shown), which it was opened from");
+    }
+    {
         // Back on the main window, a level-up that waited for it comes over it; over another window
         // it would be a way back that leads elsewhere.
         WayBackLeads leads;
