@@ -822,6 +822,13 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     ASSERT_EQ(Pairs(bought), "4,100 3,60");
     EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
+    // The log tells the fallback's whole answer from the frames it only adds to the game mode's.
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("(2,2): the game mode answers, the fallback's line 3 adds 2 frames\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(2,2): the fallback's line"), std::string::npos) << log;
+    EXPECT_NE(log.find("(3,60): the fallback's line 4 answers"), std::string::npos) << log;
     // A frame neither takes is left unanswered and not marked taken.
     c->Send(99, 1, {});
     ASSERT_TRUE(server->WaitFor(99, 1, 1, 2000));
