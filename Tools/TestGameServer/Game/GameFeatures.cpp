@@ -61,6 +61,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterBoard,
     RegisterActivities,
     RegisterRun,
+    RegisterSceneUnits,
 };
 
 template<size_t N>
