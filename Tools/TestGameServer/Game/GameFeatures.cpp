@@ -62,6 +62,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterActivities,
     RegisterRun,
     RegisterSceneUnits,
+    RegisterTimedEntries,
 };
 
 template<size_t N>
