@@ -423,8 +423,8 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
-    // Then the player's mail: a system mail and the device's welcome.
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53");
+    // Then the player's mail: a system mail and the device's welcome; last the map's scene units.
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 2,7");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());

@@ -51,6 +51,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterParty,
     RegisterMessages,
     RegisterFriends,
+    RegisterPlayerSummaries,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.

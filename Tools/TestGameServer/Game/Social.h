@@ -20,7 +20,7 @@ struct GroupOf
 // The group the player belongs to (GroupFeature.cpp); none when it belongs to none.
 std::optional<GroupOf> PlayerGroup(Request& r, int64_t player);
 
-// The player record of chat lines and summaries (PlayerBrief, 51 bytes): id, name, level, lead
+// The player record of chat lines and summaries (PlayerBrief, 86 bytes): id, name, level, lead
 // role, group name, power, online.
 Bytes PlayerBrief(Request& r, int64_t player, bool online);
 
