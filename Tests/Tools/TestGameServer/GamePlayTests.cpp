@@ -394,12 +394,17 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
         {"the siege: level 30", ByteWriter().U32(4).Data(), Bytes{12}},
         {"a track, not an activity of window 48", ByteWriter().U32(5).Data(), Bytes{12}},
     });
-    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 2, 7);
-    ASSERT_EQ(Pairs(entered), "6,3 19,1 2,7");
-    // The hunt's bandit scout joins the map's units, also at a map entry while the hunt runs.
-    const std::vector<uint16_t> withScout = {503, 504, 505, 506, 501};
-    EXPECT_EQ(UnitsOf(entered), withScout);
-    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), withScout);
+    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 2, 8);
+    ASSERT_EQ(Pairs(entered), "6,3 19,1 2,7 2,8");
+    // The hunt's bandit scout joins the map and is shown where it stands, and it is among the map's
+    // units at a map entry while the hunt runs.
+    EXPECT_EQ(UnitsOf(entered), std::vector<uint16_t>{501});
+    ByteWriter placed;
+    placed.U16(501).U8(1);
+    Tools::Game::WriteF32(placed, 42);
+    Tools::Game::WriteF32(placed, 24);
+    EXPECT_EQ(Of(entered, 2, 8).at(0).payload, placed.Data());
+    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), (std::vector<uint16_t>{503, 504, 505, 506, 501}));
     EXPECT_EQ(entered[0].payload, ByteWriter().U16(103).U8(1).Data()) << "the attempt, in the activity's step byte 104";
     ASSERT_EQ(entered[1].payload.size(), 1u + 4 + 8 + 8 + 6);
     EXPECT_EQ(entered[1].payload[0], 1);
@@ -419,12 +424,12 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
     // Three attempts a day: the fourth entry is refused, also after the server started again.
     // A leave is answered and then ends the activity (19,13); after it there is none to leave.
     ExpectRefusals(*c, 19, 2, {{"a byte too many", Bytes{0}, Bytes{2}}});
-    const std::vector<Frame> left = c->Ask(19, 2, {}, 2, 7);
-    EXPECT_EQ(Pairs(left), "19,2 19,13 2,7");
+    const std::vector<Frame> left = c->Ask(19, 2, {}, 2, 8);
+    EXPECT_EQ(Pairs(left), "19,2 19,13 2,8");
     EXPECT_EQ(left.at(0).payload, Bytes{1});
     EXPECT_TRUE(left.at(1).payload.empty());
-    // The scout leaves the map with the hunt; the map's units stay.
-    EXPECT_EQ(UnitsOf(left), mapUnits);
+    // The scout leaves the map with the hunt (hidden); the map's units stay.
+    EXPECT_EQ(left.at(2).payload, ByteWriter().U16(501).U8(2).Data());
     EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), mapUnits);
     ExpectRefusals(*c, 19, 2, nothingToLeave);
     c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
@@ -483,10 +488,8 @@ TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardCla
     EXPECT_EQ(Count(1103), 3);
 
     // The team activity (kind 1, level 10, once a day) is entered as the others are.
-    const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 2, 7);
-    EXPECT_EQ(Pairs(team), "6,3 19,1 2,7");
-    const std::vector<uint16_t> mapUnits = {503, 504, 505, 506};
-    EXPECT_EQ(UnitsOf(team), mapUnits) << "the team activity places no units of its own";
+    const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 19, 1);
+    EXPECT_EQ(Pairs(team), "6,3 19,1") << "the team activity places no units";
     EXPECT_EQ(Of(team, 19, 1).at(0).payload.at(0), 1);
     EXPECT_EQ(U32At(Of(team, 19, 1).at(0).payload, 1), 1u);
     again->Ask(19, 2, {}, 19, 13);

@@ -27,6 +27,9 @@ int64_t RunningActivity(Request& r);
 void RegisterSceneUnits(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).
 void TellSceneUnits(Request& r, int64_t activity);
+// The activity's units added to the map and shown (its entry), or hidden (its leave).
+void ShowActivityUnits(Request& r, int64_t activity);
+void HideActivityUnits(Request& r, int64_t activity);
 // The timed entries of module 15 opened by the rules' schedules (TimedEntryFeature.cpp).
 void RegisterTimedEntries(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
