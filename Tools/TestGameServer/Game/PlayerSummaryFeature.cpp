@@ -7,6 +7,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <optional>
 #include <vector>
 
 namespace Tools::Game
@@ -20,18 +21,12 @@ bool OnLookUp(Request& r)
     if (r.Player() == 0)
         return false;
     const uint8_t purpose = r.In().U8();
-    const uint8_t n = r.In().U8();
-    std::vector<int64_t> ids;
-    for (uint8_t i = 0; i < n; ++i)
-        ids.push_back(r.In().U32());
-    if (!r.In().End() || n == 0)
+    const std::optional<std::vector<int64_t>> ids = StatePlayersAsked(r);
+    if (!ids)
         return false;
-    for (int64_t id : ids)
-        if (!Player(r, id))
-            return false;
     ByteWriter w;
-    w.U8(purpose).U8(n);
-    for (int64_t id : ids)
+    w.U8(purpose).U8(static_cast<uint8_t>(ids->size()));
+    for (int64_t id : *ids)
         w.Raw(PlayerBrief(r, id, !r.Game().ConnectionsOf(id).empty()));
     r.Send(1, 5, w);
     return true;
