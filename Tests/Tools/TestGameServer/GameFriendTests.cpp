@@ -125,3 +125,38 @@ TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)
     }
 }
 } // namespace FriendTest
+
+// A look-up (1,5) of players of the state: their summaries for the purpose asked, in the order
+// asked; one that names a player outside the state, or is not one, is not the game mode's.
+namespace FriendTest
+{
+TEST_F(GameFriends, ALookUpOfPlayersOfTheStateTellsTheirSummariesForItsPurpose)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t q = IdOf("Qiao"), w = IdOf("Wen");
+    const auto brief = [&](uint32_t id, bool online) {
+        Bytes b;
+        game->Transact(1, [&](Request& r) { b = Tools::Game::PlayerBrief(r, id, online); });
+        return b;
+    };
+    const std::vector<Frame> card = qiao->Ask(1, 5, ByteWriter().U8(108).U8(1).U32(w).Data());
+    ASSERT_EQ(Pairs(card), "1,5");
+    EXPECT_EQ(card[0].payload, ByteWriter().U8(108).U8(1).Raw(brief(w, true)).Data());
+    EXPECT_EQ(card[0].payload.size(), 2u + 86);
+    EXPECT_EQ(card[0].payload[2 + 83], 1) << "Wen is in the game";
+    // Two at once, in the order asked.
+    const std::vector<Frame> both = qiao->Ask(1, 5, ByteWriter().U8(36).U8(2).U32(q).U32(w).Data());
+    ASSERT_EQ(Pairs(both), "1,5");
+    EXPECT_EQ(both[0].payload, ByteWriter().U8(36).U8(2).Raw(brief(q, true)).Raw(brief(w, true)).Data());
+    // Not the game mode's (no fallback here: unanswered).
+    for (const Bytes& other : {ByteWriter().U8(105).U8(1).U32(10009).Data(), ByteWriter().U8(105).U8(2).U32(w).U32(10009).Data(),
+                               ByteWriter().U8(105).U8(0).Data(), ByteWriter().U8(105).U8(1).U32(w).U8(0).Data()})
+    {
+        qiao->Send(1, 5, other);
+        EXPECT_TRUE(qiao->Until(0, 0, 300).empty());
+    }
+}
+} // namespace FriendTest

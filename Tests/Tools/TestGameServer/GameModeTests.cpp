@@ -423,8 +423,8 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
-    // Then the player's mail: a system mail and the device's welcome.
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53");
+    // Then the player's mail: a system mail and the device's welcome; last the map's scene units.
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 2,7");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -813,15 +813,22 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     EXPECT_EQ(c->Ask(1, 72, CreatePayload("MaChao", 0, 0))[0].payload, Bytes{1});
     const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("Qiao", 1, 1), 2, 1);
     EXPECT_EQ(made[0].payload, Bytes{1}) << "the game mode's, not the fallback's";
-    // The world of the fallback's map entry comes after the game mode's state; its purse, bag and
-    // the answer itself are left out.
+    // The world of the fallback's map entry comes after the game mode's state; its purse, bag, scene
+    // units (the game mode's, 2,7) and the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 4,101 2,7");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 2,7 4,101");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(3, 60, {});
     ASSERT_EQ(Pairs(bought), "4,100 3,60");
     EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
+    // The log tells the fallback's whole answer from the frames it only adds to the game mode's.
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("(2,2): the game mode answers, the fallback's line 3 adds 1 frame\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("(2,2): the fallback's line"), std::string::npos) << log;
+    EXPECT_NE(log.find("(3,60): the fallback's line 4 answers"), std::string::npos) << log;
     // A frame neither takes is left unanswered and not marked taken.
     c->Send(99, 1, {});
     ASSERT_TRUE(server->WaitFor(99, 1, 1, 2000));

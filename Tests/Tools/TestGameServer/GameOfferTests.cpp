@@ -1,11 +1,12 @@
 // The game mode's generals on offer (window 12's slot mode) against a client speaking frames: a new
 // player's three offers and their progress; the developer window's new offers, which bring their
-// tokens; tokens handed in, only as many as the general still asks for, the general joining when the
+// tokens and leave out a general the player holds; tokens handed in, only as many as the general still asks for, the general joining when the
 // bar is full; the rest bought for its gold; all of it kept through the server started again; and
 // the requests that are refused, nothing changed.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Trade.h"
 
 #include <cstring>
 
@@ -129,9 +130,22 @@ TEST_F(GameOffers, TokensHandedInRaiseTheBarAndAFullBarBringsTheGeneralKeptThrou
     EXPECT_EQ(Count(kSilver), 2);
     EXPECT_EQ(RoleCount(), roles + 1);
 
-    // New offers again: the progress as the rules give it, the tokens into their stacks.
-    NewOffers(*again);
-    EXPECT_EQ(Answer(again->Ask(3, 21, Bytes{0}, 4, 113), 4, 113), (ByteWriter().U8(3).U8(0).U16(0).U8(1).U16(10).U8(2).U16(0).Data()));
+    // New offers again: the progress as the rules give it, the tokens into their stacks; Zhuge Liang,
+    // who joined, is not offered again (he joins once).
+    EXPECT_EQ(Answer(NewOffers(*again), 3, 23), (ByteWriter().U8(2).U16(1202).U16(1203).Data()));
+    EXPECT_EQ(Answer(again->Ask(3, 21, Bytes{0}, 4, 113), 4, 113), (ByteWriter().U8(2).U8(1).U16(10).U8(2).U16(0).Data()));
+    EXPECT_EQ(Answer(again->Ask(3, 22, HandIn(1201, kBronze, 1)), 3, 22), Bytes{14}) << "row 1201 is on offer no more";
+    EXPECT_EQ(Count(kBronze), 5);
+    EXPECT_EQ(RoleCount(), roles + 1);
+    // Huang Zhong joined otherwise (a draw, the road): his offer is over and leaves the list.
+    With([](Request& r) {
+        Tools::Game::RoleRecord drawn;
+        drawn.roleId = 312;
+        Tools::Game::SetRole(r, Tools::Game::FreeRoleIndex(r), drawn, false);
+    });
+    EXPECT_EQ(Answer(again->Ask(3, 22, HandIn(1202, kBronze, 1)), 3, 22), Bytes{14});
+    EXPECT_EQ(Answer(again->Ask(3, 31, Bytes{39, 0, 0}), 3, 31), Bytes{12});
+    EXPECT_EQ(Answer(again->Ask(3, 21, Bytes{0}, 4, 113), 4, 113), (ByteWriter().U8(1).U8(2).U16(0).Data()));
     EXPECT_EQ(Count(kBronze), 5);
     // Another debug value is not the offers'.
     EXPECT_TRUE(again->Ask(250, 3, ByteWriter().U8(1).U32(13).Data(), 0, 0, 300).empty());
@@ -145,7 +159,7 @@ TEST_F(GameOffers, TheRestIsBoughtForItsGoldOnceAndRefusedWhenShort)
     const auto offer = [](uint32_t price) {
         return ByteWriter().U8(1).U8(39).U16(0).U8(1).U32(price).Raw(Bytes(7, 0)).F64(0).U32(0).Data();
     };
-    // Guan Yu asks for 30 more points, at 5 gold each; the price asked stays until the rest is bought,
+    // Huang Zhong asks for 30 more points, at 5 gold each; the price asked stays until the rest is bought,
     // also when a token handed in has lowered the rest (the game keeps the price it was told).
     EXPECT_EQ(Answer(c->Ask(3, 30, asked), 3, 30), offer(150));
     NewOffers(*c);
@@ -164,7 +178,7 @@ TEST_F(GameOffers, TheRestIsBoughtForItsGoldOnceAndRefusedWhenShort)
     EXPECT_EQ(Pairs(bought), "4,100 4,113 4,2 3,100 3,31");
     EXPECT_EQ(U32At(Answer(bought, 4, 100), 0), static_cast<uint32_t>(gold - 125));
     EXPECT_EQ(Answer(bought, 4, 113), Progress(1, 40));
-    EXPECT_EQ(Answer(bought, 3, 100), (ByteWriter().U8(17).U8(1).U16(15).U32(205).Data()));
+    EXPECT_EQ(Answer(bought, 3, 100), (ByteWriter().U8(17).U8(1).U16(15).U32(312).Data()));
     EXPECT_EQ(Answer(bought, 3, 31), (ByteWriter().U8(1).U8(39).U16(0).U8(1).U32(0).Data())) << "nothing left to buy";
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{39, 0, 0}), 3, 31), Bytes{12}) << "twice";
     EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{41, 0, 0}), 3, 31), Bytes{12}) << "an empty slot";

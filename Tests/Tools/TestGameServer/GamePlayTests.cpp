@@ -360,10 +360,27 @@ std::vector<Frame> FightAndWin(FrameClient& c, uint32_t stage)
     return c.Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
 }
 
+// The unit ids of a scene unit list (2,7): u8 n, n x 19 bytes, the unit's id at 4 of each.
+std::vector<uint16_t> UnitsOf(const std::vector<Frame>& frames)
+{
+    const std::vector<Frame> lists = Of(frames, 2, 7);
+    EXPECT_EQ(lists.size(), 1u) << Pairs(frames);
+    std::vector<uint16_t> ids;
+    if (lists.size() != 1 || lists[0].payload.empty())
+        return ids;
+    const Bytes& p = lists[0].payload;
+    EXPECT_EQ(p.size(), 1u + p[0] * 19u);
+    for (size_t i = 0; i < p[0] && 1 + i * 19 + 6 <= p.size(); ++i)
+        ids.push_back(U16At(p, 1 + i * 19 + 4));
+    return ids;
+}
+
 TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheLordItsExperience)
 {
     auto c = Connect();
-    NewPlayer(*c);
+    // The map's own units come with the map entry.
+    const std::vector<uint16_t> mapUnits = {503, 504, 505, 506};
+    EXPECT_EQ(UnitsOf(NewPlayer(*c)), mapUnits);
     // A leave with nothing entered ends nothing, the second as the first.
     const std::vector<Case> nothingToLeave = {
         {"a leave with no activity entered", {}, Bytes{2}},
@@ -377,8 +394,17 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
         {"the siege: level 30", ByteWriter().U32(4).Data(), Bytes{12}},
         {"a track, not an activity of window 48", ByteWriter().U32(5).Data(), Bytes{12}},
     });
-    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
-    ASSERT_EQ(Pairs(entered), "6,3 19,1");
+    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 2, 8);
+    ASSERT_EQ(Pairs(entered), "6,3 19,1 2,7 2,8");
+    // The hunt's bandit scout joins the map and is shown where it stands, and it is among the map's
+    // units at a map entry while the hunt runs.
+    EXPECT_EQ(UnitsOf(entered), std::vector<uint16_t>{501});
+    ByteWriter placed;
+    placed.U16(501).U8(1);
+    Tools::Game::WriteF32(placed, 42);
+    Tools::Game::WriteF32(placed, 24);
+    EXPECT_EQ(Of(entered, 2, 8).at(0).payload, placed.Data());
+    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), (std::vector<uint16_t>{503, 504, 505, 506, 501}));
     EXPECT_EQ(entered[0].payload, ByteWriter().U16(103).U8(1).Data()) << "the attempt, in the activity's step byte 104";
     ASSERT_EQ(entered[1].payload.size(), 1u + 4 + 8 + 8 + 6);
     EXPECT_EQ(entered[1].payload[0], 1);
@@ -398,10 +424,13 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
     // Three attempts a day: the fourth entry is refused, also after the server started again.
     // A leave is answered and then ends the activity (19,13); after it there is none to leave.
     ExpectRefusals(*c, 19, 2, {{"a byte too many", Bytes{0}, Bytes{2}}});
-    const std::vector<Frame> left = c->Ask(19, 2, {}, 19, 13);
-    EXPECT_EQ(Pairs(left), "19,2 19,13");
+    const std::vector<Frame> left = c->Ask(19, 2, {}, 2, 8);
+    EXPECT_EQ(Pairs(left), "19,2 19,13 2,8");
     EXPECT_EQ(left.at(0).payload, Bytes{1});
     EXPECT_TRUE(left.at(1).payload.empty());
+    // The scout leaves the map with the hunt (hidden); the map's units stay.
+    EXPECT_EQ(left.at(2).payload, ByteWriter().U16(501).U8(2).Data());
+    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), mapUnits);
     ExpectRefusals(*c, 19, 2, nothingToLeave);
     c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
     c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1);
@@ -460,7 +489,7 @@ TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardCla
 
     // The team activity (kind 1, level 10, once a day) is entered as the others are.
     const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 19, 1);
-    EXPECT_EQ(Pairs(team), "6,3 19,1");
+    EXPECT_EQ(Pairs(team), "6,3 19,1") << "the team activity places no units";
     EXPECT_EQ(Of(team, 19, 1).at(0).payload.at(0), 1);
     EXPECT_EQ(U32At(Of(team, 19, 1).at(0).payload, 1), 1u);
     again->Ask(19, 2, {}, 19, 13);

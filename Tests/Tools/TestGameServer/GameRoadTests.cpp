@@ -168,11 +168,13 @@ TEST_F(GameRoad, ADoneEntrysGeneralIsRecruitedAtItsGradesPriceAndTheCurrentEntry
     EXPECT_EQ(U32At(Answer(recruited, 4, 100), 0), static_cast<uint32_t>(gold - 1000));
     EXPECT_EQ(U16At(Answer(recruited, 4, 2), 3), 402);
     EXPECT_EQ(Answer(recruited, 3, 100), (ByteWriter().U8(22).U8(1).U16(15).U32(402).Data()));
+    EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{85, 0, 0}), 3, 31), Bytes{12}) << "a general joins once";
 
     // The current entry passed: the row told quietly, done two.
     const std::vector<Frame> passed = c->Ask(3, 31, Bytes{12, 0, 0}, 3, 31);
     EXPECT_EQ(Pairs(passed), "4,100 3,50 3,31");
     EXPECT_EQ(Answer(passed, 3, 50), Row(2, true));
+    EXPECT_EQ(Answer(c->Ask(3, 31, Bytes{86, 0, 0}), 3, 31), Bytes{12}) << "Guan Yu, whom a new player holds";
     game->Transact(1, [&](Request& r) {
         EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kGold), gold - 1050);
         EXPECT_EQ(Tools::Game::Amount(r, Tools::Game::Kind::kCoins), 99999);

@@ -86,8 +86,12 @@ bool OnEnter(Request& r)
     SetDate(r, kEnds, ends);
     SetNumber(r, kExperience, std::max<int64_t>(0, r.Content().RuleInt(rules + "/lordExperience", 0)));
     r.Send(19, 1, ByteWriter().U8(kDone).U32(id).F64(r.Now()).F64(ends).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0));
-    // The world the activity opens comes from the fallback, after the entry.
-    r.AlsoScenario([](const Bytes& frame) { return PairOf(frame) != std::make_pair(uint8_t{19}, uint8_t{1}); });
+    // The activity's units join the map; the rest of what it opens comes from the fallback.
+    ShowActivityUnits(r, id);
+    r.AlsoScenario([](const Bytes& frame) {
+        const auto pair = PairOf(frame);
+        return pair != std::make_pair(uint8_t{19}, uint8_t{1}) && pair != std::make_pair(uint8_t{2}, uint8_t{7});
+    });
     return true;
 }
 
@@ -103,10 +107,13 @@ bool OnLeave(Request& r)
         r.Refuse(19, 2, ByteWriter().U8(2));
         return true;
     }
+    const int64_t left = GetNumber(r, kCurrent).value_or(0);
     SetNumber(r, kCurrent, 0);
     SetNumber(r, kExperience, 0);
     r.Send(19, 2, ByteWriter().U8(1));
     r.Send(19, 13, Bytes{});
+    // The activity's units leave the map.
+    HideActivityUnits(r, left);
     return true;
 }
 
@@ -215,6 +222,8 @@ void OnTally(Request& r, const std::string& what, int64_t, int64_t)
         r.Note("the activity's experience passes the lord's most");
 }
 } // namespace ActivityRules
+
+int64_t RunningActivity(Request& r) { return ActivityRules::Running(r) ? GetNumber(r, ActivityRules::kCurrent).value_or(0) : 0; }
 
 void RegisterActivities(GameRules& rules)
 {

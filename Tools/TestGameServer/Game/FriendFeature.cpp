@@ -174,18 +174,12 @@ bool OnFriends(Request& r)
     }
     if (op == kInfos)
     {
-        const uint8_t n = r.In().U8();
-        std::vector<int64_t> ids;
-        for (uint8_t i = 0; i < n; ++i)
-            ids.push_back(r.In().U32());
-        if (!r.In().End() || n == 0)
+        const std::optional<std::vector<int64_t>> ids = StatePlayersAsked(r);
+        if (!ids)
             return false;
-        for (int64_t id : ids)
-            if (!Player(r, id))
-                return false;
         ByteWriter w;
-        w.U8(kInfoList).U8(n);
-        for (int64_t id : ids)
+        w.U8(kInfoList).U8(static_cast<uint8_t>(ids->size()));
+        for (int64_t id : *ids)
             WriteInfo(r, w, id);
         r.Send(8, 12, w);
         return true;

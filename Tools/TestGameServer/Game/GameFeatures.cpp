@@ -51,6 +51,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterParty,
     RegisterMessages,
     RegisterFriends,
+    RegisterPlayerSummaries,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.
@@ -61,6 +62,8 @@ const RegisterFn kPlayFeatures[] = {
     RegisterBoard,
     RegisterActivities,
     RegisterRun,
+    RegisterSceneUnits,
+    RegisterTimedEntries,
 };
 
 template<size_t N>

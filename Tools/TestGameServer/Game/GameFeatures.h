@@ -55,6 +55,8 @@ void RegisterTierNeeds(GameRules& rules);
 void RegisterMessages(GameRules& rules);
 // Friends between the players of the state (FriendFeature.cpp).
 void RegisterFriends(GameRules& rules);
+// Player look-ups of players of the state (PlayerSummaryFeature.cpp).
+void RegisterPlayerSummaries(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).

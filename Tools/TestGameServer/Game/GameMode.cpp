@@ -384,10 +384,21 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         if (r.ScenarioFilter() && fallback && *fallback)
         {
             std::vector<TestGameServer::Send> more;
-            if ((*fallback)(frame, more))
+            m_FallbackAdds = true;
+            m_FallbackAddsLine = 0;
+            const bool matched = (*fallback)(frame, more);
+            m_FallbackAdds = false;
+            size_t added = 0;
+            if (matched)
                 for (TestGameServer::Send& s : more)
                     if (s.closeAfter || r.ScenarioFilter()(s.bytes))
+                    {
                         out.push_back(std::move(s));
+                        ++added;
+                    }
+            if (added > 0 && m_FallbackAddsLine > 0)
+                Note("connection " + std::to_string(frame.connection) + " " + PairText(frame) + ": the game mode answers, the fallback's line " +
+                     std::to_string(m_FallbackAddsLine) + " adds " + std::to_string(added) + " frame" + (added == 1 ? "" : "s"));
         }
         return true;
     }
@@ -430,7 +441,9 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
         // The server's log names the fallback's rule that answered a player of the game mode, so that
         // what the game mode leaves to fixed answers can be found.
         hooks.answered = [this](const ReceivedFrame& f, int line) {
-            if (SessionOf(f.connection).player != 0)
+            if (m_FallbackAdds)
+                m_FallbackAddsLine = line;
+            else if (SessionOf(f.connection).player != 0)
                 Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": the fallback's line " + std::to_string(line) +
                      " answers");
         };

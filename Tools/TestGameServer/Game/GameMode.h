@@ -256,6 +256,10 @@ private:
     double m_ClockOffset = 0; // days added to the real clock
     TestGameServer::HandlerFn m_Over;
     TestGameServer::HandlerFn m_Fallback;
+    // While the fallback only adds its frames to the game mode's answer: the line of its rule that
+    // matched (0 none), which the log names only when a frame of it goes out.
+    bool m_FallbackAdds = false;
+    int m_FallbackAddsLine = 0;
 };
 
 // Registers every feature (GameFeatures.cpp).

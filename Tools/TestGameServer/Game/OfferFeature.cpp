@@ -10,7 +10,8 @@
 // player's slots are the rules' "offers/slots" (the slot, the row, the hours the offer runs from the
 // player's making, the progress so far); the developer window's new offers (its debug value of kind
 // 1, 12) make them again from that moment, bring the rules' "offers/tokens" into the bag and
-// announce them (3,23).
+// announce them (3,23). A general joins once: an offer of a general the player holds is not made,
+// and one whose general has joined since (by a draw, the road) is over.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -91,7 +92,7 @@ std::optional<Offer> OfferOfRow(Request& r, int64_t row)
     return std::nullopt;
 }
 
-bool Open(Request& r, const Offer& o) { return o.role != 0 && o.progress < o.required && o.ends >= r.Now(); }
+bool Open(Request& r, const Offer& o) { return o.role != 0 && o.progress < o.required && o.ends >= r.Now() && !HoldsRole(r, o.role); }
 
 // The progress one token of the item adds to an offer of the group; 0 when it is no such token.
 int64_t TokenWorth(const GameContent& content, int64_t item, int group)
@@ -143,9 +144,11 @@ bool OnSlots(Request& r)
         r.Refuse(3, 21, ByteWriter().U8(2));
         return true;
     }
+    // A won offer stays listed as full (the game leaves it out); one whose general came otherwise
+    // is not listed.
     std::vector<Offer> offers;
     for (uint8_t slot = 0; slot < kSlots; ++slot)
-        if (const std::optional<Offer> o = OfferAt(r, slot))
+        if (const std::optional<Offer> o = OfferAt(r, slot); o && (o->progress >= o->required || !HoldsRole(r, o->role)))
             offers.push_back(*o);
     ByteWriter w;
     w.U8(1).U8(static_cast<uint8_t>(offers.size()));
@@ -240,6 +243,12 @@ std::vector<uint16_t> MakeOffers(Request& r)
         if (slot < 0 || slot >= kSlots || !r.Content().Row("FeatureStepRow", row))
             continue;
         const auto s = static_cast<uint8_t>(slot);
+        if (HoldsRole(r, static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(*r.Content().Row("FeatureStepRow", row), "step"), 0, 0xFFFF))))
+        {
+            // The general joined already (from this offer or otherwise): no offer of him again.
+            SetNumber(r, Key(s, "row"), 0);
+            continue;
+        }
         SetNumber(r, Key(s, "row"), row);
         SetNumber(r, Key(s, "progress"), std::max<int64_t>(GameContent::Int(entry, "progress"), 0));
         SetNumber(r, Key(s, "quote"), -1);

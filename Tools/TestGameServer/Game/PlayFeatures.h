@@ -20,6 +20,18 @@ void RegisterBoard(GameRules& rules);
 // The timed activities' entry (19,1), sweep (19,10) and goal reward (19,12), and the lord's experience of a battle won in one
 // (ActivityFeature.cpp).
 void RegisterActivities(GameRules& rules);
+// The activity running (its id), 0 when none (ActivityFeature.cpp).
+int64_t RunningActivity(Request& r);
+// The home map's scene units, the running activity's among them, told at the map entry
+// (SceneUnitFeature.cpp).
+void RegisterSceneUnits(GameRules& rules);
+// Tells the home map's scene units (2,7) with those of the activity (0 none).
+void TellSceneUnits(Request& r, int64_t activity);
+// The activity's units added to the map and shown (its entry), or hidden (its leave).
+void ShowActivityUnits(Request& r, int64_t activity);
+void HideActivityUnits(Request& r, int64_t activity);
+// The timed entries of module 15 opened by the rules' schedules (TimedEntryFeature.cpp).
+void RegisterTimedEntries(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
 } // namespace Tools::Game

@@ -140,7 +140,8 @@ uint8_t Recruit(Request& r, uint8_t entry, const PricedOffer& offer)
     if (!r.In().End())
         return PricedResult::kBadRequest;
     const int64_t role = entry < Done(r) ? RoleAt(r.Content(), entry) : 0;
-    if (role == 0 || offer.price == 0)
+    // A general joins once: one the player holds is not recruited again.
+    if (role == 0 || offer.price == 0 || HoldsRole(r, static_cast<uint16_t>(role)))
         return PricedResult::kNotNow;
     const int index = FreeRoleIndex(r);
     if (index < 0)

@@ -44,6 +44,20 @@ int64_t PowerOf(Request& r, int64_t player)
     return FormationPower(r, player);
 }
 
+std::optional<std::vector<int64_t>> StatePlayersAsked(Request& r)
+{
+    const uint8_t n = r.In().U8();
+    std::vector<int64_t> ids;
+    for (uint8_t i = 0; i < n; ++i)
+        ids.push_back(r.In().U32());
+    if (!r.In().End() || n == 0)
+        return std::nullopt;
+    for (int64_t id : ids)
+        if (!Player(r, id))
+            return std::nullopt;
+    return ids;
+}
+
 Bytes PlayerBrief(Request& r, int64_t player, bool online)
 {
     const auto p = Player(r, player);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Tools::Game
 {
@@ -20,9 +21,13 @@ struct GroupOf
 // The group the player belongs to (GroupFeature.cpp); none when it belongs to none.
 std::optional<GroupOf> PlayerGroup(Request& r, int64_t player);
 
-// The player record of chat lines and summaries (PlayerBrief, 51 bytes): id, name, level, lead
+// The player record of chat lines and summaries (PlayerBrief, 86 bytes): id, name, level, lead
 // role, group name, power, online.
 Bytes PlayerBrief(Request& r, int64_t player, bool online);
+
+// A request's list of players (u8 n, n x u32 id, and nothing after): their ids when the list is
+// one, not empty, and names players of the state only; none otherwise.
+std::optional<std::vector<int64_t>> StatePlayersAsked(Request& r);
 
 // The player of the state with the name (names compare as role creation compares them); 0 for none.
 int64_t PlayerNamed(Request& r, const std::string& name);

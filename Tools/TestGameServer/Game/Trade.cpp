@@ -99,6 +99,14 @@ int FreeRoleIndex(Request& r)
     return -1;
 }
 
+bool HoldsRole(Request& r, uint16_t roleId)
+{
+    for (const auto& [index, role] : Roles(r))
+        if (role.roleId == roleId)
+            return true;
+    return false;
+}
+
 RoleRecord NewRole(Request& r, uint16_t roleId)
 {
     RoleRecord role;

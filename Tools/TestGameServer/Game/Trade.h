@@ -43,6 +43,9 @@ bool IsLordRole(const GameContent& content, int64_t roleId);
 
 // The first free role index below the rules' role capacity; -1 when every place is taken.
 int FreeRoleIndex(Request& r);
+// Whether one of the player's roles is the general (a general offered or recruited for a price
+// joins once: one the player holds is not sold again).
+bool HoldsRole(Request& r, uint16_t roleId);
 // A new role of the role id at level 1, as a new player's role of that id stands in the rules
 // (its actions and values) or else with the role row's base values.
 RoleRecord NewRole(Request& r, uint16_t roleId);

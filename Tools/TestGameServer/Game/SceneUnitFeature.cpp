@@ -1,0 +1,104 @@
+// The scene units of the home map: the map's own (the rules' "map/units": the group's registrar
+// and board, the pass's guard, the camp's messenger) and, while an activity runs, the units its
+// entry placed (the rules' "activities/<id>/units": the dawn hunt's bandit scout). The game adds
+// the units of each list (2,7) it is told that it does not hold yet, and shows (2,8 kind 1, placed)
+// or hides (2,8 kind 2) one it holds: the map entry tells them all; an activity's entry adds its
+// units and shows them (also those a leave hid before); its leave hides them.
+// A unit is {"effect": effect row, "unit": unit id, "x": x, "z": z}.
+
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace SceneUnitRules
+{
+constexpr size_t kMostUnits = 255;
+// (2,8) kinds: a unit placed (and shown), a unit hidden.
+constexpr uint8_t kPlace = 1;
+constexpr uint8_t kHide = 2;
+
+uint16_t UnitId(const Json& u) { return static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(u, "unit"), 0, 0xFFFF)); }
+
+void AddUnits(const Json& units, std::vector<const Json*>& out)
+{
+    if (!units.is_array())
+        return;
+    for (const Json& u : units)
+        if (u.is_object() && GameContent::Int(u, "unit") > 0 && out.size() < kMostUnits)
+            out.push_back(&u);
+}
+
+bool ReplacesAtEntry(const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{2}, uint8_t{7}); }
+
+// (2,7): u8 n, n x (u16 effect row, u16 0, u16 unit, u8 state 0, f32 x, f32 z, u32 0).
+void SendUnits(Request& r, const std::vector<const Json*>& units)
+{
+    ByteWriter w;
+    w.U8(static_cast<uint8_t>(units.size()));
+    for (const Json* u : units)
+    {
+        w.U16(static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(*u, "effect"), 0, 0xFFFF))).U16(0);
+        w.U16(UnitId(*u)).U8(0);
+        WriteF32(w, static_cast<float>(u->value("x", 0.0)));
+        WriteF32(w, static_cast<float>(u->value("z", 0.0)));
+        w.U32(0);
+    }
+    r.Send(2, 7, w);
+}
+
+std::vector<const Json*> ActivityUnits(Request& r, int64_t activity)
+{
+    std::vector<const Json*> units;
+    AddUnits(r.Content().Rule("activities/" + std::to_string(activity) + "/units"), units);
+    return units;
+}
+} // namespace SceneUnitRules
+
+void TellSceneUnits(Request& r, int64_t activity)
+{
+    using namespace SceneUnitRules;
+    std::vector<const Json*> units;
+    AddUnits(r.Content().Rule("map/units"), units);
+    if (activity > 0)
+        AddUnits(r.Content().Rule("activities/" + std::to_string(activity) + "/units"), units);
+    SendUnits(r, units);
+}
+
+void ShowActivityUnits(Request& r, int64_t activity)
+{
+    using namespace SceneUnitRules;
+    const std::vector<const Json*> units = ActivityUnits(r, activity);
+    if (units.empty())
+        return;
+    SendUnits(r, units);
+    // (2,8): u16 unit, u8 1, f32 x, f32 z: placed and shown.
+    for (const Json* u : units)
+    {
+        ByteWriter w;
+        w.U16(UnitId(*u)).U8(kPlace);
+        WriteF32(w, static_cast<float>(u->value("x", 0.0)));
+        WriteF32(w, static_cast<float>(u->value("z", 0.0)));
+        r.Send(2, 8, w);
+    }
+}
+
+void HideActivityUnits(Request& r, int64_t activity)
+{
+    using namespace SceneUnitRules;
+    // (2,8): u16 unit, u8 2: hidden.
+    for (const Json* u : ActivityUnits(r, activity))
+        r.Send(2, 8, ByteWriter().U16(UnitId(*u)).U8(kHide));
+}
+
+void RegisterSceneUnits(GameRules& rules)
+{
+    rules.EnterGame([](Request& r) { TellSceneUnits(r, RunningActivity(r)); });
+    rules.EnterGameReplaces(SceneUnitRules::ReplacesAtEntry);
+}
+} // namespace Tools::Game
