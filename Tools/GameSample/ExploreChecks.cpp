@@ -458,6 +458,8 @@ bool SilentCheck::Changed(const ScreenState& a, const ScreenState& b, const std:
     };
     if (a.windows != b.windows)
         return say("the windows shown");
+    if (a.front != b.front)
+        return say("the window in front");
     if (a.requests != b.requests)
         return say("a request went out");
     if (a.notices != b.notices)

@@ -291,6 +291,9 @@ struct Coverage
 struct ScreenState
 {
     std::set<int32_t> windows;
+    // The window drawn over the others: a tap that brings in front a window shown beneath (a tip's
+    // link to the window it stands over) answers.
+    int32_t front = 0;
     std::map<std::string, uint64_t> parts;
     uint64_t notices = 0;
     uint64_t requests = 0;

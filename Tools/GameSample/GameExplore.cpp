@@ -3107,7 +3107,9 @@ ScreenState Explorer::Snapshot()
     const auto mixNumber = [](uint64_t& h, double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 1000.0)))) * 1099511628211ull; };
     const auto enabled = [](ZorvoEngine::Behaviour* b) { return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(b)); };
     uint64_t notices = 1469598103934665603ull;
-    for (const ShownWindow& w : Shown())
+    const std::vector<ShownWindow> shown = Shown();
+    s.front = FrontWindow(Drawn(shown));
+    for (const ShownWindow& w : shown)
     {
         if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
             continue;

@@ -467,6 +467,9 @@ void MainWindowView::SetSubPanel(bool open)
 
 void MainWindowView::ShowSubPanel(bool open)
 {
+    // The panel counts as it shows: one shown from outside (the level-up window's feature menu)
+    // while it still counted as closed took the arrow's next tap for an opening and changed nothing.
+    subPanelOpen = open;
     SetShown(subPanel, open);
     if (Alive(subPanelArrow))
         subPanelArrow->set_localEulerAngles(subPanelOpen ? Vector3{0, 0, 90} : Vector3{0, 0, 0});

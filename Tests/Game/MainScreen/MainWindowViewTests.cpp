@@ -604,6 +604,18 @@ TEST_F(MainWindowViewTest, TheSubPanelArrowTurnsWithThePanelAndAShowClosesIt)
     EXPECT_FALSE(w->IsSubPanelOpen());
 }
 
+TEST_F(MainWindowViewTest, ASubPanelShownFromOutsideClosesAtTheArrowsFirstTap)
+{
+    // The level-up window shows the sub-panel for a feature it unlocked there.
+    w->Show(true);
+    w->ShowSubPanel(true);
+    EXPECT_TRUE(w->IsSubPanelOpen());
+    EXPECT_FLOAT_EQ(w->subPanelArrow->get_localEulerAngles().z, 90.0f);
+    w->ToggleSubPanel();
+    EXPECT_FALSE(w->subPanel->get_activeSelf());
+    EXPECT_FLOAT_EQ(w->subPanelArrow->get_localEulerAngles().z, 0.0f);
+}
+
 TEST_F(MainWindowViewTest, DeferredActionsRunAtTheNextShowInOrderAndAHideDropsThem)
 {
     std::vector<int> ran;

@@ -593,13 +593,15 @@ TEST(ExploreChecks, ATapAfterWhichNothingChangesAndAnAnswerThatShowsNothingFail)
     }
     {
         // What a tap may answer with: a window, a request, a text, a notice, a part shown or hidden.
-        ScreenState window = Main(), request = Main(), text = Main(50), notice = Main(), shown = Main(), hidden = Main();
+        ScreenState window = Main(), request = Main(), text = Main(50), notice = Main(), shown = Main(), hidden = Main(), front = Main();
         window.windows.insert(16);
+        // A window shown beneath brought in front (a tip's link to the window it stands over).
+        front.front = 5;
         request.requests = 1;
         notice.notices = 9;
         shown.parts["2/Badge"] = 3;
         hidden.parts.erase("2/Portrait");
-        for (const ScreenState& after : {window, request, text, notice, shown, hidden})
+        for (const ScreenState& after : {window, request, text, notice, shown, hidden, front})
         {
             SilentCheck check;
             check.Tapped("2/Portrait", Main(), 0.0);
