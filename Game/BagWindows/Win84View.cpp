@@ -120,11 +120,8 @@ void ItemTipLayout::UseItem(const ItemInfo& item)
     }
     else if (ItemFields::IsEquipKind(item.GetKind()))
     {
-        // A tip opened over the set window (a member's tip) cannot show the set over itself: the
-        // window is there already, under the tip, which goes so that the set shows.
-        const bool setShown = UIManager::IsShown(Win72Ctrl::kWindowId);
         Win72Ctrl::Instance()->ShowForItem(m_Frame.setMode, item);
-        if (m_Frame.closesAfterUse || setShown)
+        if (m_Frame.closesAfterUse)
             Close();
     }
 }

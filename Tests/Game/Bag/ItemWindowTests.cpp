@@ -153,13 +153,6 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
     EXPECT_EQ(Count(WindowEvent::kOpen, 72), 2);
     EXPECT_EQ(Win72Ctrl::Instance()->mode, 1);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 1);
-    // A member's tip over the set window (layout 0): the set is there already, under the tip, which
-    // closes so that it shows, rather than a tap that changes nothing.
-    ui.shown.insert(72);
-    GameUtil::ShowItemTip(kSword);
-    Pump();
-    Click(tip->detailPanel.button3);
-    EXPECT_EQ(Count(WindowEvent::kClose, 84), 2);
 }
 
 // ---- Window 72 -------------------------------------------------------------------------------------
