@@ -86,7 +86,7 @@ def walk_leads(walk):
     """Where the sample's walk's taps lead: (window, control) for each tap of a control whose step
     then waits for a window, the control named as the explorer names it (WINDOW/NAME); and the taps
     that show more controls of their window, (control, control shown): a tap that the walk's next
-    tap in the same window follows, where that one leads to a window."""
+    tap in the same window follows, where that one leads to a window or shows such a tap in turn."""
     leads, reveals, tapped, before = set(), set(), None, None
     with open(walk, encoding="utf-8") as f:
         for line in f:
@@ -112,11 +112,20 @@ def walk_leads(walk):
                     leads.add((int(words[2]), tapped))
                 continue
             # What does not act on the game (a picture, a new step), holds a control down while the
-            # walk checks it, or swipes a list on to rows beyond its edge keeps the tap before it.
-            if words[0] not in ("wait", "check", "press", "move", "release", "shot", "step"):
+            # walk checks it, swipes a list on to rows beyond its edge or fills a form's box before
+            # its button keeps the tap before it.
+            if words[0] not in ("wait", "check", "press", "move", "release", "shot", "step", "type"):
                 tapped = None
+    # A tap that shows a control which leads to a window, or one that shows more such controls (a
+    # form's side, its button, then the tabs of what it made), is a step on the way there.
     led = {control for _, control in leads}
-    return leads, {(a, b) for a, b in reveals if b in led}
+    kept = set()
+    while True:
+        more = {(a, b) for a, b in reveals if (b in led or b in {k[0] for k in kept}) and (a, b) not in kept}
+        if not more:
+            break
+        kept |= more
+    return leads, kept
 
 
 # A control named as a way back (the walks' Back, Close and Cancel buttons).

@@ -308,21 +308,37 @@ class WalkLeadsTest(unittest.TestCase):
     """Where a walk's taps lead, named as the explorer names the controls: a row of a list by its
     list, its row and its name (each row a control of its own), any other control by its last name."""
 
-    def test_names_a_lists_rows_apart_and_other_controls_by_their_last_name(self):
+    @staticmethod
+    def leads_of(text):
+        """walk_leads of a walk of that text."""
         import explore
         folder = tempfile.mkdtemp()
         try:
             walk = os.path.join(folder, "a.walk")
             with open(walk, "w") as f:
-                f.write("step a\n  tap 114/GridContent/1/Slot0\n  wait window 126\n"
-                        "  tap 114/BackButton\n  tap 114/GridContent/2/Slot1[1]\n  wait window 133\n"
-                        "  tap 36/Panel/TasksContent/0\n  wait window 39\n"
-                        "  tap 5/Panel/Buttons/OkButton[2]\n  wait window 8\n")
-            leads, _ = explore.walk_leads(walk)
+                f.write(text)
+            return explore.walk_leads(walk)
         finally:
             shutil.rmtree(folder)
+
+    def test_names_a_lists_rows_apart_and_other_controls_by_their_last_name(self):
+        leads, _ = self.leads_of("step a\n  tap 114/GridContent/1/Slot0\n  wait window 126\n"
+                                 "  tap 114/BackButton\n  tap 114/GridContent/2/Slot1[1]\n  wait window 133\n"
+                                 "  tap 36/Panel/TasksContent/0\n  wait window 39\n"
+                                 "  tap 5/Panel/Buttons/OkButton[2]\n  wait window 8\n")
         self.assertEqual(leads, {(126, "114/GridContent/1/Slot0"), (133, "114/GridContent/2/Slot1"),
                                  (39, "36/TasksContent/0"), (8, "5/OkButton")})
+
+    def test_a_form_filled_on_the_way_and_the_tabs_it_shows_are_steps_to_the_window_they_lead_to(self):
+        leads, reveals = self.leads_of("step a\n  tap 137/SideButton1\n  check shown 137/CreatePanel\n  type 137/NameInput \"Tigers\"\n"
+                                       "  tap 137/CreateButton\n  wait reply 10 2\n  tap 137/Tab3\n  wait frames 3\n"
+                                       "  tap 137/ConfigContent/0/GoButton\n  wait window 138\n"
+                                       "step b\n  tap 15/Tab1\n  tap 15/Tab2\n  tap 15/Tab3\n")
+        self.assertEqual(leads, {(138, "137/ConfigContent/0/GoButton")})
+        # The side, the button after the name typed, the tab: a chain to the row that leads; tabs
+        # that only show one another lead nowhere.
+        self.assertEqual(reveals, {("137/SideButton1", "137/CreateButton"), ("137/CreateButton", "137/Tab3"),
+                                   ("137/Tab3", "137/ConfigContent/0/GoButton")})
 
 
 class RowTexts(unittest.TestCase):

@@ -2,10 +2,13 @@
 // the first run's check (1,78 with 0) and the skip of every guide (1,78 with 2), which turns the
 // guides off for good; the notification choice (1,60); the tiers' needs (3,101); window 93's messages
 // (1,100), kept, refused when empty or not one; a move report (2,6) answered for the player's own
-// actor, whichever player it is. Frames that are not one are not taken.
+// actor, whichever player it is; a script's scene left (1,68), answered with the player's flags as the
+// state keeps them, and a guide's flag (4,55) kept among them. Frames that are not one are not taken.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <set>
 
 // A namespace of the file's own: the tests are built in batches of files.
 namespace LoginStepTest
@@ -123,5 +126,59 @@ TEST_F(GameLoginSteps, AMoveReportIsAnsweredForThePlayersOwnActor)
         second->Send(2, 6, wrong);
         EXPECT_TRUE(Of(second->Until(0, 0, 300), 2, 6).empty()) << wrong.size() << " bytes";
     }
+}
+// The flags of a (1,68) answer: result 0, u16 n pairs (u16 byte position, u8 byte), then no counters.
+std::set<int> ToldFlags(const Bytes& payload)
+{
+    std::set<int> flags;
+    EXPECT_GE(payload.size(), 4u);
+    if (payload.size() < 4)
+        return flags;
+    EXPECT_EQ(payload[0], 0) << "the flags told again";
+    const size_t n = payload[1] | (payload[2] << 8);
+    EXPECT_EQ(payload.size(), 1 + 2 + n * 3 + 1);
+    for (size_t i = 0; i < n && 3 + i * 3 + 2 < payload.size(); ++i)
+    {
+        const int position = payload[3 + i * 3] | (payload[4 + i * 3] << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            if (payload[5 + i * 3] & (1 << bit))
+                flags.insert(position * 8 + bit + 1);
+    }
+    EXPECT_EQ(payload.back(), 0) << "no counters";
+    return flags;
+}
+
+TEST_F(GameLoginSteps, AScriptsSceneLeftTellsTheFlagsTheStateKeepsAndAGuidesFlagIsKeptAmongThem)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    std::set<int> kept;
+    game->Transact(1, [&](Request& r) {
+        for (int flag : Tools::Game::Flags(r, 1))
+            kept.insert(flag);
+    });
+    ASSERT_TRUE(kept.count(1996)) << "the new player is past the introduction";
+    EXPECT_EQ(ToldFlags(Of(c->Ask(1, 68, {}), 1, 68).at(0).payload), kept);
+    EXPECT_FALSE(kept.count(751));
+
+    const std::vector<Frame> guide = c->Ask(4, 55, ByteWriter().U16(751).Data(), 4, 55);
+    EXPECT_EQ(Pairs(guide), "4,103 4,55") << "the flag told, then kept";
+    EXPECT_EQ(Of(guide, 4, 55).at(0).payload, Bytes{1});
+    kept.insert(751);
+    EXPECT_EQ(ToldFlags(Of(c->Ask(1, 68, {}), 1, 68).at(0).payload), kept) << "the guide does not start again";
+
+    for (const auto& [pair, payload] : std::vector<std::pair<std::pair<uint8_t, uint8_t>, Bytes>>{
+             {{1, 68}, {0}}, {{4, 55}, {}}, {{4, 55}, {0xEF}}, {{4, 55}, ByteWriter().U16(750).Data()},
+             {{4, 55}, ByteWriter().U16(851).Data()}, {{4, 55}, ByteWriter().U16(752).U8(0).Data()}})
+    {
+        SCOPED_TRACE(std::to_string(pair.first) + "," + std::to_string(pair.second) + " of " + std::to_string(payload.size()) + " bytes");
+        c->Send(pair.first, pair.second, payload);
+        EXPECT_TRUE(Of(c->Until(0, 0, 300), pair.first, pair.second).empty()) << "not one of the game mode's";
+    }
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(ToldFlags(Of(again->Ask(1, 68, {}), 1, 68).at(0).payload), kept) << "kept through the server started again";
 }
 } // namespace LoginStepTest

@@ -301,18 +301,6 @@ AccountRecord AccountOf(Request& r, const PlayerInfo& p)
     return a;
 }
 
-// The player's flags as the login reply carries them: the bytes of the flag set that are not 0.
-void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags)
-{
-    std::map<int, uint8_t> bytes;
-    for (int flag : flags)
-        if (flag >= 1 && flag <= 8192)
-            bytes[(flag - 1) / 8] = static_cast<uint8_t>(bytes[(flag - 1) / 8] | (1u << ((flag - 1) % 8)));
-    w.U16(static_cast<uint16_t>(bytes.size()));
-    for (const auto& [position, value] : bytes)
-        w.U16(static_cast<uint16_t>(position)).U8(value);
-}
-
 // Into the game: the roles, formations, skill pages, the login reply and a moment later the map.
 // ---- The map's lines ----
 // The rules' "map/lines" say which lines of the map are open (their count the list's); the player's
@@ -590,6 +578,18 @@ bool CoreReplacesAtEntry(const Bytes& frame)
     return main == 4 && sub == 101 && frame.size() > 6 && (frame[6] == 13 || frame[6] == 21 || frame[6] == 1);
 }
 } // namespace
+
+// The player's flags as the login reply carries them: the bytes of the flag set that are not 0.
+void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags)
+{
+    std::map<int, uint8_t> bytes;
+    for (int flag : flags)
+        if (flag >= 1 && flag <= 8192)
+            bytes[(flag - 1) / 8] = static_cast<uint8_t>(bytes[(flag - 1) / 8] | (1u << ((flag - 1) % 8)));
+    w.U16(static_cast<uint16_t>(bytes.size()));
+    for (const auto& [position, value] : bytes)
+        w.U16(static_cast<uint16_t>(position)).U8(value);
+}
 
 void RegisterAccount(GameRules& rules)
 {

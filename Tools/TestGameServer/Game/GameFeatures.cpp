@@ -16,6 +16,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterCampaign,
     RegisterBattle,
     RegisterMoves,
+    RegisterSceneLeave,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,

@@ -59,6 +59,8 @@ void RegisterFriends(GameRules& rules);
 void RegisterPlayerSummaries(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
+// Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
+void RegisterSceneLeave(GameRules& rules);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -119,6 +119,9 @@ void SetFlag(Request& r, int flag, bool on, bool tell = true);
 bool HasStageFlag(Request& r, int flag);
 void SetStageFlag(Request& r, int flag, bool on, bool tell = true);
 std::vector<int> Flags(Request& r, int set);
+// The player's flags as the login reply (1,71) and the re-sending (1,68) carry them: u16 n, then n
+// pairs (u16 byte position, u8 byte) of the bytes of flag set 1 that are not 0.
+void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags);
 
 // ---- Counters ------------------------------------------------------------------------------------
 // Counters of the (4,106) cache that the state keeps (a count and its limit). A daily counter comes

@@ -1,0 +1,58 @@
+// Leaving a script's scene (1,68): the game sends it with an empty payload when a script's step
+// leaves the scene it played in, and reads the answer as the player's flags told again. The answer
+// is result 0 with the flags the state keeps (as the login reply carries them) and no counters, so
+// that the game's flags stand as the server keeps them; the game then ends a running guide, starts
+// the next automatic one and goes back to the main window.
+//
+// A guide's flag (4,55): u16 flag; a guide group's flag (751-850) is kept among the player's flags
+// and answered 1, so that a guide once finished or skipped does not start again when the flags are
+// told again. Other ids are left to the scenario.
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+namespace Tools::Game
+{
+namespace SceneLeaveRules
+{
+constexpr uint8_t kFlagsAgain = 0;
+constexpr int kFirstGuideFlag = 751;
+constexpr int kLastGuideFlag = 850;
+constexpr uint8_t kFlagKept = 1;
+
+bool OnLeave(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    if (!r.In().End())
+    {
+        r.Note("a scene's leave that carries more than nothing");
+        return false;
+    }
+    ByteWriter flags;
+    flags.U8(kFlagsAgain);
+    WriteFlagBytes(flags, Flags(r, 1));
+    flags.U8(0);
+    r.Send(1, 68, flags);
+    return true;
+}
+
+bool OnGuideFlag(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const int flag = r.In().U16();
+    if (!r.In().End() || flag < kFirstGuideFlag || flag > kLastGuideFlag)
+        return false;
+    SetFlag(r, flag, true);
+    r.Send(4, 55, ByteWriter().U8(kFlagKept));
+    return true;
+}
+} // namespace SceneLeaveRules
+
+void RegisterSceneLeave(GameRules& rules)
+{
+    rules.On(1, 68, SceneLeaveRules::OnLeave);
+    rules.On(4, 55, SceneLeaveRules::OnGuideFlag);
+}
+} // namespace Tools::Game
