@@ -606,3 +606,53 @@ TEST(GameSampleWindows, FixedWordsNameWhatTheyStandFor)
         EXPECT_EQ(found, c.text) << "window " << c.window << ", " << c.object;
     }
 }
+
+// A chat bubble keeps its height: the longest message the chat's field takes, in any script, fits
+// the widest bubble's text (shrunk to fit), and no more can be typed.
+TEST(GameSampleWindows, TheLongestChatMessageFitsItsBubble)
+{
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.manager);
+    Ref<Game::UIWindow> chat = sample.manager->GetWindow(103);
+    ASSERT_TRUE(chat);
+    Ref<ZorvoEngine::UI::Text> message;
+    Ref<ZorvoEngine::UI::InputField> field;
+    Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> texts = chat->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(true);
+    for (int32_t i = 0; texts.Get() && i < texts->GetLength() && !message; ++i)
+        if ((*texts)[i]->get_gameObject()->get_name()->ToUtf8() == "Message" &&
+            (*texts)[i]->get_transform()->get_parent()->get_gameObject()->get_name()->ToUtf8() == "Bubble")
+            message = (*texts)[i];
+    Ref<System::Array<Ref<ZorvoEngine::UI::InputField>>> fields =
+        chat->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::InputField>(true);
+    for (int32_t i = 0; fields.Get() && i < fields->GetLength() && !field; ++i)
+        if ((*fields)[i]->get_gameObject()->get_name()->ToUtf8() == "MessageInput")
+            field = (*fields)[i];
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(field);
+    const int32_t limit = field->get_characterLimit();
+    ASSERT_GT(limit, 0) << "the chat's field takes a message of any length, which its bubble cuts";
+    // As the bubble lays it out for a long message: the widest bubble, 400 less its margins, and 40 high.
+    message->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{360, 40});
+    auto repeat = [limit](const std::u16string& unit) {
+        std::u16string text;
+        while (text.size() + unit.size() <= size_t(limit))
+            text += unit;
+        return text;
+    };
+    const std::u16string cases[] = {
+        repeat(u"ahovcjqxelszgnubipwdkryfmt"),       // Latin with no blank to break at
+        repeat(u"\u4e09\u56fd\u6f14\u4e49"),          // ideographs
+        repeat(u"Caf\u00e9 \u4e09\u56fd"),            // a mix with blanks
+        repeat(u"WMWMWMWMWM"),                        // the widest Latin letters
+        repeat(u"\U0001F600\U0001F3EF"),              // emoji, two code units each
+    };
+    ZorvoEngine::UI::VertexHelper& helper = ZorvoEngine::UI::Graphic::SharedVertexHelper();
+    for (const std::u16string& text : cases)
+    {
+        message->set_text(System::String::New(text));
+        message->OnPopulateMesh(helper);
+        EXPECT_TRUE(message->LastLayoutFitted()) << System::String::New(text)->ToUtf8();
+    }
+    helper.Clear();
+    message->set_text(System::String::Empty());
+}
