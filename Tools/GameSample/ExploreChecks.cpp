@@ -538,7 +538,7 @@ void SilentCheck::Tapped(const std::string& control, const ScreenState& before, 
         if (!Changed(was, before, m_Restless))
             return;
     }
-    m_Tap = Tap{true, control, before, now};
+    m_Tap = Tap{true, control, before, now, {}, {}};
 }
 
 void SilentCheck::Sent(const Pair& request, const std::string& senders, const ScreenState& s, double now)
@@ -568,6 +568,24 @@ std::string SilentCheck::Frame(const ScreenState& s, double now)
     std::string fault;
     if (m_Tap.open)
     {
+        for (const std::string& place : m_Restless)
+        {
+            const auto shown = s.parts.find(place);
+            if (shown == s.parts.end())
+                continue;
+            const auto seen = m_Tap.restless.find(place);
+            const auto before = m_Tap.before.parts.find(place);
+            if (seen == m_Tap.restless.end() && before == m_Tap.before.parts.end())
+                continue;
+            if (shown->second != (seen != m_Tap.restless.end() ? seen->second : before->second))
+            {
+                m_Tap.restless[place] = shown->second;
+                m_Tap.movedAt[place] = now;
+            }
+        }
+        const bool stoppedOne = std::any_of(m_Tap.movedAt.begin(), m_Tap.movedAt.end(), [&](const auto& moved) {
+            return now - moved.second >= kRestAfter && s.parts.count(moved.first) != 0;
+        });
         if (std::string what; Changed(m_Tap.before, s, m_Restless, &what))
         {
             if (what == "a notice")
@@ -580,6 +598,8 @@ std::string SilentCheck::Frame(const ScreenState& s, double now)
             m_After[m_Tap.control] = s;
             m_AfterDue = m_Tap.control;
         }
+        else if (now - m_Tap.at >= kLookFor && s.settled && stoppedOne)
+            m_Tap.open = false;
         else if (now - m_Tap.at >= kLookFor && s.settled)
         {
             m_Tap.open = false;

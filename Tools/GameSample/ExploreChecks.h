@@ -319,6 +319,9 @@ public:
     static constexpr double kQuietAfter = 0.6;
     // How often a part must change on its own before it is left out.
     static constexpr int32_t kRestlessAfter = 2;
+    // A part that changes on its own, moved after a tap and then at rest this long, was stopped by
+    // the tap (a line being typed out shown whole at once).
+    static constexpr double kRestAfter = 1.0;
 
     // The screen between actions.
     void Idle(const ScreenState& s, double now);
@@ -348,6 +351,9 @@ private:
         std::string control;
         ScreenState before;
         double at = 0;
+        // The parts that change on their own, as last seen since the tap, and when each last moved.
+        std::map<std::string, uint64_t> restless;
+        std::map<std::string, double> movedAt;
     };
     struct Answer
     {

@@ -4,6 +4,7 @@
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -181,16 +182,39 @@ bool IsWaitingAction(const Ref<GameObject>& o, std::string& what)
     return true;
 }
 
-// A badge or something to act on in the window (only among the new parts when new is given).
+// The objects that hold a hint: a looping effect playing under them (the glow of a chest that can be
+// claimed, of a formation's open place), each with every object above it.
+std::set<const GameObject*> HoldersOfHints()
+{
+    std::set<const GameObject*> holders;
+    for (const Ref<Game::EffectData>& effect : Game::EffectManager::ActiveEffects())
+    {
+        if (effect.Get() == nullptr || !effect->IsLive() || !effect->HasFlag(Game::EffectData::kLoop) || !Alive(effect->instance.Get()) ||
+            !effect->instance->get_activeInHierarchy() || WatchedName(effect->instance) == Game::EffectData::kPlaceholderName)
+            continue;
+        for (Ref<ZorvoEngine::Transform> t = effect->instance->get_transform()->get_parent(); Alive(t.Get()); t = t->get_parent())
+            holders.insert(t->get_gameObject().Get());
+    }
+    return holders;
+}
+
+// A badge or something to act on in the window (only among the new parts when new is given): a
+// control a hint plays on is one to tap.
 bool ShowsSomethingWaiting(const Ref<Game::UIWindow>& window, std::string& what, const std::set<std::string>* before = nullptr)
 {
     bool found = false;
+    const std::set<const GameObject*> hinted = HoldersOfHints();
     EachShownPart(window, [&](const std::string& place, const Ref<GameObject>& o) {
         if (found || (before != nullptr && before->count(place)))
             return;
         if (IsBadgeMark(o))
         {
             what = "a badge at " + place;
+            found = true;
+        }
+        else if (hinted.count(o.Get()) && ZorvoEngine::UI::HasReceiver<ZorvoEngine::UI::IPointerClickReceiver>(o) && GameWalk::TakesInput(o))
+        {
+            what = "a hint playing on " + place;
             found = true;
         }
         else if (std::string action; IsWaitingAction(o, action))

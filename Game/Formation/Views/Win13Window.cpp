@@ -203,11 +203,13 @@ void Win13Window::OnDestroy()
 void Win13Window::OnShowWithParams(const WindowArgs& args)
 {
     Install(this);
-    if (readParameters != 0 && args.Get() && args->GetLength() >= 2)
+    if (readParameters != 0 && args.Get() && args->GetLength() >= 1)
     {
-        // Brought back, it keeps the tab and page it was left on.
+        // Brought back, it keeps the tab and page it was left on. Opened with the tab alone (the
+        // main window's entry, a tip's), it opens on the own formation's page, not on the page an
+        // earlier visit left it on (another player's formation).
         tabIndex = TabToShow(tabIndex, static_cast<uint8_t>((*args)[0] - 1));
-        page = TabToShow(page, (*args)[1]);
+        page = TabToShow(page, args->GetLength() >= 2 ? (*args)[1] : 0);
     }
     else
         readParameters = 1;

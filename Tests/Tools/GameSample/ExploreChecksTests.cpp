@@ -619,6 +619,20 @@ TEST(ExploreChecks, ATapAfterWhichNothingChangesAndAnAnswerThatShowsNothingFail)
         check.Tapped("2/Portrait", Main(100, 4), 20.0);
         EXPECT_EQ(check.Frame(Main(100, 5), 20.5), "");
         EXPECT_NE(check.Frame(Main(100, 6), 21.6), "");
+        // A line that types itself out, tapped: shown whole at once and at rest after, the tap
+        // finished it; tapped while it goes on typing, or left moving, the tap did nothing.
+        for (const bool finished : {true, false})
+        {
+            SilentCheck typing;
+            for (int32_t i = 0; i < 4; ++i)
+                typing.Idle(Main(100, uint64_t(i)), 10.0 + i * 0.7);
+            typing.Tapped("46/AdvanceButton", Main(100, 4), 20.0);
+            int32_t faults = 0;
+            for (int32_t f = 1; f <= 17; ++f)
+                faults += typing.Frame(Main(100, finished ? 99 : uint64_t(4 + f)), 20.0 + f * 0.1).empty() ? 0 : 1;
+            EXPECT_EQ(faults, finished ? 0 : 1) << finished;
+            EXPECT_FALSE(typing.Judging()) << finished;
+        }
         check.Tapped("2/Joystick", Main(), 30.0, true);
         EXPECT_FALSE(check.Judging());
         ScreenState page2 = Main();

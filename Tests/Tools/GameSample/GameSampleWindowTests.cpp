@@ -93,6 +93,8 @@ std::string TreePath(const Ref<ZorvoEngine::Transform>& t)
 
 // The part of a control's rectangle a covering graphic may take before the control counts as covered.
 constexpr float kCoveredShare = 0.25f;
+// A picture laid wholly on a control, from this share of it up.
+constexpr float kLaidOnShare = 0.05f;
 constexpr int32_t kGrid = 10;
 
 std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& root)
@@ -267,8 +269,19 @@ std::vector<CoveredControl> CoveredControls(const Ref<ZorvoEngine::GameObject>& 
                         quarter = takes[k] = true;
                 }
             }
+        // And a picture laid on it, wholly inside it and not a speck (a row's portrait, an icon on a
+        // button): a finger aims at such a picture first, whatever share of the control it covers.
+        bool laidOn = false;
+        for (size_t k = 0; k < covers.size(); ++k)
+        {
+            const Box& b = nodes[size_t(covers[k])].box;
+            const bool inside = b.minX >= control.box.minX - 0.5f && b.maxX <= control.box.maxX + 0.5f &&
+                                b.minY >= control.box.minY - 0.5f && b.maxY <= control.box.maxY + 0.5f;
+            if (inside && b.Area() >= kLaidOnShare * area)
+                laidOn = takes[k] = true;
+        }
         const float share = float(under) / float(kGrid * kGrid);
-        if (share <= kCoveredShare && !quarter)
+        if (share <= kCoveredShare && !quarter && !laidOn)
             continue;
         std::string names;
         for (size_t k = 0; k < covers.size(); ++k)
@@ -430,7 +443,7 @@ TEST(GameSampleWindows, EveryWindowOfTheSampleLoadsSetsUpAndReadsItsId)
 
 // Every control of every window takes the taps on it: no picture that takes raycasts, drawn in front
 // of it and not part of it, covers more than a quarter of it or one of its points a quarter and three
-// quarters across and down.
+// quarters across and down, or lies on it whole (a portrait on a row).
 TEST(GameSampleWindows, NoPictureInFrontOfAControlTakesItsTaps)
 {
     const LoadedSample& sample = Sample();
@@ -463,11 +476,14 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
         Vector2 at, size; // the picture's, the row being 200 by 40 at the centre
         bool raycasts, shown, interactable, masked;
         bool covered;
+        float share = 0.6f; // of the grid's hundred points, when covered
     } cases[] = {
         {"a picture over most of the row", Beside, {-40, 0}, {120, 40}, true, true, true, false, true},
-        {"a picture over a fifth of it", Beside, {-80, 0}, {40, 40}, true, true, true, false, false},
-        {"two such pictures, together over two fifths", Pair, {-80, 0}, {40, 40}, true, true, true, false, true},
-        {"a small picture on a quarter point", Beside, {-50, 0}, {24, 24}, true, true, true, false, true},
+        {"a picture reaching past the row's end, over a tenth of it", Beside, {-110, 0}, {40, 40}, true, true, true, false, false},
+        {"a picture laid on a fifth of it (a row's portrait)", Beside, {-80, 0}, {40, 40}, true, true, true, false, true, 0.2f},
+        {"a speck laid on it", Beside, {-80, 0}, {8, 8}, true, true, true, false, false},
+        {"two such pictures, together over two fifths", Pair, {-80, 0}, {40, 40}, true, true, true, false, true, 0.4f},
+        {"a small picture on a quarter point", Beside, {-50, 0}, {24, 24}, true, true, true, false, true, 0.06f},
         {"the picture a child of the row", Child, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"the picture drawn before the row", Behind, {-40, 0}, {120, 40}, true, true, true, false, false},
         {"a picture that takes no taps", Beside, {-40, 0}, {120, 40}, false, true, true, false, false},
@@ -515,8 +531,7 @@ TEST(GameSampleWindows, APictureLaidOverAButtonIsFoundAndOnlyThen)
         {
             EXPECT_EQ(found[0].control, "List/Row") << c.what;
             EXPECT_EQ(found[0].cover, c.place == Pair ? "List/Picture, List/Picture" : "List/Picture") << c.what;
-            // Six of the grid's hundred points lie under the small picture.
-            EXPECT_NEAR(found[0].share, c.place == Pair ? 0.4f : c.size.x < 30 ? 0.06f : 0.6f, 0.01f) << c.what;
+            EXPECT_NEAR(found[0].share, c.share, 0.01f) << c.what;
         }
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(window.Get()));
     }
@@ -605,4 +620,54 @@ TEST(GameSampleWindows, FixedWordsNameWhatTheyStandFor)
         }
         EXPECT_EQ(found, c.text) << "window " << c.window << ", " << c.object;
     }
+}
+
+// A chat bubble keeps its height: the longest message the chat's field takes, in any script, fits
+// the widest bubble's text (shrunk to fit), and no more can be typed.
+TEST(GameSampleWindows, TheLongestChatMessageFitsItsBubble)
+{
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.manager);
+    Ref<Game::UIWindow> chat = sample.manager->GetWindow(103);
+    ASSERT_TRUE(chat);
+    Ref<ZorvoEngine::UI::Text> message;
+    Ref<ZorvoEngine::UI::InputField> field;
+    Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> texts = chat->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(true);
+    for (int32_t i = 0; texts.Get() && i < texts->GetLength() && !message; ++i)
+        if ((*texts)[i]->get_gameObject()->get_name()->ToUtf8() == "Message" &&
+            (*texts)[i]->get_transform()->get_parent()->get_gameObject()->get_name()->ToUtf8() == "Bubble")
+            message = (*texts)[i];
+    Ref<System::Array<Ref<ZorvoEngine::UI::InputField>>> fields =
+        chat->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::InputField>(true);
+    for (int32_t i = 0; fields.Get() && i < fields->GetLength() && !field; ++i)
+        if ((*fields)[i]->get_gameObject()->get_name()->ToUtf8() == "MessageInput")
+            field = (*fields)[i];
+    ASSERT_TRUE(message);
+    ASSERT_TRUE(field);
+    const int32_t limit = field->get_characterLimit();
+    ASSERT_GT(limit, 0) << "the chat's field takes a message of any length, which its bubble cuts";
+    // As the bubble lays it out for a long message: the widest bubble, 400 less its margins, and 40 high.
+    message->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{360, 40});
+    auto repeat = [limit](const std::u16string& unit) {
+        std::u16string text;
+        while (text.size() + unit.size() <= size_t(limit))
+            text += unit;
+        return text;
+    };
+    const std::u16string cases[] = {
+        repeat(u"ahovcjqxelszgnubipwdkryfmt"),       // Latin with no blank to break at
+        repeat(u"\u4e09\u56fd\u6f14\u4e49"),          // ideographs
+        repeat(u"Caf\u00e9 \u4e09\u56fd"),            // a mix with blanks
+        repeat(u"WMWMWMWMWM"),                        // the widest Latin letters
+        repeat(u"\U0001F600\U0001F3EF"),              // emoji, two code units each
+    };
+    ZorvoEngine::UI::VertexHelper& helper = ZorvoEngine::UI::Graphic::SharedVertexHelper();
+    for (const std::u16string& text : cases)
+    {
+        message->set_text(System::String::New(text));
+        message->OnPopulateMesh(helper);
+        EXPECT_TRUE(message->LastLayoutFitted()) << System::String::New(text)->ToUtf8();
+    }
+    helper.Clear();
+    message->set_text(System::String::Empty());
 }

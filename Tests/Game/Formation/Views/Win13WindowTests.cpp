@@ -149,6 +149,27 @@ TEST_F(Win13WindowTest, BroughtBackItKeepsTheTabItWasLeftOn)
     }
 }
 
+// Opened with its tab alone (the main window's Formation) after another player's formation was
+// viewed (page 2), the window shows the own formation's page; brought back, the page it was left on.
+TEST_F(Win13WindowTest, OpenedWithItsTabAloneItShowsTheOwnFormationNotTheOneLastViewed)
+{
+    const WindowArgs view = System::Array<int32_t>::From({1, 2});
+    const WindowArgs own = System::Array<int32_t>::From({1});
+    for (const bool broughtBack : {false, true})
+    {
+        window->readParameters = 1;
+        window->ShowWithParams(view);
+        ASSERT_EQ(window->GetPage(), 2);
+        window->Show(false);
+        if (broughtBack)
+            window->MarkBroughtBack();
+        window->ShowWithParams(own);
+        EXPECT_EQ(window->GetPage(), broughtBack ? 2 : 0) << broughtBack;
+        EXPECT_EQ(window->tabIndex, 0) << broughtBack;
+        window->Show(false);
+    }
+}
+
 TEST_F(Win13WindowTest, APressPicksTheFirstPlaceOfTheHitsAndADropOnAnotherPlaceMovesOrExchangesTheRoles)
 {
     struct Case
