@@ -160,6 +160,10 @@ void Win28Window::BindRowButtons(uint8_t slot)
     const int32_t state = m_Slots.rows[slot].state;
     bind(row.chooseItemButton, state == 0 ? &Win28Slots::ChooseItem : nullptr);
     bind(row.chooseRoleButton, state == 0 ? &Win28Slots::ChooseRole : nullptr);
+    // A running or finished slot's item and general are not changed: their buttons take no taps.
+    for (const Ref<ZorvoEngine::UI::Button>& button : {row.chooseItemButton, row.chooseRoleButton})
+        if (!IsDead(button.Get()))
+            button->set_interactable(state == 0);
     if (state == 0)
         bind(row.actionButton, &Win28Slots::OpenDetail);
     else if (state == 1)
@@ -218,7 +222,7 @@ void Win28Window::RefreshRow(uint8_t i)
         SetActive(row.roleHint, false);
     }
     if (!IsDead(row.chooseItemButton.Get()))
-        row.chooseItemButton->set_interactable(true);
+        row.chooseItemButton->set_interactable(m_Slots.rows[i].state == 0);
     Color c = kGrey;
     if (slot.equip.itemId == TimedSlotRecord::kNoItem)
     {
