@@ -234,7 +234,8 @@ void Win28Window::RefreshRow(uint8_t i)
         SetImageSize(row.itemIcon, 40, 42);
         SetActive(row.itemGroup, false);
         SetSprite(row.itemFrame, GameUtil::GetQualitySprite(99));
-        SetActive(row.itemHint, !(i == 1 && PlayerData::Instance()->GetTier() <= 4));
+        // The "+" that offers an item shows where an item can be chosen: on an idle slot.
+        SetActive(row.itemHint, m_Slots.rows[i].state == 0 && !(i == 1 && PlayerData::Instance()->GetTier() <= 4));
     }
     else
     {

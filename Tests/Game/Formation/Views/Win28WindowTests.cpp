@@ -1,5 +1,6 @@
 // Window 28's rows on a widget tree: a row's item and general buttons take taps only where a tap
-// chooses something, on an idle slot; a running or finished slot's are drawn as not tappable.
+// chooses something, on an idle slot; a running or finished slot's are drawn as not tappable and
+// its empty item shows no "+".
 
 #include "Game/Formation/Views/Win28Window.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -33,6 +34,7 @@ TEST(Win28WindowTest, OnlyAnIdleSlotsItemAndGeneralButtonsTakeTaps)
     row.chooseItemButton = button("ItemButton");
     row.chooseRoleButton = button("RoleButton");
     row.actionButton = button("ActionButton");
+    row.itemHint = UITest::MakeUIObject("ItemHint", root, ZorvoEngine::Rect::Make(0, 0, 20, 20));
     struct Case
     {
         int32_t state;
@@ -46,6 +48,7 @@ TEST(Win28WindowTest, OnlyAnIdleSlotsItemAndGeneralButtonsTakeTaps)
         window->BindRowButtons(0);
         for (const Ref<ZorvoEngine::UI::Button>& b : {row.chooseItemButton, row.chooseRoleButton})
             EXPECT_EQ(b->get_interactable(), c.choosable) << b->get_gameObject()->get_name()->ToUtf8();
+        EXPECT_EQ(row.itemHint->get_activeSelf(), c.choosable) << "the \"+\" that offers an item";
     }
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(canvas.Get()));
     Win13Ctrl::Release();
