@@ -273,27 +273,18 @@ void LoginWindow::FillHistory()
     Ref<ZorvoEngine::UI::DropdownOptions> choices = historyList->get_choices();
     const Ref<SettingsStore::AccountList>& accounts = SettingsStore::Instance()->GetAccounts();
     const int32_t count = accounts.Get() ? accounts->get_Count() : 0;
-    // The first item is the label, the remembered account: the items after it are the other
-    // accounts, each once, so that the open list does not offer the remembered one twice.
-    const Ref<String> remembered = PlayerData::Instance()->GetAccountName();
-    if (choices->get_Count() == 0)
+    while (choices->get_Count() < count + 1)
         choices->Add(System::New<ZorvoEngine::UI::DropdownOption>(String::Empty()));
-    int32_t next = 1;
     bool any = false;
     for (int32_t i = 0; i < count; ++i)
     {
         const Ref<AccountEntry> entry = (*accounts)[i];
-        if (!entry.Get() || !entry->HasAccountName())
-            continue;
-        any = true;
-        if (!String::IsNullOrEmpty(remembered) && String::Equals(entry->AccountName, remembered))
-            continue;
-        if (choices->get_Count() <= next)
-            choices->Add(System::New<ZorvoEngine::UI::DropdownOption>(String::Empty()));
-        (*choices)[next++]->set_label(entry->AccountName);
+        if (entry.Get() && entry->HasAccountName())
+        {
+            (*choices)[i + 1]->set_label(entry->AccountName);
+            any = true;
+        }
     }
-    while (choices->get_Count() > next)
-        choices->RemoveAt(choices->get_Count() - 1);
     // A device that remembers no account has nothing to pick: the list would open on its blank label.
     historyList->get_gameObject()->SetActive(any);
 }
@@ -312,7 +303,6 @@ void LoginWindow::OnHistoryPick()
         PlayerData::Instance()->ReloadAccountEntry();
     }
     FillFromRemembered();
-    FillHistory();
     historyList->set_selectedIndex(0);
     picking = false;
 }
