@@ -543,31 +543,33 @@ void Mod10Ctrl::SendSetNotice(const Ref<String>& text)
     Send(15);
 }
 
-void Mod10Ctrl::SendPermissions()
+bool Mod10Ctrl::SendPermissions()
 {
     std::vector<uint8_t> cells;
     for (int32_t row = 0; row < GroupInfo::kRankRows; ++row)
         for (int32_t column = 0; column < GroupInfo::kPermissionColumns; ++column)
             cells.push_back(Cell(group.permissions, row, column));
     if (cells == serverPermissions)
-        return;
+        return false;
     serverPermissions = cells;
     PacketIO::BeginRequest();
     for (uint8_t cell : cells)
         PacketIO::WriteByte(cell);
     Send(16);
+    return true;
 }
 
-void Mod10Ctrl::SendJoinSettings()
+bool Mod10Ctrl::SendJoinSettings()
 {
     if (group.joinMode == serverJoinMode && group.joinLevelIndex == serverJoinLevelIndex)
-        return;
+        return false;
     serverJoinMode = group.joinMode;
     serverJoinLevelIndex = group.joinLevelIndex;
     PacketIO::BeginRequest();
     PacketIO::WriteByte(group.joinMode);
     PacketIO::WriteByte(group.joinLevelIndex);
     Send(17);
+    return true;
 }
 
 void Mod10Ctrl::NoteServerSettings(bool permissions, bool join)

@@ -107,8 +107,9 @@ public:
     void SendSetNotice(const System::Ref<System::String>& text);
     // Each sends the settings only when they differ from what the server holds (as it last told
     // them, or as they were last sent): a card closed untouched or just saved sends nothing.
-    void SendPermissions();
-    void SendJoinSettings();
+    // Each sends its settings when they differ from what the server holds; true when it sent.
+    bool SendPermissions();
+    bool SendJoinSettings();
     // What the server holds of the permissions, the join settings or both is what the group record
     // holds now (its answer told them).
     void NoteServerSettings(bool permissions = true, bool join = true);

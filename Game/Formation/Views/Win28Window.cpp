@@ -160,6 +160,10 @@ void Win28Window::BindRowButtons(uint8_t slot)
     const int32_t state = m_Slots.rows[slot].state;
     bind(row.chooseItemButton, state == 0 ? &Win28Slots::ChooseItem : nullptr);
     bind(row.chooseRoleButton, state == 0 ? &Win28Slots::ChooseRole : nullptr);
+    // A running or finished slot's item and general are not changed: their buttons take no taps.
+    for (const Ref<ZorvoEngine::UI::Button>& button : {row.chooseItemButton, row.chooseRoleButton})
+        if (!IsDead(button.Get()))
+            button->set_interactable(state == 0);
     if (state == 0)
         bind(row.actionButton, &Win28Slots::OpenDetail);
     else if (state == 1)
@@ -218,7 +222,7 @@ void Win28Window::RefreshRow(uint8_t i)
         SetActive(row.roleHint, false);
     }
     if (!IsDead(row.chooseItemButton.Get()))
-        row.chooseItemButton->set_interactable(true);
+        row.chooseItemButton->set_interactable(m_Slots.rows[i].state == 0);
     Color c = kGrey;
     if (slot.equip.itemId == TimedSlotRecord::kNoItem)
     {
@@ -230,7 +234,8 @@ void Win28Window::RefreshRow(uint8_t i)
         SetImageSize(row.itemIcon, 40, 42);
         SetActive(row.itemGroup, false);
         SetSprite(row.itemFrame, GameUtil::GetQualitySprite(99));
-        SetActive(row.itemHint, !(i == 1 && PlayerData::Instance()->GetTier() <= 4));
+        // The "+" that offers an item shows where an item can be chosen: on an idle slot.
+        SetActive(row.itemHint, m_Slots.rows[i].state == 0 && !(i == 1 && PlayerData::Instance()->GetTier() <= 4));
     }
     else
     {

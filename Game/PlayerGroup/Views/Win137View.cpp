@@ -52,6 +52,8 @@ ZORVO_DEFINE_CLASS_IN(Win137View, "Assembly-CSharp.dll", "", "Win137View")
 namespace
 {
 Ref<String> T(int32_t id) { return GameText::GetText(id); }
+// The settings card's Save with nothing changed.
+constexpr int32_t kNothingToSaveText = 210690;
 template<class... A>
 Ref<String> TextWith(int32_t id, const A&... a)
 {
@@ -1072,10 +1074,15 @@ void Win137View::OnCardButton(int32_t code)
     if (code >= 996)
     {
         const uint8_t own = OwnRank();
+        bool sent = false;
         if (ctrl->HasPermission(7, own))
-            ctrl->SendPermissions();
+            sent = ctrl->SendPermissions();
         if (ctrl->HasPermission(3, own))
-            ctrl->SendJoinSettings();
+            sent = ctrl->SendJoinSettings() || sent;
+        // Save on a card left as the server holds it sends nothing: it says so, rather than
+        // nothing at all (a close with nothing changed just closes).
+        if (code == 997 && !sent)
+            GameUtil::ShowMessage(T(kNothingToSaveText), kMessageNotice);
     }
 }
 

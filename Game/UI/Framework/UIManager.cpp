@@ -509,7 +509,17 @@ void UIManager::Close(int32_t id, bool notify)
         s_Left = HistoryEntry{id, ArgsOf(id)};
         s_LeftWasEntry = false;
     }
-    window->Show(false);
+    {
+        // A window that takes with it what it opened (its hide hook dismisses them) is going: their
+        // way back must not bring it again behind what opens in its place.
+        m_Closing.push_back(id);
+        struct Closed
+        {
+            std::vector<int32_t>& closing;
+            ~Closed() { closing.pop_back(); }
+        } closed{m_Closing};
+        window->Show(false);
+    }
     ArrangeWindows();
     if (notify)
         Record(id, WindowAction::Closed);
@@ -644,7 +654,8 @@ void UIManager::GoBack()
         if (!s_History.empty() && !m_Unwinding)
         {
             m_Current = s_History.back();
-            BringBack(m_Current.windowId, m_Current.args);
+            if (std::find(m_Closing.begin(), m_Closing.end(), m_Current.windowId) == m_Closing.end())
+                BringBack(m_Current.windowId, m_Current.args);
             TakePlaceOf(m_Current.windowId, m_LastClosed.windowId);
         }
         Record(m_LastClosed.windowId, WindowAction::Closed);
@@ -676,7 +687,8 @@ bool UIManager::ReturnTo(const CameFrom& from, int32_t id)
     // The window it came from put itself away as it opened this one (or was closed with the entry
     // it stood over as this one was navigated to): it comes back, unless the history holds it
     // beneath another window (then the history brings it back in its turn).
-    if (from.fromId <= 0 || IsWindowShown(from.fromId) || !GetWindow(from.fromId).Get())
+    if (from.fromId <= 0 || IsWindowShown(from.fromId) || !GetWindow(from.fromId).Get() ||
+        std::find(m_Closing.begin(), m_Closing.end(), from.fromId) != m_Closing.end())
         return false;
     bool deeper = false;
     for (size_t i = 0; i + 1 < s_History.size(); ++i)

@@ -378,6 +378,8 @@ private:
 
     bool m_Unwinding = false;
     int32_t m_Inside = 0;
+    // The windows whose close is under way: what they dismiss as they go does not bring them back.
+    std::vector<int32_t> m_Closing;
     // When each window was last opened (by id), and with what; the count of opens.
     std::vector<uint64_t> m_OpenedAt;
     std::vector<std::pair<int32_t, WindowArgs>> m_OpenArgs;

@@ -369,15 +369,20 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
         bool backToMain;
         bool changeJoin;
         std::vector<std::string> sent;
+        // The notice the card's button brings (0: none).
+        int32_t said = 0;
     };
     // The first save sends both (no answer told the fixture's group what the server holds); after
     // it a card closed untouched sends nothing, and a changed join setting the join settings alone.
-    for (const Case& c : {Case{997, true, false, false, {"10,16", "10,17"}}, Case{997, true, false, false, {}}, Case{998, false, false, true, {"10,17"}},
-                          Case{999, false, true, true, {"10,17"}}, Case{998, false, false, false, {}}})
+    // Save on an untouched card sends nothing and says so; a close says nothing.
+    UseText(210690, "Nothing to save.");
+    for (const Case& c : {Case{997, true, false, false, {"10,16", "10,17"}}, Case{997, true, false, false, {}, 210690},
+                          Case{998, false, false, true, {"10,17"}}, Case{999, false, true, true, {"10,17"}}, Case{998, false, false, false, {}}})
     {
         SCOPED_TRACE(c.code);
         TakeSentPairs();
         ui.events.clear();
+        ui.messages.clear();
         view->OnInfoButton(1);
         EXPECT_TRUE(Shown(view->cardOuter));
         EXPECT_FALSE(Shown(view->infoRoot));
@@ -386,6 +391,7 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
         view->OnCardButton(c.code);
         EXPECT_EQ(Shown(view->cardOuter), c.cardShown);
         EXPECT_EQ(TakeSentPairs(), c.sent);
+        EXPECT_EQ(ui.messages.empty() ? std::string() : ui.messages.back().text, c.said != 0 ? "Nothing to save." : "");
         const bool back = std::any_of(ui.events.begin(), ui.events.end(),
                                       [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
         EXPECT_EQ(back, c.backToMain);

@@ -217,6 +217,25 @@ TEST_F(WayBackTest, AWindowOpenedFromAnotherGoesBackToIt)
     EXPECT_TRUE(Ui::DrawOrder::TakesTaps(Window(12)->CachedGameObject())) << "the window it came from in front";
 }
 
+// A window the game closes takes with it what it opened over itself (the login window its server
+// list, as the login's reply closes it for the role creation): their way back does not bring the
+// closing window again, left shown behind what opens in its place.
+TEST_F(WayBackTest, WhatAClosingWindowDismissesDoesNotBringItBack)
+{
+    manager->Open(12, Args({}));
+    manager->Open(50, Args({0}));
+    EXPECT_EQ(Ui::UIManager::CameFromId(50), 12);
+    Window(12)->whenShown = [](bool show) {
+        if (!show)
+            Game::UIManager::Dismiss(50);
+    };
+    Game::UIManager::Close(12);
+    manager->Open(20, Args({}));
+    EXPECT_EQ(ShownNow(), "20");
+    EXPECT_FALSE(manager->IsWindowShown(12));
+    Window(12)->whenShown = nullptr;
+}
+
 // What a reply opens while the waiting window stands over the window that asked (the area map's unit
 // row: the lord walks there, and the group window opens on the reply his arrival brought) comes from
 // that window, as it does when the reply came before the waiting window showed.
