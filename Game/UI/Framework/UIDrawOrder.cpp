@@ -264,6 +264,42 @@ int32_t MakeSceneCoversOpaque(const Ref<ZorvoEngine::GameObject>& windowRoot, fl
     return made;
 }
 
+int32_t KeepScenePartsUnder(const std::vector<Ref<ZorvoEngine::GameObject>>& layerRoots, int32_t lowestWindow)
+{
+    if (lowestWindow < 0 || size_t(lowestWindow) >= layerRoots.size() || !layerRoots[size_t(lowestWindow)])
+        return 0;
+    Ref<ZorvoEngine::Transform> target = layerRoots[size_t(lowestWindow)]->get_transform();
+    int32_t moved = 0;
+    for (size_t layer = size_t(lowestWindow) + 1; layer < layerRoots.size(); ++layer)
+    {
+        if (!layerRoots[layer])
+            continue;
+        Ref<ZorvoEngine::Transform> root = layerRoots[layer]->get_transform();
+        std::vector<Ref<ZorvoEngine::Transform>> parts;
+        const int32_t count = root->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (Ref<ZorvoEngine::Transform> child = root->GetChild(i); child && !child->GetComponent<UIWindow>())
+                parts.push_back(child);
+        for (const Ref<ZorvoEngine::Transform>& part : parts)
+        {
+            // After the parts already there, before the first window.
+            int32_t at = 0;
+            const int32_t there = target->get_childCount();
+            while (at < there)
+            {
+                Ref<ZorvoEngine::Transform> child = target->GetChild(at);
+                if (child && child->GetComponent<UIWindow>())
+                    break;
+                ++at;
+            }
+            part->SetParent(target, false);
+            part->SetSiblingIndex(at);
+            ++moved;
+        }
+    }
+    return moved;
+}
+
 bool ShowSceneParts(const Ref<ZorvoEngine::Transform>& layerRoot, bool shown)
 {
     if (!layerRoot)

@@ -117,6 +117,11 @@ inline constexpr float kSolidOpacity = 0.75f;
 // is meant to (kSolidOpacity and more) is made opaque, its colour kept. Once, as the window is set up.
 // The count made opaque.
 int32_t MakeSceneCoversOpaque(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea);
+// The scene's parts stand beneath every window: a part parked in a layer above `lowestWindow` (the
+// lowest layer a window is shown on; a figure that speaks is raised to a higher layer, over the other
+// figures' names) is moved down to that layer, after the parts already there and before its windows,
+// so that it stays over the other figures' names and under every window. The count moved.
+int32_t KeepScenePartsUnder(const std::vector<System::Ref<ZorvoEngine::GameObject>>& layerRoots, int32_t lowestWindow);
 // The parts of one layer root that are no window shown or hidden (hidden by a zero scale, shown again
 // at the scale they had, so that what the scene itself shows and hides of them stays its own). True
 // when anything changed.
