@@ -149,6 +149,26 @@ std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
 
 namespace
 {
+// A box of the window set in front of its model is meant to hide it: a panel of the box at least
+// kSolidOpacity opaque (a tip's frame, 0.98) would let the figure show through as a ghost, and is
+// made opaque, its colour kept. Fainter shades dim what is behind them on purpose.
+void MakeBoxOpaque(const Ref<ZorvoEngine::Transform>& t)
+{
+    if (Ref<ZorvoEngine::UI::Image> image = t->GetComponent<ZorvoEngine::UI::Image>())
+    {
+        ZorvoEngine::Color color = image->get_color();
+        if (color.a >= kSolidOpacity && color.a < 1.0f)
+        {
+            color.a = 1.0f;
+            image->set_color(color);
+        }
+    }
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Ref<ZorvoEngine::Transform> child = t->GetChild(i))
+            MakeBoxOpaque(child);
+}
+
 // Whether the branch holds a model's place: an object standing in front of its window's plane.
 bool HoldsModel(const Ref<ZorvoEngine::Transform>& t)
 {
@@ -200,6 +220,7 @@ int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
             {
                 at.z = -kModelRoom;
                 child->set_localPosition(at);
+                MakeBoxOpaque(child);
                 ++moved;
             }
         }

@@ -97,8 +97,9 @@ inline constexpr float kModelRoom = 240.0f;
 // the featured figure, the buttons of a panel that holds a figure among them) stand in front of those
 // models: each child of the window's root after the first that holds a model (an object standing in
 // front of the window's plane) is moved kModelRoom towards the camera, and so on down that branch,
-// each part after the one holding the model, to the model's own place. Once, as the window is set up.
-// The count moved.
+// each part after the one holding the model, to the model's own place; a panel of a part so moved
+// that is meant to hide what is behind it (kSolidOpacity and more) is made opaque, its colour kept,
+// so the model does not show through it. Once, as the window is set up. The count moved.
 int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // The scene's parts parked in the layers (the figures' name tags, their speech bubbles) stand for the
 // scene: a window that hides the scene hides them too, or they would show through it, or over it

@@ -381,6 +381,27 @@ TEST_F(UIDrawOrderGLESTest, AWindowsOwnPanelOverItsFigureHidesIt)
     EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
 }
 
+// A tip over the window's figure (the draw window's tip before the results): its shade (black, 0.55)
+// dims the figure on purpose, its frame (red, 0.96) is meant to hide it and lets none of it through
+// once it stands in front.
+TEST_F(UIDrawOrderGLESTest, ATipsFrameInFrontOfItsWindowsFigureLetsNoneOfItThrough)
+{
+    Ref<GameObject> window = Window("Window", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> main = UITest::MakeUIObject("Main", window, Rect::Make(0, 0, kWidth, kHeight));
+    Model(main, 32, 16, 8);
+    Ref<GameObject> shade = Picture("TipPanel", window, Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 0, 0.55f});
+    Ref<GameObject> frame = Picture("TipFrame", shade, Rect::Make(32, 0, 32, kHeight), ZorvoEngine::Color{1, 0, 0, 0.96f});
+
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 1);
+    DrawCamera();
+    EXPECT_EQ(Pixel(36, 16), kRed) << "the frame hides the figure wholly";
+    EXPECT_EQ(Pixel(50, 4), kRed);
+    EXPECT_NE(Pixel(28, 16), kGreen) << "the shade dims the figure beside the frame";
+    EXPECT_NE(Pixel(28, 16), Pixel(4, 4)) << "the figure still shows under the shade";
+    EXPECT_FLOAT_EQ(shade->GetComponent<ZorvoEngine::UI::Image>()->get_color().a, 0.55f) << "a shade stays a shade";
+    EXPECT_FLOAT_EQ(frame->GetComponent<ZorvoEngine::UI::Image>()->get_color().r, 1.0f) << "its colour kept";
+}
+
 // A figure in a panel among that panel's buttons (the activities window's bandit between its list and
 // its details): the button drawn after the part that holds the figure hides it where it covers it,
 // the list drawn before it stays beneath it.
