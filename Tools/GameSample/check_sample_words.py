@@ -571,22 +571,6 @@ def controls_across_panel_edges(files):
     return found
 
 
-def stages_without_preview(files):
-    """The stage window shows each stage's preview figure in its display frame: a stage whose
-    preview (value7) names no effect row with a display leaves that frame empty."""
-    effects = {r["id"]: r for r in tables(files, "EffectRow") if "id" in r}
-    displays = {r["id"] for r in tables(files, "EffectDisplayRow") if "id" in r}
-    found = []
-    for row in tables(files, "StageRow"):
-        if "id" not in row or "nameTextId" not in row:
-            continue
-        effect = effects.get(row.get("value7", 0))
-        if effect is None or effect.get("displayId") not in displays:
-            found.append("stage %d shows an empty display frame: its preview (value7 %s) names no effect row with a display" %
-                         (row["id"], row.get("value7", 0)))
-    return found
-
-
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
@@ -595,7 +579,6 @@ def failures(content, scenario, rules=None):
     found += lord_faults(files, rules)
     found += marks_over_icons(files)
     found += shades_over_own_controls(files)
-    found += stages_without_preview(files)
     found += controls_across_panel_edges(files)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 

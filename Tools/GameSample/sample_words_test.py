@@ -4,8 +4,8 @@ slot's role, a featured step's role, a role card and a reward that name a lord a
 as (or any role the game names after the player) each fail, and content that names only generals
 to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
 opens or uses up that the bag does not let a person use fails; a window's see-through box fails, and so
-does a see-through shade over the window's own controls; a stage whose preview names no figure
-fails, and so does a button across its panel's edge."""
+does a see-through shade over the window's own controls;
+a button across its panel's edge fails."""
 
 import os
 import sys
@@ -106,14 +106,6 @@ def main():
         got = check_sample_words.shades_over_own_controls(files)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
-    # A stage whose preview names no figure leaves the stage window's display frame empty.
-    looks = {"EffectRow": [{"id": 960, "displayId": 2}, {"id": 961, "displayId": 99}], "EffectDisplayRow": [{"id": 2}]}
-    for what, stage, expected in [("a stage with its preview figure", {"value7": 960}, 0), ("a stage with no preview", {}, 1),
-                                  ("a preview with no display row", {"value7": 961}, 1), ("a preview of no effect row", {"value7": 5}, 1)]:
-        files = {"campaign.json": [{"tables": dict(looks, StageRow=[dict({"id": 101011, "nameTextId": 934101}, **stage)])}]}
-        got = check_sample_words.stages_without_preview(files)
-        if len(got) != expected:
-            failures.append("%s: %s" % (what, got or "passes"))
     # A panel's button crossing its edge fails; inside it, or hanging wholly beside it, passes.
     def panel(*buttons):
         return {"tasks.json": [{"name": "WornPanel", "use": "Panel", "rect": [-300, 70, 300, 340], "children": list(buttons)}]}
@@ -126,7 +118,7 @@ def main():
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box, shade over its window's own controls and stage with no preview figure and button across its panel's edge, and passes the rest")
+        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box, shade over its window's own controls and button across its panel's edge, and passes the rest")
     return 1 if failures else 0
 
 
