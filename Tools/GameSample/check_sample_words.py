@@ -544,6 +544,33 @@ def shades_over_own_controls(files):
     return found
 
 
+def controls_across_panel_edges(files):
+    """A button or toggle of a panel that lies partly inside it and partly outside crosses the
+    panel's edge: half on the panel and half on what is beside it, it reads as drawn over the panel
+    by mistake (and may cover the panel's last line). A control wholly inside, or hanging wholly
+    outside (a tab beside its page), is placed on purpose."""
+    found = []
+    for file, doc in sorted(files.items()):
+        for node in walk(doc):
+            rect = node.get("rect")
+            if node.get("use") != "Panel" or not (isinstance(rect, list) and len(rect) == 4):
+                continue
+            half_w, half_h = rect[2] / 2, rect[3] / 2
+            for child in node.get("children", []) or []:
+                r = child.get("rect") if isinstance(child, dict) else None
+                if child is None or not isinstance(child, dict) or child.get("use") not in ("Button", "PanelButton", "Toggle") or \
+                        not (isinstance(r, list) and len(r) == 4):
+                    continue
+                left, right, bottom, top = r[0] - r[2] / 2, r[0] + r[2] / 2, r[1] - r[3] / 2, r[1] + r[3] / 2
+                on = left < half_w and right > -half_w and bottom < half_h and top > -half_h
+                # Two units of slack for a frame's rim.
+                off = left < -half_w - 2 or right > half_w + 2 or bottom < -half_h - 2 or top > half_h + 2
+                if on and off:
+                    found.append("%s: %s's %s %s crosses the edge of its panel %s" % (file, node.get("name"), child.get("use").lower(),
+                                                                                      child.get("name"), rect))
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
@@ -552,6 +579,7 @@ def failures(content, scenario, rules=None):
     found += lord_faults(files, rules)
     found += marks_over_icons(files)
     found += shades_over_own_controls(files)
+    found += controls_across_panel_edges(files)
     texts = {r["id"]: r.get("text", "") for r in tables(files, "TextRow") if "id" in r}
 
     for text, uses in SHARED_AMOUNT_TEXTS.items():

@@ -4,7 +4,8 @@ slot's role, a featured step's role, a role card and a reward that name a lord a
 as (or any role the game names after the player) each fail, and content that names only generals
 to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
 opens or uses up that the bag does not let a person use fails; a window's see-through box fails, and so
-does a see-through shade over the window's own controls."""
+does a see-through shade over the window's own controls;
+a button across its panel's edge fails."""
 
 import os
 import sys
@@ -105,10 +106,19 @@ def main():
         got = check_sample_words.shades_over_own_controls(files)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
+    # A panel's button crossing its edge fails; inside it, or hanging wholly beside it, passes.
+    def panel(*buttons):
+        return {"tasks.json": [{"name": "WornPanel", "use": "Panel", "rect": [-300, 70, 300, 340], "children": list(buttons)}]}
+    for what, rect, expected in [("a button across the bottom edge", [0, -160, 160, 44], 1), ("a button inside", [0, -135, 160, 44], 0),
+                                 ("a button across the side", [140, 0, 60, 40], 1), ("a tab hanging wholly above", [0, 190, 100, 40], 0),
+                                 ("a button on the rim", [0, -150, 160, 44], 0)]:
+        got = check_sample_words.controls_across_panel_edges(panel({"use": "Button", "name": "WearButton", "rect": rect}))
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     for failure in failures:
         print("FAILED: " + failure)
     if not failures:
-        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box and shade over its window's own controls, and passes the rest")
+        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box, shade over its window's own controls and button across its panel's edge, and passes the rest")
     return 1 if failures else 0
 
 

@@ -149,6 +149,26 @@ std::vector<Placed> Arrange(std::vector<ShownWindow> shown)
 
 namespace
 {
+// A box of the window set in front of its model is meant to hide it: a panel of the box at least
+// kSolidOpacity opaque (a tip's frame, 0.98) would let the figure show through as a ghost, and is
+// made opaque, its colour kept. Fainter shades dim what is behind them on purpose.
+void MakeBoxOpaque(const Ref<ZorvoEngine::Transform>& t)
+{
+    if (Ref<ZorvoEngine::UI::Image> image = t->GetComponent<ZorvoEngine::UI::Image>())
+    {
+        ZorvoEngine::Color color = image->get_color();
+        if (color.a >= kSolidOpacity && color.a < 1.0f)
+        {
+            color.a = 1.0f;
+            image->set_color(color);
+        }
+    }
+    const int32_t count = t->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (Ref<ZorvoEngine::Transform> child = t->GetChild(i))
+            MakeBoxOpaque(child);
+}
+
 // Whether the branch holds a model's place: an object standing in front of its window's plane.
 bool HoldsModel(const Ref<ZorvoEngine::Transform>& t)
 {
@@ -200,6 +220,7 @@ int32_t StandOverModels(const Ref<ZorvoEngine::GameObject>& windowRoot)
             {
                 at.z = -kModelRoom;
                 child->set_localPosition(at);
+                MakeBoxOpaque(child);
                 ++moved;
             }
         }
@@ -262,6 +283,42 @@ int32_t MakeSceneCoversOpaque(const Ref<ZorvoEngine::GameObject>& windowRoot, fl
         return true;
     });
     return made;
+}
+
+int32_t KeepScenePartsUnder(const std::vector<Ref<ZorvoEngine::GameObject>>& layerRoots, int32_t lowestWindow)
+{
+    if (lowestWindow < 0 || size_t(lowestWindow) >= layerRoots.size() || !layerRoots[size_t(lowestWindow)])
+        return 0;
+    Ref<ZorvoEngine::Transform> target = layerRoots[size_t(lowestWindow)]->get_transform();
+    int32_t moved = 0;
+    for (size_t layer = size_t(lowestWindow) + 1; layer < layerRoots.size(); ++layer)
+    {
+        if (!layerRoots[layer])
+            continue;
+        Ref<ZorvoEngine::Transform> root = layerRoots[layer]->get_transform();
+        std::vector<Ref<ZorvoEngine::Transform>> parts;
+        const int32_t count = root->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (Ref<ZorvoEngine::Transform> child = root->GetChild(i); child && !child->GetComponent<UIWindow>())
+                parts.push_back(child);
+        for (const Ref<ZorvoEngine::Transform>& part : parts)
+        {
+            // After the parts already there, before the first window.
+            int32_t at = 0;
+            const int32_t there = target->get_childCount();
+            while (at < there)
+            {
+                Ref<ZorvoEngine::Transform> child = target->GetChild(at);
+                if (child && child->GetComponent<UIWindow>())
+                    break;
+                ++at;
+            }
+            part->SetParent(target, false);
+            part->SetSiblingIndex(at);
+            ++moved;
+        }
+    }
+    return moved;
 }
 
 bool ShowSceneParts(const Ref<ZorvoEngine::Transform>& layerRoot, bool shown)

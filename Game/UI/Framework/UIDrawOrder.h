@@ -97,8 +97,9 @@ inline constexpr float kModelRoom = 240.0f;
 // the featured figure, the buttons of a panel that holds a figure among them) stand in front of those
 // models: each child of the window's root after the first that holds a model (an object standing in
 // front of the window's plane) is moved kModelRoom towards the camera, and so on down that branch,
-// each part after the one holding the model, to the model's own place. Once, as the window is set up.
-// The count moved.
+// each part after the one holding the model, to the model's own place; a panel of a part so moved
+// that is meant to hide what is behind it (kSolidOpacity and more) is made opaque, its colour kept,
+// so the model does not show through it. Once, as the window is set up. The count moved.
 int32_t StandOverModels(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // The scene's parts parked in the layers (the figures' name tags, their speech bubbles) stand for the
 // scene: a window that hides the scene hides them too, or they would show through it, or over it
@@ -117,6 +118,11 @@ inline constexpr float kSolidOpacity = 0.75f;
 // is meant to (kSolidOpacity and more) is made opaque, its colour kept. Once, as the window is set up.
 // The count made opaque.
 int32_t MakeSceneCoversOpaque(const System::Ref<ZorvoEngine::GameObject>& windowRoot, float screenArea);
+// The scene's parts stand beneath every window: a part parked in a layer above `lowestWindow` (the
+// lowest layer a window is shown on; a figure that speaks is raised to a higher layer, over the other
+// figures' names) is moved down to that layer, after the parts already there and before its windows,
+// so that it stays over the other figures' names and under every window. The count moved.
+int32_t KeepScenePartsUnder(const std::vector<System::Ref<ZorvoEngine::GameObject>>& layerRoots, int32_t lowestWindow);
 // The parts of one layer root that are no window shown or hidden (hidden by a zero scale, shown again
 // at the scale they had, so that what the scene itself shows and hides of them stays its own). True
 // when anything changed.

@@ -191,7 +191,14 @@ void UIManager::KeepScenePartsBehind()
     // are behind it (those of its own layer are drawn before its windows).
     int32_t covered = -1;
     const float area = kReferenceWidth * kReferenceHeight;
-    for (const DrawOrder::Placed& p : DrawingOrder())
+    const std::vector<DrawOrder::Placed> placed = DrawingOrder();
+    // No figure's name or speech stands over a window (the notices alone stand over the scene's parts).
+    int32_t lowest = -1;
+    for (const DrawOrder::Placed& p : placed)
+        if (StandingOf(p.id) != Standing::Notice && p.layer >= 0 && (lowest < 0 || p.layer < lowest))
+            lowest = p.layer;
+    DrawOrder::KeepScenePartsUnder(m_LayerRoots, lowest);
+    for (const DrawOrder::Placed& p : placed)
     {
         const Standing standing = StandingOf(p.id);
         if (standing != Standing::Window && standing != Standing::Cover)

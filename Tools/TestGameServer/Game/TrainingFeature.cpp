@@ -126,6 +126,22 @@ bool OnRenew(Request& r)
     return true;
 }
 
+// How far a band moves a stat: a [lowest, highest] pair rolled between (a fixed number moves it
+// by that much). False when the rule is neither.
+bool BandMove(const Json& rule, int64_t& low, int64_t& high)
+{
+    if (rule.is_number_integer())
+    {
+        low = high = rule.get<int64_t>();
+        return true;
+    }
+    if (!rule.is_array() || rule.size() != 2 || !rule[0].is_number_integer() || !rule[1].is_number_integer())
+        return false;
+    low = std::min(rule[0].get<int64_t>(), rule[1].get<int64_t>());
+    high = std::max(rule[0].get<int64_t>(), rule[1].get<int64_t>());
+    return true;
+}
+
 // Priced action 28: u8 role, u8 option slot (1-3).
 uint8_t UseTraining(Request& r, const PricedOffer& offer)
 {
@@ -149,10 +165,14 @@ uint8_t UseTraining(Request& r, const PricedOffer& offer)
         {
             const int64_t stat = GameContent::Int(pair, "first");
             const int64_t band = GameContent::Int(pair, "second");
-            if (stat < 1 || stat > 5 || band < 1 || band > 6 || !bands.is_array() || bands.size() < 6 || !bands[size_t(band - 1)].is_number_integer())
+            int64_t low = 0, high = 0;
+            if (stat < 1 || stat > 5 || band < 1 || band > 6 || !bands.is_array() || bands.size() < 6 ||
+                !BandMove(bands[size_t(band - 1)], low, high))
                 continue;
+            // The move lies in the band the window shows for it; the same play rolls the same.
+            const int64_t move = low + Roll(r, "training/" + std::to_string(index) + "/" + std::to_string(stat), used.value, high - low + 1);
             uint16_t& value = role->points[static_cast<size_t>(stat - 1)];
-            value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + bands[size_t(band - 1)].get<int64_t>(), 0, 0xFFFF));
+            value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + move, 0, 0xFFFF));
         }
     SetRole(r, index, *role, false);
     TellRoleStats(r, index, 3, *role);

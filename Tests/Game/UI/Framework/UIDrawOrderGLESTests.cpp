@@ -229,6 +229,49 @@ TEST_F(UIDrawOrderGLESTest, AWindowThatHidesTheSceneHidesItsNameTagsThroughIt)
     UITest::DestroyNow(below);
 }
 
+// A figure that speaks is raised to a higher layer (its name and speech, yellow) so that it stands
+// over the other figures' names (blue, on the lowest layer); a window (red) is shown on the layer
+// between, and a box on the raised layer. The raised name is drawn over the window until it is kept
+// under the lowest layer a window is shown on, where it still stands over the other names.
+TEST_F(UIDrawOrderGLESTest, AFiguresRaisedNameStaysUnderEveryWindowAndOverTheOtherNames)
+{
+    Ref<GameObject> low = UITest::MakeUIObject("LowLayer", canvas, Rect::Make(0, 0, kWidth, kHeight));
+    low->get_transform()->SetAsFirstSibling();
+    Ref<GameObject> high = UITest::MakeUIObject("HighLayer", canvas, Rect::Make(0, 0, kWidth, kHeight));
+    const std::vector<Ref<GameObject>> roots{low, layer, high};
+    Ref<GameObject> window = Window("Main", Rect::Make(0, 0, 32, kHeight), ZorvoEngine::Color{1, 0, 0, 1});
+    Ref<GameObject> other = Picture("OtherName", low, Rect::Make(24, 8, 16, 8), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> box = Picture("Box", high, Rect::Make(56, 24, 8, 8), ZorvoEngine::Color{0, 0, 1, 1});
+    box->AddComponent<OrderedWindow>();
+    Ref<GameObject> speaking = Picture("SpeakingName", high, Rect::Make(20, 10, 16, 8), ZorvoEngine::Color{1, 1, 0, 1});
+    using Game::Ui::DrawOrder::KeepScenePartsUnder;
+
+    DrawCamera();
+    EXPECT_EQ(Pixel(22, 12), kYellow) << "the fault: a figure's name over the window";
+    EXPECT_EQ(Pixel(34, 12), kYellow);
+
+    EXPECT_EQ(KeepScenePartsUnder(roots, -1), 0) << "no window shown";
+    EXPECT_EQ(KeepScenePartsUnder(roots, 1), 1);
+    EXPECT_EQ(speaking->get_transform()->get_parent().Get(), layer->get_transform().Get());
+    EXPECT_LT(speaking->get_transform()->GetSiblingIndex(), window->get_transform()->GetSiblingIndex());
+    EXPECT_EQ(box->get_transform()->get_parent().Get(), high->get_transform().Get()) << "a window keeps its layer";
+    EXPECT_EQ(other->get_transform()->get_parent().Get(), low->get_transform().Get()) << "a name below stays";
+    EXPECT_EQ(KeepScenePartsUnder(roots, 1), 0) << "once under, nothing moves";
+    DrawCamera();
+    EXPECT_EQ(Pixel(22, 12), kRed) << "the window over the raised name";
+    EXPECT_EQ(Pixel(34, 12), kYellow) << "the raised name still over the other one";
+    EXPECT_EQ(Pixel(38, 9), kBlue);
+
+    // A window shown on the lowest layer: the raised name goes down to it, after the names there.
+    EXPECT_EQ(KeepScenePartsUnder(roots, 0), 1);
+    EXPECT_EQ(speaking->get_transform()->get_parent().Get(), low->get_transform().Get());
+    EXPECT_GT(speaking->get_transform()->GetSiblingIndex(), other->get_transform()->GetSiblingIndex());
+    DrawCamera();
+    EXPECT_EQ(Pixel(34, 12), kYellow);
+    UITest::DestroyNow(high);
+    UITest::DestroyNow(low);
+}
+
 // A model larger than the part of its window that holds it (16 x 16 in the middle of the screen)
 // spills over the window's parts around it until it is fitted: then it lies inside that part, whole.
 TEST_F(UIDrawOrderGLESTest, AWindowsModelStaysInsideThePartThatHoldsIt)
@@ -336,6 +379,27 @@ TEST_F(UIDrawOrderGLESTest, AWindowsOwnPanelOverItsFigureHidesIt)
     EXPECT_EQ(Pixel(36, 16), kRed) << "the tip panel hides the figure where it covers it";
     EXPECT_EQ(Pixel(50, 4), kRed);
     EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 0) << "once in front nothing moves";
+}
+
+// A tip over the window's figure (the draw window's tip before the results): its shade (black, 0.55)
+// dims the figure on purpose, its frame (red, 0.96) is meant to hide it and lets none of it through
+// once it stands in front.
+TEST_F(UIDrawOrderGLESTest, ATipsFrameInFrontOfItsWindowsFigureLetsNoneOfItThrough)
+{
+    Ref<GameObject> window = Window("Window", Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 1, 1});
+    Ref<GameObject> main = UITest::MakeUIObject("Main", window, Rect::Make(0, 0, kWidth, kHeight));
+    Model(main, 32, 16, 8);
+    Ref<GameObject> shade = Picture("TipPanel", window, Rect::Make(0, 0, kWidth, kHeight), ZorvoEngine::Color{0, 0, 0, 0.55f});
+    Ref<GameObject> frame = Picture("TipFrame", shade, Rect::Make(32, 0, 32, kHeight), ZorvoEngine::Color{1, 0, 0, 0.96f});
+
+    EXPECT_EQ(Game::Ui::DrawOrder::StandOverModels(window), 1);
+    DrawCamera();
+    EXPECT_EQ(Pixel(36, 16), kRed) << "the frame hides the figure wholly";
+    EXPECT_EQ(Pixel(50, 4), kRed);
+    EXPECT_NE(Pixel(28, 16), kGreen) << "the shade dims the figure beside the frame";
+    EXPECT_NE(Pixel(28, 16), Pixel(4, 4)) << "the figure still shows under the shade";
+    EXPECT_FLOAT_EQ(shade->GetComponent<ZorvoEngine::UI::Image>()->get_color().a, 0.55f) << "a shade stays a shade";
+    EXPECT_FLOAT_EQ(frame->GetComponent<ZorvoEngine::UI::Image>()->get_color().r, 1.0f) << "its colour kept";
 }
 
 // A figure in a panel among that panel's buttons (the activities window's bandit between its list and
