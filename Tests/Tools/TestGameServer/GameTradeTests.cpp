@@ -399,15 +399,25 @@ TEST_F(GameTrade, ATrainingMovesTheRolesStatsByItsOptionsBandsAndTheRenewalsAndB
     EXPECT_EQ(c->Ask(4, 31, {})[0].payload, ByteWriter().U16(5).U16(7).U16(9).Data());
     EXPECT_EQ(c->Ask(3, 30, ByteWriter().U8(3).U8(28).U16(0).U8(29).U16(0).U8(4).U16(0))[0].payload,
               Offers({Record(28, 3, 500), Record(29, 1, 50), Record(4, 1, 100)}));
-    // Zhang Fei (role 2: 12, 10, 9, 8, 6) trained with the first option: stat 1 a big rise (+4),
-    // stat 2 a medium one (+3), stat 5 a medium fall (-2).
+    // Zhang Fei (role 2: 12, 10, 9, 8, 6) trained with the first option: stat 1 a big rise, stat 2
+    // a medium one, stat 5 a medium fall, each by an amount of the range the window shows for its
+    // band (8 to 10, 4 to 6, -6 to -4); the others stay.
     const std::vector<Frame> trained = c->Ask(3, 31, Use(28, 0, Bytes{2, 1}), 3, 31);
     ASSERT_EQ(Pairs(trained), "4,101 4,3 4,106 3,31");
     EXPECT_EQ(trained[0].payload, ByteWriter().U8(13).U32(49500).Data());
-    EXPECT_EQ(trained[1].payload, ByteWriter().U8(3).U8(2).U16(16).U16(13).U16(9).U16(8).U16(4).Data());
+    const auto points = Role(1, 2).points;
+    EXPECT_GE(points[0], 12 + 8);
+    EXPECT_LE(points[0], 12 + 10);
+    EXPECT_GE(points[1], 10 + 4);
+    EXPECT_LE(points[1], 10 + 6);
+    EXPECT_EQ(points[2], 9);
+    EXPECT_EQ(points[3], 8);
+    EXPECT_GE(points[4], 6 - 6);
+    EXPECT_LE(points[4], 6 - 4);
+    EXPECT_EQ(trained[1].payload,
+              ByteWriter().U8(3).U8(2).U16(points[0]).U16(points[1]).U16(points[2]).U16(points[3]).U16(points[4]).Data());
     EXPECT_EQ(trained[2].payload, Counter106(29, 1, 15));
     EXPECT_EQ(trained[3].payload, Used(28, 3, 500));
-    EXPECT_EQ(Role(1, 2).points[0], 16);
     EXPECT_EQ(c->Ask(3, 31, Use(28, 0, Bytes{2, 4}))[0].payload, Bytes{10}) << "no fourth option";
 
     // Two free renewals: the options move on, the last free one's date told (an hour back after
@@ -444,7 +454,8 @@ TEST_F(GameTrade, ATrainingMovesTheRolesStatsByItsOptionsBandsAndTheRenewalsAndB
     Restart();
     auto again = Connect();
     Again(*again, 7);
-    EXPECT_EQ(Role(1, 2).points[0], 16 + 2) << "the second training's option (Zhuge Liang's) a small rise";
+    EXPECT_GE(Role(1, 2).points[0], points[0] + 1) << "the second training's option (Zhuge Liang's) a small rise";
+    EXPECT_LE(Role(1, 2).points[0], points[0] + 3) << "the second training's option (Zhuge Liang's) a small rise";
     EXPECT_EQ(again->Ask(4, 31, {})[0].payload, ByteWriter().U16(7).U16(9).U16(5).Data()) << "the options as last renewed";
 }
 

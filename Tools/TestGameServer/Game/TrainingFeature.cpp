@@ -1,8 +1,9 @@
 // The stat training of window 25. Three training options are offered at a time (Win27Row of
 // tables.json: a general and three stats, each moved by a band 1-6 from a big fall to a big rise);
 // a training (priced action 28, its price in the rules) moves the trained role's five stat values
-// by the chosen option's bands, as the rules' "training/bands" say, and uses one of the day's
-// trainings (counter 29). Once the day's are used, one more is bought with priced action 4 (counter
+// by the chosen option's bands, each by an amount of its band's range in the rules' "training/bands"
+// (the range the window shows for the band; a plain number moves by that much), and uses one of the
+// day's trainings (counter 29). Once the day's are used, one more is bought with priced action 4 (counter
 // 23 counts the day's purchases). The options are renewed (4,30) for free twice in a two-hour cycle
 // (the last free renewal's date is id 3 of 4,130), with a renewal item (6556) or for the price of
 // priced action 29; each renewal offers the next options of the table.
@@ -11,6 +12,7 @@
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tools::Game
 {
@@ -27,6 +29,22 @@ constexpr int kBoughtCounter = 23;
 constexpr uint8_t kFreeDate = 3;
 constexpr uint16_t kRenewalItem = 6556;
 constexpr double kHour = 1.0 / 24.0;
+
+// How far a band moves a stat: an amount of the band's range [least, most], rolled from the stat's
+// value (a plain number, that much); nothing for a band the rules do not give.
+std::optional<int64_t> BandMove(Request& r, const Json& bands, int64_t band, int64_t stat, uint16_t value)
+{
+    if (!bands.is_array() || band < 1 || static_cast<size_t>(band) > bands.size())
+        return std::nullopt;
+    const Json& entry = bands[size_t(band - 1)];
+    if (entry.is_number_integer())
+        return entry.get<int64_t>();
+    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number_integer() || !entry[1].is_number_integer())
+        return std::nullopt;
+    const int64_t least = std::min(entry[0].get<int64_t>(), entry[1].get<int64_t>());
+    const int64_t most = std::max(entry[0].get<int64_t>(), entry[1].get<int64_t>());
+    return least + Roll(r, "training." + std::to_string(stat), value, most - least + 1);
+}
 
 int64_t DayLimit(Request& r) { return RuleIn(r.Content(), "training/perDay", 15, 1, 255); }
 int64_t BoughtLimit(Request& r) { return RuleIn(r.Content(), "training/boughtPerDay", 5, 0, 255); }
@@ -149,10 +167,12 @@ uint8_t UseTraining(Request& r, const PricedOffer& offer)
         {
             const int64_t stat = GameContent::Int(pair, "first");
             const int64_t band = GameContent::Int(pair, "second");
-            if (stat < 1 || stat > 5 || band < 1 || band > 6 || !bands.is_array() || bands.size() < 6 || !bands[size_t(band - 1)].is_number_integer())
+            if (stat < 1 || stat > 5 || band < 1 || band > 6)
                 continue;
             uint16_t& value = role->points[static_cast<size_t>(stat - 1)];
-            value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + bands[size_t(band - 1)].get<int64_t>(), 0, 0xFFFF));
+            const std::optional<int64_t> move = BandMove(r, bands, band, stat, value);
+            if (move)
+                value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + *move, 0, 0xFFFF));
         }
     SetRole(r, index, *role, false);
     TellRoleStats(r, index, 3, *role);
