@@ -419,6 +419,20 @@ TEST_F(GameTrade, ATrainingMovesTheRolesStatsByItsOptionsBandsAndTheRenewalsAndB
     EXPECT_EQ(trained[2].payload, Counter106(29, 1, 15));
     EXPECT_EQ(trained[3].payload, Used(28, 3, 500));
     EXPECT_EQ(c->Ask(3, 31, Use(28, 0, Bytes{2, 4}))[0].payload, Bytes{10}) << "no fourth option";
+    // A rise stops at the most the window shows for the stat (Zhang Fei's attack at most 180).
+    With(1, [](Request& r) {
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->points[0] = 175;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+    });
+    c->Ask(3, 31, Use(28, 0, Bytes{2, 1}), 3, 31);
+    EXPECT_EQ(Role(1, 2).points[0], 180);
+    With(1, [&](Request& r) {
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->points = points;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+        Tools::Game::SetCounter(r, 29, Tools::Game::Counter{1, 15}, false);
+    });
 
     // Two free renewals: the options move on, the last free one's date told (an hour back after
     // the first, now after the second); a third has neither a free renewal nor an item.

@@ -2,8 +2,9 @@
 // tables.json: a general and three stats, each moved by a band 1-6 from a big fall to a big rise);
 // a training (priced action 28, its price in the rules) moves the trained role's five stat values
 // by the chosen option's bands, each by an amount of its band's range in the rules' "training/bands"
-// (the range the window shows for the band; a plain number moves by that much), and uses one of the
-// day's trainings (counter 29). Once the day's are used, one more is bought with priced action 4 (counter
+// (the range the window shows for the band; a plain number moves by that much) and no higher than
+// the most the window shows for the stat (the role row's attrs3), and uses one of the day's
+// trainings (counter 29). Once the day's are used, one more is bought with priced action 4 (counter
 // 23 counts the day's purchases). The options are renewed (4,30) for free twice in a two-hour cycle
 // (the last free renewal's date is id 3 of 4,130), with a renewal item (6556) or for the price of
 // priced action 29; each renewal offers the next options of the table.
@@ -162,6 +163,9 @@ uint8_t UseTraining(Request& r, const PricedOffer& offer)
     if (!PayOffer(r, offer))
         return PricedResult::kShort;
     const Json& bands = r.Content().Rule("training/bands");
+    // A stat goes no higher than the most the window shows for it (the role row's attrs3).
+    const Json* roleRow = r.Content().Row("RoleRow", role->roleId);
+    const Json* caps = roleRow && roleRow->contains("attrs3") && (*roleRow)["attrs3"].is_object() ? &(*roleRow)["attrs3"] : nullptr;
     if (option->contains("pairs") && (*option)["pairs"].is_array())
         for (const Json& pair : (*option)["pairs"])
         {
@@ -171,8 +175,9 @@ uint8_t UseTraining(Request& r, const PricedOffer& offer)
                 continue;
             uint16_t& value = role->points[static_cast<size_t>(stat - 1)];
             const std::optional<int64_t> move = BandMove(r, bands, band, stat, value);
+            const int64_t most = caps ? GameContent::Int(*caps, ("attr" + std::to_string(stat)).c_str(), 0xFFFF) : 0xFFFF;
             if (move)
-                value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + *move, 0, 0xFFFF));
+                value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + *move, 0, std::clamp<int64_t>(most, 0, 0xFFFF)));
         }
     SetRole(r, index, *role, false);
     TellRoleStats(r, index, 3, *role);
