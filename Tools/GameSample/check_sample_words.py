@@ -367,6 +367,15 @@ def lord_faults(files, rules):
         first = parts[0] if parts and isinstance(parts[0], dict) else {}
         if (row.get("kind") == 154 or (row.get("kind") == 116 and first.get("attr") == 1)) and first.get("value") in lords:
             found.append("item %s is a card of role %s, a lord a new role is made as" % (row.get("id"), first.get("value")))
+    # The role window names a role's category from its row, the lord's too: a lord's row is of the
+    # path it is made for (Valour, Wisdom, Virtue: categories 1 to 3), as the player's category is.
+    rows = {r.get("id"): r for r in tables(files, "RoleRow")}
+    for group in rules.get("newPlayer", {}).get("lords", []):
+        for path, lord in enumerate(group):
+            row = rows.get(lord)
+            if row is not None and row.get("category") != path + 1:
+                found.append("RoleRow %s, the lord of path %d, is of category %s: the role window names it as "
+                             "another path's" % (lord, path + 1, row.get("category")))
     sources = [(name, data) for name, data in sorted(files.items())] + [("game-mode.json", rules)]
     for name, data in sources:
         for node in walk(data):
@@ -374,6 +383,14 @@ def lord_faults(files, rules):
             if general and "amount" in node and node.get("amount") in lords:
                 found.append("%s: a reward gives role %s, a lord a new role is made as" % (name, node.get("amount")))
     return found
+
+
+def stage_faults(files):
+    """A stage whose window has no figure to show: its look (value7) names no EffectRow, and the
+    stage window's model box stays empty (its card's picture too, for a stage of kind 2 or 3)."""
+    looks = {r.get("id") for r in tables(files, "EffectRow")}
+    return ["StageRow %s names no look (value7 %s is no EffectRow): its window shows an empty model box"
+            % (row.get("id"), row.get("value7")) for row in tables(files, "StageRow") if row.get("value7") not in looks]
 
 
 # A chosen cell's mark: drawn over the cell's icon, a see-through one shows the icon in another
@@ -577,6 +594,7 @@ def failures(content, scenario, rules=None):
     if rules is None:
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
+    found += stage_faults(files)
     found += marks_over_icons(files)
     found += shades_over_own_controls(files)
     found += controls_across_panel_edges(files)

@@ -4,8 +4,8 @@ slot's role, a featured step's role, a role card and a reward that name a lord a
 as (or any role the game names after the player) each fail, and content that names only generals
 to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
 opens or uses up that the bag does not let a person use fails; a window's see-through box fails, and so
-does a see-through shade over the window's own controls;
-a button across its panel's edge fails."""
+does a see-through shade over the window's own controls; a button across its panel's edge fails; a
+lord's row of another path's category fails, and so does a stage whose look names no EffectRow."""
 
 import os
 import sys
@@ -45,6 +45,23 @@ def main():
             failures.append("%s: %s" % (what, got or "passes"))
     if check_sample_words.lord_faults(content(), {}) == []:
         failures.append("rules without lords pass")
+    # A lord's row of another path's category fails; each of its own passes.
+    def lords(*categories):
+        return {"tables.json": [{"tables": {"RoleRow": [{"id": 1 + i, "category": c} for i, c in enumerate(categories)]}}]}
+    for what, files, expected in [("the lords of their paths", lords(1, 2, 3, 1, 2, 3), 0),
+                                  ("a Wisdom lord of Valour's category", lords(1, 2, 3, 1, 1, 3), 1)]:
+        got = check_sample_words.lord_faults(files, RULES)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    # A stage whose look names no EffectRow fails; one naming a look passes.
+    def stages(*looks):
+        return {"battle.json": [{"tables": {"EffectRow": [{"id": 960}]}}],
+                "campaign.json": [{"tables": {"StageRow": [{"id": 101011 + 10 * i, "value7": v} for i, v in enumerate(looks)]}}]}
+    for what, files, expected in [("a stage with its look", stages(960), 0), ("a stage without a look", stages(960, None), 1),
+                                  ("a stage's look that is no EffectRow", stages(961), 1)]:
+        got = check_sample_words.stage_faults(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     # A chosen cell's see-through light over its icon fails; under it, or a lock over it, passes.
     def cell(*children):
         return {"bag.json": [{"templates": {"Cell": {"node": {"name": "Button", "children": list(children)}}}}]}

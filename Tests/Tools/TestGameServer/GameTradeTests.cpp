@@ -400,25 +400,39 @@ TEST_F(GameTrade, ATrainingMovesTheRolesStatsByItsOptionsBandsAndTheRenewalsAndB
     EXPECT_EQ(c->Ask(3, 30, ByteWriter().U8(3).U8(28).U16(0).U8(29).U16(0).U8(4).U16(0))[0].payload,
               Offers({Record(28, 3, 500), Record(29, 1, 50), Record(4, 1, 100)}));
     // Zhang Fei (role 2: 12, 10, 9, 8, 6) trained with the first option: stat 1 a big rise, stat 2
-    // a medium one, stat 5 a medium fall, each by as much as the window shows for its band (a big
-    // one 8 to 10, a medium one 4 to 6).
+    // a medium one, stat 5 a medium fall, each by an amount of the range the window shows for its
+    // band (8 to 10, 4 to 6, -6 to -4); the others stay.
     const std::vector<Frame> trained = c->Ask(3, 31, Use(28, 0, Bytes{2, 1}), 3, 31);
     ASSERT_EQ(Pairs(trained), "4,101 4,3 4,106 3,31");
     EXPECT_EQ(trained[0].payload, ByteWriter().U8(13).U32(49500).Data());
-    ASSERT_EQ(trained[1].payload.size(), 12u);
-    const auto stat = [&](size_t i) { return int(trained[1].payload[2 + 2 * i]) | int(trained[1].payload[3 + 2 * i]) << 8; };
-    EXPECT_EQ(trained[1].payload[0], 3);
-    EXPECT_EQ(trained[1].payload[1], 2);
-    const int firstAttack = stat(0);
-    EXPECT_TRUE(firstAttack >= 12 + 8 && firstAttack <= 12 + 10) << firstAttack;
-    EXPECT_TRUE(stat(1) >= 10 + 4 && stat(1) <= 10 + 6) << stat(1);
-    EXPECT_EQ(stat(2), 9);
-    EXPECT_EQ(stat(3), 8);
-    EXPECT_TRUE(stat(4) >= 0 && stat(4) <= 6 - 4) << stat(4);
+    const auto points = Role(1, 2).points;
+    EXPECT_GE(points[0], 12 + 8);
+    EXPECT_LE(points[0], 12 + 10);
+    EXPECT_GE(points[1], 10 + 4);
+    EXPECT_LE(points[1], 10 + 6);
+    EXPECT_EQ(points[2], 9);
+    EXPECT_EQ(points[3], 8);
+    EXPECT_GE(points[4], 6 - 6);
+    EXPECT_LE(points[4], 6 - 4);
+    EXPECT_EQ(trained[1].payload,
+              ByteWriter().U8(3).U8(2).U16(points[0]).U16(points[1]).U16(points[2]).U16(points[3]).U16(points[4]).Data());
     EXPECT_EQ(trained[2].payload, Counter106(29, 1, 15));
     EXPECT_EQ(trained[3].payload, Used(28, 3, 500));
-    EXPECT_EQ(Role(1, 2).points[0], firstAttack);
     EXPECT_EQ(c->Ask(3, 31, Use(28, 0, Bytes{2, 4}))[0].payload, Bytes{10}) << "no fourth option";
+    // A rise stops at the most the window shows for the stat (Zhang Fei's attack at most 180).
+    With(1, [](Request& r) {
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->points[0] = 175;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+    });
+    c->Ask(3, 31, Use(28, 0, Bytes{2, 1}), 3, 31);
+    EXPECT_EQ(Role(1, 2).points[0], 180);
+    With(1, [&](Request& r) {
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->points = points;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+        Tools::Game::SetCounter(r, 29, Tools::Game::Counter{1, 15}, false);
+    });
 
     // Two free renewals: the options move on, the last free one's date told (an hour back after
     // the first, now after the second); a third has neither a free renewal nor an item.
@@ -454,9 +468,8 @@ TEST_F(GameTrade, ATrainingMovesTheRolesStatsByItsOptionsBandsAndTheRenewalsAndB
     Restart();
     auto again = Connect();
     Again(*again, 7);
-    const int secondAttack = Role(1, 2).points[0];
-    EXPECT_TRUE(secondAttack >= firstAttack + 1 && secondAttack <= firstAttack + 3)
-        << "the second training's option (Zhuge Liang's) a small rise: " << secondAttack;
+    EXPECT_GE(Role(1, 2).points[0], points[0] + 1) << "the second training's option (Zhuge Liang's) a small rise";
+    EXPECT_LE(Role(1, 2).points[0], points[0] + 3) << "the second training's option (Zhuge Liang's) a small rise";
     EXPECT_EQ(again->Ask(4, 31, {})[0].payload, ByteWriter().U16(7).U16(9).U16(5).Data()) << "the options as last renewed";
 }
 

@@ -71,12 +71,13 @@ int64_t PointsSpent(Request& r, const Bytes& pages)
     return spent;
 }
 
-// The lord's class: the talent nodes of other classes are not the lord's.
+// The lord's class, the class byte of his role row (value4, as the talent window reads it, not the
+// category its header names): the talent nodes of other classes are not the lord's.
 int64_t LordClass(Request& r)
 {
     const auto lord = Role(r, 0);
     const Json* row = lord ? r.Content().Row("RoleRow", lord->roleId) : nullptr;
-    return row ? GameContent::Int(*row, "category") : 0;
+    return row ? GameContent::Int(*row, "value4") : 0;
 }
 
 // (4,60), no payload: the lord's talent points.

@@ -1,7 +1,9 @@
 // The stat training of window 25. Three training options are offered at a time (Win27Row of
 // tables.json: a general and three stats, each moved by a band 1-6 from a big fall to a big rise);
 // a training (priced action 28, its price in the rules) moves the trained role's five stat values
-// by the chosen option's bands, as the rules' "training/bands" say, and uses one of the day's
+// by the chosen option's bands, each by an amount of its band's range in the rules' "training/bands"
+// (the range the window shows for the band; a plain number moves by that much) and no higher than
+// the most the window shows for the stat (the role row's attrs3), and uses one of the day's
 // trainings (counter 29). Once the day's are used, one more is bought with priced action 4 (counter
 // 23 counts the day's purchases). The options are renewed (4,30) for free twice in a two-hour cycle
 // (the last free renewal's date is id 3 of 4,130), with a renewal item (6556) or for the price of
@@ -11,6 +13,7 @@
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tools::Game
 {
@@ -27,6 +30,22 @@ constexpr int kBoughtCounter = 23;
 constexpr uint8_t kFreeDate = 3;
 constexpr uint16_t kRenewalItem = 6556;
 constexpr double kHour = 1.0 / 24.0;
+
+// How far a band moves a stat: an amount of the band's range [least, most], rolled from the stat's
+// value (a plain number, that much); nothing for a band the rules do not give.
+std::optional<int64_t> BandMove(Request& r, const Json& bands, int64_t band, int64_t stat, uint16_t value)
+{
+    if (!bands.is_array() || band < 1 || static_cast<size_t>(band) > bands.size())
+        return std::nullopt;
+    const Json& entry = bands[size_t(band - 1)];
+    if (entry.is_number_integer())
+        return entry.get<int64_t>();
+    if (!entry.is_array() || entry.size() != 2 || !entry[0].is_number_integer() || !entry[1].is_number_integer())
+        return std::nullopt;
+    const int64_t least = std::min(entry[0].get<int64_t>(), entry[1].get<int64_t>());
+    const int64_t most = std::max(entry[0].get<int64_t>(), entry[1].get<int64_t>());
+    return least + Roll(r, "training." + std::to_string(stat), value, most - least + 1);
+}
 
 int64_t DayLimit(Request& r) { return RuleIn(r.Content(), "training/perDay", 15, 1, 255); }
 int64_t BoughtLimit(Request& r) { return RuleIn(r.Content(), "training/boughtPerDay", 5, 0, 255); }
@@ -126,22 +145,6 @@ bool OnRenew(Request& r)
     return true;
 }
 
-// How far a band moves a stat: a [lowest, highest] pair rolled between (a fixed number moves it
-// by that much). False when the rule is neither.
-bool BandMove(const Json& rule, int64_t& low, int64_t& high)
-{
-    if (rule.is_number_integer())
-    {
-        low = high = rule.get<int64_t>();
-        return true;
-    }
-    if (!rule.is_array() || rule.size() != 2 || !rule[0].is_number_integer() || !rule[1].is_number_integer())
-        return false;
-    low = std::min(rule[0].get<int64_t>(), rule[1].get<int64_t>());
-    high = std::max(rule[0].get<int64_t>(), rule[1].get<int64_t>());
-    return true;
-}
-
 // Priced action 28: u8 role, u8 option slot (1-3).
 uint8_t UseTraining(Request& r, const PricedOffer& offer)
 {
@@ -160,19 +163,21 @@ uint8_t UseTraining(Request& r, const PricedOffer& offer)
     if (!PayOffer(r, offer))
         return PricedResult::kShort;
     const Json& bands = r.Content().Rule("training/bands");
+    // A stat goes no higher than the most the window shows for it (the role row's attrs3).
+    const Json* roleRow = r.Content().Row("RoleRow", role->roleId);
+    const Json* caps = roleRow && roleRow->contains("attrs3") && (*roleRow)["attrs3"].is_object() ? &(*roleRow)["attrs3"] : nullptr;
     if (option->contains("pairs") && (*option)["pairs"].is_array())
         for (const Json& pair : (*option)["pairs"])
         {
             const int64_t stat = GameContent::Int(pair, "first");
             const int64_t band = GameContent::Int(pair, "second");
-            int64_t low = 0, high = 0;
-            if (stat < 1 || stat > 5 || band < 1 || band > 6 || !bands.is_array() || bands.size() < 6 ||
-                !BandMove(bands[size_t(band - 1)], low, high))
+            if (stat < 1 || stat > 5 || band < 1 || band > 6)
                 continue;
-            // The move lies in the band the window shows for it; the same play rolls the same.
-            const int64_t move = low + Roll(r, "training/" + std::to_string(index) + "/" + std::to_string(stat), used.value, high - low + 1);
             uint16_t& value = role->points[static_cast<size_t>(stat - 1)];
-            value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + move, 0, 0xFFFF));
+            const std::optional<int64_t> move = BandMove(r, bands, band, stat, value);
+            const int64_t most = caps ? GameContent::Int(*caps, ("attr" + std::to_string(stat)).c_str(), 0xFFFF) : 0xFFFF;
+            if (move)
+                value = static_cast<uint16_t>(std::clamp<int64_t>(int64_t{value} + *move, 0, std::clamp<int64_t>(most, 0, 0xFFFF)));
         }
     SetRole(r, index, *role, false);
     TellRoleStats(r, index, 3, *role);
