@@ -172,6 +172,16 @@ std::string ModelOverParts(const ShownModel& model, const std::vector<DrawnPart>
         const double h = std::min(p.bottom, m.bottom) - std::max(p.top, m.top);
         if (w <= kSlack || h <= kSlack)
             continue;
+        // Hidden first by an opaque panel drawn over it that holds the model (a box over a list, its
+        // figure standing in it): no part of it shows for the model to cover.
+        const double l = std::max(p.left, m.left), t = std::max(p.top, m.top), r = std::min(p.right, m.right), b = std::min(p.bottom, m.bottom);
+        const bool hidden = std::any_of(parts.begin(), parts.end(), [&](const DrawnPart& box) {
+            return box.holdsModel && box.panel && box.alpha >= Game::Ui::DrawOrder::kSolidOpacity && box.order > p.order &&
+                   !(p.order >= box.order && p.order < box.end) && box.depth <= p.depth + kSlack && box.left <= l + kSlack &&
+                   box.top <= t + kSlack && box.right >= r - kSlack && box.bottom >= b - kSlack;
+        });
+        if (hidden)
+            continue;
         return "drawn under: " + p.name + (p.list ? ", a list" : ", a control") + " of window " + std::to_string(model.window) +
                ", is drawn under the window's model " + model.name + " (" + std::to_string(int(std::lround(w))) + " x " +
                std::to_string(int(std::lround(h))) + " px of it covered)";

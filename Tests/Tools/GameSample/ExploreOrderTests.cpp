@@ -332,6 +332,24 @@ TEST(ExploreOrder, AWindowsModelIsDrawnOverNoPartOfItsWindowBehindIt)
     DrawnPart label = part("48/Title", 320, 330, 392, 492, 0);
     label.control = false;
     EXPECT_EQ(ModelOverParts(bandit, {label}), "") << "a text under the figure is no control";
+    // A box opened over the list, the figure standing in it: the box hides the list first.
+    DrawnPart box = part("48/DetailPopup", 60, 200, 960, 680, 0);
+    box.control = false;
+    box.panel = true;
+    box.holdsModel = true;
+    list.order = 1;
+    box.order = 2, box.end = 4;
+    EXPECT_EQ(ModelOverParts(bandit, {list, box}), "") << "a list under the opaque box that holds the figure";
+    // Planted: a box left see-through, one drawn before the list, and one that leaves the list's edge.
+    DrawnPart faint = box;
+    faint.alpha = 0.5f;
+    DrawnPart before = box;
+    before.order = 0, before.end = 1;
+    DrawnPart narrow = box;
+    narrow.left = 325;
+    for (const DrawnPart& b : {faint, before, narrow})
+        EXPECT_EQ(ModelOverParts(bandit, {list, b}),
+                  "drawn under: 48/ActivityScroll, a list of window 48, is drawn under the window's model DisplayAnchor (10 x 162 px of it covered)");
 }
 
 // A window that hides the scene by a solid panel left a little see-through lets the scene's figures
