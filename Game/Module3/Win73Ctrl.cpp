@@ -12,6 +12,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
@@ -187,9 +188,19 @@ void Win73Ctrl::SendTickets(uint16_t count)
 
 void Win73Ctrl::UseKindTickets()
 {
-    const int32_t tickets = GameUtil::CountItem(static_cast<uint16_t>(kTicketBase + GetCurrentKind()));
+    const uint16_t ticket = static_cast<uint16_t>(kTicketBase + GetCurrentKind());
+    const int32_t tickets = GameUtil::CountItem(ticket);
+    // Use, drawn off, still takes its tap to say why nothing is used.
     if (tickets <= 0)
+    {
+        NoticeText(kNoTicketText, GameUtil::GetItemName(ticket));
         return;
+    }
+    if (GetKindLevelEntry(GetCurrentKind()).count >= kTopLevel)
+    {
+        NoticeText(kTopLevelText);
+        return;
+    }
     if (tickets == 1)
     {
         SendTickets(1);

@@ -24,6 +24,9 @@ public:
     static constexpr uint16_t kToken = 6451;
     static constexpr uint16_t kTicketBase = 6330;
     static constexpr uint8_t kTopLevel = 10;
+    // Ticket use that cannot be: none of the pool's ticket held (its name), the pool at its top level.
+    static constexpr int32_t kNoTicketText = 210691;
+    static constexpr int32_t kTopLevelText = 210692;
     static constexpr int32_t kGradeRowCount = 20;
 
     // A draw request is on its way. Alias: waitingFlag.

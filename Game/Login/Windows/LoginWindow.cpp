@@ -243,6 +243,11 @@ void LoginWindow::FillFromRemembered()
     SetText(lastAccountText, account);
     SetInput(accountInput, account);
     SetInput(passwordInput, player->GetAccountText());
+    ShowHistoryLabel(account);
+}
+
+void LoginWindow::ShowHistoryLabel(const Ref<String>& account)
+{
     if (String::IsNullOrEmpty(account) || IsDead(historyList.Get()))
         return;
     // The list's first item is its label: it shows the remembered account.
@@ -252,6 +257,20 @@ void LoginWindow::FillFromRemembered()
     (*choices)[0]->set_label(account);
     if (!IsDead(historyList->get_captionLabel().Get()))
         historyList->get_captionLabel()->set_text(account);
+}
+
+void LoginWindow::FillFormFromHistoryLabel()
+{
+    // The account login opens its form on the account the history list's label shows, so that the
+    // form and the list agree before anything is picked (picking the label's own row changes
+    // nothing). A form opened to mend a refused login keeps what the refusal left.
+    PlayerData* player = PlayerData::Instance();
+    const Ref<String> account = player->GetAccountName();
+    if (String::IsNullOrEmpty(account))
+        return;
+    SetInput(accountInput, account);
+    SetInput(passwordInput, player->GetAccountText());
+    ShowHistoryLabel(account);
 }
 
 void LoginWindow::FillStartPage()
@@ -273,18 +292,27 @@ void LoginWindow::FillHistory()
     Ref<ZorvoEngine::UI::DropdownOptions> choices = historyList->get_choices();
     const Ref<SettingsStore::AccountList>& accounts = SettingsStore::Instance()->GetAccounts();
     const int32_t count = accounts.Get() ? accounts->get_Count() : 0;
-    while (choices->get_Count() < count + 1)
+    // The first item is the label, the remembered account: the items after it are the other
+    // accounts, each once, so that the open list does not offer the remembered one twice.
+    const Ref<String> remembered = PlayerData::Instance()->GetAccountName();
+    if (choices->get_Count() == 0)
         choices->Add(System::New<ZorvoEngine::UI::DropdownOption>(String::Empty()));
+    int32_t next = 1;
     bool any = false;
     for (int32_t i = 0; i < count; ++i)
     {
         const Ref<AccountEntry> entry = (*accounts)[i];
-        if (entry.Get() && entry->HasAccountName())
-        {
-            (*choices)[i + 1]->set_label(entry->AccountName);
-            any = true;
-        }
+        if (!entry.Get() || !entry->HasAccountName())
+            continue;
+        any = true;
+        if (!String::IsNullOrEmpty(remembered) && String::Equals(entry->AccountName, remembered))
+            continue;
+        if (choices->get_Count() <= next)
+            choices->Add(System::New<ZorvoEngine::UI::DropdownOption>(String::Empty()));
+        (*choices)[next++]->set_label(entry->AccountName);
     }
+    while (choices->get_Count() > next)
+        choices->RemoveAt(choices->get_Count() - 1);
     // A device that remembers no account has nothing to pick: the list would open on its blank label.
     historyList->get_gameObject()->SetActive(any);
 }
@@ -303,6 +331,7 @@ void LoginWindow::OnHistoryPick()
         PlayerData::Instance()->ReloadAccountEntry();
     }
     FillFromRemembered();
+    FillHistory();
     historyList->set_selectedIndex(0);
     picking = false;
 }
@@ -514,6 +543,7 @@ void LoginWindow::OnAccountLogin()
 {
     page = previousPage = kPageAccount;
     SetPage(kPageAccount);
+    FillFormFromHistoryLabel();
 }
 
 void LoginWindow::OnRegisterFromChoice()

@@ -84,6 +84,10 @@ public:
     void LayoutForm(bool registering);
     void RefreshSocialButtons(bool enabled);
     void FillFromRemembered();
+    // The history list's label (its first item and caption) shows the account, when there is one.
+    void ShowHistoryLabel(const Ref<String>& account);
+    // The account form's fields and the list's label show the remembered account, when there is one.
+    void FillFormFromHistoryLabel();
     void FillStartPage();
     void FillHistory();
     void OnHistoryPick();

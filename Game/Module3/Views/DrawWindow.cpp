@@ -813,8 +813,9 @@ void DrawWindow::SetCurrencyText(uint32_t amount) { SetText(currencyText, String
 
 void DrawWindow::SetTicketButton(bool enabled)
 {
+    // Drawn off when no ticket can be used, yet still tapped: the use then says why not.
     if (!IsDead(useTicketButton.Get()))
-        useTicketButton->set_enabled(enabled);
+        useTicketButton->set_enabled(true);
     SetSprite(useTicketImage, UiSprite(enabled ? kSpriteOnce : kSpriteOff));
 }
 

@@ -133,9 +133,17 @@ TEST_F(DrawTest, PoolsReadEveryRowInIdOrderWhateverTheIds)
 
 TEST_F(DrawTest, TicketsAreUsedOneAtOnceOrThroughTheSlider)
 {
+    // With no ticket, or the pool at its top level, Use sends nothing and says why.
+    UseTexts({Win73Ctrl::kNoTicketText, Win73Ctrl::kTopLevelText});
     draw().UseKindTickets();
     EXPECT_TRUE(ui.layoutDialogs.empty());
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T210691"}));
     Hold(1, 6331, 1);
+    draw().kindLevels[0] = PairEntry{110, Win73Ctrl::kTopLevel, 0};
+    draw().UseKindTickets();
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T210692"}));
+    EXPECT_EQ(CountSent(3, 3), 0);
+    draw().kindLevels[0] = PairEntry{110, 9, 0};
     draw().UseKindTickets();
     EXPECT_EQ(SentPayload(3, 3), (ByteWriter().U16(6331).U16(1).Data()));
     Hold(1, 6331, 7);

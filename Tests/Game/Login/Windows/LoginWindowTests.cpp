@@ -606,10 +606,15 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_EQ(Str(w->passwordInput->get_text()), "secret2");
     EXPECT_EQ(Str(w->lastServerText->get_text()), "Hulao");
     EXPECT_EQ(PlayerData::Instance()->GetServerId(), 3) << "page 4 keeps the account's server";
+    // The label shows the remembered account; the other accounts follow, none of them twice.
     auto choices = w->historyList->get_choices();
-    ASSERT_EQ(choices->get_Count(), 3);
-    EXPECT_EQ(Str((*choices)[1]->get_label()), "liubei01");
-    EXPECT_EQ(Str((*choices)[2]->get_label()), "caocao02");
+    auto labels = [&choices] {
+        std::vector<std::string> out;
+        for (int32_t i = 0; i < choices->get_Count(); ++i)
+            out.push_back(Str((*choices)[i]->get_label()));
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"caocao02", "liubei01"}));
 
     // Picking the older account makes it the newest and fills the page from it (a list without a
     // stored listener is wired by the window's binding).
@@ -620,6 +625,7 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_EQ(Str(w->passwordInput->get_text()), "secret1");
     EXPECT_EQ(w->historyList->get_selectedIndex(), 0);
     EXPECT_EQ(Str(w->historyList->get_captionLabel()->get_text()), "liubei01");
+    EXPECT_EQ(labels(), (std::vector<std::string>{"liubei01", "caocao02"}));
     EXPECT_TRUE(Active(w->historyList));
 
     // The page's Start logs in with the account and password it shows, unchecked.
@@ -636,6 +642,33 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_EQ(MessageIds(), std::vector<int32_t>{28073});
     EXPECT_EQ(w->GetPage(), LoginWindow::kPageAccount);
     EXPECT_EQ(LoginCtrl::Instance()->Account(), "");
+}
+
+// After Switch account, the account login's form shows the account its history list's label
+// shows, with each remembered account once in the list: a tap on the label's own row (which the
+// list does not report, its choice unchanged) leaves a form already filled with that account.
+TEST_F(LoginWindowTest, TheAccountLoginAfterSwitchAccountShowsTheLabelsAccountOnce)
+{
+    SettingsStore* store = SettingsStore::Instance();
+    store->RememberAccount(std::string("demo00007#guest"), std::string("secret7"));
+    w->Show(true);
+    w->OnSwitchAccount();
+    EXPECT_TRUE(Active(w->startPanel));
+    w->OnAccountLogin();
+    EXPECT_EQ(w->GetPage(), LoginWindow::kPageAccount);
+    EXPECT_EQ(Str(w->historyList->get_captionLabel()->get_text()), "demo00007#guest");
+    EXPECT_EQ(Str(w->accountInput->get_text()), "demo00007#guest");
+    EXPECT_EQ(Str(w->passwordInput->get_text()), "secret7");
+    auto choices = w->historyList->get_choices();
+    ASSERT_EQ(choices->get_Count(), 1) << "the one account is the label's, not listed again";
+    EXPECT_EQ(Str((*choices)[0]->get_label()), "demo00007#guest");
+    w->historyList->set_selectedIndex(0);
+    EXPECT_EQ(Str(w->accountInput->get_text()), "demo00007#guest");
+    // Registering opens on empty fields.
+    w->OnBack();
+    w->OnRegister();
+    EXPECT_EQ(Str(w->accountInput->get_text()), "");
+    EXPECT_EQ(Str(w->passwordInput->get_text()), "");
 }
 
 TEST_F(LoginWindowTest, TheAccountFormChecksEachInputBeforeAnyLoginStarts)

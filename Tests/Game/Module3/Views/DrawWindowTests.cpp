@@ -339,7 +339,9 @@ TEST_F(DrawWindowTest, TheLevelPanelShowsProgressAndTheTopLevel)
         EXPECT_EQ(TextOf(window->levelText), c.levelText) << c.what;
         EXPECT_EQ(TextOf(window->expText), c.expText) << c.what;
         EXPECT_FLOAT_EQ(window->expBar->get_fillAmount(), c.fill) << c.what;
-        EXPECT_EQ(window->useTicketButton->get_enabled(), c.ticketUse) << c.what;
+        // Use is drawn off where no ticket can be used, but still takes its tap to say why.
+        EXPECT_TRUE(window->useTicketButton->get_enabled()) << c.what;
+        EXPECT_EQ(c.ticketUse, draw().CanUseTickets(c.level)) << c.what;
     }
     window->ShowKindLevel(1, false);
     EXPECT_FALSE(window->levelPanel->get_activeSelf());
