@@ -103,13 +103,14 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(reached[0].payload, Flagged(5101));
     EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(1).Data());
     const std::vector<Frame> claimed = c->Ask(4, 15, ByteWriter().U16(1), 4, 15);
-    ASSERT_EQ(Pairs(claimed), "3,2 4,103 4,103 4,103 4,103 4,15");
+    ASSERT_EQ(Pairs(claimed), "3,2 3,100 4,103 4,103 4,103 4,103 4,15");
     EXPECT_EQ(U16At(claimed[0].payload, 4), 3110) << "its reward group's helm into the bag";
-    EXPECT_EQ(claimed[1].payload, Flagged(5201));
-    EXPECT_EQ(claimed[2].payload, Flagged(5301)) << "the title the claim brings";
-    EXPECT_EQ(claimed[3].payload, Flagged(5512)) << "window 109's title unlocked today";
-    EXPECT_EQ(claimed[4].payload, Flagged(5511)) << "window 109's task claimed today";
-    EXPECT_EQ(claimed[5].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
+    EXPECT_EQ(claimed[1].payload, ByteWriter().U8(3).U8(1).U16(3110).U32(1).Data()) << "the gains' list says what it gave";
+    EXPECT_EQ(claimed[2].payload, Flagged(5201));
+    EXPECT_EQ(claimed[3].payload, Flagged(5301)) << "the title the claim brings";
+    EXPECT_EQ(claimed[4].payload, Flagged(5512)) << "window 109's title unlocked today";
+    EXPECT_EQ(claimed[5].payload, Flagged(5511)) << "window 109's task claimed today";
+    EXPECT_EQ(claimed[6].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
     // The activity's milestone at one raid counts the activity's raids, which the state does not
@@ -119,8 +120,13 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
         c->Send(4, sub, ByteWriter().U16(901));
         EXPECT_TRUE(Of(c->Until(0, 0, 300), 4, sub).empty()) << "(4," << int(sub) << ") of the milestone";
     }
-    // The milestone at one reached entry; the title worn; a title not owned is not.
+    // The milestone at one reached entry; its chest's claim lists its two gains; the title worn; a
+    // title not owned is not.
     EXPECT_EQ(Answer(c->Ask(4, 14, ByteWriter().U16(7), 4, 14), 4, 14).payload, ByteWriter().U8(0).U16(7).Data());
+    const std::vector<Frame> chest = c->Ask(4, 15, ByteWriter().U16(7), 4, 15);
+    ASSERT_EQ(Of(chest, 3, 100).size(), 1u) << Pairs(chest);
+    EXPECT_EQ(Of(chest, 3, 100)[0].payload, ByteWriter().U8(3).U8(2).U16(3101).U32(1).U16(3114).U32(1).Data());
+    EXPECT_EQ(Answer(chest, 4, 15).payload, ByteWriter().U8(0).U16(7).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 118, ByteWriter().U16(1))[0].payload, ByteWriter().U32(10001).U16(1).Data());
     EXPECT_EQ(c->Ask(4, 118, ByteWriter().U16(2))[0].payload, ByteWriter().U32(10001).U16(1).Data()) << "still the first";
 

@@ -25,6 +25,8 @@ constexpr uint8_t kWatchDone = 0;
 constexpr uint8_t kWatchNotNow = 1;
 constexpr uint8_t kWatchBadRequest = 2;
 constexpr uint8_t kWatchBagFull = 4;
+// The reward list's reason (3,100) that shows a claim's gains in their box.
+constexpr uint8_t kClaimListReason = 3;
 // (4,19) and (4,18): 1 done, 2 not now, 3 a request that is not one.
 constexpr uint8_t kBoxDone = 1;
 constexpr uint8_t kBoxNotNow = 2;
@@ -183,6 +185,13 @@ bool OnClaim(Request& r)
         r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
         return true;
     }
+    // The gains' list (the road's step is told by its own notice), as every claim's.
+    Rewards listed;
+    for (const auto& reward : rewards)
+        if (!IsRoadStep(r.Content(), reward.first))
+            listed.push_back(reward);
+    if (!listed.empty())
+        TellRewards(r, kClaimListReason, listed);
     SetFlag(r, claimed, true);
     // The titles the claim brings (a title row names the entry whose claim unlocks it).
     for (const Json& title : r.Content().Rows("Win36Row"))
