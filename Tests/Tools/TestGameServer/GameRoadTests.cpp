@@ -37,9 +37,8 @@ TEST_F(GameRoad, TheSecondGoldTasksClaimStepsAlongTheRoadWhichIsKeptThroughARest
     ASSERT_EQ(quiet.size(), 1u) << Pairs(claimed);
     EXPECT_EQ(quiet[0].payload, Row(2, true)) << "the row told quietly before the step's notice";
     const std::vector<Frame> notice = Of(claimed, 3, 100);
-    ASSERT_EQ(notice.size(), 2u) << Pairs(claimed);
+    ASSERT_EQ(notice.size(), 1u) << Pairs(claimed) << ": the road's window tells this claim, no gains' list";
     EXPECT_EQ(notice[0].payload, ByteWriter().U8(4).U8(1).U16(50).U32(1).Data());
-    EXPECT_EQ(notice[1].payload, ByteWriter().U8(3).U8(1).U16(3101).U32(2).Data()) << "the gains' list without the road's step";
     EXPECT_FALSE(Of(claimed, 3, 2).empty()) << "the group's two of item 3101 into the bag as well";
     EXPECT_EQ(claimed.back().main, 4);
     EXPECT_EQ(claimed.back().payload, ByteWriter().U8(0).U16(2).U16(0).Data());

@@ -185,13 +185,13 @@ bool OnClaim(Request& r)
         r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
         return true;
     }
-    // The gains' list (the road's step is told by its own notice), as every claim's.
-    Rewards listed;
-    for (const auto& reward : rewards)
-        if (!IsRoadStep(r.Content(), reward.first))
-            listed.push_back(reward);
-    if (!listed.empty())
-        TellRewards(r, kClaimListReason, listed);
+    // The gains' list, as every claim's; a claim that steps along the generals' road is told by the
+    // road's window, which the step's notice brings up in the list's place.
+    const bool stepsRoad = std::any_of(rewards.begin(), rewards.end(), [&r](const auto& reward) {
+        return IsRoadStep(r.Content(), reward.first);
+    });
+    if (!stepsRoad && !rewards.empty())
+        TellRewards(r, kClaimListReason, rewards);
     SetFlag(r, claimed, true);
     // The titles the claim brings (a title row names the entry whose claim unlocks it).
     for (const Json& title : r.Content().Rows("Win36Row"))
