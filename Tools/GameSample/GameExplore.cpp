@@ -1418,9 +1418,18 @@ int32_t RowNumber(const std::string& key, const std::string& list)
 
 int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
 {
+    // A way back leads to the window its own window was opened from, whatever it brought back on
+    // other visits (a walk's Back into the window it came from): the way goes on from there.
+    if (c.wayBack == 1 && m_Leads.From(c.window) != 0)
+        return m_Map.TapsBack(c.window, m_Leads.From(c.window), [&](int32_t w) { return target != 0 ? w == target : Wanted(w); },
+                              kRouteTaps, window, shown);
     const int32_t taps = TapsToWanted(c.key, window, shown, target);
     if (taps != 0 || !c.listRow)
         return taps;
+    // A row seen to open a window of its own leads there: the same place on another tab or page of
+    // the list (another row stands there) is no way for it.
+    if (m_Map.OpensAWindow(c.key, c.window, Game::kWindowMain))
+        return 0;
     if (const int32_t byPlace = TapsToWanted(PlaceKey(c.key), window, shown, target); byPlace != 0)
         return byPlace;
     // A walk taps a control of a row by its own name when no other row has it (a strip's entry
