@@ -377,6 +377,9 @@ private:
     // while (a locked feature, a button the map has wrong): a tap that did not bring it nearer
     // counts one, a tap that did a quarter.
     static constexpr double kRouteTries = 4.0;
+    // The taps on a control that shows the next step of its window (a dialogue's lines before its
+    // answers) that change none of its controls before it is left for a while.
+    static constexpr int32_t kRevealMisses = 8;
     // How often a tap is one on such a way rather than one chosen by the weights, and how often the
     // next action follows on once the explorer is on its way (the panel it opened, the window a tap
     // brought).
@@ -1363,10 +1366,13 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
             nearest = taps;
     }
     const bool nearer = nearest != 0 && nearest < m_RouteDistance;
+    // A control that shows the next step of its window may take several taps before it does (a
+    // dialogue's lines before its answers): each is a small step, not a miss of the way.
+    const bool reveals = m_Map.reveals.count(control) != 0;
     if (!m_Coverage.windows.count(m_RouteTarget))
     {
         double& tries = m_RouteTaps[m_RouteTarget];
-        tries += nearer ? 0.25 : 1.0;
+        tries += nearer || reveals ? 0.25 : 1.0;
         // Given up for a while: the way may open from somewhere else (the main window after the
         // login, a level gained).
         if (tries >= kRouteTries)
@@ -1387,7 +1393,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         return;
     }
     m_RouteRefused = true;
-    if (++m_RouteMisses[control] >= 2)
+    if (++m_RouteMisses[control] >= (reveals ? kRevealMisses : 2))
     {
         m_RouteMisses.erase(control);
         m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
