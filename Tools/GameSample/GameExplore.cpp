@@ -388,7 +388,8 @@ private:
     static constexpr double kRouteBesideRowsChance = 0.2;
     static constexpr double kReadOnChance = 0.4;
     static constexpr double kFillFormChance = 0.75;
-    bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
+    // Following on (the tap before was on a way), the way to the same window first.
+    bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow = false);
     // The fewest taps from a shown control to a wanted window: a row by its key, else by its place
     // alone (WINDOW/LIST/ROW/NAME, as the walks name it; another tab's row may stand there).
     int32_t RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
@@ -1302,7 +1303,7 @@ int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, cons
     return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
 }
 
-bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
+bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow)
 {
     // A person who has seen where a button leads goes there on purpose: the shown control nearest a
     // window not reached yet, one of the nearest at random.
@@ -1315,22 +1316,31 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
     int32_t best = 0;
     std::vector<Step> nearest;
     const std::set<int32_t> here = WindowsOf(shown);
-    for (const Control& c : controls)
-    {
-        if (c.input || IsHud(c.window))
-            continue;
-        if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
-            continue;
-        int32_t window = 0;
-        ios::Point p;
-        const int32_t taps = RouteTaps(c, window, here);
-        if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
-            continue;
-        if (taps < best || best == 0)
-            nearest.clear();
-        best = taps;
-        nearest.push_back({&c, window, p});
-    }
+    // One on the way to a window keeps to it while the map knows a way there from what is shown,
+    // rather than turning to whichever other window is a tap nearer.
+    const int32_t keep = follow && m_RouteTarget != 0 && Wanted(m_RouteTarget) ? m_RouteTarget : 0;
+    const auto gather = [&](int32_t target) {
+        for (const Control& c : controls)
+        {
+            if (c.input || IsHud(c.window))
+                continue;
+            if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+                continue;
+            int32_t window = 0;
+            ios::Point p;
+            const int32_t taps = RouteTaps(c, window, here, target);
+            if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
+                continue;
+            if (taps < best || best == 0)
+                nearest.clear();
+            best = taps;
+            nearest.push_back({&c, window, p});
+        }
+    };
+    if (keep != 0)
+        gather(keep);
+    if (nearest.empty())
+        gather(0);
     if (PlanRouteSwipe(plan, shown, controls, best, int32_t(nearest.size())))
         return true;
     if (nearest.empty())
@@ -2230,7 +2240,7 @@ Plan Explorer::Choose()
         m_OnRoute = true;
         return plan;
     }
-    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls))
+    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls, true))
         return plan;
     if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
