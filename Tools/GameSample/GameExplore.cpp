@@ -1377,8 +1377,9 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
     }
     const bool nearer = nearest != 0 && nearest < m_RouteDistance;
     // A control that shows the next step of its window may take several taps before it does (a
-    // dialogue's lines before its answers): each is a small step, not a miss of the way.
-    const bool reveals = m_Map.reveals.count(control) != 0;
+    // dialogue's lines before its answers): each that changed what the window shows is a small
+    // step, not a miss of the way (a tab tapped again changes nothing).
+    const bool reveals = m_Map.reveals.count(control) != 0 && m_Silent.Changed(m_BeforeAction, Snapshot(), m_Silent.Restless());
     if (!m_Coverage.windows.count(m_RouteTarget))
     {
         double& tries = m_RouteTaps[m_RouteTarget];
