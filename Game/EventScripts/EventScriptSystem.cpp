@@ -545,10 +545,14 @@ void EventScriptSystem::SkipTweens()
     ForgetTweens();
 }
 
+// Without the notification the cutscene window never closed and the scene stayed hidden with the
+// script waiting for good. The sequence has finished here, so it is only forgotten, not killed.
 void EventScriptSystem::OnTweensDone()
 {
     ++m_Completions;
     ForgetTweens();
+    if (m_CutsceneMode)
+        EventHub::Instance()->DispatchStateCode(12);
 }
 
 // The records of a sequence that is gone.

@@ -122,6 +122,8 @@ public:
     // Stops and forgets the sequence (no end callbacks).
     void KillTweens();
     void StopTweens();
+    // The end of a staged sequence; during a cutscene it tells the cutscene window (notification 12),
+    // whose closing (notification 13) shows the scene again and goes on with the script.
     void OnTweensDone();
 
     // ---- Progress action (window 54) ----

@@ -418,6 +418,46 @@ int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(in
     }
     return 0;
 }
+int32_t RouteMap::TapsBack(int32_t from, int32_t opener, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
+                           int32_t& window, const std::set<int32_t>& shown) const
+{
+    if (opener == 0 || maxTaps < 1)
+        return 0;
+    if (wanted(opener))
+    {
+        window = opener;
+        return 1;
+    }
+    int32_t best = 0;
+    auto controls = controlsOf.find(opener);
+    if (controls == controlsOf.end())
+        return 0;
+    std::set<int32_t> beneath = shown;
+    beneath.erase(from);
+    for (const std::string& key : controls->second)
+    {
+        int32_t w = 0;
+        const int32_t taps = TapsTo(key, wanted, maxTaps - 1, w, beneath);
+        if (taps != 0 && (best == 0 || taps + 1 < best))
+        {
+            best = taps + 1;
+            window = w;
+        }
+    }
+    return best;
+}
+
+bool RouteMap::OpensAWindow(const std::string& control, int32_t own, int32_t main) const
+{
+    auto led = ledTo.find(control);
+    if (led == ledTo.end())
+        return false;
+    for (int32_t w : led->second)
+        if (w != own && w != main)
+            return true;
+    return false;
+}
+
 namespace
 {
 int32_t NamedWayBack(const std::string& name, const std::string& label)

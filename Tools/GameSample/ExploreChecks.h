@@ -270,6 +270,14 @@ struct RouteMap
     // (those on the screen) is no way on.
     int32_t TapsTo(const std::string& control, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
                    int32_t& window, const std::set<int32_t>& shown = {}) const;
+    // The same for a way back of window `from`, which leads to the window it was opened from
+    // (`opener`, 0 when not known: no way), whatever it brought back on other visits; the way goes
+    // on from the opener's controls.
+    int32_t TapsBack(int32_t from, int32_t opener, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
+                     int32_t& window, const std::set<int32_t>& shown = {}) const;
+    // Whether the control (a list's row named by its own key) was seen to open a window of its own: one other than its window and `main`, which comes back as a
+    // list closes before a walk to a figure ends.
+    bool OpensAWindow(const std::string& control, int32_t own, int32_t main) const;
 };
 
 // The windows and controls a run reached, for its report.

@@ -377,6 +377,9 @@ private:
     // while (a locked feature, a button the map has wrong): a tap that did not bring it nearer
     // counts one, a tap that did a quarter.
     static constexpr double kRouteTries = 4.0;
+    // The taps on a control that shows the next step of its window (a dialogue's lines before its
+    // answers) that change none of its controls before it is left for a while.
+    static constexpr int32_t kRevealMisses = 8;
     // How often a tap is one on such a way rather than one chosen by the weights, and how often the
     // next action follows on once the explorer is on its way (the panel it opened, the window a tap
     // brought).
@@ -385,7 +388,8 @@ private:
     static constexpr double kRouteBesideRowsChance = 0.2;
     static constexpr double kReadOnChance = 0.4;
     static constexpr double kFillFormChance = 0.75;
-    bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
+    // Following on (the tap before was on a way), the way to the same window first.
+    bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow = false);
     // The fewest taps from a shown control to a wanted window: a row by its key, else by its place
     // alone (WINDOW/LIST/ROW/NAME, as the walks name it; another tab's row may stand there).
     int32_t RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
@@ -1299,7 +1303,7 @@ int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, cons
     return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
 }
 
-bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
+bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow)
 {
     // A person who has seen where a button leads goes there on purpose: the shown control nearest a
     // window not reached yet, one of the nearest at random.
@@ -1312,22 +1316,31 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
     int32_t best = 0;
     std::vector<Step> nearest;
     const std::set<int32_t> here = WindowsOf(shown);
-    for (const Control& c : controls)
-    {
-        if (c.input || IsHud(c.window))
-            continue;
-        if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
-            continue;
-        int32_t window = 0;
-        ios::Point p;
-        const int32_t taps = RouteTaps(c, window, here);
-        if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
-            continue;
-        if (taps < best || best == 0)
-            nearest.clear();
-        best = taps;
-        nearest.push_back({&c, window, p});
-    }
+    // One on the way to a window keeps to it while the map knows a way there from what is shown,
+    // rather than turning to whichever other window is a tap nearer.
+    const int32_t keep = follow && m_RouteTarget != 0 && Wanted(m_RouteTarget) ? m_RouteTarget : 0;
+    const auto gather = [&](int32_t target) {
+        for (const Control& c : controls)
+        {
+            if (c.input || IsHud(c.window))
+                continue;
+            if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+                continue;
+            int32_t window = 0;
+            ios::Point p;
+            const int32_t taps = RouteTaps(c, window, here, target);
+            if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
+                continue;
+            if (taps < best || best == 0)
+                nearest.clear();
+            best = taps;
+            nearest.push_back({&c, window, p});
+        }
+    };
+    if (keep != 0)
+        gather(keep);
+    if (nearest.empty())
+        gather(0);
     if (PlanRouteSwipe(plan, shown, controls, best, int32_t(nearest.size())))
         return true;
     if (nearest.empty())
@@ -1363,10 +1376,14 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
             nearest = taps;
     }
     const bool nearer = nearest != 0 && nearest < m_RouteDistance;
+    // A control that shows the next step of its window may take several taps before it does (a
+    // dialogue's lines before its answers): each that changed what the window shows is a small
+    // step, not a miss of the way (a tab tapped again changes nothing).
+    const bool reveals = m_Map.reveals.count(control) != 0 && m_Silent.Changed(m_BeforeAction, Snapshot(), m_Silent.Restless());
     if (!m_Coverage.windows.count(m_RouteTarget))
     {
         double& tries = m_RouteTaps[m_RouteTarget];
-        tries += nearer ? 0.25 : 1.0;
+        tries += nearer || reveals ? 0.25 : 1.0;
         // Given up for a while: the way may open from somewhere else (the main window after the
         // login, a level gained).
         if (tries >= kRouteTries)
@@ -1387,7 +1404,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         return;
     }
     m_RouteRefused = true;
-    if (++m_RouteMisses[control] >= 2)
+    if (++m_RouteMisses[control] >= (reveals ? kRevealMisses : 2))
     {
         m_RouteMisses.erase(control);
         m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
@@ -1418,9 +1435,18 @@ int32_t RowNumber(const std::string& key, const std::string& list)
 
 int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
 {
+    // A way back leads to the window its own window was opened from, whatever it brought back on
+    // other visits (a walk's Back into the window it came from): the way goes on from there.
+    if (c.wayBack == 1 && m_Leads.From(c.window) != 0)
+        return m_Map.TapsBack(c.window, m_Leads.From(c.window), [&](int32_t w) { return target != 0 ? w == target : Wanted(w); },
+                              kRouteTaps, window, shown);
     const int32_t taps = TapsToWanted(c.key, window, shown, target);
     if (taps != 0 || !c.listRow)
         return taps;
+    // A row seen to open a window of its own leads there: the same place on another tab or page of
+    // the list (another row stands there) is no way for it.
+    if (m_Map.OpensAWindow(c.key, c.window, Game::kWindowMain))
+        return 0;
     if (const int32_t byPlace = TapsToWanted(PlaceKey(c.key), window, shown, target); byPlace != 0)
         return byPlace;
     // A walk taps a control of a row by its own name when no other row has it (a strip's entry
@@ -2215,7 +2241,7 @@ Plan Explorer::Choose()
         m_OnRoute = true;
         return plan;
     }
-    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls))
+    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls, true))
         return plan;
     if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;

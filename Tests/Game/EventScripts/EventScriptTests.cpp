@@ -1620,8 +1620,8 @@ TEST_F(StagedStepTest, TheCutsceneWindowPlaysTheStagedSequenceToItsEnd)
     Tweening::Tweens::ResetForTests();
     Script s;
     s.id = 61;
-    s.stages = {Steps(0, 1)};
-    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {6, 7}})};
+    s.stages = {Steps(0, 2)};
+    s.steps = {P(312, {{1, 500}}), P(313, {{2, 1}, {6, 7}}), P(299, {{1, 60}, {2, 1}})};
     Install({s});
     auto runCutscene = [&] {
         Scripts()->StopTweens();
@@ -1637,22 +1637,41 @@ TEST_F(StagedStepTest, TheCutsceneWindowPlaysTheStagedSequenceToItsEnd)
     EXPECT_EQ(Scripts()->TweensCompleted(), 0);
     // Then a second of stillness, the staged actions (no scene here resolves their targets) and two
     // seconds after them; the end runs the runner's completion, which forgets the sequence.
+    codes.values.clear();
     EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
     Tweening::Tweens::Update(2.9f);
     EXPECT_EQ(Scripts()->TweensCompleted(), 0);
     EXPECT_EQ(Scripts()->QueuedTweens().size(), 1u);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
     Tweening::Tweens::Update(0.5f);
     EXPECT_EQ(Scripts()->TweensCompleted(), 1);
     EXPECT_FALSE(Scripts()->IsTweenPlaying());
     EXPECT_TRUE(Scripts()->QueuedTweens().empty());
+    // The end tells the cutscene window (12), whose closing (13) goes on with the script.
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{10, 12}));
+    EXPECT_EQ(Context().code, kScriptWaiting);
+    EXPECT_FALSE(PlayerData::Instance()->HasFlag(60));
+    EventHub::Instance()->DispatchStateCode(13);
+    EXPECT_FALSE(Scripts()->IsCutsceneMode());
+    EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
 
-    // Notification 11 kills a playing sequence: its completion still runs.
+    // Notification 11 kills a playing sequence: its completion still runs and tells the window.
     runCutscene();
     EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
     Tweening::Tweens::Update(0.5f);
+    codes.values.clear();
     EventHub::Instance()->DispatchStateCode(11);
     EXPECT_EQ(Scripts()->TweensCompleted(), 2);
     EXPECT_FALSE(Scripts()->IsTweenPlaying());
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{11, 12}));
+    EventHub::Instance()->DispatchStateCode(13);
+
+    // A sequence that ends outside a cutscene (skipped before its window opened) tells no window.
+    runCutscene();
+    codes.values.clear();
+    Scripts()->SkipTweens();
+    EXPECT_EQ(Scripts()->TweensCompleted(), 3);
+    EXPECT_EQ(codes.values, (std::vector<int32_t>{}));
     Tweening::Tweens::ResetForTests();
 }
 

@@ -534,6 +534,50 @@ TEST(ExploreChecks, TheMapFindsTheFewestTapsToAWindowNotReachedYet)
     EXPECT_EQ(map.TapsTo("2/EntrySettings", wanted, 5, window, {2}), 0);
     EXPECT_EQ(map.TapsTo("2/SubPanelButton", wanted, 5, window, {2}), 2);
 }
+
+TEST(ExploreChecks, AWayBackLeadsToItsOpenerAndARowSeenToOpenAWindowKeepsToIt)
+{
+    // The travel list (114) of the main window (2): its Court tab shows the contest row, which opens
+    // 125, at the place where the Camp tab shows Rankings (106); a walk once came back to 125 from 106.
+    RouteMap map;
+    map.ledTo = {{"2/EntryLinks", {114}},
+                 {"114/Tab1", {}},
+                 {"114/GridContent/1/Slot0", {125, 106}},
+                 {"114/GridContent/1/Slot0:Rankings", {106, 2}},
+                 {"114/GridContent/3/Slot0:Messenger", {2}},
+                 {"106/BackButton", {125, 2}},
+                 {"2/EntryRanking", {106}}};
+    map.reveals = {{"114/Tab1", {"114/GridContent/1/Slot0"}}};
+    map.controlsOf = {{2, {"2/EntryLinks", "2/EntryRanking"}}, {114, {"114/Tab1", "114/GridContent/1/Slot0"}}, {106, {"106/BackButton"}}};
+    const auto contest = [](int32_t w) { return w == 125; };
+    struct Case
+    {
+        const char* what;
+        int32_t opener, taps, window;
+    };
+    // Rankings' Back, wanting the contest: it brings back the window Rankings came from, and the way
+    // goes on from there: the list's row, which the map knows by its place, a tap further on.
+    const Case backs[] = {
+        {"opened from the main window", 2, 3, 125},
+        {"opened from the travel list", 114, 2, 125},
+        {"opened from the contest itself", 125, 1, 125},
+        {"opener not known", 0, 0, 0},
+    };
+    for (const Case& c : backs)
+    {
+        int32_t window = 0;
+        EXPECT_EQ(map.TapsBack(106, c.opener, contest, 5, window, {106, c.opener}), c.taps) << c.what;
+        EXPECT_EQ(window, c.window) << c.what;
+    }
+    int32_t window = 0;
+    EXPECT_EQ(map.TapsBack(106, 2, contest, 2, window, {106, 2}), 0) << "beyond the taps searched";
+
+    // A row seen opening Rankings is no way to the contest at its place; the messenger's row, seen
+    // only bringing the main window back as the list closed, still goes by its place.
+    EXPECT_TRUE(map.OpensAWindow("114/GridContent/1/Slot0:Rankings", 114, 2));
+    EXPECT_FALSE(map.OpensAWindow("114/GridContent/3/Slot0:Messenger", 114, 2));
+    EXPECT_FALSE(map.OpensAWindow("114/GridContent/2/Slot0:Effects", 114, 2));
+}
 } // namespace
 
 namespace
