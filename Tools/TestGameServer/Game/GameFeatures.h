@@ -59,8 +59,6 @@ void RegisterFriends(GameRules& rules);
 void RegisterPlayerSummaries(GameRules& rules);
 // The group's activity mark and ranking, the group window's last loads (GroupActivityFeature.cpp).
 void RegisterGroupActivities(GameRules& rules);
-// Window 36's border posts: their stages, the rivals, the posts opened (PostFeature.cpp).
-void RegisterPosts(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
