@@ -35,6 +35,7 @@ protected:
     int64_t Count(uint16_t item) { return With<int64_t>(1, [item](Request& r) { return Tools::Game::CountItem(r, item); }); }
     int64_t Gold() { return With<int64_t>(1, [](Request& r) { return Tools::Game::Amount(r, Tools::Game::Kind::kGold); }); }
     double Now() { return With<double>(1, [](Request& r) { return r.Now(); }); }
+    int Flag(int role) { return With<int>(1, [role](Request& r) { return int{Tools::Game::Role(r, role)->flag}; }); }
 
     // The five posts (15,26 kind 2) after their load, which is answered 1.
     static Bytes Posts(FrameClient& c)
@@ -110,6 +111,20 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     }
     EXPECT_EQ(Posts(*c), posts) << "nothing changed by the refusals";
 
+    // The lord while at work elsewhere (a timed slot's mark) is refused, nothing changed.
+    const auto mark = [this](uint8_t flag) {
+        game->Transact(1, [flag](Request& r) {
+            auto lord = Tools::Game::Role(r, 0);
+            lord->flag = flag;
+            Tools::Game::SetRole(r, 0, *lord, false);
+        });
+    };
+    mark(2);
+    EXPECT_EQ(Last(c->Ask(15, 3, Bytes{36, 0, 1, 3, 1, 0}, 15, 3), 15, 3), (Bytes{2, 36, 0}));
+    EXPECT_EQ(Posts(*c), posts);
+    EXPECT_EQ(Flag(0), 2);
+    mark(0);
+
     // The lord on the third post's first stage (30 minutes): told with its end, then kept.
     const std::vector<Frame> started = c->Ask(15, 3, Bytes{36, 0, 1, 3, 1, 0}, 15, 3);
     ASSERT_EQ(Pairs(started), "15,26 15,3");
@@ -122,6 +137,7 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     posts = Posts(*c);
     EXPECT_EQ(Post(posts, 3)[0], 1);
     EXPECT_EQ(EndOf(Post(posts, 3)), ends);
+    EXPECT_EQ(Flag(0), 4) << "the lord is marked on the post";
 
     // Collected: the second post's stage (grade 3, kind 2: table 47's high half, group 3606: a blade
     // and a helm) into the bag; the post idle on the next set; a second collect and the running posts
@@ -130,6 +146,7 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     EXPECT_EQ(Last(c->Ask(15, 4, Bytes{36, 0, 2}, 15, 4), 15, 4), (Bytes{1, 36, 0}));
     EXPECT_EQ(Count(kBlade), blades + 1);
     EXPECT_EQ(Count(kHelm), helms + 1);
+    EXPECT_EQ(Flag(0), 4) << "the lord's post is not the one collected";
     for (const Bytes& again : {Bytes{36, 0, 2}, Bytes{36, 0, 1}, Bytes{36, 0, 3}, Bytes{36, 0, 4}})
         EXPECT_EQ(Last(c->Ask(15, 4, again, 15, 4), 15, 4), (Bytes{2, 36, 0})) << int(again[2]);
     EXPECT_EQ(Last(c->Ask(15, 4, Bytes{36, 0, 2, 0}, 15, 4), 15, 4), (Bytes{3, 36, 0})) << "a byte too many";

@@ -11,7 +11,7 @@
 // player was made). A locked post is opened for a price (3,31 of action 135). Each answer ends with (15,3) or (15,4) 1 and the entry.
 //
 // Refusals: 2 not now (a locked post, a post that runs a stage or has none finished, a role on
-// another post), 3 not a request of these (a post, stage or role that is none, a payload cut short
+// another post or marked at work elsewhere), 3 not a request of these (a post, stage or role that is none, a payload cut short
 // or too long), 4 the bag cannot take the reward; nothing changed.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
@@ -46,6 +46,8 @@ constexpr uint8_t kNotNow = 2;
 constexpr uint8_t kBadRequest = 3;
 constexpr uint8_t kNoRoom = 4;
 constexpr uint8_t kRewardTable = 47;
+// A role's mark while it works on a post (the role record's flag; 0 free, others at work elsewhere).
+constexpr uint8_t kOnPost = 4;
 constexpr double kMinutesPerDay = 1440.0;
 constexpr double kHoursPerDay = 24.0;
 
@@ -183,6 +185,16 @@ bool Start(Request& r)
             return Answer(r, 3, kNotNow);
         }
     }
+    std::optional<RoleRecord> record = Role(r, role);
+    if (record->flag != 0)
+    {
+        r.Note("role " + std::to_string(role) + " is at work (mark " + std::to_string(record->flag) + ")");
+        return Answer(r, 3, kNotNow);
+    }
+    // The role is at work on the post: the game marks its own record so on the update below, and the
+    // state keeps the mark for the next login.
+    record->flag = kOnPost;
+    SetRole(r, role, *record, false);
     const Stage s = OfferOf(r.Content(), p.offer)[static_cast<size_t>(stage - 1)];
     p.stage = stage;
     p.role = role;
@@ -275,6 +287,12 @@ bool OnCollect(Request& r)
     {
         r.Note("post " + std::to_string(slot + 1) + "'s reward does not fit");
         return Answer(r, 4, kNoRoom);
+    }
+    // The role is free again (the game clears its own mark as it asks).
+    if (std::optional<RoleRecord> record = Role(r, p.role); record && record->flag == kOnPost)
+    {
+        record->flag = 0;
+        SetRole(r, p.role, *record, false);
     }
     p.stage = 0;
     p.role = 0;
