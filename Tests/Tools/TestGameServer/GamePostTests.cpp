@@ -33,7 +33,7 @@ protected:
         return v;
     }
     int64_t Count(uint16_t item) { return With<int64_t>(1, [item](Request& r) { return Tools::Game::CountItem(r, item); }); }
-    int64_t Gold() { return With<int64_t>(1, [](Request& r) { return Tools::Game::Amount(r, Tools::Game::Kind::kGold); }); }
+    int64_t Coins() { return With<int64_t>(1, [](Request& r) { return Tools::Game::Amount(r, Tools::Game::Kind::kCoins); }); }
     double Now() { return With<double>(1, [](Request& r) { return r.Now(); }); }
     int Flag(int role) { return With<int>(1, [role](Request& r) { return int{Tools::Game::Role(r, role)->flag}; }); }
 
@@ -168,30 +168,30 @@ TEST_F(GamePosts, APostIsOpenedForItsPriceUntilAllFiveAreOpen)
 {
     auto c = Connect();
     NewPlayer(*c, "Qiao");
-    const int64_t gold = Gold();
-    // The offer: 1000 gold (kind 1), the open count beside it.
+    const int64_t coins = Coins();
+    // The offer: 1000 coins (kind 3, as the window shows it), the open count beside it.
     const std::vector<Frame> offered = c->Ask(3, 30, Bytes{1, 135, 0, 0}, 3, 30);
     ASSERT_FALSE(Of(offered, 3, 30).empty());
     const Bytes offer = Of(offered, 3, 30).at(0).payload;
-    EXPECT_EQ(Bytes(offer.begin(), offer.begin() + 9), (Bytes{1, 135, 0, 0, 1, 0xE8, 0x03, 0, 0}));
+    EXPECT_EQ(Bytes(offer.begin(), offer.begin() + 9), (Bytes{1, 135, 0, 0, 3, 0xE8, 0x03, 0, 0}));
     EXPECT_EQ(Bytes(offer.begin() + 12, offer.begin() + 15), (Bytes{136, 3, 5}));
 
     const std::vector<Frame> opened = c->Ask(3, 31, Bytes{135, 0, 0}, 3, 31);
     EXPECT_EQ(Last(opened, 4, 106), (Bytes{1, 136, 4, 5}));
     EXPECT_EQ(Last(opened, 3, 31).at(0), 1);
-    EXPECT_EQ(Gold(), gold - 1000);
+    EXPECT_EQ(Coins(), coins - 1000);
     EXPECT_EQ(Post(Posts(*c), 4), (Bytes{0, 2, 0, 1, 30, 1, 3, 1, 2, 45, 2, 4, 4, 3, 90, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Last(c->Ask(4, 106, Bytes{1, 136}, 4, 106), 4, 106), (Bytes{1, 136, 4, 5}));
 
-    // Short of gold: refused, nothing taken, nothing opened; the fifth opened; then none is left.
-    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kGold, 999); });
+    // Short of coins: refused, nothing taken, nothing opened; the fifth opened; then none is left.
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, 999); });
     EXPECT_EQ(Last(c->Ask(3, 31, Bytes{135, 0, 0}, 3, 31), 3, 31), (Bytes{7, 1}));
-    EXPECT_EQ(Gold(), 999);
+    EXPECT_EQ(Coins(), 999);
     EXPECT_EQ(Post(Posts(*c), 5), Bytes(kPostBytes, 0));
-    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kGold, 5000); });
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, 5000); });
     EXPECT_EQ(Last(c->Ask(3, 31, Bytes{135, 0, 0}, 3, 31), 3, 31).at(0), 1);
     EXPECT_EQ(Last(c->Ask(3, 31, Bytes{135, 0, 0}, 3, 31), 3, 31), (Bytes{12}));
-    EXPECT_EQ(Gold(), 4000);
+    EXPECT_EQ(Coins(), 4000);
     EXPECT_NE(Post(Posts(*c), 5), Bytes(kPostBytes, 0));
 }
 
