@@ -270,7 +270,7 @@ bool OnCollect(Request& r)
     if (!r.In().End() || slot < 0 || slot >= kPosts)
         return Answer(r, 4, kBadRequest);
     Post p = PostOf(r, slot);
-    if (slot >= OpenPosts(r) || p.stage == 0 || p.ends > r.Now())
+    if (slot >= OpenPosts(r) || p.stage < 1 || p.stage > kStages || p.ends > r.Now())
     {
         r.Note("post " + std::to_string(slot + 1) + " has no finished stage to collect");
         return Answer(r, 4, kNotNow);
