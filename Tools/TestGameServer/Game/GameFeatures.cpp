@@ -53,6 +53,7 @@ const RegisterFn kSocialFeatures[] = {
     RegisterMessages,
     RegisterFriends,
     RegisterPlayerSummaries,
+    RegisterGroupActivities,
 };
 
 // The war drum's bout, crafting, the collection, the sixteen-slot board, the activities' entry.
@@ -65,6 +66,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterRun,
     RegisterSceneUnits,
     RegisterTimedEntries,
+    RegisterPosts,
 };
 
 template<size_t N>

@@ -57,6 +57,8 @@ void RegisterMessages(GameRules& rules);
 void RegisterFriends(GameRules& rules);
 // Player look-ups of players of the state (PlayerSummaryFeature.cpp).
 void RegisterPlayerSummaries(GameRules& rules);
+// The group's activity mark and ranking, the group window's last loads (GroupActivityFeature.cpp).
+void RegisterGroupActivities(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).

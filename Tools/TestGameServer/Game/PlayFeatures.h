@@ -32,6 +32,8 @@ void ShowActivityUnits(Request& r, int64_t activity);
 void HideActivityUnits(Request& r, int64_t activity);
 // The timed entries of module 15 opened by the rules' schedules (TimedEntryFeature.cpp).
 void RegisterTimedEntries(GameRules& rules);
+// Window 36's border posts: their stages, the rivals, the posts opened (PostFeature.cpp).
+void RegisterPosts(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
 } // namespace Tools::Game
