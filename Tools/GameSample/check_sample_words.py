@@ -393,6 +393,15 @@ def stage_faults(files):
             % (row.get("id"), row.get("value7")) for row in tables(files, "StageRow") if row.get("value7") not in looks]
 
 
+def level_faults(files):
+    """A level whose experience to the next (expToNext, by which the main window's bar fills) is not
+    the lord's experience of the level (threshold1, at which the server levels the lord up): the bar
+    would stand full, or part-way, while the lord's level does not move."""
+    return ["LevelRow %s: the main window's bar fills by %s experience, the lord levels up at %s"
+            % (row.get("level"), row.get("expToNext"), row.get("threshold1"))
+            for row in tables(files, "LevelRow") if row.get("expToNext") != row.get("threshold1")]
+
+
 # A chosen cell's mark: drawn over the cell's icon, a see-through one shows the icon in another
 # colour than the detail or tip of the same item.
 SELECTION_MARK = re.compile(r"(Select|Chosen|Highlight)")
@@ -595,6 +604,7 @@ def failures(content, scenario, rules=None):
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
     found += stage_faults(files)
+    found += level_faults(files)
     found += marks_over_icons(files)
     found += shades_over_own_controls(files)
     found += controls_across_panel_edges(files)
