@@ -393,6 +393,34 @@ def stage_faults(files):
             % (row.get("id"), row.get("value7")) for row in tables(files, "StageRow") if row.get("value7") not in looks]
 
 
+def chapter_faults(files):
+    """A chapter whose harder stages are not the stages of its normal ones: the campaign window counts
+    a chapter's stars by its normal stages (stage keys ending in 1), the server opens its chest of a
+    difficulty when that difficulty's stages have all their stars, so with fewer of them the chest
+    reads every star won and never opens."""
+    chapters = {}
+    for row in tables(files, "StageRow"):
+        key = row.get("id")
+        if isinstance(key, int):
+            chapters.setdefault(key // 1000, {}).setdefault(key % 10, set()).add(key // 10 % 100)
+    found = []
+    for chapter, modes in sorted(chapters.items()):
+        for difficulty, stages in sorted(modes.items()):
+            if difficulty != 1 and stages != modes.get(1, set()):
+                found.append("chapter %d: difficulty %d has stages %s, its normal stages are %s: its chest never opens"
+                             % (chapter, difficulty, sorted(stages), sorted(modes.get(1, set()))))
+    return found
+
+
+def level_faults(files):
+    """A level whose experience to the next (expToNext, by which the main window's bar fills) is not
+    the lord's experience of the level (threshold1, at which the server levels the lord up): the bar
+    would stand full, or part-way, while the lord's level does not move."""
+    return ["LevelRow %s: the main window's bar fills by %s experience, the lord levels up at %s"
+            % (row.get("level"), row.get("expToNext"), row.get("threshold1"))
+            for row in tables(files, "LevelRow") if row.get("expToNext") != row.get("threshold1")]
+
+
 # A chosen cell's mark: drawn over the cell's icon, a see-through one shows the icon in another
 # colour than the detail or tip of the same item.
 SELECTION_MARK = re.compile(r"(Select|Chosen|Highlight)")
@@ -595,6 +623,8 @@ def failures(content, scenario, rules=None):
         rules = sample_reach.read_json(os.path.join(os.path.dirname(content), "game-mode.json"))
     found += lord_faults(files, rules)
     found += stage_faults(files)
+    found += level_faults(files)
+    found += chapter_faults(files)
     found += marks_over_icons(files)
     found += shades_over_own_controls(files)
     found += controls_across_panel_edges(files)

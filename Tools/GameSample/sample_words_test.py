@@ -5,7 +5,9 @@ as (or any role the game names after the player) each fail, and content that nam
 to gain passes; a cell's selection light over its icon fails, under it passes; an item the game mode
 opens or uses up that the bag does not let a person use fails; a window's see-through box fails, and so
 does a see-through shade over the window's own controls; a button across its panel's edge fails; a
-lord's row of another path's category fails, and so does a stage whose look names no EffectRow."""
+lord's row of another path's category fails, and so does a stage whose look names no EffectRow and a
+level whose bar fills by another number than the lord levels up at, and a chapter whose harder
+stages are not its normal ones."""
 
 import os
 import sys
@@ -60,6 +62,26 @@ def main():
     for what, files, expected in [("a stage with its look", stages(960), 0), ("a stage without a look", stages(960, None), 1),
                                   ("a stage's look that is no EffectRow", stages(961), 1)]:
         got = check_sample_words.stage_faults(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    # A level whose bar fills by another number than the lord levels up at fails; the same passes.
+    def levels(*pairs):
+        return {"tables.json": [{"tables": {"LevelRow": [{"level": 20 + i, "threshold1": t, "expToNext": e}
+                                                         for i, (t, e) in enumerate(pairs)]}}]}
+    for what, files, expected in [("the bar and the level-up by one number", levels((5000, 5000), (5250, 5250)), 0),
+                                  ("a bar full before the level-up", levels((5000, 2000), (5250, 5250)), 1),
+                                  ("a level without its bar's number", levels((5000, None)), 1)]:
+        got = check_sample_words.level_faults(files)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    # A chapter whose harder difficulty lacks one of its normal stages fails; the same stages pass.
+    def chapter(*keys):
+        return {"campaign.json": [{"tables": {"StageRow": [{"id": k} for k in keys]}}]}
+    for what, files, expected in [("every difficulty with the normal stages", chapter(101011, 101021, 101012, 101022), 0),
+                                  ("a hard chapter one stage short", chapter(101011, 101021, 101012), 1),
+                                  ("two difficulties short", chapter(101011, 101021, 101012, 101013), 2),
+                                  ("a chapter with normal stages only", chapter(102011, 102021), 0)]:
+        got = check_sample_words.chapter_faults(files)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
     # A chosen cell's see-through light over its icon fails; under it, or a lock over it, passes.
