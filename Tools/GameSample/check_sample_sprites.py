@@ -173,8 +173,15 @@ def unlock_icons(files):
             for r in rows(files, "LevelUpRow") if r.get("unlockId") in unlocks}
 
 
+def kind_icons(files):
+    """Window 134's guide entries by an icon of kinds 1-5 (kind 0 is an item's icon_N)."""
+    return {"icon%d_%d" % (r["iconKind"], r.get("iconNumber", 0)): "guide entry %s" % r.get("id")
+            for r in rows(files, "GuideRow") if 1 <= r.get("iconKind", 0) <= 5}
+
+
 # The families whose members the content's rows name: each member the rows name must be there.
-FAMILY_MEMBERS = {"item_{0:D5}": equipment_icons, "stage_portrait_": boss_portraits, "unlock_icon_{0}": unlock_icons}
+FAMILY_MEMBERS = {"item_{0:D5}": equipment_icons, "stage_portrait_": boss_portraits, "unlock_icon_{0}": unlock_icons,
+                  "icon{0}_{1}": kind_icons}
 
 
 def sprite_failures(named, atlas, unmade=(), files=None):
