@@ -26,6 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sample_reach  # noqa: E402
+from check_sample_words import walk  # noqa: E402
 
 LITERAL = r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"'
 # A constant that holds a string or a table of strings.
@@ -43,23 +44,12 @@ NAME = re.compile(r"[A-Za-z][A-Za-z0-9_]*(?:\{\d(?::D\d)?\}[A-Za-z0-9_]*)*")
 
 
 def atlas_sprites(content):
-    """The names the UI atlas's asset lists that the content also draws (a ui-sprite of its own)."""
+    """The names the UI atlas's asset lists that the content also draws (a ui-sprite of its own), and
+    the names it draws or lists but not both."""
     doc = sample_reach.read_json(os.path.join(content, "uiatlas.json"))
-    made, listed = set(), set()
-
-    def walk(node):
-        if isinstance(node, dict):
-            if node.get("make") == "ui-sprite" and isinstance(node.get("with"), dict):
-                made.add(node["with"].get("name"))
-            if isinstance(node.get("SpriteAtlasAsset"), dict):
-                listed.update(node["SpriteAtlasAsset"].get("sprites", []))
-            for v in node.values():
-                walk(v)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v)
-    walk(doc)
-    return made & listed, made ^ listed
+    made = {n["with"].get("name") for n in walk(doc) if n.get("make") == "ui-sprite" and isinstance(n.get("with"), dict)}
+    listed = {s for n in walk(doc) if isinstance(n.get("SpriteAtlasAsset"), dict) for s in n["SpriteAtlasAsset"].get("sprites", [])}
+    return made & listed, made - listed, listed - made
 
 
 def string_constants(sources):
@@ -134,19 +124,7 @@ def family(name):
 
 
 def rows(files, table):
-    out = []
-    for doc in files.values():
-        def walk(node):
-            if isinstance(node, dict):
-                if isinstance(node.get(table), list):
-                    out.extend(r for r in node[table] if isinstance(r, dict))
-                for v in node.values():
-                    walk(v)
-            elif isinstance(node, list):
-                for v in node:
-                    walk(v)
-        walk(doc)
-    return out
+    return [r for doc in files.values() for n in walk(doc) if isinstance(n.get(table), list) for r in n[table] if isinstance(r, dict)]
 
 
 def equipment_icons(files):
@@ -184,10 +162,12 @@ FAMILY_MEMBERS = {"item_{0:D5}": equipment_icons, "stage_portrait_": boss_portra
                   "icon{0}_{1}": kind_icons}
 
 
-def sprite_failures(named, atlas, unmade=(), files=None):
+def sprite_failures(named, atlas, unlisted=(), unmade=(), files=None):
     found = []
+    for name in sorted(unlisted):
+        found.append("uiatlas.json draws %s, which its atlas does not list: the sprite table never holds it" % name)
     for name in sorted(unmade):
-        found.append("uiatlas.json %s" % ("draws %s, which its atlas does not list: the sprite table never holds it" % name if name else "lists a sprite it does not draw"))
+        found.append("uiatlas.json lists %s, which it does not draw" % name)
     missing = []
     for name, where in sorted(named.items()):
         pattern = family(name)
@@ -209,9 +189,9 @@ def failures(root, content, scenario):
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
     live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
-    atlas, unmade = atlas_sprites(content)
+    atlas, unlisted, unmade = atlas_sprites(content)
     files = {n: sample_reach.read_json(os.path.join(content, n)) for n in sorted(os.listdir(content)) if n.endswith(".json")}
-    return sprite_failures(named_sprites(sources, live), atlas, unmade, files)
+    return sprite_failures(named_sprites(sources, live), atlas, unlisted, unmade, files)
 
 
 def main():

@@ -61,9 +61,9 @@ def run(root, atlas, items=ITEMS):
             f.write(json.dumps(doc))
     sources = sample_reach.Sources(root)
     live = sample_reach.live_functions(sources, {"OnShow"}, set())
-    made, unmade = check_sample_sprites.atlas_sprites(content)
+    made, unlisted, unmade = check_sample_sprites.atlas_sprites(content)
     files = {n: sample_reach.read_json(os.path.join(content, n)) for n in os.listdir(content)}
-    return check_sample_sprites.sprite_failures(check_sample_sprites.named_sprites(sources, live), made, unmade, files)
+    return check_sample_sprites.sprite_failures(check_sample_sprites.named_sprites(sources, live), made, unlisted, unmade, files)
 
 
 def without(atlas, name):
