@@ -700,8 +700,8 @@ def main():
                                     (512, 315, (205, 80, 65), "second item's icon"), (622, 426, (70, 160, 90), "eighth item's icon"),
                                     (732, 426, (80, 100, 205), "ninth item's icon"), (820, 485, (242, 216, 140), "its button")])
     # Window 18's roles page: the general the draw brought listed in its picked tint (a frame of his
-    # grade), in the selection grid, the rest of the grid empty, the roles tab lit and the items tab
-    # grey.
+    # grade), in the selection grid, the rest of the grid's places empty (the empty place's dark), the
+    # roles tab lit and the items tab grey.
     path = os.path.join(work, "Screenshot-giveup-picked.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup-picked.png")
@@ -709,7 +709,7 @@ def main():
         failures += pixel_failures("the give-up screenshot", read_png(path),
                                    [(140, 280, (80, 100, 205), "the role's icon"), (104, 260, (59, 100, 163), "the role's frame"),
                                     (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "picked place"),
-                                    (640, 290, (255, 255, 255), "second place, empty"), (730, 290, (255, 255, 255), "empty place"),
+                                    (640, 290, (70, 62, 50), "second place, empty"), (730, 290, (70, 62, 50), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
     # After the give-up: the grid empty, and the list too (the general the draw brought was the one
     # role to give up), the gains notice low over the window's panel, centred and as wide as its words.
@@ -719,7 +719,7 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
-                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (53, 43, 32), "the list emptied"),
+                                   [(550, 290, (70, 62, 50), "emptied place"), (300, 280, (53, 43, 32), "the list emptied"),
                                     (300, 400, (50, 43, 31), "the list's emptied rows"),
                                     (445, 608, (22, 17, 14), "notice's back")])
         width, _, channels, rows = image
