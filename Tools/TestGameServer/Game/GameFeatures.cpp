@@ -65,6 +65,8 @@ const RegisterFn kPlayFeatures[] = {
     RegisterRun,
     RegisterSceneUnits,
     RegisterTimedEntries,
+    RegisterKeyedCaches,
+    RegisterRuledActions,
 };
 
 template<size_t N>

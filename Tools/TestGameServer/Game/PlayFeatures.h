@@ -34,4 +34,13 @@ void HideActivityUnits(Request& r, int64_t activity);
 void RegisterTimedEntries(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
+// The keyed caches' counters, values and dates that no other feature keeps, as the rules' "keyed"
+// section starts them (KeyedCacheFeature.cpp). Registered after the features that own theirs.
+void RegisterKeyedCaches(GameRules& rules);
+// A counter of the rules' "keyed/counters" as the state holds it now (false: not one of them).
+struct Counter;
+bool KeptCounter(Request& r, int id, Counter& counter);
+// The priced actions only the rules price, and the uses that count a keyed counter
+// (RuledActionFeature.cpp). Registered after the features that own theirs.
+void RegisterRuledActions(GameRules& rules);
 } // namespace Tools::Game
