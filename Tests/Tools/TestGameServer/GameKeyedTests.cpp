@@ -201,3 +201,76 @@ TEST_F(GameKeyed, PostsOpenedAreCountedToTheirLimitAndTheRivalRecordShowsThem)
     EXPECT_EQ(c->Ask(4, 106, Ids({136}))[0].payload, Counter106(136, 5, 5));
 }
 } // namespace KeyedTest
+
+namespace KeyedTest
+{
+TEST_F(GameKeyed, ANewNameIsPaidKeptAndToldAndANameThatCannotBeHadIsRefusedWithItsCode)
+{
+    {
+        auto other = Connect();
+        NewPlayer(*other, "Zhou");
+    }
+    auto c = Connect();
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    ByteWriter named;
+    Tools::Game::WriteText(named, "Qiao");
+    c->Ask(1, 72, named.U8(1).U8(1), 2, 1);
+    c->Ask(2, 2, {}, 6, 2, 100);
+    const auto rename = [](const std::string& name) {
+        ByteWriter w;
+        w.U8(81).U16(0);
+        Tools::Game::WriteText(w, name);
+        return w.Data();
+    };
+    const auto gold = [this] {
+        int64_t v = 0;
+        game->Transact(2, [&](Request& r) { v = Tools::Game::Amount(r, Kind::kGold); });
+        return v;
+    };
+    const int64_t before = gold();
+    const struct
+    {
+        const char* what;
+        std::string name;
+        uint8_t code;
+    } refused[] = {
+        {"another player's name, in another case", "zHOU", 14},
+        {"the player's own name", "Qiao", 14},
+        {"eight characters", "Cao Cao!", 15},
+        {"a blank", "Liu Bei", 16},
+        {"empty", "", 16},
+        {"a character the game refuses", "Li<u>", 16},
+    };
+    for (const auto& k : refused)
+    {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(c->Ask(3, 31, rename(k.name))[0].payload, Bytes{k.code});
+    }
+    EXPECT_EQ(gold(), before);
+    // A byte too many.
+    ByteWriter longer;
+    longer.Raw(rename("LiuBei")).U8(0);
+    EXPECT_EQ(c->Ask(3, 31, longer.Data())[0].payload, Bytes{10});
+
+    const std::vector<Frame> done = c->Ask(3, 31, rename("LiuBei"), 3, 31);
+    ASSERT_EQ(Pairs(done), "4,100 4,134 3,31");
+    EXPECT_EQ(done[1].payload, Text("LiuBei"));
+    EXPECT_EQ(done[2].payload, ByteWriter().U8(1).U8(81).U16(0).U8(1).U32(100).Data());
+    EXPECT_EQ(gold(), before - 100);
+    // The new name is the player's at the next login, and the old one is free for another.
+    std::string name;
+    game->Transact(2, [&](Request& r) {
+        Tools::Game::Query q = r.State().Prepare("SELECT name FROM players WHERE id = ?");
+        q.Bind(1, r.Player());
+        ASSERT_TRUE(q.Step());
+        name = q.Text(0);
+    });
+    EXPECT_EQ(name, "LiuBei");
+    EXPECT_EQ(c->Ask(3, 31, rename("LIUBEI"))[0].payload, Bytes{14});
+    auto third = Connect();
+    third->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    ByteWriter old;
+    Tools::Game::WriteText(old, "Qiao");
+    EXPECT_EQ(Of(third->Ask(1, 72, old.U8(1).U8(1), 1, 72), 1, 72)[0].payload, Bytes{1});
+}
+} // namespace KeyedTest

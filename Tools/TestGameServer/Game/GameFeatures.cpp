@@ -65,6 +65,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterRun,
     RegisterSceneUnits,
     RegisterTimedEntries,
+    RegisterRename,
     RegisterKeyedCaches,
     RegisterRuledActions,
 };

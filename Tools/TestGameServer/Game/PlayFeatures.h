@@ -34,6 +34,8 @@ void HideActivityUnits(Request& r, int64_t activity);
 void RegisterTimedEntries(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
+// A new name for the player, priced action 81 (RenameFeature.cpp).
+void RegisterRename(GameRules& rules);
 // The keyed caches' counters, values and dates that no other feature keeps, as the rules' "keyed"
 // section starts them (KeyedCacheFeature.cpp). Registered after the features that own theirs.
 void RegisterKeyedCaches(GameRules& rules);
