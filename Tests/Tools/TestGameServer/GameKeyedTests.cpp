@@ -7,6 +7,7 @@
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
+#include <algorithm>
 #include <array>
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -272,5 +273,40 @@ TEST_F(GameKeyed, ANewNameIsPaidKeptAndToldAndANameThatCannotBeHadIsRefusedWithI
     ByteWriter old;
     Tools::Game::WriteText(old, "Qiao");
     EXPECT_EQ(Of(third->Ask(1, 72, old.U8(1).U8(1), 1, 72), 1, 72)[0].payload, Bytes{1});
+}
+} // namespace KeyedTest
+
+namespace KeyedTest
+{
+Bytes DebugValue(int8_t kind, int32_t value) { return ByteWriter().U8(static_cast<uint8_t>(kind)).U32(static_cast<uint32_t>(value)); }
+
+TEST_F(GameKeyed, TheDeveloperWindowsDebugValuesDoWhatTheRulesSayAndOthersAreLeftToTheFallback)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    EXPECT_EQ(Pairs(c->Ask(250, 3, DebugValue(1, 7))), "250,3");
+    const std::vector<Frame> script = c->Ask(250, 3, DebugValue(1, 297), 18, 1);
+    ASSERT_EQ(Pairs(script), "250,3 18,24 18,1");
+    EXPECT_EQ(script[1].payload, ByteWriter().U32(9201).Data());
+    EXPECT_EQ(script[2].payload, Bytes{1});
+    // The flags told again are those the state keeps: a flag set since the login is among them.
+    game->Transact(1, [](Request& r) { Tools::Game::SetFlag(r, 5301, true, false); });
+    const std::vector<Frame> flags = c->Ask(250, 3, DebugValue(2, 56), 1, 68);
+    ASSERT_EQ(Pairs(flags), "250,3 1,68");
+    std::vector<int> kept;
+    game->Transact(1, [&](Request& r) { kept = Tools::Game::Flags(r, 1); });
+    ByteWriter told;
+    told.U8(0);
+    Tools::Game::WriteFlagBytes(told, kept);
+    told.U8(0);
+    EXPECT_EQ(flags[1].payload, told.Data());
+    EXPECT_NE(std::find(kept.begin(), kept.end(), 5301), kept.end());
+    // Values the rules do not name, a kind the other way round, a request that is not one: left to
+    // the fallback (none here).
+    for (const Bytes& other : {DebugValue(1, 46), DebugValue(2, 7), DebugValue(1, 56), DebugValue(3, 297), Bytes{1, 7, 0, 0}, ByteWriter().Raw(DebugValue(1, 7)).U8(0).Data()})
+    {
+        c->Send(250, 3, other);
+        EXPECT_TRUE(c->Until(0, 0, 300).empty());
+    }
 }
 } // namespace KeyedTest

@@ -66,6 +66,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterSceneUnits,
     RegisterTimedEntries,
     RegisterRename,
+    RegisterDebugValues,
     RegisterKeyedCaches,
     RegisterRuledActions,
 };

@@ -36,6 +36,8 @@ void RegisterTimedEntries(GameRules& rules);
 void RegisterRun(GameRules& rules);
 // A new name for the player, priced action 81 (RenameFeature.cpp).
 void RegisterRename(GameRules& rules);
+// The developer window's debug values (250,3) the rules' "debug" section names (DebugValueFeature.cpp).
+void RegisterDebugValues(GameRules& rules);
 // The keyed caches' counters, values and dates that no other feature keeps, as the rules' "keyed"
 // section starts them (KeyedCacheFeature.cpp). Registered after the features that own theirs.
 void RegisterKeyedCaches(GameRules& rules);
