@@ -212,11 +212,7 @@ TEST_F(GameKeyed, ANewNameIsPaidKeptAndToldAndANameThatCannotBeHadIsRefusedWithI
         NewPlayer(*other, "Zhou");
     }
     auto c = Connect();
-    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-    ByteWriter named;
-    Tools::Game::WriteText(named, "Qiao");
-    c->Ask(1, 72, named.U8(1).U8(1), 2, 1);
-    c->Ask(2, 2, {}, 6, 2, 100);
+    NewPlayer(*c);
     const auto rename = [](const std::string& name) {
         ByteWriter w;
         w.U8(81).U16(0);

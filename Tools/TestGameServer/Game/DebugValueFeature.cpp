@@ -6,6 +6,7 @@
 // the guide those flags call for. Another value, or a request that is not one, is left to the next
 // feature and the fallback (window 12's new offers are their feature's).
 
+#include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 
@@ -19,7 +20,6 @@ namespace DebugValueRules
 constexpr int8_t kScriptKind = 1;
 constexpr int8_t kFlagsKind = 2;
 constexpr uint8_t kStarted = 1;
-constexpr uint8_t kFlagsAgain = 0;
 
 bool Listed(const GameContent& content, const char* list, int32_t value)
 {
@@ -43,11 +43,7 @@ bool OnDebugValue(Request& r)
     if (kind == kFlagsKind && Listed(r.Content(), "flagsAgain", value))
     {
         r.Send(250, 3, {});
-        ByteWriter flags;
-        flags.U8(kFlagsAgain);
-        WriteFlagBytes(flags, Flags(r, 1));
-        flags.U8(0);
-        r.Send(1, 68, flags);
+        TellFlagsAgain(r);
         return true;
     }
     if (kind != kScriptKind)
