@@ -542,8 +542,8 @@ TEST_F(GameModeServer, TheDaysAttemptsRunOutAreBoughtBackForGoldAndEnergyComesBa
     EXPECT_EQ(energy[1].payload, Bytes({2, 1, 1, 5, 118, 60, 100}));
     EXPECT_EQ(energy[4].payload, ByteWriter().U8(1).U8(1).U16(0).U8(1).U32(50).Data());
     EXPECT_EQ(Of(c->Ask(3, 31, ByteWriter().U8(1).U16(0).U8(9)), 3, 31)[0].payload, Bytes{2}) << "a byte too many";
-    // Another priced action is not the game mode's: with no fallback it goes unanswered.
-    c->Send(3, 30, ByteWriter().U8(1).U8(137).U16(0));
+    // An action nothing prices is not the game mode's: with no fallback it goes unanswered.
+    c->Send(3, 30, ByteWriter().U8(1).U8(250).U16(0));
     EXPECT_TRUE(c->Until(0, 0, 300).empty());
     game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kEnergy, 0); });
     // A point every six minutes: the counters and the next point's date say so.

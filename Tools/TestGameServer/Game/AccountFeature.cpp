@@ -79,6 +79,8 @@ int64_t PlayerOfAccount(Request& r, int64_t account)
     return q.Step() ? q.Int(0) : 0;
 }
 
+} // namespace
+
 // The name as names are compared: letters of the Latin alphabet in one case.
 std::string NameKey(const std::string& name)
 {
@@ -100,6 +102,8 @@ bool NameCanBeUsed(Request& r, const std::string& name)
     return true;
 }
 
+namespace
+{
 std::string QuickStartName(Request& r)
 {
     const std::string pattern = r.Content().Rule("quickStart/account").is_string()

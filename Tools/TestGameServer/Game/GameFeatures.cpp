@@ -67,6 +67,10 @@ const RegisterFn kPlayFeatures[] = {
     RegisterSceneUnits,
     RegisterTimedEntries,
     RegisterPosts,
+    RegisterRename,
+    RegisterDebugValues,
+    RegisterKeyedCaches,
+    RegisterRuledActions,
 };
 
 template<size_t N>

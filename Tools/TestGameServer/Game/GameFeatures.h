@@ -10,6 +10,10 @@ using RegisterFn = void (*)(GameRules&);
 
 // The account, its login and role creation, and the map entry's report (AccountFeature.cpp).
 void RegisterAccount(GameRules& rules);
+// A role's name as names are compared (Latin letters in one case), and whether a name can be used
+// (1 to the rules' "names/most" characters, no blank, none of the characters the game refuses).
+std::string NameKey(const std::string& name);
+bool NameCanBeUsed(Request& r, const std::string& name);
 // Energy: its counters (4,106 of 1 and 118), the next point's date (4,130 of 4), its step (4,110).
 void RegisterEnergy(GameRules& rules);
 // The stage campaign (module 6): stage flags, attempts, their reset, sweeps, the chapters' chests.
@@ -63,6 +67,9 @@ void RegisterGroupActivities(GameRules& rules);
 void RegisterMoves(GameRules& rules);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
 void RegisterSceneLeave(GameRules& rules);
+// The player's flags told again as the state keeps them (1,68 result 0, no counters), which the game
+// reads as after a script's scene is left: its guides go by them.
+void TellFlagsAgain(Request& r);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -36,4 +36,17 @@ void RegisterTimedEntries(GameRules& rules);
 void RegisterPosts(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
+// A new name for the player, priced action 81 (RenameFeature.cpp).
+void RegisterRename(GameRules& rules);
+// The developer window's debug values (250,3) the rules' "debug" section names (DebugValueFeature.cpp).
+void RegisterDebugValues(GameRules& rules);
+// The keyed caches' counters, values and dates that no other feature keeps, as the rules' "keyed"
+// section starts them (KeyedCacheFeature.cpp). Registered after the features that own theirs.
+void RegisterKeyedCaches(GameRules& rules);
+// A counter of the rules' "keyed/counters" as the state holds it now (false: not one of them).
+struct Counter;
+bool KeptCounter(Request& r, int id, Counter& counter);
+// The priced actions only the rules price, and the uses that count a keyed counter
+// (RuledActionFeature.cpp). Registered after the features that own theirs.
+void RegisterRuledActions(GameRules& rules);
 } // namespace Tools::Game

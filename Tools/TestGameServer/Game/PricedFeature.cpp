@@ -70,6 +70,8 @@ bool OnUse(Request& r)
     if (!it->second.offer || !it->second.offer(r, param, offer))
         return false;
     const uint8_t code = it->second.use(r, param, offer);
+    if (code == PricedResult::kNotModelled)
+        return false;
     if (code != PricedResult::kDone)
     {
         r.Note("the use of priced action " + std::to_string(id) + " is refused with code " + std::to_string(code));

@@ -13,9 +13,18 @@
 
 namespace Tools::Game
 {
+void TellFlagsAgain(Request& r)
+{
+    // Result 0 of (1,68): the flags told again.
+    ByteWriter flags;
+    flags.U8(0);
+    WriteFlagBytes(flags, Flags(r, 1));
+    flags.U8(0);
+    r.Send(1, 68, flags);
+}
+
 namespace SceneLeaveRules
 {
-constexpr uint8_t kFlagsAgain = 0;
 constexpr int kFirstGuideFlag = 751;
 constexpr int kLastGuideFlag = 850;
 constexpr uint8_t kFlagKept = 1;
@@ -29,11 +38,7 @@ bool OnLeave(Request& r)
         r.Note("a scene's leave that carries more than nothing");
         return false;
     }
-    ByteWriter flags;
-    flags.U8(kFlagsAgain);
-    WriteFlagBytes(flags, Flags(r, 1));
-    flags.U8(0);
-    r.Send(1, 68, flags);
+    TellFlagsAgain(r);
     return true;
 }
 

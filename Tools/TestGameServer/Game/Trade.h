@@ -18,6 +18,8 @@ constexpr uint8_t kDone = 1;
 constexpr uint8_t kShort = 7;
 constexpr uint8_t kBadRequest = 10;
 constexpr uint8_t kNotNow = 12;
+// Not a code of the game's: the use is not one the feature models, and the fallback answers it.
+constexpr uint8_t kNotModelled = 0;
 } // namespace PricedResult
 
 // The offer the rules file gives an action ("priced": {"<id>": {"kind": K, "price": P}}): false

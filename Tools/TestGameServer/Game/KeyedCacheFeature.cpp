@@ -1,0 +1,98 @@
+// The entries of the game's keyed caches that no other feature keeps: the counters asked with
+// (4,106) (a count and its limit), the values of (4,114) and the dates of (4,130), each as the
+// rules' "keyed" section starts it for a player ("counters": {"<id>": {"value": V, "limit": L,
+// "daily": true}}, "values": {"<id>": V}, "dates": {"<id>": D}) until play changes it in the state
+// (a daily counter's count back to 0 on a new game day). Every answer names the ids it was asked
+// for; a query naming an id neither a feature nor these rules know is the fallback's, whole.
+
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace KeyedCacheRules
+{
+const Json* RuleEntry(const GameContent& content, const char* kind, int id)
+{
+    const Json& entry = content.Rule(std::string("keyed/") + kind + "/" + std::to_string(id));
+    return entry.is_null() ? nullptr : &entry;
+}
+
+bool IsDaily(const Json& rule) { return rule.is_object() && rule.contains("daily") && rule["daily"].is_boolean() && rule["daily"].get<bool>(); }
+
+bool Stored(Request& r, int id)
+{
+    Query q = r.State().Prepare("SELECT 1 FROM counters WHERE player = ? AND id = ?");
+    q.Bind(1, r.Player()).Bind(2, int64_t{id});
+    return q.Step();
+}
+} // namespace KeyedCacheRules
+
+bool KeptCounter(Request& r, int id, Counter& counter)
+{
+    using namespace KeyedCacheRules;
+    const Json* rule = RuleEntry(r.Content(), "counters", id);
+    if (!rule || !rule->is_object())
+        return false;
+    if (Stored(r, id))
+    {
+        counter = GetCounter(r, id, IsDaily(*rule));
+        return true;
+    }
+    counter.value = std::clamp<int64_t>(GameContent::Int(*rule, "value"), 0, 255);
+    counter.limit = std::clamp<int64_t>(GameContent::Int(*rule, "limit"), 0, 255);
+    return true;
+}
+
+void RegisterKeyedCaches(GameRules& rules)
+{
+    using namespace KeyedCacheRules;
+    // Every id no feature registered before: the rules are read at each query (a rules file may lack
+    // the section), and an id they lack answers false, which leaves the whole query to the fallback.
+    // A feature registered later keeps its own ids.
+    for (int id = 1; id <= 255; ++id)
+    {
+        const auto owned = [id](const auto& providers) { return providers.count(static_cast<uint8_t>(id)) != 0; };
+        if (!owned(rules.Counters()))
+            rules.Counter(static_cast<uint8_t>(id), [](Request& r, uint8_t asked, uint8_t& value, uint8_t& limit) {
+                Counter c;
+                if (!KeptCounter(r, asked, c))
+                    return false;
+                value = static_cast<uint8_t>(std::clamp<int64_t>(c.value, 0, 255));
+                limit = static_cast<uint8_t>(std::clamp<int64_t>(c.limit, 0, 255));
+                return true;
+            });
+        if (!owned(rules.Values()))
+            rules.Value(static_cast<uint8_t>(id), [](Request& r, uint8_t asked, uint16_t& value) {
+                const std::string key = "keyed.value." + std::to_string(asked);
+                if (const auto kept = GetNumber(r, key))
+                {
+                    value = static_cast<uint16_t>(std::clamp<int64_t>(*kept, 0, 0xFFFF));
+                    return true;
+                }
+                const Json* rule = RuleEntry(r.Content(), "values", asked);
+                if (!rule || !rule->is_number_integer())
+                    return false;
+                value = static_cast<uint16_t>(std::clamp<int64_t>(rule->get<int64_t>(), 0, 0xFFFF));
+                return true;
+            });
+        if (!owned(rules.Dates()))
+            rules.Date(static_cast<uint8_t>(id), [](Request& r, uint8_t asked, double& date) {
+                if (const auto kept = GetDate(r, "keyed.date." + std::to_string(asked)))
+                {
+                    date = *kept;
+                    return true;
+                }
+                const Json* rule = RuleEntry(r.Content(), "dates", asked);
+                if (!rule || !rule->is_number())
+                    return false;
+                date = rule->get<double>();
+                return true;
+            });
+    }
+}
+} // namespace Tools::Game
