@@ -83,6 +83,21 @@ protected:
         tip->thirdFrame = UITest::RectOf(Node("Third", tip->get_gameObject()));
         Register(tip);
     }
+    // The sword a piece of set 5; of the other items only those named keep their rows.
+    static void SwordInASet(std::initializer_list<uint16_t> kept)
+    {
+        EquipSetRow set = NewRecord<EquipSetRow>();
+        set.id = 5;
+        ConfigTables::FillEquipSetRows(Array<EquipSetRow>::From({set}));
+        std::vector<ItemRow> rows{ConfigTables::GetItemRow(kSword)};
+        rows.front().setId = 5;
+        for (uint16_t id : kept)
+            rows.push_back(ConfigTables::GetItemRow(id));
+        Ref<Array<ItemRow>> table = Array<ItemRow>::New(static_cast<int32_t>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            (*table)[static_cast<int32_t>(i)] = rows[i];
+        ConfigTables::FillItemRows(table);
+    }
     Ref<Win84View> tip;
 };
 
@@ -131,12 +146,7 @@ TEST_F(ItemTipTest, ALinkClosesTheTipAndThePreviewWhileClosingTheTipLeavesThePre
 
 TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
 {
-    EquipSetRow set = NewRecord<EquipSetRow>();
-    set.id = 5;
-    ConfigTables::FillEquipSetRows(Array<EquipSetRow>::From({set}));
-    ItemRow row = ConfigTables::GetItemRow(kSword);
-    row.setId = 5;
-    ConfigTables::FillItemRows(Array<ItemRow>::From({row}));
+    SwordInASet({});
     GameUtil::ShowItemTip(kSword);
     Pump();
     Click(tip->detailPanel.button3);
@@ -170,12 +180,7 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
 // close leads to the set and the set's to where the first tip came from.
 TEST_F(ItemTipTest, APieceTappedInTheSetTheTipOpenedOpensTheTipAnewOverTheSet)
 {
-    EquipSetRow set = NewRecord<EquipSetRow>();
-    set.id = 5;
-    ConfigTables::FillEquipSetRows(Array<EquipSetRow>::From({set}));
-    ItemRow row = ConfigTables::GetItemRow(kSword);
-    row.setId = 5;
-    ConfigTables::FillItemRows(Array<ItemRow>::From({row, ConfigTables::GetItemRow(kRing), ConfigTables::GetItemRow(kShard)}));
+    SwordInASet({kRing, kShard});
     GameUtil::ShowItemTip(kSword);
     Pump();
     Click(tip->detailPanel.button3);
