@@ -26,8 +26,12 @@ public:
     void Open(int32_t mode);
     // Alias of Open.
     void ShowItemTip(int32_t layout) { Open(layout); }
+    // The tip's action opened the set window over the tip, which stays beneath it as the set's way
+    // back.
+    void NoteSetOpenedOver() { m_SetOver = true; }
 
 private:
     std::optional<ItemInfo> m_Item;
+    bool m_SetOver = false;
 };
 } // namespace Game

@@ -126,6 +126,8 @@ void ItemTipLayout::UseItem(const ItemInfo& item)
         Win72Ctrl::Instance()->ShowForItem(m_Frame.setMode, item);
         if (m_Frame.closesAfterUse || overTheSet)
             Close();
+        else
+            Win84Ctrl::Instance()->NoteSetOpenedOver();
     }
 }
 

@@ -88,6 +88,8 @@ public:
     // up (the step is set up anew when a window opens), or its window has closed since. The guide
     // window shows nothing meanwhile.
     bool IsWaitingForTarget() const;
+    // The button the tap step points at, once found (null for other steps).
+    const System::Ref<ZorvoEngine::GameObject>& StepTarget() const { return m_StepTarget; }
     int32_t GetStepNumber() const { return stepNumber; }
     GuideGroupRow GetGroupRow() const { return group; }
     GuideStepRow GetStepRow() const { return step; }

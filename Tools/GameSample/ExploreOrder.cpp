@@ -202,6 +202,19 @@ std::string SceneThroughCover(const std::vector<SceneCover>& covers)
     return {};
 }
 
+std::string GuideHighlightAway(const std::string& button, const DrawnPart& hole, const DrawnPart& target)
+{
+    // A hole laid a few pixels beside its button still points at it.
+    constexpr double kSlack = 8;
+    if (hole.left - kSlack < target.right && target.left < hole.right + kSlack && hole.top - kSlack < target.bottom &&
+        target.top < hole.bottom + kSlack)
+        return {};
+    char where[96];
+    std::snprintf(where, sizeof where, "(%.0f, %.0f) while the button stands at (%.0f, %.0f)", (hole.left + hole.right) / 2,
+                  (hole.top + hole.bottom) / 2, (target.left + target.right) / 2, (target.top + target.bottom) / 2);
+    return "the guide points at nothing: its highlight for " + button + " stays at " + where;
+}
+
 void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
 {
     if (from <= 0 || to <= 0 || from == to)

@@ -122,6 +122,13 @@ struct SceneCover
 // The fault in words ("shows through: ..."), or empty.
 std::string SceneThroughCover(const std::vector<SceneCover>& covers);
 
+// The guide's highlight left behind: while the guide shows its highlight over a button (the hole
+// lent that button's tap), the two stand together on the screen; a button that moved away with its
+// panel (a side menu folded away) while the highlight stayed leaves it pointing at nothing. The
+// button's name and where the hole and the button lie (only left, top, right and bottom are read);
+// the fault in words ("the guide points at nothing: ..."), or empty.
+std::string GuideHighlightAway(const std::string& button, const DrawnPart& hole, const DrawnPart& target);
+
 // A way back that leads elsewhere: after a tap on a control of the front window A opened window B, a
 // tap on B's own Back, Close or X that puts B away must bring A back in front.
 class WayBackLeads

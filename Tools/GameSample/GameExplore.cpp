@@ -472,6 +472,8 @@ private:
     std::string m_SpillsOut;
     std::string m_ModelOver;
     std::string m_CoverThrough;
+    std::string m_GuideAway;
+    std::string GuideAway(const std::vector<ShownWindow>& shown);
     // The shown windows that hide the scene (UIDrawOrder.h, HidesScene), and the scene's parts the
     // UI's layers hold.
     std::vector<DrawnWindow> HidingScene(const std::vector<ShownWindow>& shown);
@@ -2769,6 +2771,63 @@ void Explorer::TrackRequests()
         Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
 }
 
+std::string Explorer::GuideAway(const std::vector<ShownWindow>& shown)
+{
+    // The guide's hole lends its taps the click of the button it points at: that button, found by the
+    // click it lends, is where the highlight must stand.
+    Ref<ZorvoEngine::UI::Button> hole;
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id != kGuideWindow || !Alive(w.window.Get()))
+            continue;
+        std::vector<Ref<ZorvoEngine::Transform>> stack{w.window->CachedGameObject()->get_transform()};
+        while (!stack.empty() && !Alive(hole.Get()))
+        {
+            Ref<ZorvoEngine::Transform> t = stack.back();
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            if (NameOf(o) == "ClickArea")
+                hole = o->GetComponent<ZorvoEngine::UI::Button>();
+            for (int32_t i = 0; i < t->get_childCount(); ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                    stack.push_back(child);
+        }
+    }
+    if (!Alive(hole.Get()) || !hole->get_clickEvent().Get())
+        return {};
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id == kGuideWindow || !Alive(w.window.Get()))
+            continue;
+        std::vector<Ref<ZorvoEngine::Transform>> stack{w.window->CachedGameObject()->get_transform()};
+        while (!stack.empty())
+        {
+            Ref<ZorvoEngine::Transform> t = stack.back();
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            for (int32_t i = 0; i < t->get_childCount(); ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                    stack.push_back(child);
+            Ref<ZorvoEngine::UI::Button> button = o->GetComponent<ZorvoEngine::UI::Button>();
+            if (!Alive(button.Get()) || button.Get() == hole.Get() || button->get_clickEvent().Get() != hole->get_clickEvent().Get())
+                continue;
+            ios::Point low, high, holeLow, holeHigh;
+            std::string why;
+            if (!GameWalk::ScreenRect(o, low, high, why) || !GameWalk::ScreenRect(hole->get_gameObject(), holeLow, holeHigh, why))
+                return {};
+            DrawnPart at, target;
+            at.left = holeLow.x, at.top = holeLow.y, at.right = holeHigh.x, at.bottom = holeHigh.y;
+            target.left = low.x, target.top = low.y, target.right = high.x, target.bottom = high.y;
+            return GuideHighlightAway(std::to_string(w.id) + "/" + NameOf(o), at, target);
+        }
+    }
+    return {};
+}
+
 void Explorer::CheckScreen()
 {
     const std::vector<ShownWindow> shown = Shown();
@@ -2825,6 +2884,12 @@ void Explorer::CheckScreen()
     if (!coverThrough.empty() && coverThrough == m_CoverThrough)
         return Fail("the draw order", coverThrough);
     m_CoverThrough = coverThrough;
+    // The guide's highlight stands over the button its step points at: the same fault a second apart
+    // (not the button caught as its panel slides).
+    const std::string away = GuideAway(shown);
+    if (!away.empty() && away == m_GuideAway)
+        return Fail("the draw order", away);
+    m_GuideAway = away;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

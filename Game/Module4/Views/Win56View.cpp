@@ -13,6 +13,7 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -222,7 +223,7 @@ void Win56View::Refresh()
     LayoutStepPanel(layout);
     // A tap step whose button is not on the screen points at nothing: nothing shows until the
     // button is there again.
-    m_HiddenForTarget = guide->IsWaitingForTarget();
+    m_HiddenForTarget = guide->IsWaitingForTarget() || TargetLeftTheHole();
     if (m_HiddenForTarget)
     {
         HidePanels();
@@ -233,8 +234,9 @@ void Win56View::Refresh()
 
 void Win56View::Update()
 {
-    // The tap step's button leaves the screen with its window and comes back with it.
-    if (!Win56Ctrl::HasInstance() || Win56Ctrl::Instance()->IsWaitingForTarget() == m_HiddenForTarget)
+    // The tap step's button leaves the screen with its window, or moves away from the hole with its
+    // panel, and comes back with it.
+    if (!Win56Ctrl::HasInstance() || (Win56Ctrl::Instance()->IsWaitingForTarget() || TargetLeftTheHole()) == m_HiddenForTarget)
         return;
     if (m_HiddenForTarget)
         Refresh();
@@ -245,10 +247,25 @@ void Win56View::Update()
     }
 }
 
+bool Win56View::TargetLeftTheHole() const
+{
+    const Ref<GameObject>& target = Win56Ctrl::Instance()->StepTarget();
+    if (!m_HoleLaid || IsDead(target.Get()) || IsDead(clickArea.Get()))
+        return false;
+    // The hole's place is the click area's, kept while the panels are hidden.
+    Ui::DrawOrder::ScreenBox hole, button;
+    if (!Ui::DrawOrder::RectOnScreen(clickArea->get_gameObject(), hole) || !Ui::DrawOrder::RectOnScreen(target, button))
+        return false;
+    // A few pixels of slack: a hole laid a little beside its button still points at it.
+    constexpr double kSlack = 12;
+    return !Ui::DrawOrder::Overlap(hole, button, kSlack);
+}
+
 void Win56View::LayoutStepPanel(const GuideStepLayout& l)
 {
     StopArrow();
     ReleaseClickArea();
+    m_HoleLaid = false;
     if (stepNumber == 0)
     {
         SetActive(stepPanel, false);
@@ -266,6 +283,7 @@ void Win56View::LayoutStepPanel(const GuideStepLayout& l)
     const Ref<GameObject> clickObject = IsDead(clickArea.Get()) ? nullptr : clickArea->get_gameObject();
     if (l.arrowX != 0 || l.arrowToX != 0)
     {
+        m_HoleLaid = true;
         SetActive(ObjectOf(arrow), true);
         SetActive(ObjectOf(frame), true);
         SetActive(ObjectOf(hole), m_HoleLoaded);

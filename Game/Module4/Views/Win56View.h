@@ -100,6 +100,9 @@ private:
     void ReleaseClickArea();
     // Blocker, intro, step and tip panels hidden, the arrow stopped and the click area given back.
     void HidePanels();
+    // Whether the tap step's button has moved away from the hole that points at it (the side menu
+    // folded away with it): the highlight goes with it until it is back.
+    bool TargetLeftTheHole() const;
 
     GuideGroupRow m_Group{};
     GuideStepRow m_Step{};
@@ -110,5 +113,7 @@ private:
     bool m_HoleLoaded = false;
     // The panels are hidden because the tap step's button is not on the screen.
     bool m_HiddenForTarget = false;
+    // Whether the step laid its hole (and the click area) over a button.
+    bool m_HoleLaid = false;
 };
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -486,6 +487,43 @@ bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<
     out.frameLeft = std::min(ax, bx), out.frameRight = std::max(ax, bx), out.frameTop = std::min(ay, by), out.frameBottom = std::max(ay, by);
     out.depth = model->get_transform()->get_position().z;
     return true;
+}
+
+bool RectOnScreen(const Ref<ZorvoEngine::GameObject>& part, ScreenBox& out)
+{
+    Ref<ZorvoEngine::RectTransform> rect = part ? System::As<ZorvoEngine::RectTransform>(part->get_transform()) : nullptr;
+    if (!rect)
+        return false;
+    Ref<ZorvoEngine::Camera> camera;
+    for (Ref<ZorvoEngine::Transform> t = rect; t && !camera; t = t->get_parent())
+        if (Ref<ZorvoEngine::Canvas> canvas = t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>(); canvas)
+            camera = System::As<ZorvoEngine::Camera>(canvas->get_worldCamera());
+    const double width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+    if (width <= 0 || height <= 0)
+        return false;
+    const ZorvoEngine::Rect r = rect->get_rect();
+    const ZorvoEngine::Vector3 corners[2] = {rect->TransformPoint(ZorvoEngine::Vector3{r.get_xMin(), r.get_yMin(), 0}),
+                                             rect->TransformPoint(ZorvoEngine::Vector3{r.get_xMin() + r.get_width(), r.get_yMin() + r.get_height(), 0})};
+    double x[2], y[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        if (camera)
+        {
+            const ZorvoEngine::Vector3 p = camera->WorldToViewportPoint(corners[i]);
+            x[i] = p.x * width, y[i] = (1.0 - p.y) * height;
+        }
+        else
+            x[i] = corners[i].x, y[i] = height - corners[i].y;
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return false;
+    }
+    out.left = std::min(x[0], x[1]), out.right = std::max(x[0], x[1]), out.top = std::min(y[0], y[1]), out.bottom = std::max(y[0], y[1]);
+    return true;
+}
+
+bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack)
+{
+    return a.left - slack < b.right && b.left < a.right + slack && a.top - slack < b.bottom && b.top < a.bottom + slack;
 }
 
 void SetTakesTaps(const Ref<ZorvoEngine::GameObject>& windowRoot, bool takes)

@@ -152,6 +152,15 @@ struct ModelInFrame
 // The model's and its frame's screen rectangles; false when the model shows no renderer or is in no
 // window.
 bool ModelAndFrameOnScreen(const System::Ref<ZorvoEngine::GameObject>& model, const System::Ref<ZorvoEngine::Camera>& camera, ModelInFrame& out);
+// Where a part of a window lies on the screen (pixels, y down), through its canvas's camera (an
+// overlay canvas's world being the screen's pixels); false for a part without a rectangle.
+struct ScreenBox
+{
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+bool RectOnScreen(const System::Ref<ZorvoEngine::GameObject>& part, ScreenBox& out);
+// Whether two boxes share some of the screen, the first grown by `slack` pixels on every side.
+bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

@@ -83,6 +83,21 @@ protected:
         tip->thirdFrame = UITest::RectOf(Node("Third", tip->get_gameObject()));
         Register(tip);
     }
+    // The sword a piece of set 5; of the other items only those named keep their rows.
+    static void SwordInASet(std::initializer_list<uint16_t> kept)
+    {
+        EquipSetRow set = NewRecord<EquipSetRow>();
+        set.id = 5;
+        ConfigTables::FillEquipSetRows(Array<EquipSetRow>::From({set}));
+        std::vector<ItemRow> rows{ConfigTables::GetItemRow(kSword)};
+        rows.front().setId = 5;
+        for (uint16_t id : kept)
+            rows.push_back(ConfigTables::GetItemRow(id));
+        Ref<Array<ItemRow>> table = Array<ItemRow>::New(static_cast<int32_t>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            (*table)[static_cast<int32_t>(i)] = rows[i];
+        ConfigTables::FillItemRows(table);
+    }
     Ref<Win84View> tip;
 };
 
@@ -131,12 +146,7 @@ TEST_F(ItemTipTest, ALinkClosesTheTipAndThePreviewWhileClosingTheTipLeavesThePre
 
 TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
 {
-    EquipSetRow set = NewRecord<EquipSetRow>();
-    set.id = 5;
-    ConfigTables::FillEquipSetRows(Array<EquipSetRow>::From({set}));
-    ItemRow row = ConfigTables::GetItemRow(kSword);
-    row.setId = 5;
-    ConfigTables::FillItemRows(Array<ItemRow>::From({row}));
+    SwordInASet({});
     GameUtil::ShowItemTip(kSword);
     Pump();
     Click(tip->detailPanel.button3);
@@ -146,7 +156,8 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
     EXPECT_EQ(Count(WindowEvent::kOpen, 72), 1);
     EXPECT_EQ(Win72Ctrl::Instance()->mode, 1);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 0);
-    // Layout 1: over the tip too, which then closes.
+    // Layout 1 (the set closed first): over the tip too, which then closes.
+    ui.shown.erase(72);
     Win84Ctrl::Instance()->Open(1);
     Pump();
     Click(tip->detailPanel.button3);
@@ -161,6 +172,32 @@ TEST_F(ItemTipTest, UsingEquipmentShowsItsSetOverTheTip)
     Click(tip->detailPanel.button3);
     EXPECT_EQ(Count(WindowEvent::kOpen, 72), 3);
     EXPECT_EQ(Count(WindowEvent::kClose, 84), 2);
+}
+
+// The set the tip opened over itself, and a piece tapped there: the tip, shown beneath the set for
+// its close to come back to, now shows the piece. It goes and opens anew over the set rather than
+// being lifted over it still counted as opened from where the first item was tapped, so that its
+// close leads to the set and the set's to where the first tip came from.
+TEST_F(ItemTipTest, APieceTappedInTheSetTheTipOpenedOpensTheTipAnewOverTheSet)
+{
+    SwordInASet({kRing, kShard});
+    GameUtil::ShowItemTip(kSword);
+    Pump();
+    Click(tip->detailPanel.button3);
+    Pump();
+    ASSERT_TRUE(ui.IsShown(72));
+    ASSERT_TRUE(ui.IsShown(84));
+    EXPECT_EQ(Count(WindowEvent::kClose, 84), 0);
+    GameUtil::ShowItemTip(kRing);
+    Pump();
+    EXPECT_EQ(Count(WindowEvent::kClose, 84), 1) << "the tip beneath the set goes first";
+    EXPECT_EQ(Count(WindowEvent::kOpen, 84), 2);
+    EXPECT_TRUE(ui.IsShown(84));
+    // Another piece tapped with the tip now in front over the set: it shows that one as it stands.
+    GameUtil::ShowItemTip(kShard);
+    Pump();
+    EXPECT_EQ(Count(WindowEvent::kClose, 84), 1);
+    EXPECT_EQ(Count(WindowEvent::kOpen, 84), 3);
 }
 
 // ---- Window 72 -------------------------------------------------------------------------------------

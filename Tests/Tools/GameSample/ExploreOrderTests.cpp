@@ -454,3 +454,30 @@ TEST(ExploreOrder, ATapOnAWindowBehindTheFrontOneMustNotAct)
         EXPECT_EQ(BehindTapActed(c.control, c.window, c.stands, c.front, c.frontStands, c.acted, "a request went out"), c.fault) << c.control;
 }
 } // namespace
+
+TEST(ExploreOrder, TheGuidesHighlightStandsOverTheButtonItPointsAt)
+{
+    const auto box = [](double left, double top, double right, double bottom) {
+        DrawnPart p;
+        p.left = left, p.top = top, p.right = right, p.bottom = bottom;
+        return p;
+    };
+    const DrawnPart hole = box(848, 310, 1008, 385);
+    struct Case
+    {
+        const char* what;
+        DrawnPart button;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"the button under the hole", box(859, 322, 997, 376), ""},
+        {"a hole laid a few pixels beside its button", box(1012, 320, 1100, 370), ""},
+        // Planted: the side menu folded away with the button while the highlight stayed.
+        {"the button slid off the screen's edge", box(1100, 322, 1238, 376),
+         "the guide points at nothing: its highlight for 2/EntryFormation stays at (928, 348) while the button stands at (1169, 349)"},
+        {"the button moved below the hole", box(859, 420, 997, 474),
+         "the guide points at nothing: its highlight for 2/EntryFormation stays at (928, 348) while the button stands at (928, 447)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GuideHighlightAway("2/EntryFormation", hole, c.button), c.fault) << c.what;
+}

@@ -98,6 +98,19 @@ protected:
         guide->stepActive = true;
         view->Show(true);
     }
+    // The step shown with its button where the step's hole lies, as the content lays them out.
+    void ShowOverTheTarget(const GuideStepRow& step)
+    {
+        Show(step);
+        target->get_transform()->set_position(HoleCorner());
+        view->Update();
+    }
+    Vector3 HoleCorner() const
+    {
+        Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
+        UITest::RectOf(view->clickArea->get_gameObject())->GetWorldCornerPoints(corners.Get());
+        return corners->Data()[0];
+    }
     static bool Active(const Ref<GameObject>& go) { return go->get_activeSelf(); }
     static bool Active(const Ref<ZorvoEngine::UI::Graphic>& g) { return g->get_gameObject()->get_activeSelf(); }
     static Vector2 At(const Ref<ZorvoEngine::RectTransform>& r) { return r->get_anchoredPosition(); }
@@ -200,7 +213,7 @@ TEST_F(Win56ViewTest, ATapStepLendsTheClickAreaTheButtonsEventAndTheAdvanceLeave
     const Ref<ZorvoEngine::UI::ClickEvent> own = view->clickArea->get_clickEvent();
     GuideStepRow step = Step(5, 2, 2, {0, 0, 0, 0, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5});
     step.text1 = System::String::New(u"GuideTarget");
-    Show(step);
+    ShowOverTheTarget(step);
     ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
 
     view->clickArea->get_clickEvent()->Invoke();
@@ -227,7 +240,7 @@ TEST_F(Win56ViewTest, ATapStepWhoseButtonIsNotOnTheScreenShowsNothingUntilAWindo
     };
     GuideStepRow step = Step(5, 2, 2, {0, 0, 200, 80, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5}, 230301);
     step.text1 = System::String::New(u"GuideTarget");
-    Show(step);
+    ShowOverTheTarget(step);
     Win56Ctrl* guide = Win56Ctrl::Instance();
     EXPECT_TRUE(guide->IsWaitingForTarget());
     EXPECT_FALSE(Active(view->stepPanel)) << "the highlight points at nothing";
@@ -259,6 +272,46 @@ TEST_F(Win56ViewTest, ATapStepWhoseButtonIsNotOnTheScreenShowsNothingUntilAWindo
     ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
     view->clickArea->get_clickEvent()->Invoke();
     EXPECT_FALSE(guide->stepActive) << "the tap moves the guide on";
+}
+
+// The button moves away from the hole with its panel (the main window's side menu folding away as
+// the lord walks): the highlight, the arrow and the tip go with it, the button's taps its own, and
+// come back when it is back under the hole.
+TEST_F(Win56ViewTest, ATapStepsHighlightGoesWhenItsButtonMovesAwayAndComesBackWithIt)
+{
+    PlayerData::Instance()->SetFlag(Win56Ctrl::kMainGameFlag);
+    target = UITest::MakeUIObject("GuideTarget", canvas, Rect::Make(0, 0, 50, 50));
+    Ref<ZorvoEngine::UI::Button> button = target->AddComponent<ZorvoEngine::UI::Button>();
+    GuideStepRow step = Step(5, 2, 2, {0, 0, 200, 80, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5}, 230301);
+    step.text1 = System::String::New(u"GuideTarget");
+    ShowOverTheTarget(step);
+    ASSERT_TRUE(Active(view->stepPanel));
+    ASSERT_TRUE(Active(view->tipPanel));
+    ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
+    const Vector3 home = target->get_transform()->get_position();
+
+    struct Case
+    {
+        const char* what;
+        Vector3 by;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a few pixels aside, still at the hole", {6, -4, 0}, true},
+        {"slid off to the right as the menu folds", {400, 0, 0}, false},
+        {"half way there, clear of the hole", {0, 150, 0}, false},
+        {"back home", {0, 0, 0}, true},
+    };
+    for (const Case& c : cases)
+    {
+        target->get_transform()->set_position(Vector3{home.x + c.by.x, home.y + c.by.y, home.z});
+        view->Update();
+        EXPECT_EQ(Active(view->stepPanel), c.shown) << c.what;
+        EXPECT_EQ(Active(view->tipPanel), c.shown) << c.what;
+        EXPECT_EQ(view->clickArea->get_clickEvent().Get() == button->get_clickEvent().Get(), c.shown) << c.what;
+    }
+    view->clickArea->get_clickEvent()->Invoke();
+    EXPECT_FALSE(Win56Ctrl::Instance()->stepActive) << "the tap moves the guide on";
 }
 
 TEST(GuideStoredForm, TheGuideWindowWritesItsVersionAndFields)
