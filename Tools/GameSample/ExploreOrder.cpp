@@ -221,6 +221,12 @@ void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
         return;
     // A window that comes back in front (where another came from, or one still known) was not
     // opened from the window tapped: it keeps where it came from.
+    // The window it came from brought again over it (a set's piece tapped shows its tip anew over
+    // the set that tip had opened): once that one is gone, its way back leads where that one came
+    // from.
+    if (From(from) == to)
+        if (const int32_t before = From(to); before != 0 && before != from)
+            m_Beneath[from] = before;
     if (!anew && (From(from) == to || m_From.count(to) != 0))
         return;
     m_From[to] = from;
@@ -234,6 +240,10 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
         return {};
     const int32_t from = found->second;
     m_From.erase(found);
+    const auto beneath = m_Beneath.find(leaving);
+    const int32_t under = beneath != m_Beneath.end() ? beneath->second : 0;
+    if (beneath != m_Beneath.end())
+        m_Beneath.erase(beneath);
     if (shown.count(leaving) != 0)
         return {};
     if (front == from)
@@ -250,6 +260,9 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
     // stands beneath.
     if (const auto left = m_LeftTo.find(from); shown.count(from) == 0 && left != m_LeftTo.end() && left->second == leaving)
         return {};
+    // The window it came from was brought over it again and is gone: where that one came from.
+    if (shown.count(from) == 0 && under != 0 && front == under)
+        return {};
     // A window the same one opened beside it (a draw's reveal and the card of the general it
     // brought) stands in its place: its own way back leads there in turn.
     if (front > 0 && shown.count(front) != 0 && From(front) == from)
@@ -259,7 +272,11 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
            (shown.count(from) != 0 ? " (shown behind it)" : " (not shown)") + ", which it was opened from";
 }
 
-void WayBackLeads::Forget(int32_t window) { m_From.erase(window); }
+void WayBackLeads::Forget(int32_t window)
+{
+    m_From.erase(window);
+    m_Beneath.erase(window);
+}
 
 int32_t WayBackLeads::From(int32_t window) const
 {

@@ -149,6 +149,7 @@ public:
     {
         m_From.clear();
         m_LeftTo.clear();
+        m_Beneath.clear();
     }
     // The window B was opened from (0: not known).
     int32_t From(int32_t window) const;
@@ -157,6 +158,8 @@ private:
     std::map<int32_t, int32_t> m_From;
     // A window whose way back brought back the window it was opened from, and that window.
     std::map<int32_t, int32_t> m_LeftTo;
+    // A window whose opener was brought over it again, and where that opener came from before.
+    std::map<int32_t, int32_t> m_Beneath;
 };
 
 // A window brought back on another tab: a window put away as a window opened from it came, and

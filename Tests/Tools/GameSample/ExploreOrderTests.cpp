@@ -196,6 +196,29 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
         EXPECT_EQ(never.Left(84, 71, {71}), "a way back that leads elsewhere: from window 84 to window 71, not window 72 (not shown), which it was opened from");
     }
     {
+        // A box's preview opens an item's tip, whose action opens the set over it; a piece tapped in
+        // the set shows the tip anew over the set, and the tip is put away: the set's close leads to
+        // the preview, where the tip came from.
+        for (const bool anew : {false, true})
+        {
+            SCOPED_TRACE(anew);
+            WayBackLeads leads;
+            leads.Opened(109, 89);
+            leads.Opened(89, 84);
+            leads.Opened(84, 72);
+            leads.Opened(72, 84, anew);
+            EXPECT_EQ(leads.Left(72, 89, {89, 109}), "");
+            // Planted: the set's close leads past the preview.
+            WayBackLeads past;
+            past.Opened(109, 89);
+            past.Opened(89, 84);
+            past.Opened(84, 72);
+            past.Opened(72, 84, anew);
+            EXPECT_EQ(past.Left(72, 109, {109}),
+                      "a way back that leads elsewhere: from window 72 to window 109, not window 84 (not shown), which it was opened from");
+        }
+    }
+    {
         // Back on the main window, a level-up that waited for it comes over it; over another window
         // it would be a way back that leads elsewhere.
         WayBackLeads leads;
