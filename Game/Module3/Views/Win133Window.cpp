@@ -179,8 +179,13 @@ void Win133Window::OnShowParams(int32_t mode)
         }
     }
     ShowSubmitSprite();
-    // With no piece chosen the button has nothing to work on and takes no tap.
-    SetSubmitInteractable(Forge()->GetItem().GetItemId() != 0);
+    // With no piece chosen the button has nothing to work on and takes no tap, nor do the empty
+    // cells of the piece and of what it would become (they have no tip to show).
+    const bool chosen = Forge()->GetItem().GetItemId() != 0;
+    SetSubmitInteractable(chosen);
+    for (const ItemCell* cell : {&itemCell, &resultCell})
+        if (const Ref<ZorvoEngine::UI::Button> button = ForgeButton(*cell); !IsDead(button.Get()))
+            button->set_interactable(chosen);
 }
 
 void Win133Window::FillEvolve(const RecipeRow& recipe, const EquipRecord& r, bool bindTips)

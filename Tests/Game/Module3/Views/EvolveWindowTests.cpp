@@ -156,6 +156,8 @@ TEST_F(EvolveWindowTest, EvolveBelowTheTopGradeShowsTheRecipeWithTheButtonDisabl
     EXPECT_EQ(TextOf(window->costText), "100");
     EXPECT_FALSE(window->CanSubmit());
     EXPECT_TRUE(window->submitButton->get_interactable());
+    EXPECT_TRUE(System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(window->resultCell.button.Get()))->get_interactable())
+        << "a piece chosen: what it becomes shows its tip";
     window->OnSubmit();
     EXPECT_EQ(CountSent(3, 26), 0);
 }
@@ -262,6 +264,9 @@ TEST_F(EvolveWindowTest, OpenedWithNoPieceChosenItShowsNothingToWorkOnAndAsksNoP
         EXPECT_FALSE(Active(window->nextGradeGroup)) << mode;
         EXPECT_FALSE(window->CanSubmit()) << mode;
         EXPECT_FALSE(window->submitButton->get_interactable()) << mode;
+        // The empty cells show no tip and take no tap.
+        for (const ItemCell* cell : {&window->itemCell, &window->resultCell})
+            EXPECT_FALSE(System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(cell->button.Get()))->get_interactable()) << mode;
         EXPECT_EQ(CountSent(3, 30), 0) << mode;
         EXPECT_FALSE(log.ContainsSubstring("Equipment value scaled")) << mode;
     }
