@@ -143,7 +143,14 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     // and a helm) into the bag; the post idle on the next set; a second collect and the running posts
     // refused, nothing given.
     const int64_t blades = Count(kBlade), helms = Count(kHelm);
-    EXPECT_EQ(Last(c->Ask(15, 4, Bytes{36, 0, 2}, 15, 4), 15, 4), (Bytes{1, 36, 0}));
+    const std::vector<Frame> collected = c->Ask(15, 4, Bytes{36, 0, 2}, 15, 4);
+    EXPECT_EQ(Last(collected, 15, 4), (Bytes{1, 36, 0}));
+    // The posts told again with the answer, so that the window showing them shows the post idle.
+    const std::vector<Frame> told = Of(collected, 15, 26);
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told[0].payload.size(), 1 + 5 * kPostBytes);
+    EXPECT_EQ(told[0].payload[0], 2);
+    EXPECT_EQ(Post(told[0].payload, 2)[0], 0) << "the post collected is idle";
     EXPECT_EQ(Count(kBlade), blades + 1);
     EXPECT_EQ(Count(kHelm), helms + 1);
     EXPECT_EQ(Flag(0), 4) << "the lord's post is not the one collected";

@@ -148,13 +148,19 @@ bool Answer(Request& r, uint8_t sub, uint8_t code)
     return true;
 }
 
-bool TellPosts(Request& r)
+// The five posts' records (15,26 kind 2), which window 36 shows as they come.
+void SendPosts(Request& r)
 {
     ByteWriter w;
     w.U8(2);
     for (int slot = 0; slot < kPosts; ++slot)
         WritePost(r, w, slot);
     r.Send(15, 26, w);
+}
+
+bool TellPosts(Request& r)
+{
+    SendPosts(r);
     return Answer(r, 3, kDone);
 }
 
@@ -299,6 +305,8 @@ bool OnCollect(Request& r)
     p.ends = 0;
     p.offer += 1;
     SavePost(r, slot, p);
+    // The window showing the posts shows the post idle on its next stages at once.
+    SendPosts(r);
     return Answer(r, 4, kDone);
 }
 
