@@ -46,8 +46,10 @@ Json UiSprite(const Json& with)
     const std::vector<int> fill = with.value("fill", std::vector<int>{255, 255, 255});
     // Opaque unless it says otherwise (a picture meant to lie faintly behind a text).
     const int alpha = with.value("alpha", 255);
-    // A glow fades from its alpha at the centre to nothing at the edge, with no rim.
-    const bool glow = with.value("glow", false);
+    // A glow fades from its alpha at the centre to nothing at the edge, with no rim; a halo is a glow
+    // about a picture it rings, at its alpha just within the edge and clear over the picture.
+    const bool halo = with.value("halo", false);
+    const bool glow = halo || with.value("glow", false);
     // A line drawing: only its strokes, pixel rectangles [x, y, width, height] (rows from the
     // bottom), are drawn in the fill; the rest is clear, and there is no rim.
     const bool lineDrawing = with.contains("strokes");
@@ -83,7 +85,8 @@ Json UiSprite(const Json& with)
             }
             const float half = float(size) * 0.5f;
             const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
-            const float fade = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            const float fade = halo ? std::max(0.0f, 1.0f - std::abs(std::sqrt(dx * dx + dy * dy) - 0.85f) / 0.25f)
+                                    : std::max(0.0f, 1.0f - (dx * dx + dy * dy));
             texture.pixels.push_back(uint8_t(float(alpha) * fade + 0.5f));
         }
     SceneRecords::SpriteRecord sprite;
