@@ -183,6 +183,7 @@ void Win18PagePanel::AutoSelect()
         NoticeText(EmptyListText());
         return;
     }
+    BeforePicks();
     Win18Ctrl* ctrl = Ctrl();
     const int32_t before = ctrl->GetSelectionCount();
     for (int32_t position = 0; position < EntryCount() && ctrl->GetSelectionCount() < kMaxSelected; ++position)
@@ -206,6 +207,7 @@ void Win18PagePanel::SelectAt(int32_t position)
         NoticeText(21505);
         return;
     }
+    BeforePicks();
     ctrl->lastPosition = position;
     ctrl->ToggleSelection(position);
     AfterSelectionChanged();

@@ -167,6 +167,8 @@ protected:
     virtual void ComputeTotals(uint32_t& first, uint32_t& second) const = 0;
     virtual int32_t EmptyHintText() const = 0;
     virtual int32_t EmptyListText() const = 0;
+    // Before picks are made: the list the picks are read from is the page's own.
+    virtual void BeforePicks() {}
     void ShowAmounts();
     void ShowLists();
     void AfterSelectionChanged();
@@ -195,6 +197,9 @@ protected:
     void ComputeTotals(uint32_t& first, uint32_t& second) const override;
     int32_t EmptyHintText() const override { return 21446; }
     int32_t EmptyListText() const override { return 21503; }
+    // A pick keeps the role it names as the shared list has it: the list is built the page's way
+    // first (the role card opened over the page builds it its own way).
+    void BeforePicks() override { BuildSharedList(); }
     // The role index at a list position, 255 for none.
     uint8_t RoleAt(int32_t position) const;
 

@@ -201,6 +201,30 @@ TEST_F(GiveUpWindowTest, PickTenWithEveryRolePickedSaysSo)
     EXPECT_EQ(ctrl().GetSelectionCount(), 4);
 }
 
+TEST_F(GiveUpWindowTest, PicksMadeAfterAnotherFeatureBuiltTheSharedListAreGivenUp)
+{
+    Open();
+    Win18PagePanel* panel = window->CurrentPanel();
+    ASSERT_NE(panel, nullptr);
+    // The role card opened from the page's Info and closed again built the shared list its way.
+    int sent = 0;
+    for (const bool ten : {false, true})
+    {
+        SCOPED_TRACE(ten);
+        RoleListFilter::Instance()->Build(0, 0, 0, 0);
+        if (ten)
+            panel->AutoSelect();
+        else
+            panel->SelectAt(0);
+        panel->Confirm();
+        if (!ui.dialogs.empty() && ui.dialogs.back().onButton)
+            ui.dialogs.back().onButton();
+        EXPECT_EQ(CountSent(4, 2), ++sent) << "the picks are sent, not dropped as changed";
+        window->RefreshCurrentPage();
+        ui.dialogs.clear();
+    }
+}
+
 TEST_F(GiveUpWindowTest, ARareRoleAsksFirstAndTheTotalsGoSecondFirst)
 {
     Open();
