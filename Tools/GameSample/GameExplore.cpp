@@ -2171,10 +2171,19 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
         return false;
     const Control& row = *rows[size_t(m_Random.Below(int32_t(rows.size())))];
     // The window's action: another of its buttons, neither a row, a tab, a way back nor a box to
-    // type in (Buy, Sell, Search).
+    // type in (Buy, Sell, Search), nor the choice of a group that keeps one on already made (its
+    // tap rightly changes nothing).
+    const auto chosenAlready = [](const Control& c) {
+        const Ref<ZorvoEngine::UI::Toggle> toggle = c.object->GetComponent<ZorvoEngine::UI::Toggle>();
+        if (!Alive(toggle.Get()) || !toggle->get_checked())
+            return false;
+        const Ref<ZorvoEngine::UI::ToggleGroup> group = toggle->get_group();
+        return Alive(group.Get()) && !group->get_allowAllOff();
+    };
     std::vector<const Control*> actions;
     for (const Control& c : controls)
-        if (c.window == row.window && c.click && !c.input && !c.slider && c.wayBack == 0 && c.key != row.key && !IsRow(c) && !IsTab(c))
+        if (c.window == row.window && c.click && !c.input && !c.slider && c.wayBack == 0 && c.key != row.key && !IsRow(c) && !IsTab(c) &&
+            !chosenAlready(c))
             actions.push_back(&c);
     if (actions.empty())
         return false;
