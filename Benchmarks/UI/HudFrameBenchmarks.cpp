@@ -1,7 +1,7 @@
 // One frame of a still HUD like the main window's, built through the engine's own canvas, Image, Text and
 // Button on the sample content's UI shader, at 1024 x 768 on the OpenGL ES device: 40 panels of one
 // 64 x 64 texture with a darker two-pixel border (22 of them nine-sliced on that border, 18 simple), 10
-// buttons (a sliced face each), and 60 labels of 8 to 20 characters (861 in all) in one TrueType font
+// buttons (a sliced face each, in two rows), and 60 labels of 8 to 20 characters (861 in all) in one TrueType font
 // at 14 and 22 pixels, 10 of them the buttons' captions. Nothing moves, so the canvas is built once and
 // a frame is the player loop's step, the clear, the overlay canvases' draw and the end of the frame.
 //
@@ -28,6 +28,8 @@
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -39,6 +41,8 @@
 #include "Runtime/Text/FontCharacters.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
+#include "Runtime/Textures/TargetClear.h"
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -119,7 +123,7 @@ std::vector<std::string> LabelTexts()
 struct HudScene
 {
     ::Shader* shader = nullptr;
-    Ref<Material> material;
+    Ref<ZorvoEngine::Material> material;
     Ref<Sprite> panel;
     TextRenderingPrivate::Font* native = nullptr;
     ::Texture* glyphs = nullptr;
@@ -141,7 +145,7 @@ struct HudScene
         shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
         shader->SetScript(SampleUIDefaultShaderText());
         shader->SetName("UI/Default");
-        material = System::New<Material>(CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(shader))));
+        material = System::New<ZorvoEngine::Material>(CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(shader))));
         panel = UITest::MakeSprite(64, 64, Rect::Make(0, 0, 64, 64), Vector4{2, 2, 2, 2}, &PanelAlpha);
 
         const std::vector<uint8_t> file = ReadFile(kFontPath);
@@ -185,7 +189,7 @@ struct HudScene
             Ref<Text> text = UITest::MakeUIObject("Label", parent, rect)->AddComponent<Text>();
             text->set_material(material);
             text->set_font(font);
-            text->set_fontSize(index % 3 == 0 ? 22 : 14);
+            text->set_fontSize(index >= kButtons && index % 3 == 0 ? 22 : 14);
             text->set_color(Color::Make(1, 0.95f, 0.8f, 1));
             text->set_text(System::String::New(texts[size_t(index)].c_str()));
             characters += int(texts[size_t(index)].size());
@@ -193,17 +197,18 @@ struct HudScene
         // Buttons: a sliced face with its caption, in a row above the bottom bar.
         for (int i = 0; i < kButtons; ++i)
         {
-            Ref<GameObject> face = UITest::MakeUIObject("Button", canvas, Rect::Make(float(24 + i * 98), 76, 90, 40));
+            Ref<GameObject> face =
+                UITest::MakeUIObject("Button", canvas, Rect::Make(float(24 + (i % 5) * 196), float(i < 5 ? 72 : 24), 180, 40));
             Ref<Image> image = face->AddComponent<Image>();
             image->set_sprite(panel);
             image->set_material(material);
             image->set_type(ImageType::Sliced);
             Ref<Button> button = face->AddComponent<Button>();
             button->set_targetGraphic(image);
-            label(face, Rect::Make(4, 4, 82, 32), i);
+            label(face, Rect::Make(8, 4, 164, 32), i);
         }
         for (int i = kButtons; i < kLabels; ++i)
-            label(canvas, Rect::Make(float(24 + (i % 5) * 196), float(130 + (i / 5) * 50), 190, 30), i);
+            label(canvas, Rect::Make(float(16 + (i % 4) * 250), float(124 + ((i - kButtons) / 4) * 44), 244, 32), i);
         return true;
     }
 
@@ -329,15 +334,16 @@ struct HudWorld
 
 void RunHudFrames(benchmark::State& state, bool window)
 {
-    static std::unique_ptr<HudWorld> worlds[2];
-    std::unique_ptr<HudWorld>& world = worlds[window ? 1 : 0];
+    // Kept to the end of the process: the engine is not shut down before it exits.
+    static HudWorld* worlds[2] = {};
+    HudWorld*& world = worlds[window ? 1 : 0];
     if (worlds[window ? 0 : 1] != nullptr)
     {
         state.SkipWithError("one of the two a process: pick it with --benchmark_filter");
         return;
     }
     if (world == nullptr)
-        world = std::make_unique<HudWorld>(window);
+        world = new HudWorld(window);
     if (!world->error.empty())
     {
         state.SkipWithError(world->error.c_str());
