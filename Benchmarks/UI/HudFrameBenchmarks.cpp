@@ -37,8 +37,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Text/Font.h"
-#include "Runtime/Text/FontCharacters.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
 #include "Runtime/Textures/TargetClear.h"
@@ -48,6 +46,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GLES/UIGLESTest.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/SampleData/SampleShaders.h"
@@ -125,9 +124,7 @@ struct HudScene
     ::Shader* shader = nullptr;
     Ref<ZorvoEngine::Material> material;
     Ref<Sprite> panel;
-    TextRenderingPrivate::Font* native = nullptr;
-    ::Texture* glyphs = nullptr;
-    ::Material* fontMaterial = nullptr;
+    std::unique_ptr<UIGLESFont> fontFile;
     Ref<Font> font;
     Ref<GameObject> canvas;
     int characters = 0;
@@ -151,20 +148,8 @@ struct HudScene
         const std::vector<uint8_t> file = ReadFile(kFontPath);
         if (file.empty())
             return false;
-        native = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-        glyphs = GetTexture2DFontTextureServices().CreateGlyphTexture();
-        fontMaterial = ::Material::CreateMaterialObject(0, kMemBaseObject);
-        native->SetConvertCase(kDynamicFontConvertCase);
-        native->SetFontSize(16);
-        native->SetFontData(file.data(), file.size());
-        native->SetFontNames({"Liberation Sans"});
-        native->SetTexture(glyphs);
-        const int32_t mainTex = PropertyNameToIndex("_MainTex");
-        fontMaterial->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
-        fontMaterial->SetTexture(mainTex, glyphs->GetInstanceID());
-        native->SetMaterial(fontMaterial);
-        native->PostLoad(0);
-        font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
+        fontFile = std::make_unique<UIGLESFont>(file, "Liberation Sans");
+        font = fontFile->font;
 
         canvas = UITest::MakeCanvas("Hud");
         // Panels: a top bar and a bottom bar of sliced strips, side columns of simple tiles, and sliced
@@ -218,12 +203,7 @@ struct HudScene
         font = nullptr;
         material = nullptr;
         panel = nullptr;
-        if (native != nullptr)
-            DestroyObjectChecked(native);
-        if (glyphs != nullptr)
-            DestroyObjectChecked(glyphs);
-        if (fontMaterial != nullptr)
-            DestroyObjectChecked(fontMaterial);
+        fontFile.reset();
         if (shader != nullptr)
             DestroyObjectChecked(shader);
     }
