@@ -9,15 +9,18 @@
 // glFinish. BM_HudFrameWindow draws into a window's back buffer (with depth and stencil, as the
 // player's) and presents it by a swap; it needs an X display (run under Xvfb). The software
 // rasteriser's threads come from LP_NUM_THREADS, read when the context is made: run the program once
-// per count. Beside the time: the draw calls of a frame and the GL state that the draw leaves (depth
-// test, depth writes and stencil test on or off), and the pixels the frame covered (it really drew).
+// per count. Beside the time: the processor time of all the process's threads a frame (the
+// rasteriser's included), the draw calls of a frame and the GL state that the draw leaves (depth test,
+// depth writes and stencil test on or off), and the pixels the frame covered (it really drew).
 // Each process times one of the two (the other's world would take the device): pick it with
 // --benchmark_filter.
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -312,6 +315,14 @@ struct HudWorld
     bool depthTest = false, depthWrites = false, stencilTest = false;
 };
 
+// The processor time of all the process's threads (the rasteriser's included), in seconds.
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void RunHudFrames(benchmark::State& state, bool window)
 {
     // Kept to the end of the process: the engine is not shut down before it exits.
@@ -329,8 +340,10 @@ void RunHudFrames(benchmark::State& state, bool window)
         state.SkipWithError(world->error.c_str());
         return;
     }
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state)
         world->Frame();
+    state.counters["cpuMsPerFrame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["drawCalls"] = world->drawCalls;
     state.counters["depthTest"] = world->depthTest ? 1 : 0;
     state.counters["depthWrites"] = world->depthWrites ? 1 : 0;
