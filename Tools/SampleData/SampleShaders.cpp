@@ -34,8 +34,8 @@ namespace
 // One variant of the UI shader's programs: the texture (plus the add for an alpha texture) times the
 // vertex colour, then the clip rectangle's cut and the alpha clip where the variant has them. The
 // uniforms are those of every variant, so the values a batch sets reach whichever one it draws with.
-// The ES 3 fragment stage computes at full precision, as the sprites' does: what a UI frame costs is
-// mostly its fragments, and reduced precision only adds conversions where it is lowered.
+// The stages keep their declared precisions: full precision would cost less where reduced precision
+// is lowered, but would move the filtered pixels of an atlas's sprites.
 std::string UIDefaultProgram(bool es3, bool clipRect, bool alphaTexture, bool alphaClip)
 {
     namespace SP = ZorvoEngine::UI::StencilProperties;
@@ -55,7 +55,7 @@ std::string UIDefaultProgram(bool es3, bool clipRect, bool alphaTexture, bool al
     }
     if (alphaClip)
         fragment += "if (c.a < 0.001) discard;\n";
-    return GLESProgramText(es3, uniforms, varyings, vertex, fragment + "FRAG_COLOR = c;", kHighpFragment);
+    return GLESProgramText(es3, uniforms, varyings, vertex, fragment + "FRAG_COLOR = c;");
 }
 } // namespace
 

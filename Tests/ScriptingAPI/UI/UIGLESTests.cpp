@@ -585,6 +585,7 @@ protected:
         m_Switched = nullptr;
         m_Plain = nullptr;
         m_Holed = nullptr;
+        m_Framed = nullptr;
         m_Using = nullptr;
         UITest::Frame();
         m_Font.reset();
@@ -680,6 +681,17 @@ public:
         return graphic->get_gameObject();
     }
 
+    // A 60 x 60 sprite (borders of 10 for slicing) in the far corner of a 512 x 512 texture whose
+    // alpha changes from each texel to the next, as a sprite of an atlas: a frame's filtered pixels
+    // follow the texture coordinates to a fraction of a texel.
+    const Ref<Sprite>& Framed()
+    {
+        if (!m_Framed)
+            m_Framed = UITest::MakeSprite(512, 512, Rect::Make(448, 448, 60, 60), Vector4{10, 10, 10, 10},
+                                          [](int x, int y) { return float((x * 37 + y * 11) % 256) / 255.0f; });
+        return m_Framed;
+    }
+
     bool m_DepthTest = true, m_StencilTest = true;
 
 private:
@@ -687,7 +699,7 @@ private:
     ::Shader* m_PlainShader = nullptr;
     Ref<GameObject> m_CameraObject;
     Ref<ZorvoEngine::Camera> m_Camera;
-    Ref<Sprite> m_Holed;
+    Ref<Sprite> m_Holed, m_Framed;
     Ref<ZorvoEngine::Material> m_Using;
     std::unique_ptr<UIGLESBoxFont> m_Font;
 
@@ -711,6 +723,12 @@ TEST_P(UIShaderVariantGLESTest, EveryVariantDrawsThePixelsOfTheSwitchedShader)
          [](Test& t, const Ref<GameObject>& c) {
              t.MakeImage(c, Rect::Make(4, 4, 30, 20), Color::Make(0.2f, 0.6f, 0.9f, 1));
              t.MakeImage(c, Rect::Make(20, 10, 36, 18), Color::Make(1, 0.5f, 0, 0.5f));
+         },
+         false},
+        {"atlas sprites stretched and sliced, their texels filtered between",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(c, Rect::Make(1, 1, 37, 29), Color::Make(1, 0.8f, 0.2f, 1), t.Framed())->set_type(ImageType::Sliced);
+             t.MakeImage(c, Rect::Make(33, 3, 29, 23), Color::Make(0.3f, 0.9f, 1, 0.8f), t.Framed());
          },
          false},
         {"an image cut by a rectangle mask (clip)",
