@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -162,10 +163,17 @@ std::string PageCheck(sqlite3* db)
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
     {
-        const char* line = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        const std::string text = line ? line : "";
-        if (text != "ok")
-            found += (found.empty() ? "" : "; ") + text;
+        // A finding may hold several lines, the first naming the database ("*** in database main ***").
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string row = text ? text : "";
+        for (size_t from = 0; from <= row.size();)
+        {
+            const size_t end = std::min(row.find('\n', from), row.size());
+            const std::string line = row.substr(from, end - from);
+            if (!line.empty() && line != "ok" && line.rfind("***", 0) != 0)
+                found += (found.empty() ? "" : "; ") + line;
+            from = end + 1;
+        }
     }
     if (rc != SQLITE_DONE && found.empty())
         found = sqlite3_errmsg(db);
