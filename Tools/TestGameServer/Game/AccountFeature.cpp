@@ -110,8 +110,8 @@ WrongRun CountWrongPassword(Request& r, int64_t account)
     ++run.count;
     if (run.count > kFreeWrongPasswords)
     {
-        const double seconds = std::min(kLongestPauseSeconds, kFirstPauseSeconds * std::ldexp(1.0, static_cast<int>(std::min<int64_t>(
-                                                                                                    run.count - kFreeWrongPasswords - 1, 20))));
+        const int doublings = static_cast<int>(std::min<int64_t>(run.count - kFreeWrongPasswords - 1, 20));
+        const double seconds = std::min(kLongestPauseSeconds, kFirstPauseSeconds * std::ldexp(1.0, doublings));
         run.until = r.Now() + seconds / 86400.0;
     }
     Query q = r.State().Prepare("INSERT OR REPLACE INTO login_failures(account, count, until) VALUES (?, ?, ?)");
