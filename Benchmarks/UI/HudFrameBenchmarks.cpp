@@ -1,6 +1,6 @@
 // One frame of a still HUD like the main window's, built through the engine's own canvas, Image, Text and
 // Button on the sample content's UI shader, at 1024 x 768 on the OpenGL ES device: 40 panels of one
-// 64 x 64 texture with a darker two-pixel border (22 of them nine-sliced on that border, 18 simple), 10
+// 64 x 64 texture with an opaque two-pixel border (22 of them nine-sliced on that border, 18 simple), 10
 // buttons (a sliced face each, in two rows), and 60 labels of 8 to 20 characters (861 in all) in one TrueType font
 // at 14 and 22 pixels, 10 of them the buttons' captions. Nothing moves, so the canvas is built once and
 // a frame is the player loop's step, the clear, the overlay canvases' draw and the end of the frame.
@@ -69,7 +69,7 @@ constexpr int kLabels = 60;
 constexpr int kCharacters = 861;
 const char* const kFontPath = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
 
-// The panel texture: white, its two outer rows and columns a darker grey, half transparent inside.
+// The panel texture: white, its two outer rows and columns opaque, half transparent inside.
 float PanelAlpha(int x, int y)
 {
     const bool border = x < 2 || y < 2 || x > 61 || y > 61;
