@@ -1,3 +1,5 @@
+// The explorer's reading of the windows and the state for its state checks (ExploreStateWatch.h).
+
 #include "Tools/GameSample/explorer/ExploreStateWatch.h"
 
 #include "Game/Bag/Win84Ctrl.h"
