@@ -98,7 +98,7 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.list = c.key.substr(0, c.key.find('/', c.key.find('/') + 1));
             }
             else if (PathName(name))
-                c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
+                c.path = std::to_string(w.id) + "/" + IndexedName(name, index);
             if (c.click)
                 c.wayBack = WayBackRank(name, LabelOf(o), Deeds(c, root));
             // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).

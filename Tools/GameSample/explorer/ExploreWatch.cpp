@@ -520,7 +520,7 @@ ScreenState Explorer::Snapshot()
                 {
                     const std::string name = NameOf(child->get_gameObject());
                     const int32_t index = names[name]++;
-                    stack.push_back({child, place + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "")});
+                    stack.push_back({child, place + "/" + IndexedName(name, index)});
                 }
         }
     }

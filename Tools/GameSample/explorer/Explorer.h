@@ -72,6 +72,7 @@ namespace GameExplore
 using GameWalk::Alive;
 using GameWalk::LabelOf;
 using GameWalk::NameOf;
+using GameWalk::IndexedName;
 using GameWalk::PathName;
 using GameWalk::Finger;
 using GameWalk::Quoted;
