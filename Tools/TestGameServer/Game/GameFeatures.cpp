@@ -16,6 +16,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterCampaign,
     RegisterBattle,
     RegisterMoves,
+    RegisterMapPresence,
     RegisterSceneLeave,
 };
 
@@ -26,6 +27,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterDraw,
     RegisterShop,
     RegisterMarket,
+    RegisterEquip,
     RegisterTraining,
     RegisterTalents,
     RegisterRoleGrowth,
