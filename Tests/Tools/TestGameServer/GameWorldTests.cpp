@@ -194,6 +194,44 @@ TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
     EXPECT_EQ(a->Until(2, 5)[0].payload, ByteWriter().U32(10003).Data());
 }
 
+// The home map's talks, a script's end and the developer window's dialogue, each answered as the
+// game reads it.
+TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugValue)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    struct Case
+    {
+        const char* what;
+        uint8_t main, sub;
+        Bytes payload;
+        std::vector<std::pair<std::string, Bytes>> frames;
+    };
+    const Case cases[] = {
+        {"the messenger (506): his dialogue's script queued and started", 2, 21, ByteWriter().U16(506),
+         {{"2,21", Bytes{0}}, {"18,24", ByteWriter().U32(9003)}, {"18,1", Bytes{1}}}},
+        {"the registrar (503) has nothing to say", 2, 21, ByteWriter().U16(503), {{"2,21", Bytes{1}}}},
+        {"a unit the map has not", 2, 21, ByteWriter().U16(999), {{"2,21", Bytes{1}}}},
+        {"a talk a byte short", 2, 21, Bytes{1}, {{"2,21", Bytes{1}}}},
+        {"a script's end", 18, 3, ByteWriter().U32(9003).U8(0), {{"18,3", Bytes{0}}}},
+        {"debug value 46: the dialogue of script 9001 (9002), spoken by text 92010 with model 1", 250, 3, Bytes{1, 46, 0, 0, 0},
+         {{"250,3", Bytes{}},
+          {"18,22", ByteWriter().U32(9001).U32(9002).U8(0).U8(255).U8(255).U8(255).U8(255).U32(92010).U32(0).U32(0).U32(0).U32(0)
+                        .U16(1).U16(0).U16(0).U16(0).U16(0)}}},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> got = c->Ask(k.main, k.sub, k.payload, k.frames.back().first == "18,22" ? 18 : 0,
+                                              k.frames.back().first == "18,22" ? 22 : 0, 100);
+        std::string pairs;
+        for (const auto& [pair, payload] : k.frames)
+            pairs += (pairs.empty() ? "" : " ") + pair;
+        ASSERT_EQ(Pairs(got), pairs) << k.what;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].payload, k.frames[i].second) << k.what << ": " << k.frames[i].first;
+    }
+}
+
 // An application refused reaches the applicant in the game as a system line; the other officers'
 // applicant pages follow.
 TEST_F(GameWorld, ARefusedApplicationReachesTheApplicant)

@@ -67,6 +67,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterActivities,
     RegisterRun,
     RegisterSceneUnits,
+    RegisterSceneTalk,
     RegisterTimedEntries,
     RegisterPosts,
     RegisterRename,
