@@ -232,6 +232,48 @@ TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugV
     }
 }
 
+// Window 14's profile texts kept and told back, those the window would not take refused with 3, and
+// the kept ones told on entering the game again.
+TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto texts = [](const std::string& victory, const std::string& defeat) {
+        ByteWriter w;
+        Tools::Game::WriteText(w, victory);
+        Tools::Game::WriteText(w, defeat);
+        return w.Data();
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case refused[] = {
+        {"an empty text", texts("", "Next time")},
+        {"21 units", texts(std::string(21, 'v'), "Next time")},
+        {"a control character", texts("Won\n", "Next time")},
+        {"cut short", ByteWriter().U16(3).U16('W').Data()},
+    };
+    for (const Case& k : refused)
+    {
+        const std::vector<Frame> answer = c->Ask(4, 132, k.payload);
+        ASSERT_EQ(Pairs(answer), "4,132") << k.what;
+        EXPECT_EQ(answer[0].payload, Bytes{3}) << k.what;
+    }
+    const Bytes kept = texts("The pass is ours 关", std::string(20, 'd'));
+    const std::vector<Frame> saved = c->Ask(4, 132, kept, 4, 132);
+    ASSERT_EQ(Pairs(saved), "4,133 4,132");
+    EXPECT_EQ(saved[0].payload, kept);
+    EXPECT_EQ(saved[1].payload, Bytes{1});
+    Restart();
+    auto again = Connect();
+    again->Ask(1, 71, Login(7), 2, 1);
+    const std::vector<Frame> entry = again->Ask(2, 2, {}, 6, 2, 100);
+    ASSERT_EQ(Of(entry, 4, 133).size(), 1u) << Pairs(entry);
+    EXPECT_EQ(Of(entry, 4, 133)[0].payload, kept);
+}
+
 // An application refused reaches the applicant in the game as a system line; the other officers'
 // applicant pages follow.
 TEST_F(GameWorld, ARefusedApplicationReachesTheApplicant)

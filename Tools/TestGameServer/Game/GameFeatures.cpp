@@ -28,6 +28,7 @@ const RegisterFn kTradeFeatures[] = {
     RegisterShop,
     RegisterMarket,
     RegisterEquip,
+    RegisterProfileTexts,
     RegisterTraining,
     RegisterTalents,
     RegisterRoleGrowth,

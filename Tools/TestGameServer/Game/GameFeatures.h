@@ -84,6 +84,8 @@ void RegisterShop(GameRules& rules);
 void RegisterMarket(GameRules& rules);
 // The bag window's equipment changes, the pieces each role wears (EquipFeature.cpp).
 void RegisterEquip(GameRules& rules);
+// Window 14's profile texts, kept and told (ProfileTextFeature.cpp).
+void RegisterProfileTexts(GameRules& rules);
 // The stat training of window 25, its options and renewals, bought trainings.
 void RegisterTraining(GameRules& rules);
 // The lord's talent trees: points, learning, the reset.
