@@ -616,6 +616,7 @@ bool OnCreateRole(Request& r)
 
 bool OnLogout(Request& r)
 {
+    r.Game().TellLeave(r);
     r.Who() = Session();
     return true;
 }
