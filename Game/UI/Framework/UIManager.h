@@ -220,7 +220,6 @@ public:
     // next comes from (the frame's end does so for a person's taps; a driver that acts several times
     // in a frame says so itself).
     static void EndAction() { s_Left = HistoryEntry{}; }
-    static bool IsPreviousEntry(int32_t id);
     // Whether the main window is where the history stands (or nothing was navigated to): a window
     // that closed the main window while it showed opens it again on closing only then, so that the
     // main window never comes back over a window the player went on to meanwhile.

@@ -406,3 +406,49 @@ TEST_F(WayBackTest, AWindowOpenedOverAHigherLayerIsDrawnThereAndShutsTheTapsBehi
     manager->Open(30, Args({3}));
     EXPECT_EQ(manager->DrawnLayerOf(Ref<UIWindow>(Window(30).Get())), 2);
 }
+
+// A window opened again while the history holds it comes to the front, and each Back goes one step
+// to where the person came from, whatever the path (12 talents, 20 privileges, 30 steps). A path
+// that comes back to the main window goes back to it: the history starts there.
+TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> path;
+        // What shows after each Back, in turn.
+        std::vector<std::string> backs;
+    };
+    const Case cases[] = {
+        {"steps, privileges, steps", {30, 20, 30}, {"20", "2"}},
+        {"talents, privileges, steps, privileges", {12, 20, 30, 20}, {"30", "12", "2"}},
+        {"steps, privileges, steps, privileges", {30, 20, 30, 20}, {"30", "2"}},
+        {"the window in front opened again", {30, 30}, {"2"}},
+        {"one window, another, the first again, a third", {12, 20, 12, 30}, {"12", "20", "2"}},
+        {"back to the main window and on", {12, 20, 2, 30}, {"2"}},
+    };
+    for (const Case& c : cases)
+    {
+        manager->BackTo(0);
+        manager->LateUpdate();
+        manager->Navigate(2, Args({0}));
+        manager->LateUpdate();
+        for (int32_t id : c.path)
+        {
+            manager->Navigate(id, Args({id / 10}));
+            manager->LateUpdate();
+        }
+        ASSERT_EQ(ShownNow(), std::to_string(c.path.back())) << c.what;
+        for (size_t i = 0; i < c.backs.size(); ++i)
+        {
+            // Alternately the history's Back and the window's own way back: both go one step.
+            if (i % 2 == 0)
+                manager->GoBack();
+            else
+                Game::UIManager::Dismiss(Ui::UIManager::HistorySnapshot().front().windowId);
+            manager->LateUpdate();
+            EXPECT_EQ(ShownNow(), c.backs[i]) << c.what << ", back " << i + 1;
+        }
+        EXPECT_EQ(History(), (std::vector<int32_t>{2})) << c.what;
+    }
+}
