@@ -660,6 +660,12 @@ bool Win105Ctrl::HasWaitingGift() const
     return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return TestGiftState(r.Value12, 5); });
 }
 
+bool Win105Ctrl::HasWaitingApplication() const
+{
+    // Kind 2: an application another player made to this one (kind 1 is one this player sent).
+    return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return r.Value0 == 2; });
+}
+
 void Win105Ctrl::RefreshBadge()
 {
     MainPanelCtrl* panel = MainPanelCtrl::Instance();

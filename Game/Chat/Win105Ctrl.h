@@ -131,7 +131,7 @@ public:
     // What waits for the player: a gift to collect (the gifts tab's badge), an application to answer
     // (the friends tab's); the friends entry's badge lights for either.
     bool HasWaitingGift() const;
-    bool HasWaitingApplication() const { return !PendingApplications.empty(); }
+    bool HasWaitingApplication() const;
     void RefreshBadge();
 };
 } // namespace Game

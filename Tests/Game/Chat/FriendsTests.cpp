@@ -157,13 +157,14 @@ TEST_F(FriendsTest, GiftsWaitingTurnTheFriendBadgeOn)
 // (the login's list, a push while playing), and the badge goes with the last one answered.
 TEST_F(FriendsTest, AnApplicationWaitingLightsTheFriendsEntry)
 {
-    Relations({Relation(3, 7), Relation(1, 8)});
-    EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application in the login's list";
+    Relations({Relation(3, 7), Relation(1, 10)});
+    EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "an application this player sent waits on the other";
+    Relations({Relation(3, 7), Relation(2, 8)});
+    EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application received, in the login's list";
     EXPECT_FALSE(MainPanelCtrl::Instance()->FriendBadge) << "the gifts tab stays dark";
     Deliver(8, 12, ByteWriter().U8(2).U32(8));
     EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "accepted";
-    UseTexts({21321, 20703, 28112});
-    Deliver(8, 12, ByteWriter().U8(1).U32(9).U8(1));
+    Deliver(8, 12, ByteWriter().U8(1).U32(9).U8(2));
     EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application pushed while playing";
     Deliver(8, 13, ByteWriter().U8(0).U32(9));
     EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "refused";
