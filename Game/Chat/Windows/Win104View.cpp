@@ -587,6 +587,20 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             // The toggle reads its row's data index back from its parent's name.
             if (Ref<ZorvoEngine::Transform> parent = widgets.Check->get_transform()->get_parent(); Alive(parent.Get()))
                 ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(parent->get_gameObject().Get()), Decimal(index));
+            // The row's tick is the pick it sends: its change goes to the picks whatever the row's
+            // prefab binds (once per row; the list reuses its rows).
+            Ref<ZorvoEngine::UI::Toggle> check = widgets.Check;
+            if (std::find(BoundChecks.begin(), BoundChecks.end(), check.Get()) == BoundChecks.end())
+            {
+                BoundChecks.push_back(check.Get());
+                System::WeakRef<Win104View> weak = Ref<Win104View>(this);
+                System::WeakRef<ZorvoEngine::UI::Toggle> weakCheck = check;
+                check->get_valueChanged()->AddListener(System::Action<bool>::New([weak, weakCheck](bool) {
+                    if (Ref<Win104View> self = weak.Lock(); Alive(self.Get()))
+                        if (Ref<ZorvoEngine::UI::Toggle> toggle = weakCheck.Lock(); Alive(toggle.Get()))
+                            self->OnFriendToggled(toggle);
+                }));
+            }
             const bool checked = FriendChecked.Get() && index >= 0 && index < FriendChecked->GetLength() && (*FriendChecked)[index];
             widgets.Check->SetChecked(checked, true);
         }

@@ -313,14 +313,7 @@ TEST_F(MailWindowTest, ThePickerListsFriendsAndSelectAllChecksThemAll)
         info.Name = String::New(name);
         infos.push_back(info);
     }
-    w->FriendList->EnsureInitialized();
-    for (int32_t s = 0; s < w->FriendList->PoolCount(); ++s)
-        if (Ref<Win104Cell> cell = w->FriendList->PoolItem(s)->get_gameObject()->GetComponent<Win104Cell>())
-        {
-            Ref<ZorvoEngine::UI::Toggle> check = cell->widgets.Check;
-            Ref<Win104View> view = w;
-            check->get_valueChanged()->AddListener(System::Action<bool>::New([view, check](bool) { view->OnFriendToggled(check); }));
-        }
+    // The rows' ticks reach the picks by themselves: nothing is bound here.
     mail->SetFriendInfos(infos);
     w->ToggleAllFriends();
     EXPECT_FALSE(w->GetSelectAllState());
