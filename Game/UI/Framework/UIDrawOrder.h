@@ -161,6 +161,12 @@ struct ScreenBox
 bool RectOnScreen(const System::Ref<ZorvoEngine::GameObject>& part, ScreenBox& out);
 // Whether two boxes share some of the screen, the first grown by `slack` pixels on every side.
 bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
+// A notice stands clear of the controls it would cover: the least rise (pixels, up) that leaves the
+// notice's box over none of the controls' boxes and still on the screen (its top at 0 or below); 0
+// when it covers none already, or when no rise clears them all (it stays where it is).
+double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double slack = 4);
+// The screen boxes of a window's shown controls that take taps (active, interactable).
+std::vector<ScreenBox> ControlsOnScreen(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

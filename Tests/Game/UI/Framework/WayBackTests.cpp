@@ -452,3 +452,26 @@ TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
         EXPECT_EQ(History(), (std::vector<int32_t>{2})) << c.what;
     }
 }
+
+// A notice stands clear of the controls in front: it rises the least that leaves it over none of
+// them and on the screen, stays where it is when it covers none, and when nothing would clear them.
+TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
+{
+    using Box = Ui::DrawOrder::ScreenBox;
+    struct Case
+    {
+        const char* what;
+        Box notice;
+        std::vector<Box> controls;
+        double rise;
+    };
+    const Case cases[] = {
+        {"over no control", {300, 600, 700, 640}, {{100, 100, 200, 140}}, 0},
+        {"beside a control, not over it", {300, 600, 700, 640}, {{720, 600, 800, 640}}, 0},
+        {"over a Confirm", {300, 600, 700, 640}, {{450, 620, 550, 660}}, 25},
+        {"over a row of buttons, the lower first", {300, 600, 700, 640}, {{450, 620, 550, 660}, {320, 560, 420, 600}}, 85},
+        {"nothing clears: a control up to the top", {300, 600, 700, 640}, {{300, 0, 700, 700}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls), c.rise) << c.what;
+}
