@@ -42,6 +42,7 @@
 #include "Tools/GameSample/ExploreActChecks.h"
 #include "Tools/GameSample/ExploreChecks.h"
 #include "Tools/GameSample/ExploreNames.h"
+#include "Tools/GameSample/ExploreNoticeWatch.h"
 #include "Tools/GameSample/ExploreStateWatch.h"
 #include "Tools/GameSample/ExploreOrder.h"
 #include "Tools/GameSample/WalkInput.h"
@@ -481,6 +482,7 @@ private:
     // The shown windows' 3D models; `holders`, when given, gets each model's own object.
     std::vector<ShownModel> ShownModels(std::vector<Ref<GameObject>>* holders = nullptr);
     std::string m_PartlyUnder;
+    std::string m_NoticeOver;
 
     // Checks.
     void CheckFrame();
@@ -2856,6 +2858,12 @@ void Explorer::CheckScreen()
     if (!partly.empty() && partly == m_PartlyUnder)
         return Fail("the draw order", partly);
     m_PartlyUnder = partly;
+    // A tip in front stands clear of the controls of the windows that take taps: the same fault a
+    // second apart (not a tip caught as it comes in).
+    const std::string notice = NoticeOverControlNow();
+    if (!notice.empty() && notice == m_NoticeOver)
+        return Fail("the draw order", notice);
+    m_NoticeOver = notice;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());
