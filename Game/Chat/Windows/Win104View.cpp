@@ -10,6 +10,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/Inventory.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -72,6 +73,8 @@ constexpr int32_t kEmptyHintText = 20843;
 // Delete on a system mail: such mail is not deleted by hand, and the tap says so.
 constexpr int32_t kSystemMailKeptText = 90006;
 constexpr int32_t kRowDaysText = 210591;
+// A letter addressed to the player's own name.
+constexpr int32_t kToYourselfText = 990005;
 constexpr int32_t kDetailDaysText = 20590;
 
 Color MailTabOn() { return Bytes(245, 245, 245); }
@@ -883,6 +886,15 @@ void Win104View::OnSendClicked()
     if (Recipients.empty())
     {
         GameUtil::ShowMessage(Text(90003), kMessageNotice);
+        return;
+    }
+    // A letter to oneself is refused before it is sent, saying why (the server would only say it
+    // could not be sent).
+    const Ref<String> own = PlayerData::Instance()->GetPlayerName();
+    if (!String::IsNullOrEmpty(own) &&
+        std::any_of(Recipients.begin(), Recipients.end(), [&](const Ref<String>& name) { return String::Equals(name, Plain(own)); }))
+    {
+        GameUtil::ShowMessage(Text(kToYourselfText), kMessageNotice);
         return;
     }
     for (const Ref<String>& name : Recipients)
