@@ -1,7 +1,7 @@
 // The explorer's check of the notices in front, failing on a planted fault (a tip over a battle's
 // Confirm) and passing a tip that stands clear of the controls.
 
-#include "Tools/GameSample/ExploreNotices.h"
+#include "Tools/GameSample/explorer/ExploreNotices.h"
 
 #include <gtest/gtest.h>
 
