@@ -512,9 +512,15 @@ double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& contro
     return 0;
 }
 
-std::vector<ScreenBox> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& windowRoot)
+bool IsBackdrop(const ScreenBox& box)
 {
-    std::vector<ScreenBox> boxes;
+    const double screen = double(ZorvoEngine::Screen::get_width()) * double(ZorvoEngine::Screen::get_height());
+    return screen > 0 && (box.right - box.left) * (box.bottom - box.top) >= screen / 2;
+}
+
+std::vector<ShownControl> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& windowRoot)
+{
+    std::vector<ShownControl> boxes;
     if (!windowRoot || !windowRoot->get_activeInHierarchy())
         return boxes;
     std::vector<Ref<ZorvoEngine::Transform>> todo{windowRoot->get_transform()};
@@ -526,8 +532,8 @@ std::vector<ScreenBox> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& wind
             continue;
         if (Ref<ZorvoEngine::UI::Selectable> control = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
             control && control->get_enabled() && control->get_interactable())
-            if (ScreenBox box; RectOnScreen(t->get_gameObject(), box))
-                boxes.push_back(box);
+            if (ScreenBox box; RectOnScreen(t->get_gameObject(), box) && !IsBackdrop(box))
+                boxes.push_back(ShownControl{t->get_gameObject(), box});
         for (int32_t i = 0; i < t->get_childCount(); ++i)
             todo.push_back(t->GetChild(i));
     }

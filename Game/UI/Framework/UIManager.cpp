@@ -246,6 +246,20 @@ struct ShownOnLayer
 };
 } // namespace
 
+std::vector<DrawOrder::ShownControl> UIManager::ControlsTakingTaps(int32_t except)
+{
+    std::vector<DrawOrder::ShownControl> controls;
+    for (const DrawOrder::Placed& placed : DrawingOrder())
+        if (placed.id != except && placed.takesTaps && StandingOf(placed.id) != Standing::Guide)
+            if (Ref<UIWindow> window = GetWindow(placed.id); window.Get())
+                for (DrawOrder::ShownControl& shown : DrawOrder::ControlsOnScreen(window->CachedGameObject()))
+                {
+                    shown.window = placed.id;
+                    controls.push_back(std::move(shown));
+                }
+    return controls;
+}
+
 std::vector<DrawOrder::Placed> UIManager::DrawingOrder()
 {
     std::vector<DrawOrder::Placed> placed;

@@ -475,11 +475,8 @@ void NoticeWindow::PlaceTipClear(TipSlot& slot)
     holder->set_localPosition(m_TipsHome);
     Ref<Ui::UIManager> ui = Ui::UIManager::Instance();
     std::vector<Ui::DrawOrder::ScreenBox> controls;
-    for (const Ui::DrawOrder::Placed& placed : ui->DrawingOrder())
-        if (placed.id != kWindowId && placed.takesTaps && ui->StandingOf(placed.id) != Ui::DrawOrder::Standing::Guide)
-            if (Ref<UIWindow> window = ui->GetWindow(placed.id); window.Get())
-                for (const Ui::DrawOrder::ScreenBox& box : Ui::DrawOrder::ControlsOnScreen(window->CachedGameObject()))
-                    controls.push_back(box);
+    for (const Ui::DrawOrder::ShownControl& shown : ui->ControlsTakingTaps(kWindowId))
+        controls.push_back(shown.box);
     Ui::DrawOrder::ScreenBox tip;
     Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(slot.root);
     if (controls.empty() || !rect || !Ui::DrawOrder::RectOnScreen(rect->get_gameObject(), tip))

@@ -4,9 +4,8 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Windows/NoticeWindow.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "ScriptingAPI/Core/Transform.h"
-#include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/explorer/ExploreNames.h"
 #include "Tools/GameSample/explorer/ExploreNotices.h"
 
 #include <vector>
@@ -26,23 +25,6 @@ DrawnPart PartAt(const std::string& name, const Order::ScreenBox& box)
     return p;
 }
 
-void ControlsOf(int32_t window, const Ref<ZorvoEngine::GameObject>& root, std::vector<DrawnPart>& out)
-{
-    std::vector<Ref<ZorvoEngine::Transform>> todo{root->get_transform()};
-    while (!todo.empty())
-    {
-        Ref<ZorvoEngine::Transform> t = todo.back();
-        todo.pop_back();
-        if (!t || !t->get_gameObject()->get_activeSelf())
-            continue;
-        if (Ref<ZorvoEngine::UI::Selectable> c = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
-            c && c->get_enabled() && c->get_interactable())
-            if (Order::ScreenBox box; Order::RectOnScreen(t->get_gameObject(), box))
-                out.push_back(PartAt(std::to_string(window) + "/" + t->get_gameObject()->get_name()->ToUtf8(), box));
-        for (int32_t i = 0; i < t->get_childCount(); ++i)
-            todo.push_back(t->GetChild(i));
-    }
-}
 } // namespace
 
 std::string NoticeOverControlNow()
@@ -61,10 +43,8 @@ std::string NoticeOverControlNow()
     if (tips.empty())
         return {};
     std::vector<DrawnPart> controls;
-    for (const Order::Placed& placed : ui->DrawingOrder())
-        if (placed.id != Game::NoticeWindow::kWindowId && placed.takesTaps && ui->StandingOf(placed.id) != Order::Standing::Guide)
-            if (Ref<Game::UIWindow> window = ui->GetWindow(placed.id); window.Get() && window->CachedGameObject())
-                ControlsOf(placed.id, window->CachedGameObject(), controls);
+    for (const Order::ShownControl& shown : ui->ControlsTakingTaps(Game::NoticeWindow::kWindowId))
+        controls.push_back(PartAt(std::to_string(shown.window) + "/" + NameOf(shown.control), shown.box));
     return NoticeOverControl(tips, controls);
 }
 } // namespace GameExplore
