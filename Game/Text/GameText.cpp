@@ -233,17 +233,30 @@ Ref<String> Lookup(int32_t id, const Args& args, const FormatArg* values, int32_
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// The end (one past the closing brace) of a count's word {index|one|other} at pos, with its index;
-// 0 when none starts there. Neither form holds a brace or a bar.
-size_t CountWordEnd(std::u16string_view s, size_t pos, int64_t& index)
+// The index that follows the brace at pos: where it ends (0 when no index starts there, or one
+// too large to be a placeholder's).
+size_t IndexAfterBrace(std::u16string_view s, size_t pos, int64_t& index)
 {
     size_t i = pos + 1;
     if (i >= s.size() || !IsDigit(s[i]))
         return 0;
     index = 0;
     while (i < s.size() && IsDigit(s[i]))
-        index = index * 10 + (s[i++] - u'0');
-    if (i >= s.size() || s[i] != u'|')
+    {
+        index = index * 10 + (s[i] - u'0');
+        if (index > 1000000)
+            return 0;
+        ++i;
+    }
+    return i;
+}
+
+// The end (one past the closing brace) of a count's word {index|one|other} at pos, with its index;
+// 0 when none starts there. Neither form holds a brace or a bar.
+size_t CountWordEnd(std::u16string_view s, size_t pos, int64_t& index)
+{
+    size_t i = IndexAfterBrace(s, pos, index);
+    if (i == 0 || i >= s.size() || s[i] != u'|')
         return 0;
     int bars = 0;
     for (; i < s.size(); ++i)
@@ -262,17 +275,9 @@ size_t CountWordEnd(std::u16string_view s, size_t pos, int64_t& index)
 // at pos, with its index; 0 when none starts there.
 size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
 {
-    size_t i = pos + 1;
-    if (i >= s.size() || !IsDigit(s[i]))
+    size_t i = IndexAfterBrace(s, pos, index);
+    if (i == 0)
         return 0;
-    index = 0;
-    while (i < s.size() && IsDigit(s[i]))
-    {
-        index = index * 10 + (s[i] - u'0');
-        if (index > 1000000)
-            return 0;
-        ++i;
-    }
     while (i < s.size() && s[i] == u' ')
         ++i;
     if (i < s.size() && s[i] == u',')
