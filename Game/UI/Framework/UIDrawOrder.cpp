@@ -490,24 +490,28 @@ bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<
     return true;
 }
 
-double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double slack)
+double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack)
 {
     const auto clearAt = [&](double rise) {
         const ScreenBox moved{notice.left, notice.top - rise, notice.right, notice.bottom - rise};
-        if (moved.top < 0)
+        if (moved.top < 0 || moved.bottom > std::max(screenHeight, notice.bottom))
             return false;
         return std::none_of(controls.begin(), controls.end(), [&](const ScreenBox& c) { return Overlap(moved, c, slack); });
     };
     if (clearAt(0))
         return 0;
-    // The rises that bring the notice's bottom just above a control it shares the width with.
+    // The moves that bring the notice just above, or just below, a control it shares the width with;
+    // the least of them that clears every control.
     std::vector<double> rises;
     for (const ScreenBox& c : controls)
-        if (notice.right + slack > c.left && notice.left - slack < c.right && notice.bottom + slack > c.top)
+        if (notice.right + slack > c.left && notice.left - slack < c.right)
+        {
             rises.push_back(notice.bottom - c.top + slack + 1);
-    std::sort(rises.begin(), rises.end());
+            rises.push_back(notice.top - c.bottom - slack - 1);
+        }
+    std::sort(rises.begin(), rises.end(), [](double a, double b) { return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a > b); });
     for (double rise : rises)
-        if (rise > 0 && clearAt(rise))
+        if (rise != 0 && clearAt(rise))
             return rise;
     return 0;
 }

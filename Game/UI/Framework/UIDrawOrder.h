@@ -161,13 +161,13 @@ struct ScreenBox
 bool RectOnScreen(const System::Ref<ZorvoEngine::GameObject>& part, ScreenBox& out);
 // Whether two boxes share some of the screen, the first grown by `slack` pixels on every side.
 bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
-// A notice stands clear of the controls it would cover: the least rise (pixels, up) that leaves the
-// notice's box over none of the controls' boxes and still on the screen (its top at 0 or below); 0
-// when it covers none already, or when no rise clears them all (it stays where it is).
+// A notice stands clear of the controls it would cover: the least move (pixels, up when positive,
+// down when negative) that leaves the notice's box over none of the controls' boxes and still on the
+// screen (0 to screenHeight); 0 when it covers none already, or when no move clears them all (it stays where it is).
 // Whether a control's box takes half the screen or more: a backdrop that takes the taps around the
 // window's panels (a tap beside them), not a button.
 bool IsBackdrop(const ScreenBox& box);
-double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double slack = 4);
+double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack = 4);
 // The screen boxes of a window's shown controls that take taps (active, interactable), but for a
 // backdrop (IsBackdrop): no notice could stand clear of it, and no button lies under it.
 struct ShownControl

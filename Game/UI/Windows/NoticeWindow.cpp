@@ -9,6 +9,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -487,8 +488,8 @@ void NoticeWindow::PlaceTipClear(TipSlot& slot)
     // Pixels to the layout's units, and the tip's own rise over its life.
     const double perUnit = (tip.bottom - tip.top) / height;
     tip.top -= riseEnd.y * perUnit;
-    const double rise = Ui::DrawOrder::RiseClearOf(tip, controls);
-    if (rise > 0 && perUnit > 0)
+    const double rise = Ui::DrawOrder::RiseClearOf(tip, controls, ZorvoEngine::Screen::get_height());
+    if (rise != 0 && perUnit > 0)
         holder->set_localPosition(Vector3{m_TipsHome.x, static_cast<float>(m_TipsHome.y + rise / perUnit), m_TipsHome.z});
 }
 

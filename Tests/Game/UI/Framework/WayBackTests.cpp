@@ -453,8 +453,9 @@ TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
     }
 }
 
-// A notice stands clear of the controls in front: it rises the least that leaves it over none of
-// them and on the screen, stays where it is when it covers none, and when nothing would clear them.
+// A notice stands clear of the controls in front: it moves the least (up or down) that leaves it over
+// none of them and on the screen, stays where it is when it covers none, and when nothing would clear
+// them.
 TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
 {
     using Box = Ui::DrawOrder::ScreenBox;
@@ -469,9 +470,11 @@ TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
         {"over no control", {300, 600, 700, 640}, {{100, 100, 200, 140}}, 0},
         {"beside a control, not over it", {300, 600, 700, 640}, {{720, 600, 800, 640}}, 0},
         {"over a Confirm", {300, 600, 700, 640}, {{450, 620, 550, 660}}, 25},
-        {"over a row of buttons, the lower first", {300, 600, 700, 640}, {{450, 620, 550, 660}, {320, 560, 420, 600}}, 85},
-        {"nothing clears: a control up to the top", {300, 600, 700, 640}, {{300, 0, 700, 700}}, 0},
+        {"between two buttons, the nearer clear way (down)", {300, 600, 700, 640}, {{450, 620, 550, 660}, {320, 560, 420, 600}}, -65},
+        {"up when the screen ends below", {300, 940, 700, 980}, {{450, 960, 550, 1000}}, 25},
+        {"down below a row when up is farther", {300, 600, 700, 640}, {{450, 560, 550, 700}, {300, 400, 700, 560}}, -105},
+        {"nothing clears: a control from the top to the bottom", {300, 600, 700, 640}, {{300, 0, 700, 2000}}, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls), c.rise) << c.what;
+        EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls, 1000), c.rise) << c.what;
 }
