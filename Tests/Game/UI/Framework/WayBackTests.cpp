@@ -471,7 +471,7 @@ TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
         {"beside a control, not over it", {300, 600, 700, 640}, {{720, 600, 800, 640}}, 0},
         {"over a Confirm", {300, 600, 700, 640}, {{450, 620, 550, 660}}, 25},
         {"between two buttons, the nearer clear way (down)", {300, 600, 700, 640}, {{450, 620, 550, 660}, {320, 560, 420, 600}}, -65},
-        {"up when the screen ends below", {300, 940, 700, 980}, {{450, 960, 550, 1000}}, 25},
+        {"up when the screen ends below", {300, 940, 700, 980}, {{450, 960, 550, 1000}, {300, 900, 700, 940}}, 85},
         {"down below a row when up is farther", {300, 600, 700, 640}, {{450, 560, 550, 700}, {300, 400, 700, 560}}, -105},
         {"nothing clears: a control from the top to the bottom", {300, 600, 700, 640}, {{300, 0, 700, 2000}}, 0},
     };
