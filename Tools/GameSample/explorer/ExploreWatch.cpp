@@ -2,6 +2,7 @@
 // screen's parts and the ground, the log's lines, the frames read back, and every tap's answer.
 
 #include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
 namespace GameExplore::Play
 {
@@ -219,6 +220,12 @@ void Explorer::CheckScreen()
     if (!partly.empty() && partly == m_PartlyUnder)
         return Fail("the draw order", partly);
     m_PartlyUnder = partly;
+    // A tip in front stands clear of the controls of the windows that take taps: the same fault a
+    // second apart (not a tip caught as it comes in).
+    const std::string notice = NoticeOverControlNow();
+    if (!notice.empty() && notice == m_NoticeOver)
+        return Fail("the draw order", notice);
+    m_NoticeOver = notice;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());

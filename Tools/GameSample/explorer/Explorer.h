@@ -466,6 +466,7 @@ private:
     // The shown windows' 3D models; `holders`, when given, gets each model's own object.
     std::vector<ShownModel> ShownModels(std::vector<Ref<GameObject>>* holders = nullptr);
     std::string m_PartlyUnder;
+    std::string m_NoticeOver;
 
     // Checks.
     void CheckFrame();
