@@ -210,6 +210,12 @@ void TestGameServer::SetHandler(HandlerFn handler)
     m_Handler = std::move(handler);
 }
 
+void TestGameServer::SetClosedHandler(std::function<void(int connection)> closed)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Closed = std::move(closed);
+}
+
 void TestGameServer::SetConnectPushes(std::vector<Send> pushes)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -522,6 +528,8 @@ void TestGameServer::Run()
             if ((*it)->closing)
             {
                 ::close((*it)->fd);
+                if (m_Closed)
+                    m_Closed((*it)->id);
                 it = m_Connections.erase(it);
                 m_Changed.notify_all();
             }

@@ -99,6 +99,8 @@ public:
     void ClearReply(uint8_t main, uint8_t sub);
     void SetFaults(const Faults& faults);
     void SetHandler(HandlerFn handler);
+    // Told (on the server's thread, under its lock) of every connection that closed, by its number.
+    void SetClosedHandler(std::function<void(int connection)> closed);
     // Sent to every connection accepted from now on, each after its delay.
     void SetConnectPushes(std::vector<Send> pushes);
 
@@ -153,6 +155,7 @@ private:
     Faults m_Faults;
     std::map<std::pair<uint8_t, uint8_t>, ReplyFn> m_Replies;
     HandlerFn m_Handler;
+    std::function<void(int)> m_Closed;
     std::vector<Send> m_ConnectPushes;
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::vector<ReceivedFrame> m_Received;

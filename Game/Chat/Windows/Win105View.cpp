@@ -987,13 +987,10 @@ void Win105View::OnSearchButton()
 void Win105View::SendSearch()
 {
     const Ref<String> text = InputText(SearchInput);
+    // A number searched is a search like a name's: the player found is shown with its Add, as the
+    // suggestions are, and nothing is asked of it before Add is pressed.
     uint32_t id = 0;
-    if (SearchById)
-    {
-        if (SearchedId(text, id))
-            Win105Ctrl::SendFriendOp(1, {id});
-    }
-    else
+    if (!SearchById || SearchedId(text, id))
         Win105Ctrl::SendFriendOp(2, {text});
 }
 

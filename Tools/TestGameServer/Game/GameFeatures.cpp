@@ -17,6 +17,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterBattle,
     RegisterMoves,
     RegisterSceneLeave,
+    RegisterSamplePlayers,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,

@@ -286,12 +286,12 @@ Session& GameMode::SessionOf(int connection)
     return m_Sessions[connection];
 }
 
-std::vector<int> GameMode::ConnectionsOf(int64_t player) const
+std::vector<int> GameMode::ConnectionsOf(int64_t player, bool openOnly) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     std::vector<int> connections;
     for (const auto& [connection, session] : m_Sessions)
-        if (player != 0 && session.player == player)
+        if (player != 0 && session.player == player && (session.open || !openOnly))
             connections.push_back(connection);
     return connections;
 }
@@ -451,6 +451,11 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
     }
     if (fallback)
         ApplyScenarioPushes(server, *fallback);
+    server.SetClosedHandler([this](int connection) {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (const auto it = m_Sessions.find(connection); it != m_Sessions.end())
+            it->second.open = false;
+    });
     server.SetHandler([this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_Over && m_Over(f, out))
