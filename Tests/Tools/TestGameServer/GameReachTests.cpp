@@ -97,7 +97,7 @@ TEST_F(GameReach, TheSamplesPlayersAreAccountsOfTheStateMadeOnceThatNoOneLogsInT
     ASSERT_EQ(infos[0].payload.size(), 2u + 2 * 56);
     EXPECT_EQ(infos[0].payload[1], 2);
     EXPECT_EQ(U32At(infos[0].payload, 2), ma);
-    EXPECT_EQ(U16At(infos[0].payload, 2 + 36), 20) << "Ma's level";
+    EXPECT_EQ(U16At(infos[0].payload, 2 + 36), 18) << "Ma's level";
     EXPECT_EQ(U32At(infos[0].payload, 2 + 56), IdOf("Wen"));
     // Ma accepted is a friend, kept at the next login.
     EXPECT_EQ(Of(c->Ask(8, 12, ByteWriter().U8(3).U32(ma).Data()), 8, 12).back().payload, ByteWriter().U8(2).U32(ma).Data());

@@ -311,5 +311,7 @@ void RegisterFriends(GameRules& rules)
     rules.On(8, 12, OnFriends);
     rules.On(8, 13, OnRemove);
     rules.EnterGame(TellRelations);
+    // The fallback's map entry brought a fixed application; the state keeps the relations now.
+    rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{12}); });
 }
 } // namespace Tools::Game
