@@ -357,6 +357,8 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     auto z = Connect();
     Player(*z, "Tian");
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("tian").Str("Meet at the ford"))[0].payload, Bytes{0});
+    const std::vector<Frame> atOnce = Of(z->Until(8, 11, 50, 2000), 8, 11);
+    ASSERT_EQ(atOnce.size(), 1u) << "Tian, in the game, has the letter at once";
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Nobody").Str("Hello"))[0].payload, Bytes{2});
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Qiao").Str("Hello"))[0].payload, Bytes{1});
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Tian").Str(""))[0].payload, Bytes{4});
@@ -369,6 +371,7 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     auto z2 = Connect();
     const Frame letter = Answer(Again(*z2, 8), 8, 11);
     ASSERT_EQ(letter.payload.size(), 3u + 172);
+    EXPECT_EQ(letter.payload, atOnce[0].payload) << "as it came at once";
     EXPECT_EQ(Bytes(letter.payload.begin(), letter.payload.begin() + 11), ByteWriter().U8(3).U16(1).I32(0).I32(1).Data());
     EXPECT_EQ(Bytes(letter.payload.begin() + 19, letter.payload.begin() + 51), Fixed("Qiao", 16));
     EXPECT_EQ(Bytes(letter.payload.begin() + 51, letter.payload.begin() + 151), Fixed("Meet at the ford", 50));

@@ -132,6 +132,7 @@ class Marks:
 
     def __init__(self):
         self.names = set()
+        self.ended = False  # a player has ended: what it would mark never comes
         self.changed = threading.Condition()
 
     def mark(self, name):
@@ -140,9 +141,15 @@ class Marks:
             self.changed.notify_all()
         return True
 
+    def end(self):
+        with self.changed:
+            self.ended = True
+            self.changed.notify_all()
+
     def wait(self, name, seconds):
         with self.changed:
-            return self.changed.wait_for(lambda: name in self.names, timeout=seconds)
+            self.changed.wait_for(lambda: name in self.names or self.ended, timeout=seconds)
+            return name in self.names
 
 
 def answer(server, cwd, number, request, marks=None):
@@ -201,7 +208,10 @@ def play_together(runs, server, timeout):
     results = [None] * len(runs)
 
     def one(i, command, cwd, env):
-        results[i] = play(command, cwd, env, server, timeout, marks)
+        try:
+            results[i] = play(command, cwd, env, server, timeout, marks)
+        finally:
+            marks.end()
     threads = [threading.Thread(target=one, args=(i,) + tuple(run)) for i, run in enumerate(runs)]
     for t in threads:
         t.start()
