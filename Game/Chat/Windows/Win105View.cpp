@@ -37,6 +37,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game
@@ -288,8 +289,14 @@ void Win105View::UpdateTabs()
 {
     if (!Tabs.Get())
         return;
+    // The gifts tab's badge: a gift waits (the main window's badge also lights for an application).
     if (Tabs->GetLength() > 1)
-        ShowPart((*Tabs)[1].Badge, MainPanelCtrl::Instance()->FriendBadge);
+    {
+        const auto& relations = Friends()->Relations;
+        ShowPart((*Tabs)[1].Badge, std::any_of(relations.begin(), relations.end(), [](const ChatFlagEntry& e) {
+                     return Win105Ctrl::TestGiftState(e.Value12, 5);
+                 }));
+    }
     for (int32_t n = 1; n <= 4 && n <= Tabs->GetLength(); ++n)
     {
         const FriendTabWidget& t = (*Tabs)[n - 1];
