@@ -361,12 +361,12 @@ def main():
     # is lit, and the draw's by the six tokens the lord's step left. The generals who joined from
     # window 12's slots wait for the formation's open place, which lights the placement badge. The campaign's chest badge stays
     # off: the first chapter's chest opens only with every star of its stages, and the first stage
-    # has two of its three.
+    # has two of its three. The friends badge is lit by Ma's application, which waits.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 800002 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Placement Module3"]):
+                                       "Social: main window badges: Friend Aggregate Role FeatureEntry Placement Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
