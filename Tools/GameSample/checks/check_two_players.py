@@ -7,9 +7,9 @@ server started again.
 Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db), writes a game
 sample for each player (WORK, and WORK/b), each with a home of its own, and plays WALK_A and WALK_B
 headless at once (walk/walks/two-players-a.walk and two-players-b.walk: Qiao's World line read by
-Wen, Wen's application by Qiao's name accepted by Qiao, each told at once), the harness's marks
-keeping them in step. Then it reads the state (sqlite3, read only): the two friends both ways and the
-World line kept. Then the server and both players are started again, and each plays AGAIN
+Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, each told at
+once), the harness's marks keeping them in step. Then it reads the state (sqlite3, read only): the two
+friends both ways, the World line and the letter kept. Then the server and both players are started again, and each plays AGAIN
 (two-players-again.walk: the remembered account finds its friend). Fails on a walk that fails or a
 state that disagrees.
 """
@@ -37,6 +37,8 @@ def state_failures(work):
                 failures.append("the state's friends: %s has %s as %s, not a friend (3)" % (a, b, kind))
         if not db.execute("SELECT 1 FROM chat_lines WHERE channel = 1 AND sender = ?", (ids["Qiao"],)).fetchone():
             failures.append("the state keeps no World line of Qiao's")
+        if not db.execute("SELECT 1 FROM mail_letters WHERE player = ? AND sender = ?", (ids["Qiao"], ids["Wen"])).fetchone():
+            failures.append("the state keeps no letter of Wen's to Qiao")
     finally:
         db.close()
     return failures
