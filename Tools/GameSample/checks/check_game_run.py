@@ -904,15 +904,15 @@ def main():
         failures += pixel_failures("the titles screenshot", read_png(path),
                                    [(127, 298, (225, 180, 70), "first emblem"), (255, 298, (225, 180, 70), "second emblem"),
                                     (415, 255, (214, 160, 70), "owned title's picture"), (415, 341, (128, 96, 42), "unowned title's greyed picture")])
-    # The level ranking: the first place's rank title badges, gold by its tier, in its row and in the
-    # own record below.
+    # The level ranking: the first place's rank title badges (the sample's Guan), gold by its tier; the
+    # own record below, fourth behind the sample's players of higher levels, wears its tier's silver.
     path = os.path.join(work, "Screenshot-ranking-titles.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-ranking-titles.png")
     else:
         failures += pixel_failures("the ranking titles screenshot", read_png(path),
                                    [(821, 159, (240, 195, 60), "first place's badge"), (838, 159, (240, 195, 60), "first place's second badge"),
-                                    (821, 627, (240, 195, 60), "own record's badge")])
+                                    (821, 627, (200, 205, 215), "own record's badge")])
     # The blade in the bag's detail panel: its named action button.
     path = os.path.join(work, "Screenshot-bag-blade.png")
     if not os.path.isfile(path):
