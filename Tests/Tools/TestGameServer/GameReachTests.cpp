@@ -50,7 +50,7 @@ protected:
     {
         char account[32];
         std::snprintf(account, sizeof(account), "demo%05d#guest", n);
-        std::vector<Frame> in = c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1), 2, 1);
+        std::vector<Frame> in = c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(IssuedPassword(account)).U8(1), 2, 1);
         const std::vector<Frame> entry = c.Ask(2, 2, {}, 6, 2, 100);
         in.insert(in.end(), entry.begin(), entry.end());
         return in;
