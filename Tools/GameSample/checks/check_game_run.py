@@ -1497,7 +1497,8 @@ def main():
                 (917, 671, (60, 52, 36), "reroll button, grey: the selected post is on duty, and only a free one rerolls")]),
             ("Screenshot-activity-rivals.png", "the activity rivals screenshot", [
                 (433, 197, (150, 95, 45), "reached chest"), (400, 197, (148, 152, 61), "progress bar's fill"),
-                (320, 340, (70, 160, 90), "first rival's portrait"), (900, 340, (225, 172, 134), "raid button")]),
+                (320, 340, (80, 100, 205), "first rival's portrait (the sample's Sun, its lord's role 310)"),
+                (900, 340, (225, 172, 134), "raid button")]),
             ("Screenshot-activity-buy.png", "the post purchase screenshot", [
                 (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),
                 (127, 531, (44, 37, 27), "locked post behind the box")]),
