@@ -365,10 +365,11 @@ TEST_F(FriendsWindowTest, SearchChecksItsInputBeforeAsking)
         w->OnSearchButton();
         EXPECT_EQ(Said(w->SearchInput->get_textComponent()), "") << input;
     };
+    // An id is looked up as a name is, so that the player is shown before anything is sent to him.
     search(true, "12345");
-    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(1).U32(12345))}));
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(2).Str("12345"))}));
     search(true, "4294967295");
-    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(1).U32(4294967295u))}));
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(2).Str("4294967295"))}));
     // A long input that is no player id asks for nobody.
     const struct
     {
