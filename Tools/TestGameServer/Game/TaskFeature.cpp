@@ -227,6 +227,15 @@ bool OnWearTitle(Request& r)
     return true;
 }
 
+// The map entry tells the title the player wears (4,118 of the player's actor), which the task
+// window and the name over the head show from then on; a player who wears none is told nothing.
+void TellWornTitle(Request& r)
+{
+    const int64_t worn = GetNumber(r, "tasks.title").value_or(0);
+    if (worn > 0 && worn <= 0xFFFF)
+        r.Send(4, 118, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(static_cast<uint16_t>(worn)));
+}
+
 // ---- Window 109 ----
 
 // The flag an entry judged by a flag (progress kind 1) is judged by; 0 for another kind.
@@ -477,6 +486,7 @@ void RegisterTasks(GameRules& rules)
     rules.On(4, 14, OnReached);
     rules.On(4, 15, OnClaim);
     rules.On(4, 118, OnWearTitle);
+    rules.EnterGame(TellWornTitle);
     rules.On(4, 17, OnExtraEntries);
     rules.On(4, 18, OnEntryDone);
     rules.On(4, 19, OnBox);
