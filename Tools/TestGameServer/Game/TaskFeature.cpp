@@ -13,6 +13,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace Tools::Game
@@ -185,13 +186,14 @@ bool OnClaim(Request& r)
         r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
         return true;
     }
-    // The gains' list, as every claim's; a claim that steps along the generals' road is told by the
-    // road's window, which the step's notice brings up in the list's place.
-    const bool stepsRoad = std::any_of(rewards.begin(), rewards.end(), [&r](const auto& reward) {
-        return IsRoadStep(r.Content(), reward.first);
-    });
-    if (!stepsRoad && !rewards.empty())
-        TellRewards(r, kClaimListReason, rewards);
+    // The gains' list, as every claim's: what the bag and the purses received. A step along the
+    // generals' road is not among them: its own notice (sent by the step, before the list) brings
+    // the road's window up, and the list shows over it.
+    Rewards listed;
+    std::copy_if(rewards.begin(), rewards.end(), std::back_inserter(listed),
+                 [&r](const auto& reward) { return !IsRoadStep(r.Content(), reward.first); });
+    if (!listed.empty())
+        TellRewards(r, kClaimListReason, listed);
     SetFlag(r, claimed, true);
     // The titles the claim brings (a title row names the entry whose claim unlocks it).
     for (const Json& title : r.Content().Rows("Win36Row"))
