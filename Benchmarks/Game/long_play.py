@@ -52,7 +52,7 @@ sys.path.insert(0, HERE)
 import player_timings  # noqa: E402  (the timings' finders, memory and main-thread sampling)
 
 check_game_run = player_timings.check_game_run
-sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "checks"))
 import sample_reach  # noqa: E402  (the content's reader)
 
 CAMPAIGN = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "campaign.json")
