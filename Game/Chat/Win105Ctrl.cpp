@@ -31,6 +31,8 @@ constexpr size_t kFriendIdsPerRequest = 255;
 // The fifth entry is the test for received gifts waiting: each adds 16 to the gift state.
 constexpr uint16_t kFriendGiftTable[16] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
 constexpr uint8_t kFriendGiftStep = 16;
+// A relation's kind: an application another player made to this one, which waits for an answer.
+constexpr uint8_t kFriendApplicationReceived = 2;
 constexpr uint8_t kFriendGiftMax = 239;
 constexpr uint8_t kFriendGiftUnlockEntry = 116;
 constexpr uint8_t kFriendCollectLimitEntry = 131;
@@ -431,6 +433,10 @@ void Win105Ctrl::OnFriendAccepted(uint32_t playerId)
         PendingApplications.erase(PendingApplications.begin() + pending);
     if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
     {
+        // The friends page is built again for the new friend also while another page shows, so that
+        // it lists the friend when it is opened (it shows what it was built from).
+        if (view->CurrentTab != 1)
+            view->OnDataChanged(1);
         view->OnDataChanged(view->CurrentTab);
         view->RequestUnknownInfos();
     }
@@ -449,6 +455,8 @@ void Win105Ctrl::OnRelationRemoved(uint32_t playerId)
     }
     if (const int32_t pending = FriendIndexOf(PendingApplications, playerId); pending >= 0)
         PendingApplications.erase(PendingApplications.begin() + pending);
+    // An application refused or a friend with a gift removed no longer waits behind the badge.
+    RefreshBadge();
     FriendsWindowCalls* view = GetView();
     if (view == nullptr || !FriendWindowShown())
         return;
@@ -458,7 +466,6 @@ void Win105Ctrl::OnRelationRemoved(uint32_t playerId)
         if (!Relations.empty())
             view->SelectTab(1);
         view->RebuildGiftList();
-        RefreshBadge();
     }
     else if (view->CurrentTab == 3)
         view->OnDataChanged(3);
@@ -654,24 +661,29 @@ void Win105Ctrl::OnFriendError(uint8_t code)
     }
 }
 
+bool Win105Ctrl::HasWaitingGift() const
+{
+    return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return TestGiftState(r.Value12, 5); });
+}
+
+bool Win105Ctrl::HasWaitingApplication() const
+{
+    // Kind 2: an application another player made to this one (kind 1 is one this player sent).
+    return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return r.Value0 == 2; });
+}
+
 void Win105Ctrl::RefreshBadge()
 {
     MainPanelCtrl* panel = MainPanelCtrl::Instance();
     ChatServices& services = GetChatServices();
-    panel->FriendBadge = false;
-    for (const ChatFlagEntry& r : Relations)
-        if (TestGiftState(r.Value12, 5))
-        {
-            panel->FriendBadge = true;
-            panel->Refresh();
-            if (services.MainWindowLoaded())
-                services.SetMainBadge(MainBadge::Friend, true);
-            return;
-        }
+    // The gifts tab wears the gifts' badge; the friends entry lights for a gift to collect and for
+    // an application to answer alike (the friends tab lists it with its Accept).
+    const bool gift = HasWaitingGift();
+    panel->FriendBadge = gift || HasWaitingApplication();
     panel->Refresh();
     if (services.MainWindowLoaded())
-        services.SetMainBadge(MainBadge::Friend, false);
-    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
+        services.SetMainBadge(MainBadge::Friend, panel->FriendBadge);
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown() && !gift)
         view->HideGiftTabBadge();
 }
 

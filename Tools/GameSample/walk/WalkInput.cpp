@@ -1,3 +1,5 @@
+// How the sample's drivers find what is on the screen and put a finger or a key down (WalkInput.h).
+
 #include "Tools/GameSample/walk/WalkInput.h"
 
 #include "Game/Network/NetManager.h"
@@ -370,6 +372,15 @@ bool TextOf(const Ref<ZorvoEngine::GameObject>& element, std::string& text)
             return true;
         }
     return false;
+}
+
+bool IsMaskedInput(const Ref<ZorvoEngine::GameObject>& element)
+{
+    using ZorvoEngine::UI::InputContentKind;
+    Ref<ZorvoEngine::UI::InputField> input = element->GetComponent<ZorvoEngine::UI::InputField>();
+    return Alive(input.Get()) && (input->get_contentType() == InputContentKind::Masked ||
+                                  input->get_contentType() == InputContentKind::MaskedDigits ||
+                                  input->get_inputType() == ZorvoEngine::UI::InputEntryKind::Masked);
 }
 
 // Whether a tap would reach the element's control: a selectable on it must be enabled and

@@ -16,7 +16,9 @@ const RegisterFn kCoreFeatures[] = {
     RegisterCampaign,
     RegisterBattle,
     RegisterMoves,
+    RegisterMapPresence,
     RegisterSceneLeave,
+    RegisterSamplePlayers,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,
@@ -26,6 +28,8 @@ const RegisterFn kTradeFeatures[] = {
     RegisterDraw,
     RegisterShop,
     RegisterMarket,
+    RegisterEquip,
+    RegisterProfileTexts,
     RegisterTraining,
     RegisterTalents,
     RegisterRoleGrowth,
@@ -65,6 +69,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterActivities,
     RegisterRun,
     RegisterSceneUnits,
+    RegisterSceneTalk,
     RegisterTimedEntries,
     RegisterPosts,
     RegisterRename,

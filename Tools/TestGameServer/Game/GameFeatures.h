@@ -14,6 +14,17 @@ void RegisterAccount(GameRules& rules);
 // (1 to the rules' "names/most" characters, no blank, none of the characters the game refuses).
 std::string NameKey(const std::string& name);
 bool NameCanBeUsed(Request& r, const std::string& name);
+// A role, an item and a formation as the rules file describes them (newPlayer's "roles", "bag" and
+// "formations"), in their records.
+RoleRecord RoleFromRules(const Json& j);
+ItemRecord ItemFromRules(const Json& j);
+Bytes FormationFromRules(const Json& j);
+// The sample's other players (SamplePlayersFeature.cpp) hold the ids from this one on; the players who
+// log in take the ids below it.
+constexpr int64_t kFirstSamplePlayer = 800001;
+// The sample's other players: accounts of the state made once per state file from the rules'
+// "samplePlayers", which no one can log in to (SamplePlayersFeature.cpp).
+void RegisterSamplePlayers(GameRules& rules);
 // Energy: its counters (4,106 of 1 and 118), the next point's date (4,130 of 4), its step (4,110).
 void RegisterEnergy(GameRules& rules);
 // The stage campaign (module 6): stage flags, attempts, their reset, sweeps, the chapters' chests.
@@ -65,6 +76,10 @@ void RegisterPlayerSummaries(GameRules& rules);
 void RegisterGroupActivities(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
+// The players on the home map's lines, seen by the others on theirs (MapPresenceFeature.cpp); a
+// move report's place (the game's 32-bit floats) told to them.
+void RegisterMapPresence(GameRules& rules);
+void MapPresenceMoved(Request& r, uint32_t x, uint32_t z);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
 void RegisterSceneLeave(GameRules& rules);
 // The player's flags told again as the state keeps them (1,68 result 0, no counters), which the game
@@ -78,6 +93,10 @@ void RegisterDraw(GameRules& rules);
 void RegisterShop(GameRules& rules);
 // The player market (module 9): listings made, bought and withdrawn, the listing slots.
 void RegisterMarket(GameRules& rules);
+// The bag window's equipment changes, the pieces each role wears (EquipFeature.cpp).
+void RegisterEquip(GameRules& rules);
+// Window 14's profile texts, kept and told (ProfileTextFeature.cpp).
+void RegisterProfileTexts(GameRules& rules);
 // The stat training of window 25, its options and renewals, bought trainings.
 void RegisterTraining(GameRules& rules);
 // The lord's talent trees: points, learning, the reset.

@@ -9,8 +9,9 @@
 // over, by a rank above that holds the permission of the group's grid; a player of no group invited
 // (10,9), whose application then joins at once. Everything is kept in the state; the player's group
 // is told with (10,20) as it changes and is the group of the account record at the next login, and
-// the members in the game hear of those who join, leave or are removed (10,21) and of rank changes
-// (10,18). A new state starts with the rules' groups of players outside it ("groups/outside"); a
+// the members in the game hear of those who join, leave or are removed (10,21), of rank changes
+// (10,18) and of the notice (10,15); the leader and officers in the game see the applicants change
+// (10,13), and an applicant in the game reads the answer as a system line (8,1 kind 6). A new state starts with the rules' groups of players outside it ("groups/outside"); a
 // group founded takes the lowest number no group holds.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
@@ -38,9 +39,9 @@ CREATE TABLE IF NOT EXISTS group_invites(group_id INTEGER NOT NULL, player INTEG
   PRIMARY KEY(group_id, player));
 CREATE TABLE IF NOT EXISTS group_outsiders(player INTEGER PRIMARY KEY, name TEXT NOT NULL, level INTEGER NOT NULL);
 )";
-// The members of the groups of players outside the state (the rules' "groups/outside") have ids from
-// here on, far past the state's own players.
-constexpr int64_t kFirstOutsider = 900001;
+// The members of the groups of players outside the state are the sample's players
+// (SamplePlayersFeature.cpp); a state file made before them keeps its members' names and levels in
+// group_outsiders.
 constexpr int kLeader = 0;
 constexpr int kOfficer = 1;
 constexpr int kMember = 3;
@@ -184,7 +185,7 @@ std::string NameOf(Request& r, int64_t player)
 // A member's lord's level: the state's player's, or an outsider's as the rules gave it.
 int64_t LevelOf(Request& r, int64_t player)
 {
-    if (player < kFirstOutsider)
+    if (Player(r, player))
         return PlayerLord(r, player).level;
     Query q = r.State().Prepare("SELECT level FROM group_outsiders WHERE player = ?");
     q.Bind(1, player);
@@ -421,6 +422,9 @@ bool OnFound(Request& r)
     return true;
 }
 
+void TellApplicants(Request& r, int64_t group);
+void TellAnswer(Request& r, int64_t applicant, const std::string& group, bool accepted);
+
 // (10,3): u16 group: an application, or a join where the group takes anyone.
 bool OnApply(Request& r)
 {
@@ -465,6 +469,7 @@ bool OnApply(Request& r)
     Query q = r.State().Prepare("INSERT INTO group_applicants(group_id, player, at) VALUES (?, ?, ?)");
     q.Bind(1, int64_t{id}).Bind(2, r.Player()).Bind(3, r.Now());
     q.Run();
+    TellApplicants(r, id);
     r.Send(10, 3, ByteWriter().U8(kApplied));
     return true;
 }
@@ -485,6 +490,7 @@ bool OnWithdraw(Request& r)
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ? AND player = ?");
     q.Bind(1, int64_t{id}).Bind(2, r.Player());
     q.Run();
+    TellApplicants(r, id);
     r.Send(10, 5, ByteWriter().U8(kDone));
     return true;
 }
@@ -540,6 +546,8 @@ bool OnAnswer(Request& r, bool accept)
             r.Send(10, 21, w);
         }
     }
+    TellAnswer(r, applicant, own->first.name, accept);
+    TellApplicants(r, own->first.id);
     r.Send(10, sub, ByteWriter().U8(kDone));
     return true;
 }
@@ -785,18 +793,10 @@ bool OnMembers(Request& r)
 }
 
 // (10,13), no payload: the applicants.
-bool OnApplicants(Request& r)
+Bytes ApplicantList(Request& r, int64_t group)
 {
-    if (r.Player() == 0)
-        return false;
-    const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 13, ByteWriter().U8(kBad));
-        return true;
-    }
     Query q = r.State().Prepare("SELECT player FROM group_applicants WHERE group_id = ? ORDER BY at, player");
-    q.Bind(1, own->first.id);
+    q.Bind(1, group);
     std::vector<int64_t> ids;
     while (q.Step() && ids.size() < 255)
         ids.push_back(q.Int(0));
@@ -809,8 +809,40 @@ bool OnApplicants(Request& r)
         w.U16(static_cast<uint16_t>(LevelOf(r, id))).U8(0);
         WriteFixedText(w, std::string(), kNameUnits);
     }
-    r.Send(10, 13, w);
+    return w;
+}
+
+bool OnApplicants(Request& r)
+{
+    if (r.Player() == 0)
+        return false;
+    const auto own = Own(r);
+    if (!r.In().End() || !own)
+    {
+        r.Refuse(10, 13, ByteWriter().U8(kBad));
+        return true;
+    }
+    r.Send(10, 13, ApplicantList(r, own->first.id));
     return true;
+}
+
+// The group's leader and officers in the game (but the request's own player) see its applicants as
+// they change: an application, its withdrawal, another's answer.
+void TellApplicants(Request& r, int64_t group)
+{
+    const Bytes list = ApplicantList(r, group);
+    for (const Member& m : Members(r, group))
+        if (m.player != r.Player() && MayManage(m.rank))
+            r.SendToPlayer(m.player, 10, 13, list);
+}
+
+// The applicant hears of the answer at once where it is in the game, as a line of the system channel.
+void TellAnswer(Request& r, int64_t applicant, const std::string& group, bool accepted)
+{
+    ByteWriter w;
+    w.U8(6).U8(1);
+    WriteText(w, accepted ? "Your application to " + group + " is accepted." : "Your application to " + group + " is refused.");
+    r.SendToPlayer(applicant, 8, 1, w);
 }
 
 void WriteSettings(Request& r, ByteWriter& w, const Group& g, int rank)
@@ -871,6 +903,8 @@ bool OnNotice(Request& r)
     ByteWriter w;
     w.U8(kDone);
     WriteFixedText(w, notice, kNoticeUnits);
+    // The members in the game read the new notice at once.
+    TellMembers(r, own->first.id, 0, 10, 15, w);
     r.Send(10, 15, w);
     return true;
 }
@@ -1003,6 +1037,7 @@ bool OnClearApplicants(Request& r)
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ?");
     q.Bind(1, own->first.id);
     q.Run();
+    TellApplicants(r, own->first.id);
     r.Send(10, 27, ByteWriter().U8(kDone));
     return true;
 }
@@ -1012,8 +1047,8 @@ bool OnClearApplicants(Request& r)
 // a group to the registrar, opening the group window of one with a group) as the map is entered, is
 // none: the player enters the feature from the main window.
 // The rules' groups of players outside the state, founded once in the state's life: their numbers,
-// names, sides, join modes and levels, notices and members (the first their leader), so that a new
-// player finds groups to search for, apply to or join at once.
+// names, sides, join modes and levels, notices and members (the first their leader; each a sample
+// player), so that a new player finds groups to search for, apply to or join at once.
 void SeedOutside(Request& r)
 {
     if (r.State().Setting("groups_seeded") == "1")
@@ -1022,9 +1057,7 @@ void SeedOutside(Request& r)
     const Json& seeds = r.Content().Rule("groups/outside");
     if (!seeds.is_array())
         return;
-    Query next = r.State().Prepare("SELECT coalesce(max(player), ?) + 1 FROM group_outsiders");
-    next.Bind(1, kFirstOutsider - 1);
-    int64_t player = next.Step() ? next.Int(0) : kFirstOutsider;
+    SeedSamplePlayers(r);
     Bytes permissions(kGridBytes, 0);
     std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1});
     for (const Json& s : seeds)
@@ -1046,11 +1079,13 @@ void SeedOutside(Request& r)
         g.BindBlob(8, permissions).Bind(9, r.Now());
         if (!g.Run())
             continue;
-        for (size_t i = 0; i < members.size(); ++i, ++player)
+        for (size_t i = 0; i < members.size(); ++i)
         {
-            Query o = r.State().Prepare("INSERT INTO group_outsiders(player, name, level) VALUES (?, ?, ?)");
-            o.Bind(1, player).Bind(2, members[i].value("name", std::string())).Bind(3, GameContent::Int(members[i], "level", 1));
-            o.Run();
+            // A member is a sample player (SamplePlayersFeature.cpp): the rules' of its name, or one
+            // made of the member's own description.
+            const int64_t player = SeedSamplePlayer(r, members[i]);
+            if (player == 0)
+                continue;
             Query m = r.State().Prepare("INSERT INTO group_members(player, group_id, rank, joined) VALUES (?, ?, ?, ?)");
             m.Bind(1, player).Bind(2, id).Bind(3, int64_t{i == 0 ? kLeader : GameContent::Int(members[i], "rank", kMember)});
             m.Bind(4, r.Now() - 1.0 + static_cast<double>(i) / 1000.0);
