@@ -417,11 +417,13 @@ void Win42View::OpenChapter(int32_t i)
     openPage = i;
     openCardCount = 0;
     const Page& page = m_Pages[size_t(i)];
+    // A chapter lays out its stages once its first stage is open (its prerequisite met), at every
+    // difficulty: asking whether that stage was already won would keep every chapter after the first
+    // shut, since only a fight of its first stage wins it.
     for (size_t k = 0; k < page.stageKeys.size(); ++k)
     {
         const uint32_t first = page.stageKeys.front();
-        if (difficulty == 1 ? Win36Ctrl::CheckRowRequirement(first)
-                            : (difficulty == 2 || difficulty == 3) && Win36Ctrl::IsStageUnlocked(first))
+        if (difficulty >= 1 && difficulty <= 3 && Win36Ctrl::IsStageUnlocked(first))
             ++openCardCount;
     }
     if (openCardCount != 0)

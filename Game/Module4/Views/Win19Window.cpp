@@ -15,6 +15,8 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace Game
@@ -99,8 +101,12 @@ void Mod4Sub40View::RefreshTime() { SetText(elapsedText, Mod4Sub40Ctrl::Instance
 
 void Mod4Sub40View::RefreshList()
 {
-    const int32_t count = Mod4Sub40Ctrl::Instance()->GetItemCount();
-    SetActive(emptyHint, count == 0);
+    Mod4Sub40Ctrl* ctrl = Mod4Sub40Ctrl::Instance();
+    const int32_t count = ctrl->GetItemCount();
+    // "Nothing gained yet" only when the run gained nothing at all: neither an item nor any of the
+    // totals written above the list.
+    const bool gainedTotals = std::any_of(std::begin(ctrl->totals), std::end(ctrl->totals), [](uint32_t t) { return t != 0; });
+    SetActive(emptyHint, count == 0 && !gainedTotals);
     if (IsDead(itemList.Get()))
         return;
     itemList->EnsureInitialized();

@@ -474,14 +474,24 @@ void RoleGrowthView::FillLevelPanel()
     if (record.roleId == 0)
         return;
     const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-    const std::array<int32_t, 5> values = RoleStarAdvance::BaseValues(record);
+    // The values the role window shows of the role (its detail, with what it wears and knows), so
+    // that the two windows agree, and the held level's projection starts from them.
+    const RoleDetailRecord detail = PlayerData::Instance()->ComputeDetailWith(m.currentRole, record);
     for (int32_t i = 0; i < 5; ++i)
     {
-        SetText(At(w.statTexts, i), String::Format(u"{0}", values[static_cast<size_t>(i)]));
+        SetText(At(w.statTexts, i), String::Format(u"{0}", int32_t{ShownPrimary(detail, i)}));
         SetText(At(w.growthTexts, i),
                 String::Concat(String::New(kGrowthPrefix),
                                String::Format(kGrowthFormat, GameUtil::GetLevelScaledRowStat(record.level, row, i))));
     }
+}
+
+// The i-th of the five primary values as the level panel lists them (the record's order: attack,
+// defence, speed, ...), read from a role's detail as the role window reads it.
+uint16_t RoleGrowthView::ShownPrimary(const RoleDetailRecord& detail, int32_t i)
+{
+    static constexpr int32_t kOrder[5] = {1, 2, 4, 3, 5};
+    return i < 0 || i >= 5 ? 0 : static_cast<uint16_t>(RoleCalc::DetailValue(detail, kOrder[i]));
 }
 
 void RoleGrowthView::ShowLevelProjection(uint16_t level)
@@ -494,10 +504,9 @@ void RoleGrowthView::ShowLevelProjection(uint16_t level)
     const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
     SetText(levelText, String::Concat(String::New(kLevelPrefix), String::Format(u"{0}", int32_t{level})));
     const uint16_t g = static_cast<uint16_t>(level + record.level - 1);
-    const int32_t order[5] = {1, 2, 4, 3, 5};
     for (int32_t i = 0; i < 5; ++i)
     {
-        const float value = static_cast<float>(static_cast<uint16_t>(RoleCalc::DetailValue(detail, order[i]))) +
+        const float value = static_cast<float>(ShownPrimary(detail, i)) +
                             GameUtil::GetLevelScaledRowStat(g, row, i) * static_cast<float>(m.pendingLevels);
         SetText(At(levelPanel.statTexts, i), String::Format(kGrowthFormat, value));
     }

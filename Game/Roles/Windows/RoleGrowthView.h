@@ -197,6 +197,8 @@ public:
     void OnLevelRelease();
     void FillLevelPanel();
     void ShowLevelProjection(uint16_t level);
+    // One of the five primary values the level panel lists, from a role's detail (the role window's).
+    static uint16_t ShownPrimary(const RoleDetailRecord& detail, int32_t i);
 
     // Star panel: a requirement slot's role picker, the picker's return, the advance button, and
     // RoleStarAdvance's state (and its last result) shown.

@@ -354,12 +354,25 @@ TEST_F(ChapterMapTest, TouchingAChapterOpensItsCardsAndTouchingItAgainClosesIt)
     EXPECT_FALSE(w->GetCards()[0].object->get_activeSelf());
     EXPECT_FALSE(w->IsBusy());
 
-    // A chapter whose first stage fails the test opens without cards; the pages stay.
-    PlayerData::Instance()->SetFlagB(2, 301);
+    // A chapter whose first stage is not open yet opens without cards; the pages stay.
+    PlayerData::Instance()->SetFlagB(2, 300);
     w->OpenChapter(1);
     EXPECT_EQ(w->GetOpenCardCount(), 0);
     EXPECT_FLOAT_EQ(PageX(2), before);
     Finish();
+    w->OpenChapter(1);
+    PlayerData::Instance()->SetFlagB(1, 300);
+
+    // The next chapter lays out its stages once the stage before has opened its first one, before
+    // that first stage is ever won (winning it needs its card).
+    PlayerData::Instance()->SetFlagB(1, 310);
+    w->RefreshPages();
+    w->OpenChapter(2);
+    EXPECT_EQ(w->GetOpenPage(), 2);
+    EXPECT_EQ(w->GetOpenCardCount(), 1) << "chapter 2's first stage is open but not won";
+    Finish();
+    w->OpenChapter(2);
+    EXPECT_EQ(w->GetOpenPage(), -1);
 
     // A card leads to window 45 once its stage is unlocked.
     w->OpenStage(101031);

@@ -212,6 +212,11 @@ TEST_F(Module15ListTest, AnswersGoToTheInstalledFeaturesOrAreRecorded)
     Deliver(15, 4, ByteWriter().U8(3).U16(23));
     EXPECT_EQ(heard, Lines{"claim cleared"});
     EXPECT_EQ(TakeMessages(), (Lines{"7:That could not be done.", "7:T980024(25)", "7:That could not be done."}));
+    // A full bag is told in the words of a full bag, which the player can act on.
+    UseText(980071, "Your bag is full");
+    Deliver(15, 3, ByteWriter().U8(8).U16(1));
+    Deliver(15, 4, ByteWriter().U8(8).U16(1));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:Your bag is full", "7:Your bag is full"}));
 }
 
 TEST_F(Module15ListTest, OverridesReplaceFeatureRowsListsAndRewardGroups)

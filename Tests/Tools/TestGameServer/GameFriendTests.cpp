@@ -9,6 +9,8 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <algorithm>
+
 // A namespace of the file's own: the tests are built in batches of files.
 namespace FriendTest
 {
@@ -60,8 +62,12 @@ TEST_F(GameFriends, AnApplicationIsMadeAcceptedAndKeptAndEachSideIsTold)
         SCOPED_TRACE(k.what);
         EXPECT_EQ(Answer(qiao->Ask(8, 12, k.payload), 8, 12), (Bytes{200, k.code}));
     }
-    // Wen accepts: friends, both told.
-    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(3, q)), 8, 12), (ByteWriter().U8(2).U32(q).Data()));
+    // Wen accepts: friends, both told; Wen's "Make a friend" of the day is done (its flag 5502).
+    const std::vector<Frame> accepted = wen->Ask(8, 12, Op(3, q), 8, 12);
+    EXPECT_EQ(Answer(accepted, 8, 12), (ByteWriter().U8(2).U32(q).Data()));
+    const std::vector<Frame> flags = Of(accepted, 4, 103);
+    EXPECT_TRUE(std::any_of(flags.begin(), flags.end(), [](const Frame& f) { return f.payload == ByteWriter().U8(1).U16(5502).Data(); }))
+        << Pairs(accepted);
     EXPECT_EQ(Answer(qiao->Until(8, 12), 8, 12), (ByteWriter().U8(2).U32(w).Data()));
     EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(1, w)), 8, 12), (Bytes{200, 4})) << "friends already";
 

@@ -735,6 +735,29 @@ TEST_F(GameModeServer, ASweepOfAThreeStarredStageGivesItsRunsAndTheChaptersStars
     EXPECT_EQ(Of(c->Ask(6, 4, ByteWriter().U32(101).U8(1)), 6, 4)[0].payload, Bytes{2}) << "once";
 }
 
+// A sign-in whose rewards do not fit the bag is refused with the game's code of a full bag, which
+// the game tells in words, and changes nothing; with room again it is given.
+TEST_F(GameModeServer, ASignInThatDoesNotFitTheBagIsRefusedAsAFullBag)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    EnterMap(*c);
+    const auto capacity = [&](int n) {
+        game->Transact(1, [&](Request& r) {
+            Tools::Game::Query q = r.State().Prepare("UPDATE players SET bag_capacity = ?");
+            q.Bind(1, int64_t{n});
+            q.Run();
+        });
+    };
+    capacity(4); // the new player's first four slots, every one taken
+    const int64_t gold = AmountOf(1, 1);
+    EXPECT_EQ(Of(c->Ask(15, 3, ByteWriter().U16(1).Data(), 15, 3), 15, 3).at(0).payload, ByteWriter().U8(8).U16(1).Data());
+    EXPECT_EQ(AmountOf(1, 1), gold);
+    capacity(30);
+    EXPECT_EQ(Of(c->Ask(15, 3, ByteWriter().U16(1).Data(), 15, 3), 15, 3).at(0).payload, ByteWriter().U8(1).U16(1).Data());
+}
+
 TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
 {
     Start();

@@ -36,10 +36,13 @@ TEST_F(GameRoad, TheSecondGoldTasksClaimStepsAlongTheRoadWhichIsKeptThroughARest
     const std::vector<Frame> quiet = Of(claimed, 3, 50);
     ASSERT_EQ(quiet.size(), 1u) << Pairs(claimed);
     EXPECT_EQ(quiet[0].payload, Row(2, true)) << "the row told quietly before the step's notice";
-    const std::vector<Frame> notice = Of(claimed, 3, 100);
-    ASSERT_EQ(notice.size(), 1u) << Pairs(claimed) << ": the road's window tells this claim, no gains' list";
-    EXPECT_EQ(notice[0].payload, ByteWriter().U8(4).U8(1).U16(50).U32(1).Data());
-    EXPECT_FALSE(Of(claimed, 3, 2).empty()) << "the group's two of item 3101 into the bag as well";
+    // The step's notice, which brings the road's window up, then the claim's own gains' list of
+    // what the bag received.
+    const std::vector<Frame> lists = Of(claimed, 3, 100);
+    ASSERT_EQ(lists.size(), 2u) << Pairs(claimed);
+    EXPECT_EQ(lists[0].payload, ByteWriter().U8(4).U8(1).U16(50).U32(1).Data());
+    EXPECT_EQ(lists[1].payload, ByteWriter().U8(3).U8(1).U16(3101).U32(2).Data()) << "the group's two of item 3101";
+    EXPECT_FALSE(Of(claimed, 3, 2).empty()) << "the two of item 3101 into the bag";
     EXPECT_EQ(claimed.back().main, 4);
     EXPECT_EQ(claimed.back().payload, ByteWriter().U8(0).U16(2).U16(0).Data());
 

@@ -153,10 +153,13 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(c->Ask(4, 19, Bytes{2})[0].payload, Bytes{2}) << "60 points are not reached";
     EXPECT_EQ(c->Ask(4, 17, {})[0].payload, Bytes{0}) << "no extra entries today";
 
-    // All of it is kept: the server started again refuses the claims again.
+    // All of it is kept: the server started again refuses the claims again, and the map entry tells
+    // the title worn.
     Restart();
     auto again = Connect();
-    Again(*again, 7);
+    const std::vector<Frame> entry = Again(*again, 7);
+    ASSERT_EQ(Of(entry, 4, 118).size(), 1u) << Pairs(entry);
+    EXPECT_EQ(Of(entry, 4, 118)[0].payload, ByteWriter().U32(10001).U16(1).Data());
     EXPECT_EQ(again->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data());
     EXPECT_EQ(again->Ask(4, 19, Bytes{1})[0].payload, Bytes{2});
     EXPECT_EQ(again->Ask(4, 18, ByteWriter().U16(3))[0].payload, Bytes{1});

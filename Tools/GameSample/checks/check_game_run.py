@@ -251,7 +251,8 @@ def missing_in_order(log, lines):
 # what each means (the explorer's log check, Tools/GameSample/explorer/ExploreChecks.cpp, fails on the same).
 SHARED_LOG_LINES = [("Hook not installed: ", "a hook called while nothing is installed in it"),
                     ("Text unfilled: ", "a text shown with its placeholder unfilled"),
-                    ("Text cut: ", "a text whose glyphs do not fit its box")]
+                    ("Text cut: ", "a text whose glyphs do not fit its box"),
+                    ("GameText.GetText: no text ", "a text id without its text")]
 
 
 def shared_line_failures(log):

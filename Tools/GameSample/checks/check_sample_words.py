@@ -63,6 +63,8 @@ SAYS = [
     # The first tasks count the coins the player holds (their progress is the coins).
     (86001, "the first coins task's name", ["coins"]), (86002, "the second coins task's name", ["coins"]),
     (86101, "the first coins task", ["coins"]), (86102, "the second coins task", ["coins"]), (86103, "the third coins task", ["coins"]),
+    # The give-up of items tells its two gains by their amounts alone (essence, then soul stones).
+    (21389, "the give-up of items' gains", ["essence", "soul stones"]),
 ]
 
 # Texts whose count may be one: they read as well for one as for many (no "{0} points").

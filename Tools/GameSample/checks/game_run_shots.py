@@ -582,13 +582,16 @@ SHOTS = [
          Points("the draw window screenshot", [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
                                                (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                                (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])),
-    # The draw's results in window 6: the general the tenth draw brought first, then the nine items'
-    # icons, in two rows of the popup, the note of the experience the draw brought and its button,
+    # The draw's results in window 6: the general the tenth draw brought first, then one icon an item
+    # drawn (its draws' amounts together, as the bag received them: five items here), in two rows of
+    # the popup, no cell after the last, the note of the experience the draw brought and its button,
     # inside the frame right of the second row.
     Shot("Screenshot-draw.png",
          Points("the draw results screenshot", [(292, 315, (80, 100, 205), "general's icon"), (402, 315, (80, 100, 205), "first item's icon"),
-                                                (512, 315, (205, 80, 65), "second item's icon"), (622, 426, (70, 160, 90), "eighth item's icon"),
-                                                (732, 426, (80, 100, 205), "ninth item's icon"), (820, 485, (242, 216, 140), "its button")])),
+                                                (512, 315, (205, 80, 65), "second item's icon"), (622, 315, (70, 160, 90), "fourth item's icon"),
+                                                (292, 426, (80, 100, 205), "fifth item's icon"),
+                                                (402, 426, (61, 48, 33), "the popup's ground after the last item"),
+                                                (820, 485, (242, 216, 140), "its button")])),
     # Window 18's roles page: the general the draw brought listed in its picked tint (a frame of his
     # grade), in the selection grid, the rest of the grid's places empty (the empty place's dark), the
     # roles tab lit and the items tab grey.

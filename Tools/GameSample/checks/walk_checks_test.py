@@ -28,6 +28,7 @@ PLANTED = [
     ("Hook not installed: JumpHooks.GoToDestination", "a hook called while nothing is installed in it"),
     ('Text unfilled: text 20627 in window 45: "Attempts left today: {0}"', "a text shown with its placeholder unfilled"),
     ('Text cut: Wn045/StagePanel/StageTitle: "Zhuo County"', "a text whose glyphs do not fit its box"),
+    ("GameText.GetText: no text 980058 in the text table", "a text id without its text"),
 ]
 
 

@@ -393,7 +393,6 @@ def report(runs, sample_windows, no_way_in):
 # What a replayed run's log may not hold, as the explorer's log check has it.
 LOG_FAULTS = [("Exception", "an exception"), ("could not be loaded", "something could not be loaded"),
               ("Freeing memory that no allocator owns", "memory freed through an allocator that does not own it"),
-              ("GameText.GetText: no text", "a text id without its text"),
               ("MessageBoxWindow: a box ", "a message box asked for and not shown"),
               ("has been pending for more than 30 seconds", "a wait that does not end")] + check_game_run.SHARED_LOG_LINES
 

@@ -217,10 +217,19 @@ DrawRefusal Draw(Request& r, int kind, int times)
     GainPoolExperience(r, kind, pointsEach * times);
     SetNumber(r, "draw.count", count + times);
     TellCounter(r, kCountCounter, Counter{(count + times) % kCountWrap, 0});
+    // The list tells what the bag received: one entry an item, with all its draws' amounts, in the
+    // order the items were first drawn.
     Rewards list;
     if (general != 0)
         list.emplace_back(kRoleToken, general);
-    list.insert(list.end(), drawn.begin(), drawn.end());
+    for (const auto& [item, amount] : drawn)
+    {
+        const auto same = std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == item && e.first != kRoleToken; });
+        if (same != list.end())
+            same->second += amount;
+        else
+            list.emplace_back(item, amount);
+    }
     if (pointsEach * times > 0)
         list.emplace_back(kPointsItem, static_cast<uint32_t>(pointsEach * times));
     TellRewards(r, kDrawList, list);

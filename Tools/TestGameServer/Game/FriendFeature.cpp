@@ -100,6 +100,7 @@ bool BecomeFriends(Request& r, int64_t other)
 {
     SetKind(r, r.Player(), other, kFriend);
     SetKind(r, other, r.Player(), kFriend);
+    Tally(r, Tallies::kFriendsMade);
     r.SendToPlayer(other, 8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(r.Player())));
     r.Send(8, 12, ByteWriter().U8(kAccepted).U32(static_cast<uint32_t>(other)));
     return true;

@@ -157,6 +157,7 @@ constexpr const char* kDaysSigned = "signin.days";   // a sign-in day claimed (t
 constexpr const char* kLettersSent = "letters.sent";
 constexpr const char* kChatLines = "chat.lines";
 constexpr const char* kTitlesUnlocked = "titles.unlocked"; // a title unlocked (by a task's claim)
+constexpr const char* kFriendsMade = "friends.made";  // a friend made (the request's player's side)
 } // namespace Tallies
 void Tally(Request& r, const std::string& what, int64_t count = 1);
 // What the player has done in all, or on the server's day.

@@ -25,9 +25,12 @@ constexpr uint8_t kMakeUpAction = 9;
 constexpr uint8_t kClaimedCounter = 41;
 constexpr uint8_t kMakeUpCounter = 42;
 // (15,3) and (15,4): 1 done; 2 not now; 3 a request that is not one. (3,31): 1 done, 2 refused.
+// Both: 8 the rewards do not fit the bag, the game's code for a full bag, which it tells in words.
 constexpr uint8_t kDone = 1;
 constexpr uint8_t kNotNow = 2;
 constexpr uint8_t kBadRequest = 3;
+constexpr uint8_t kBagFull = 8;
+constexpr const char* kNoRoom = "the day's rewards do not fit the bag";
 // The game day turns at 06:00.
 constexpr double kCutOver = 0.25;
 
@@ -186,11 +189,11 @@ bool OnClaimToday(Request& r)
     else if (m.claimed >= g.daysInMonth || m.claimed >= static_cast<int64_t>(c.days.size()))
         why = "every day of the month is claimed";
     else if (!ClaimDay(r, c, m))
-        why = "the day's rewards do not fit the bag";
+        why = kNoRoom;
     if (why)
     {
         r.Note(std::string("the sign-in is refused: ") + why);
-        r.Refuse(15, 3, ByteWriter().U8(kNotNow).U16(kEntry));
+        r.Refuse(15, 3, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow).U16(kEntry));
         return true;
     }
     SetNumber(r, "signin.lastday", g.day);
@@ -238,7 +241,7 @@ bool OnClaimBonus(Request& r)
     if (!Give(r, rewards))
     {
         r.Note("the day's bonus does not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
+        r.Refuse(15, 4, ByteWriter().U8(kBagFull).U16(kEntry));
         return true;
     }
     SetFlag(r, flag, true);
@@ -298,11 +301,11 @@ bool OnMakeUp(Request& r)
     else if (!Spend(r, Kind::kGold, MakeUpPrice(r)))
         why = "too little gold";
     else if (!ClaimDay(r, c, m))
-        why = "the day's rewards do not fit the bag";
+        why = kNoRoom;
     if (why)
     {
         r.Note(std::string("the make-up is refused: ") + why);
-        r.Refuse(3, 31, ByteWriter().U8(kNotNow));
+        r.Refuse(3, 31, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow));
         return true;
     }
     m.makeUps += 1;

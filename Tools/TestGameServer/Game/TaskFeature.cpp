@@ -13,6 +13,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 
 namespace Tools::Game
@@ -185,13 +186,14 @@ bool OnClaim(Request& r)
         r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
         return true;
     }
-    // The gains' list, as every claim's; a claim that steps along the generals' road is told by the
-    // road's window, which the step's notice brings up in the list's place.
-    const bool stepsRoad = std::any_of(rewards.begin(), rewards.end(), [&r](const auto& reward) {
-        return IsRoadStep(r.Content(), reward.first);
-    });
-    if (!stepsRoad && !rewards.empty())
-        TellRewards(r, kClaimListReason, rewards);
+    // The gains' list, as every claim's: what the bag and the purses received. A step along the
+    // generals' road is not among them: its own notice (sent by the step, before the list) brings
+    // the road's window up, and the list shows over it.
+    Rewards listed;
+    std::copy_if(rewards.begin(), rewards.end(), std::back_inserter(listed),
+                 [&r](const auto& reward) { return !IsRoadStep(r.Content(), reward.first); });
+    if (!listed.empty())
+        TellRewards(r, kClaimListReason, listed);
     SetFlag(r, claimed, true);
     // The titles the claim brings (a title row names the entry whose claim unlocks it).
     for (const Json& title : r.Content().Rows("Win36Row"))
@@ -225,6 +227,15 @@ bool OnWearTitle(Request& r)
     SetNumber(r, "tasks.title", title);
     r.Send(4, 118, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(title));
     return true;
+}
+
+// The map entry tells the title the player wears (4,118 of the player's actor), which the task
+// window and the name over the head show from then on; a player who wears none is told nothing.
+void TellWornTitle(Request& r)
+{
+    const int64_t worn = GetNumber(r, "tasks.title").value_or(0);
+    if (worn > 0 && worn <= 0xFFFF)
+        r.Send(4, 118, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(static_cast<uint16_t>(worn)));
 }
 
 // ---- Window 109 ----
@@ -477,6 +488,7 @@ void RegisterTasks(GameRules& rules)
     rules.On(4, 14, OnReached);
     rules.On(4, 15, OnClaim);
     rules.On(4, 118, OnWearTitle);
+    rules.EnterGame(TellWornTitle);
     rules.On(4, 17, OnExtraEntries);
     rules.On(4, 18, OnEntryDone);
     rules.On(4, 19, OnBox);

@@ -107,6 +107,11 @@ TEST_F(Win19WindowTest, TheStateCountMapAndGainedItemsFollowTheController)
     EXPECT_FALSE(w->runningMark->get_activeSelf());
     EXPECT_EQ(Said(w->mapText), "");
     EXPECT_TRUE(w->emptyHint->get_activeSelf());
+    // A run that gained a total but no item has gained something: the hint says nothing.
+    ctrl->totals[0] = 60;
+    w->RefreshAll();
+    EXPECT_FALSE(w->emptyHint->get_activeSelf()) << "the lord's experience gained";
+    ctrl->totals[0] = 0;
     EXPECT_TRUE(w->IsLive());
 }
 } // namespace

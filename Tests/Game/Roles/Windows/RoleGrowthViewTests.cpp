@@ -14,6 +14,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win22View.h"
+#include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/RoleSlotCell.h"
 #include "Game/Text/GameSprites.h"
@@ -425,12 +426,14 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
     EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2);
     EXPECT_EQ((*w.costIcons)[0]->get_sprite(), sprites.sprites["icon_903"]) << "resource 3's cost";
     EXPECT_EQ((*w.costIcons)[1]->get_sprite(), sprites.sprites["icon_901"]) << "resource 4's cost";
-    // Its base values, and each one's growth at level 30: a tenth of the row's figure at 65 %.
-    const std::array<int32_t, 5> values = RoleStarAdvance::BaseValues(PlayerData::Instance()->GetRole(3));
+    // Its values as the role window shows them (the role's detail: attack, defence, speed, ...), and
+    // each one's growth at level 30: a tenth of the row's figure at 65 %.
+    const RoleDetailRecord shown = PlayerData::Instance()->ComputeDetailWith(3, PlayerData::Instance()->GetRole(3));
+    const int32_t order[5] = {1, 2, 4, 3, 5};
     const char* growth[5] = {"+1.3", "+2.6", "+0", "+2", "+1"};
     for (int32_t i = 0; i < 5; ++i)
     {
-        EXPECT_EQ(TextOf((*w.statTexts)[i]), std::to_string(values[static_cast<size_t>(i)])) << i;
+        EXPECT_EQ(TextOf((*w.statTexts)[i]), std::to_string(static_cast<uint16_t>(RoleCalc::DetailValue(shown, order[i])))) << i;
         EXPECT_EQ(TextOf((*w.growthTexts)[i]), growth[i]) << i;
     }
 
