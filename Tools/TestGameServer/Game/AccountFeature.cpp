@@ -339,7 +339,7 @@ Bytes MapEntryFrame(Request& r)
 bool OnLines(Request& r)
 {
     const std::vector<bool> lines = Lines(r);
-    if (r.Player() == 0 || lines.empty())
+    if (lines.empty())
         return false;
     ByteWriter w;
     w.U8(static_cast<uint8_t>(lines.size()));
@@ -354,16 +354,13 @@ bool OnLines(Request& r)
 bool OnMoveLine(Request& r)
 {
     const std::vector<bool> lines = Lines(r);
-    if (r.Player() == 0 || lines.empty())
+    if (lines.empty())
         return false;
     const uint8_t line = r.In().U8();
     constexpr uint8_t kMoved = 0, kNotOpen = 2, kNotNow = 4;
-    if (!r.In().End() || line < 1 || line > lines.size() || !lines[line - 1u])
-    {
-        r.Note("the line " + std::to_string(line) + " is not open");
-        r.Refuse(2, 17, ByteWriter().U8(kNotOpen));
+    if (BadRequest(r, ByteWriter().U8(kNotOpen), line < 1 || line > lines.size() || !lines[line - 1u],
+                   "the line " + std::to_string(line) + " is not open"))
         return true;
-    }
     if (line == LineOf(r))
     {
         r.Refuse(2, 17, ByteWriter().U8(kNotNow));
@@ -602,8 +599,8 @@ void RegisterAccount(GameRules& rules)
     rules.On(1, 72, OnCreateRole);
     rules.On(1, 9, OnLogout);
     rules.On(2, 2, OnMapEntry);
-    rules.On(2, 18, OnLines);
-    rules.On(2, 17, OnMoveLine);
+    rules.On(2, 18, PlayerRequest(OnLines));
+    rules.On(2, 17, PlayerRequest(OnMoveLine));
     rules.EnterGameReplaces(CoreReplacesAtEntry);
 }
 } // namespace Tools::Game

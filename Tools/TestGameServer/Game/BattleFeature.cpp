@@ -44,8 +44,6 @@ bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
 
 bool OnFight(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto stage = FindStage(r.Content(), id);
     uint8_t refusal = 0;
@@ -85,7 +83,7 @@ bool OnFight(Request& r)
 // (5,22): a round's commands of the own side, u8 count and five bytes each.
 bool OnRound(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     if (!ReadCommands(r.In(), 5, false))
     {
@@ -111,7 +109,7 @@ void Won(Request& r, const Stage& stage, bool quick)
 // (5,2): the battle fought to its end: every command of the battle (six bytes each) and its seconds.
 bool OnEnd(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
@@ -130,7 +128,7 @@ bool OnEnd(Request& r)
 // quick star.
 bool OnSkip(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
@@ -149,13 +147,10 @@ bool OnSkip(Request& r)
 // (5,6), no payload: a retreat; the battle is lost.
 bool OnRetreat(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
-    if (!r.In().End())
-    {
-        r.Refuse(5, 6, ByteWriter().U8(0));
+    if (BadRequest(r, ByteWriter().U8(0)))
         return true;
-    }
     r.Who().memory.erase("battle");
     r.Send(5, 6, ByteWriter().U8(1));
     r.Send(5, 2, ByteWriter().U8(1).U8(0));
@@ -165,10 +160,10 @@ bool OnRetreat(Request& r)
 
 void RegisterBattle(GameRules& rules)
 {
-    rules.On(5, 1, OnFight);
-    rules.On(5, 22, OnRound);
-    rules.On(5, 2, OnEnd);
-    rules.On(5, 5, OnSkip);
-    rules.On(5, 6, OnRetreat);
+    rules.On(5, 1, PlayerRequest(OnFight));
+    rules.On(5, 22, PlayerRequest(OnRound));
+    rules.On(5, 2, PlayerRequest(OnEnd));
+    rules.On(5, 5, PlayerRequest(OnSkip));
+    rules.On(5, 6, PlayerRequest(OnRetreat));
 }
 } // namespace Tools::Game

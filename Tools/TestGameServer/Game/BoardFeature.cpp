@@ -85,13 +85,8 @@ void TellBoard(Request& r, const Bytes& board) { r.Send(3, 20, ByteWriter().Raw(
 // (3,17), no payload: the board as it stands.
 bool OnInfo(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(3, 17, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest)))
         return true;
-    }
     Bytes board = Board(r);
     if (board.size() != kSlots || board[0] == 0)
         board = Deal(r);
@@ -103,13 +98,8 @@ bool OnInfo(Request& r)
 // (3,18), no payload: a new board.
 bool OnNewBoard(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(3, 18, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest)))
         return true;
-    }
     const Bytes board = Deal(r);
     r.Send(3, 18, ByteWriter().U8(kDone));
     TellBoard(r, board);
@@ -119,17 +109,12 @@ bool OnNewBoard(Request& r)
 // (3,19): u8 1: a draw.
 bool OnDraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     Bytes board = Board(r);
     Bytes drawn = GetBytes(r, "board.drawn").value_or(Bytes(kSlots, 0));
-    if (!r.In().End() || one != 1 || board.size() != kSlots || board[0] == 0 || drawn.size() != kSlots)
-    {
-        r.Note("the board's draw is refused: no board, or not a draw");
-        r.Refuse(3, 19, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), one != 1 || board.size() != kSlots || board[0] == 0 || drawn.size() != kSlots,
+                   "the board's draw is refused: no board, or not a draw"))
         return true;
-    }
     const int kind = static_cast<int>(RuleIn(r.Content(), "board/drawKind", Kind::kGold, 1, 255));
     if (!Spend(r, kind, RuleIn(r.Content(), "board/drawPrice", 0, 0, kMaxAmount)))
     {
@@ -166,8 +151,8 @@ bool OnDraw(Request& r)
 
 void RegisterBoard(GameRules& rules)
 {
-    rules.On(3, 17, BoardRules::OnInfo);
-    rules.On(3, 18, BoardRules::OnNewBoard);
-    rules.On(3, 19, BoardRules::OnDraw);
+    rules.On(3, 17, PlayerRequest(BoardRules::OnInfo));
+    rules.On(3, 18, PlayerRequest(BoardRules::OnNewBoard));
+    rules.On(3, 19, PlayerRequest(BoardRules::OnDraw));
 }
 } // namespace Tools::Game

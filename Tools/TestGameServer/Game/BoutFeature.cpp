@@ -71,14 +71,11 @@ bool InWindow(Request& r)
 // (15,3): i16 19: the bout's entry.
 bool OnEnter(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const Json* row = EntryFeatureRow(r.Content(), kEntry);
-    if (!r.In().End() || !row)
-    {
-        r.Refuse(15, 3, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !row))
         return true;
-    }
     // A bout entered and not reported yet (the player came back to the window) is the same bout.
     if (GetNumber(r, kEntered).value_or(0) == 0)
     {
@@ -104,15 +101,12 @@ bool OnEnter(Request& r)
 // (15,4): i16 19, u8 score: the bout's end.
 bool OnScore(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const uint8_t score = r.In().U8();
     const Json* row = EntryFeatureRow(r.Content(), kEntry);
-    if (!r.In().End() || !row)
-    {
-        r.Refuse(15, 4, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !row))
         return true;
-    }
     if (GetNumber(r, kEntered).value_or(0) == 0)
     {
         r.Note("the bout's score is refused: no bout was entered");
@@ -146,8 +140,8 @@ void OnDayTurn(Request& r, bool, bool) { SetNumber(r, kUsed, 0); }
 void RegisterBout(GameRules& rules)
 {
     using namespace BoutRules;
-    rules.On(15, 3, OnEnter);
-    rules.On(15, 4, OnScore);
+    rules.On(15, 3, PlayerRequest(OnEnter));
+    rules.On(15, 4, PlayerRequest(OnScore));
     rules.OnDayTurn(OnDayTurn);
 }
 } // namespace Tools::Game

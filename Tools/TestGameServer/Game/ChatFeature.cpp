@@ -38,8 +38,6 @@ bool TextBytes(PayloadReader& in, const Bytes& payload, size_t& at, Bytes& out)
 
 bool OnLine(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const Bytes& payload = r.Frame().payload;
     PayloadReader& in = r.In();
     const uint8_t channel = in.U8();
@@ -88,5 +86,5 @@ bool OnLine(Request& r)
 }
 } // namespace ChatRules
 
-void RegisterChat(GameRules& rules) { rules.On(8, 1, ChatRules::OnLine); }
+void RegisterChat(GameRules& rules) { rules.On(8, 1, PlayerRequest(ChatRules::OnLine)); }
 } // namespace Tools::Game

@@ -61,8 +61,6 @@ void WritePurchaseRecord(Request& r, ByteWriter& w)
 // answers a query for the energy purchase (entry 1) alone; any other is the fallback's.
 bool OnPriceQuery(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     const uint8_t entry = r.In().U8();
     r.In().U16();
@@ -79,8 +77,6 @@ bool OnPriceQuery(Request& r)
 // for the rules' energy, once a purchase of the day is left and while the energy is not full.
 bool OnPurchase(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t entry = r.In().U8();
     r.In().U16();
     if (entry != kPurchaseEntry)
@@ -120,7 +116,7 @@ bool OnPurchase(Request& r)
 // them first: a date left as it was would have its countdown end again at once, and ask again.
 bool OnStep(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     TellAmount(r, Kind::kEnergy);
     r.Send(4, 110, ByteWriter().U8(1));
@@ -135,9 +131,9 @@ void RegisterEnergy(GameRules& rules)
     rules.Counter(kPurchasesCounter, EnergyCounter);
     rules.Counter(kEnergyCounter, EnergyCounter);
     rules.Date(kNextPointDate, NextPoint);
-    rules.On(4, 110, OnStep);
-    rules.On(3, 30, OnPriceQuery);
-    rules.On(3, 31, OnPurchase);
+    rules.On(4, 110, PlayerRequest(OnStep));
+    rules.On(3, 30, PlayerRequest(OnPriceQuery));
+    rules.On(3, 31, PlayerRequest(OnPurchase));
     rules.EnterGame(TellEnergy);
 }
 } // namespace Tools::Game

@@ -162,8 +162,6 @@ void WriteInfo(Request& r, ByteWriter& w, int64_t id)
 // (8,12): u8 op, then by op.
 bool OnFriends(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t op = r.In().U8();
     if (op == kAdd || op == kAccept)
     {
@@ -190,8 +188,6 @@ bool OnFriends(Request& r)
 // (8,13): u8 op, u32 id: u8 0, u32 id; refused with the op's own answer (1-3).
 bool OnRemove(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t op = r.In().U8();
     const int64_t other = r.In().U32();
     if (!r.In().End() || op < kRefuse || op > kWithdraw || !Player(r, other))
@@ -233,8 +229,8 @@ void RegisterFriends(GameRules& rules)
     using namespace FriendRules;
     rules.Schema("CREATE TABLE IF NOT EXISTS friends(player INTEGER NOT NULL, other INTEGER NOT NULL, kind INTEGER NOT NULL, "
                  "PRIMARY KEY(player, other))");
-    rules.On(8, 12, OnFriends);
-    rules.On(8, 13, OnRemove);
+    rules.On(8, 12, PlayerRequest(OnFriends));
+    rules.On(8, 13, PlayerRequest(OnRemove));
     rules.EnterGame(TellRelations);
 }
 } // namespace Tools::Game

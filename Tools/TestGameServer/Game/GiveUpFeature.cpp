@@ -67,8 +67,6 @@ void Answer(Request& r, const Rewards& gains, uint8_t main, uint8_t sub)
 // (4,2): u8 count, count x u8 role index.
 bool OnGiveUpRoles(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     std::vector<uint8_t> indices;
     for (uint8_t i = 0; i < count; ++i)
@@ -123,8 +121,6 @@ bool OnGiveUpRoles(Request& r)
 // (3,16): u8 count, count x (u16 bag slot, u16 item).
 bool OnGiveUpItems(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     std::vector<std::pair<uint16_t, uint16_t>> named;
     for (uint8_t i = 0; i < count; ++i)
@@ -178,8 +174,8 @@ bool OnGiveUpItems(Request& r)
 void Register(GameRules& rules)
 {
     // (4,2) from the client is the give-up of roles; from the server it tells a role.
-    rules.On(4, 2, OnGiveUpRoles);
-    rules.On(3, 16, OnGiveUpItems);
+    rules.On(4, 2, PlayerRequest(OnGiveUpRoles));
+    rules.On(3, 16, PlayerRequest(OnGiveUpItems));
 }
 } // namespace GiveUpParts
 

@@ -174,8 +174,6 @@ bool PutRecord(Request& r, const ItemRecord& record)
 // (9,1): i8 1, i32 bag slot, u32 quantity, u32 price.
 bool OnSell(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     const int32_t slot = r.In().I32();
     const uint32_t quantity = r.In().U32();
@@ -252,8 +250,6 @@ void RemoveListing(Request& r, int64_t id)
 // (9,2): u32 listing: the player's own listing withdrawn, its item back in the bag.
 bool OnWithdraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto listing = FindListing(r, id);
     uint8_t result = 1;
@@ -287,8 +283,6 @@ void PaySeller(Request& r, const Listing& l)
 // (9,3): u32 listing bought.
 bool OnBuy(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     Seed(r);
     const auto listing = FindListing(r, id);
@@ -317,8 +311,6 @@ bool OnBuy(Request& r)
 // listing]: the page of the listings of those kinds (and items).
 bool OnPage(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     PayloadReader& in = r.In();
     const uint8_t lowest = in.U8();
     const uint8_t highest = in.U8();
@@ -391,10 +383,10 @@ bool SlotCounter(Request& r, uint8_t, uint8_t& value, uint8_t& limit)
 void Register(GameRules& rules)
 {
     rules.Schema(kMarketSchema);
-    rules.On(9, 1, OnSell);
-    rules.On(9, 2, OnWithdraw);
-    rules.On(9, 3, OnBuy);
-    rules.On(9, 4, OnPage);
+    rules.On(9, 1, PlayerRequest(OnSell));
+    rules.On(9, 2, PlayerRequest(OnWithdraw));
+    rules.On(9, 3, PlayerRequest(OnBuy));
+    rules.On(9, 4, PlayerRequest(OnPage));
     rules.Priced(kSlotEntry, {SlotOffer, [](Request& r, uint16_t, const PricedOffer& o) { return UseSlot(r, o); }});
     rules.Counter(kSlotCounter, SlotCounter);
     // A player entering the game with listings of its own hears of them (the game asks for none).

@@ -258,14 +258,9 @@ void TellSlots(Request& r, const Slots& s)
 // (3,34): u8 action: 0 and 1 the slots, 2 a free renewal.
 bool OnSlots(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t action = r.In().U8();
-    if (!r.In().End() || action > 2)
-    {
-        r.Refuse(3, 34, ByteWriter().U8(2));
+    if (BadRequest(r, ByteWriter().U8(2), action > 2))
         return true;
-    }
     Slots s = LoadSlots(r);
     if (action == 2)
     {
@@ -324,8 +319,6 @@ bool BuySlot(Request& r, uint16_t goods, uint8_t count, uint8_t& result)
 // (3,10): u8 1, u16 goods, u8 count.
 bool OnBuy(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     const uint16_t goods = r.In().U16();
     const uint8_t count = r.In().U8();
@@ -411,8 +404,6 @@ bool UseUp(Request& r, uint16_t item, uint16_t count)
 // (3,3) of a chest: u16 item, u16 count: each opened gives its reward group.
 bool OnOpenChest(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t item = r.In().U16();
     const uint16_t count = r.In().U16();
     const int64_t group = ChestGroup(r.Content(), item);
@@ -487,9 +478,9 @@ uint8_t UseExpand(Request& r, const PricedOffer& offer)
 void Register(GameRules& rules)
 {
     rules.Schema(kShopSchema);
-    rules.On(3, 10, OnBuy);
-    rules.On(3, 34, OnSlots);
-    rules.On(3, 3, OnOpenChest);
+    rules.On(3, 10, PlayerRequest(OnBuy));
+    rules.On(3, 34, PlayerRequest(OnSlots));
+    rules.On(3, 3, PlayerRequest(OnOpenChest));
     rules.Priced(kRefreshEntry, {[](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), kRefreshEntry, o); },
                                  [](Request& r, uint16_t, const PricedOffer& o) { return UseRefresh(r, o); }});
     rules.Priced(kExpandEntry, {ExpandOffer, [](Request& r, uint16_t, const PricedOffer& o) { return UseExpand(r, o); }});
