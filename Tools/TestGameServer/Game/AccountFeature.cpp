@@ -362,10 +362,7 @@ bool OnMoveLine(Request& r)
                    "the line " + std::to_string(line) + " is not open"))
         return true;
     if (line == LineOf(r))
-    {
-        r.Refuse(2, 17, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true);
     SetNumber(r, "map.line", line);
     r.Send(2, 17, ByteWriter().U8(kMoved));
     r.Send(2, 1, MapEntryFrame(r));
@@ -422,10 +419,7 @@ bool OnQuickStart(Request& r)
     const std::string password = QuickStartPassword(r);
     int64_t account = 0;
     if (!MakeAccount(r, name, password, account))
-    {
-        r.Refuse(1, 80, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true);
     r.Who().account = account;
     r.Who().player = 0;
     r.Who().memory = Json::object();
@@ -460,17 +454,9 @@ bool OnLogin(Request& r)
     // 0 an account and its password, 1 a social client's user and token.
     std::u16string units;
     if (!in.End() || type > 1 || id.empty() || (type == 1 && (password.empty() || !Utf8ToUnits(id, units) || units.size() > kMostSocialUnits)))
-    {
-        r.Note("a login that is not one (its kind, its account or its token)");
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "a login that is not one (its kind, its account or its token)");
     if (type == 0 && IsSocialName(id))
-    {
-        r.Note("the account " + id + " is a social login's");
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "the account " + id + " is a social login's");
     const std::string name = type == 1 ? kSocialPrefix + id : id;
     int64_t account = 0;
     if (!CheckAccount(r, name, password, account))
@@ -481,10 +467,7 @@ bool OnLogin(Request& r)
         return true;
     }
     if (account == 0 && !MakeAccount(r, name, password, account))
-    {
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true);
     r.Who().account = account;
     r.Who().player = PlayerOfAccount(r, account);
     r.Who().memory = Json::object();
@@ -510,23 +493,13 @@ bool OnCreateRole(Request& r)
         return true;
     }
     if (!NameCanBeUsed(r, name))
-    {
-        r.Refuse(1, 72, ByteWriter().U8(kCreateBadName));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateBadName), true);
     Query taken = r.State().Prepare("SELECT 1 FROM players WHERE name_key = ?");
     taken.Bind(1, NameKey(name));
     if (taken.Step())
-    {
-        r.Note("the name " + name + " is taken");
-        r.Refuse(1, 72, ByteWriter().U8(kCreateNameTaken));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNameTaken), true, "the name " + name + " is taken");
     if (!MakePlayer(r, name, gender, choice))
-    {
-        r.Refuse(1, 72, ByteWriter().U8(kCreateNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNotNow), true);
     r.Send(1, 72, ByteWriter().U8(kCreateMade));
     EnterGame(r);
     return true;

@@ -69,11 +69,7 @@ bool OnEnter(Request& r)
     else if (const Stage s = AttemptsOf(*row); s.counter > 0 && AttemptsLeft(r, s) <= 0)
         why = "no attempt left today", code = kNoAttempts;
     if (why)
-    {
-        r.Note(std::string("the activity's entry is refused: ") + why);
-        r.Refuse(19, 1, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, std::string("the activity's entry is refused: ") + why);
     const Stage s = AttemptsOf(*row);
     if (s.counter > 0)
         UseAttempts(r, s, 1);

@@ -57,11 +57,7 @@ bool OnFight(Request& r)
     else if (!Spend(r, Kind::kEnergy, stage->energy))
         refusal = kFightNoEnergy, why = "too little energy";
     if (refusal)
-    {
-        r.Note("the fight of stage " + std::to_string(id) + " is refused: " + why);
-        r.Refuse(5, 1, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true, "the fight of stage " + std::to_string(id) + " is refused: " + why);
     BattleOf(r) = Json{{"stage", stage->id}, {"rounds", 0}};
     // The battle's switches (its result window, its auto battle, its entry through the loading window).
     const Json& switches = r.Content().Rule("battle/switches");
@@ -86,10 +82,7 @@ bool OnRound(Request& r)
     if (!BattleOf(r).is_object())
         return false;
     if (!ReadCommands(r.In(), 5, false))
-    {
-        r.Refuse(5, 22, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     BattleOf(r)["rounds"] = BattleOf(r).value("rounds", 0) + 1;
     // Every unit acts on its own choice: no commands for the client.
     r.Send(5, 20, ByteWriter().U8(2).U8(0));
@@ -114,10 +107,7 @@ bool OnEnd(Request& r)
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
     if (!ReadCommands(r.In(), 6, true) || !stage)
-    {
-        r.Refuse(5, 2, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     Won(r, *stage, battle.value("rounds", int64_t{0}) <= kQuickRounds);
     r.Who().memory.erase("battle");
     r.Send(5, 2, ByteWriter().U8(1).U8(1));
@@ -133,10 +123,7 @@ bool OnSkip(Request& r)
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
     if (!ReadCommands(r.In(), 6, false) || !stage)
-    {
-        r.Refuse(5, 5, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     Won(r, *stage, false);
     r.Who().memory.erase("battle");
     r.Send(5, 5, ByteWriter().U8(1));

@@ -117,11 +117,7 @@ bool OnDraw(Request& r)
         return true;
     const int kind = static_cast<int>(RuleIn(r.Content(), "board/drawKind", Kind::kGold, 1, 255));
     if (!Spend(r, kind, RuleIn(r.Content(), "board/drawPrice", 0, 0, kMaxAmount)))
-    {
-        r.Note("the board's draw is refused: its price cannot be paid");
-        r.Refuse(3, 19, ByteWriter().U8(kShort));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kShort), true, "the board's draw is refused: its price cannot be paid");
     std::vector<size_t> open;
     for (size_t i = 0; i < kSlots; ++i)
         if (drawn[i] == 0 && board[i] != 0)
@@ -134,11 +130,7 @@ bool OnDraw(Request& r)
                               static_cast<uint32_t>(row ? GameContent::Int(*row, "value3") : 0)}};
     TellRewards(r, kRewardReason, rewards);
     if (!row || !Give(r, rewards))
-    {
-        r.Note("the board's slot does not fit the bag");
-        r.Refuse(3, 19, ByteWriter().U8(kBagFull));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBagFull), true, "the board's slot does not fit the bag");
     drawn[index] = 1;
     SetBytes(r, "board.drawn", drawn);
     r.Send(3, 19, ByteWriter().U8(kDone).U8(static_cast<uint8_t>(index)).Raw(board));

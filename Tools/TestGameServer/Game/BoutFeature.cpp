@@ -86,11 +86,7 @@ bool OnEnter(Request& r)
         else if (used >= RowArrayAt(row, "values", 1))
             why = "the day's bouts are used";
         if (why)
-        {
-            r.Note(std::string("the bout's entry is refused: ") + why);
-            r.Refuse(15, 3, ByteWriter().U8(kNotNow).U16(kEntry));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, std::string("the bout's entry is refused: ") + why);
         SetNumber(r, kUsed, used + 1);
         SetNumber(r, kEntered, 1);
     }
@@ -108,11 +104,7 @@ bool OnScore(Request& r)
     if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !row))
         return true;
     if (GetNumber(r, kEntered).value_or(0) == 0)
-    {
-        r.Note("the bout's score is refused: no bout was entered");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, "the bout's score is refused: no bout was entered");
     int64_t supplies = 0;
     for (const Stage& stage : StagesOf(r.Content(), row))
         if (score >= stage.score)
@@ -123,11 +115,7 @@ bool OnScore(Request& r)
         const Rewards rewards = {{static_cast<uint16_t>(item), static_cast<uint32_t>(supplies)}};
         TellRewards(r, kRewardReason, rewards);
         if (item <= 0 || item > 65535 || !Give(r, rewards))
-        {
-            r.Note("the bout's supplies do not fit the bag");
-            r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, "the bout's supplies do not fit the bag");
     }
     SetNumber(r, kEntered, 0);
     r.Send(15, 4, ByteWriter().U8(kDone).U16(kEntry).U8(static_cast<uint8_t>(std::min<int64_t>(supplies, 255))));

@@ -94,19 +94,11 @@ bool OnChest(Request& r)
             all = false;
     }
     if (stages == 0 || !all || group == 0 || chestFlag == 0 || HasFlag(r, int(chestFlag)))
-    {
-        r.Note("the chest of chapter " + std::to_string(chapter) + " cannot be claimed now");
-        r.Refuse(6, 4, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the chest of chapter " + std::to_string(chapter) + " cannot be claimed now");
     const Rewards rewards = RewardGroup(r.Content(), group);
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the chest's rewards do not fit the bag");
-        r.Refuse(6, 4, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the chest's rewards do not fit the bag");
     SetFlag(r, int(chestFlag), true);
     r.Send(6, 4, ByteWriter().U8(kDone));
     return true;
@@ -175,17 +167,9 @@ bool OnResetBuy(Request& r)
         return true;
     const int64_t bought = ResetsBought(r, *stage);
     if (bought >= ResetLimit(r) || AttemptsUsed(r, *stage) == 0)
-    {
-        r.Note("the attempts of stage " + std::to_string(id) + " cannot be bought back now");
-        r.Refuse(6, 8, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the attempts of stage " + std::to_string(id) + " cannot be bought back now");
     if (!Spend(r, Kind::kGold, ResetPrice(r)))
-    {
-        r.Note("too little gold to buy the attempts back");
-        r.Refuse(6, 8, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "too little gold to buy the attempts back");
     Query q = r.State().Prepare("INSERT INTO campaign_resets(player, stage, bought, day) VALUES (?, ?, ?, ?) "
                                 "ON CONFLICT(player, stage) DO UPDATE SET bought = excluded.bought, day = excluded.day");
     q.Bind(1, r.Player()).Bind(2, stage->id).Bind(3, bought + 1).Bind(4, r.Today());
@@ -212,11 +196,7 @@ bool OnSweep(Request& r)
     else if (!Spend(r, Kind::kEnergy, stage->energy * runs))
         why = "too little energy";
     if (why)
-    {
-        r.Note(std::string("a sweep of stage ") + std::to_string(id) + " is refused: " + why);
-        r.Refuse(6, 9, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, std::string("a sweep of stage ") + std::to_string(id) + " is refused: " + why);
     GiveRunRewards(r, *stage, runs, 3);
     UseAttempts(r, *stage, runs);
     r.Send(6, 9, ByteWriter().U8(kDone));

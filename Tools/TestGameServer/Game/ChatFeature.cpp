@@ -68,16 +68,9 @@ bool OnLine(Request& r)
         ok = in.End();
     }
     if (!ok)
-    {
-        r.Refuse(8, 1, ByteWriter().U8(kRefused).U8(kCannotSend));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused).U8(kCannotSend), true);
     if (channel == kGroup && !PlayerGroup(r, r.Player()))
-    {
-        r.Note("a group line of a player without a group");
-        r.Refuse(8, 1, ByteWriter().U8(kRefused).U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused).U8(kNotNow), true, "a group line of a player without a group");
     Tally(r, Tallies::kChatLines);
     ByteWriter w;
     w.U8(channel == 0 ? 1 : channel).Raw(PlayerBrief(r, r.Player(), true)).U8(kind).Raw(content);

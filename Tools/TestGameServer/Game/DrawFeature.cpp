@@ -236,11 +236,7 @@ bool OnDraw(Request& r)
         return true;
     const int times = mode == 0 ? 1 : 10;
     if (!TakeItem(r, kToken, times))
-    {
-        r.Note("too few draw tokens for a draw of " + std::to_string(times));
-        r.Refuse(3, 11, ByteWriter().U8(kNoTokens));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNoTokens), true, "too few draw tokens for a draw of " + std::to_string(times));
     switch (Draw(r, kind, times))
     {
         case DrawRefusal::kBagFull: r.Note("the draw's prizes do not fit the bag"); r.Refuse(3, 11, ByteWriter().U8(kBagFull)); return true;
@@ -290,10 +286,7 @@ bool OnTickets(Request& r)
     else if (!TakeItem(r, item, count))
         refusal = 2;
     if (refusal)
-    {
-        r.Refuse(3, 3, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true);
     GainPoolExperience(r, kind, RuleIn(r.Content(), "draw/ticketExperience", 25, 0, 0xFFFF) * count);
     r.Send(3, 3, ByteWriter().U8(1));
     return true;

@@ -94,17 +94,10 @@ bool OnPurchase(Request& r)
     else if (!Spend(r, Kind::kGold, r.Content().RuleInt("energy/purchasePrice", 50)))
         why = "too little gold";
     if (why)
-    {
-        r.Note(std::string("the energy purchase is refused: ") + why);
-        r.Refuse(3, 31, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, std::string("the energy purchase is refused: ") + why);
     SetCounter(r, kPurchasesId, Counter{bought.value + 1, r.Content().RuleInt("energy/purchasesPerDay", 5)}, false);
     if (!Gain(r, Kind::kEnergy, std::min<int64_t>(r.Content().RuleInt("energy/purchaseGain", 60), 255 - e.value)))
-    {
-        r.Refuse(3, 31, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true);
     ByteWriter w;
     w.U8(1).U8(kPurchaseEntry).U16(0).U8(Kind::kGold).U32(static_cast<uint32_t>(r.Content().RuleInt("energy/purchasePrice", 50)));
     r.Send(3, 31, w);

@@ -109,11 +109,8 @@ bool OnEnhance(Request& r)
     if (!refusal)
         refusal = Enhance(r, item, slot, material, extra == 1, false);
     if (refusal)
-    {
-        r.Note("the enhancement of bag slot " + std::to_string(slot) + " is refused with code " + std::to_string(refusal));
-        r.Refuse(3, 15, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the enhancement of bag slot " + std::to_string(slot) + " is refused with code " + std::to_string(refusal));
     return true;
 }
 

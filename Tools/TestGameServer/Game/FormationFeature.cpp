@@ -77,11 +77,7 @@ bool OnSave(Request& r)
     else if (!why && !ItemSlotHeld(r, item))
         why = "an item slot that holds no item";
     if (why)
-    {
-        r.Note(std::string("the formation is not saved: ") + why);
-        r.Refuse(4, 9, ByteWriter().U8(kRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused), true, std::string("the formation is not saved: ") + why);
     Store(r, index, record);
     r.Send(4, 9, ByteWriter().U8(kDone).U8(index));
     return true;

@@ -194,11 +194,8 @@ bool OnRemove(Request& r)
         return false;
     static constexpr uint8_t wanted[] = {0, kAsked, kFriend, kApplied};
     if (KindOf(r, r.Player(), other) != wanted[op])
-    {
-        r.Note("no relation of kind " + std::to_string(wanted[op]) + " with player " + std::to_string(other) + " to take away");
-        r.Refuse(8, 13, ByteWriter().U8(op));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(op), true,
+                          "no relation of kind " + std::to_string(wanted[op]) + " with player " + std::to_string(other) + " to take away");
     Forget(r, r.Player(), other);
     r.SendToPlayer(other, 8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(r.Player())));
     r.Send(8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(other)));

@@ -445,8 +445,7 @@ bool BadRequest(Request& r, const Bytes& refusal, bool bad, const std::string& w
     if (!why.empty())
         r.Note(why);
     else
-        r.Note(whole ? "refused: the request names what the state does not hold, or a value out of range"
-                     : "refused: the request is not one (a field missing, or bytes left over)");
+        r.Note(whole ? "refused" : "refused: the request is not one (a field missing, or bytes left over)");
     r.Refuse(r.Frame().main, r.Frame().sub, refusal);
     return true;
 }

@@ -179,7 +179,8 @@ int64_t PlayerPower(Request& r);
 // BadRequest: a request with a field missing or bytes left over, or one the handler found bad (a
 // value out of range, what it names not in the state), is refused with the feature's answer for it
 // under the request's own pair, the log says why (why, or what was wrong with the bytes), and the
-// handler returns true; otherwise BadRequest returns false and the handler answers.
+// handler returns true; otherwise BadRequest returns false and the handler answers. A refusal found
+// later (a price that cannot be paid) is `return BadRequest(r, refusal, true, why);`.
 //
 //     rules.On(10, 11, PlayerRequest(OnRecord));
 //     bool OnRecord(Request& r)

@@ -152,20 +152,13 @@ bool OnGiveUpItems(Request& r)
                 essence += GameContent::Int((*growth)["steps"][size_t(quality - 1)], "value3");
     }
     if (!ok)
-    {
-        r.Note("the items named cannot be given up");
-        r.Refuse(3, 16, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true, "the items named cannot be given up");
     for (uint16_t slot : slots)
         ClearSlot(r, slot, true);
     const Rewards gains = {{static_cast<uint16_t>(kEssence), static_cast<uint32_t>(essence)},
                            {static_cast<uint16_t>(kSoulStones), static_cast<uint32_t>(stones)}};
     if (!Give(r, gains))
-    {
-        r.Refuse(3, 16, ByteWriter().U8(3));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(3), true);
     Answer(r, gains, 3, 16);
     return true;
 }

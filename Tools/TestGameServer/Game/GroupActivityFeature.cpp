@@ -37,11 +37,7 @@ bool OnRanking(Request& r)
     if (!r.In().End())
         return false;
     if (!PlayerGroup(r, r.Player()))
-    {
-        r.Note("the group's ranking refused: the player is in no group");
-        r.Refuse(10, 30, ByteWriter().U8(kNotInGroup));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotInGroup), true, "the group's ranking refused: the player is in no group");
     r.Send(10, 30, ByteWriter().U8(kRanking).Raw(Bytes(kRankingEntries * kEntryBytes, 0)));
     return true;
 }

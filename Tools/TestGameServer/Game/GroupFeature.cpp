@@ -387,11 +387,7 @@ bool OnFound(Request& r)
     else if (price > 0 && !Spend(r, Kind::kGold, price))
         code = kNoGold;
     if (code)
-    {
-        r.Note("the group " + name + " is not founded (" + std::to_string(code) + ")");
-        r.Refuse(10, 2, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "the group " + name + " is not founded (" + std::to_string(code) + ")");
     Bytes permissions(kGridBytes, 0);
     std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1}); // the officers may do all
     // The lowest number no group holds (the outside groups' numbers are the rules').
@@ -403,10 +399,7 @@ bool OnFound(Request& r)
     q.Bind(1, number).Bind(2, name).Bind(3, Key(name)).Bind(4, int64_t{side}).Bind(5, r.Content().RuleInt("groups/joinMode", 2));
     q.BindBlob(6, permissions).Bind(7, r.Now());
     if (number > 0xFFFF || !q.Run())
-    {
-        r.Refuse(10, 2, ByteWriter().U8(kCreateNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNotNow), true);
     const auto g = Load(r, r.State().LastInsertId());
     Join(r, r.Player(), *g, kLeader);
     TellGroup(r, g->id, kLeader, g->name);
@@ -437,11 +430,8 @@ bool OnApply(Request& r)
     else if ((!invitation && PlayerLord(r, r.Player()).level < JoinLevel(r, *g)) || static_cast<int>(Members(r, g->id).size()) >= MostMembers(r))
         code = kClosed;
     if (code)
-    {
-        r.Note("the application to group " + std::to_string(id) + " is refused (" + std::to_string(code) + ")");
-        r.Refuse(10, 3, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true,
+                          "the application to group " + std::to_string(id) + " is refused (" + std::to_string(code) + ")");
     if (invitation || g->joinMode == 2 || g->joinMode == 3)
     {
         Join(r, r.Player(), *g, kMember);
@@ -583,11 +573,7 @@ bool OnRemove(Request& r)
     else if (target == r.Player() || (own->second != kLeader && member->rank <= own->second) || member->rank == kLeader)
         code = kRemoveMayNot;
     if (code)
-    {
-        r.Note("member " + std::to_string(target) + " is not removed (" + std::to_string(code) + ")");
-        r.Refuse(10, 7, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "member " + std::to_string(target) + " is not removed (" + std::to_string(code) + ")");
     Query gone = r.State().Prepare("DELETE FROM group_members WHERE player = ?");
     gone.Bind(1, int64_t{target});
     gone.Run();
@@ -624,11 +610,7 @@ bool OnInvite(Request& r)
     else if (invited.Step())
         code = kInvitedAlready;
     if (code)
-    {
-        r.Note("player " + std::to_string(target) + " is not invited (" + std::to_string(code) + ")");
-        r.Refuse(10, 9, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "player " + std::to_string(target) + " is not invited (" + std::to_string(code) + ")");
     Query q = r.State().Prepare("INSERT INTO group_invites(group_id, player, at) VALUES (?, ?, ?)");
     q.Bind(1, own->first.id).Bind(2, int64_t{target}).Bind(3, r.Now());
     q.Run();
@@ -673,11 +655,8 @@ bool OnRank(Request& r)
             code = kRankFull;
     }
     if (code)
-    {
-        r.Note("the rank of member " + std::to_string(target) + " does not change (" + std::to_string(code) + ")");
-        r.Refuse(10, 18, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true,
+                          "the rank of member " + std::to_string(target) + " does not change (" + std::to_string(code) + ")");
     std::vector<std::pair<int64_t, int>> changes = {{int64_t{target}, rank}};
     if (rank == kLeader)
         changes.emplace_back(r.Player(), member->rank);
@@ -797,10 +776,7 @@ bool OnNotice(Request& r)
              !NameCanBeUsed(notice, kNoticeUnits))
         code = kNotNow;
     if (code != 0 || !own)
-    {
-        r.Refuse(10, 15, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true);
     Query q = r.State().Prepare("UPDATE groups SET notice = ? WHERE id = ?");
     q.Bind(1, notice).Bind(2, own->first.id);
     q.Run();

@@ -202,10 +202,7 @@ bool OnCollect(Request& r)
     for (uint8_t i = 0; i < n; ++i)
         ids.push_back(in.U32());
     if (!in.End() || (kind != kSystemCollect && kind != kLetterCollect))
-    {
-        r.Refuse(8, 11, ByteWriter().U8(kind == kLetterCollect ? kLetterCollect : kSystemCollect).U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kind == kLetterCollect ? kLetterCollect : kSystemCollect).U8(0), true);
     ByteWriter results;
     for (uint32_t id : ids)
     {
@@ -245,11 +242,8 @@ bool OnSend(Request& r)
         return true;
     const int64_t receiver = PlayerNamed(r, name);
     if (receiver == 0 || receiver == r.Player())
-    {
-        r.Note("a letter to " + name + ", who is " + (receiver == 0 ? "no player" : "the sender"));
-        r.Refuse(8, 10, ByteWriter().U8(receiver == 0 ? kNoSuchPlayer : kNotSent));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(receiver == 0 ? kNoSuchPlayer : kNotSent), true,
+                          "a letter to " + name + ", who is " + (receiver == 0 ? "no player" : "the sender"));
     const auto self = Self(r);
     Query q = r.State().Prepare("INSERT INTO mail_letters(player, sender, sent, title, body, items) VALUES (?, ?, ?, ?, ?, '[]')");
     q.Bind(1, receiver).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, self ? self->name : std::string()).Bind(5, words);

@@ -212,11 +212,7 @@ bool OnSell(Request& r)
             result = kSellShort;
     }
     if (result != kListed)
-    {
-        r.Note("the market listing is refused with code " + std::to_string(result));
-        r.Refuse(9, 1, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true, "the market listing is refused with code " + std::to_string(result));
     Query next = r.State().Prepare("SELECT coalesce(max(id), 0) + 1 FROM market_listings");
     const int64_t id = next.Step() ? std::max(next.Int(0), kFirstListing) : kFirstListing;
     Query q = r.State().Prepare("INSERT INTO market_listings(id, seller, outside, slot, item, kind, record, price, at) "
@@ -258,11 +254,8 @@ bool OnWithdraw(Request& r)
     else if (!PutRecord(r, listing->item))
         result = 3;
     if (result != 1)
-    {
-        r.Note("the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
-        r.Refuse(9, 2, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true,
+                          "the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
     RemoveListing(r, id);
     TellOwnListings(r);
     r.Send(9, 2, ByteWriter().U8(1));
@@ -296,11 +289,8 @@ bool OnBuy(Request& r)
     else if (!PutRecord(r, listing->item))
         result = kBuyNoRoom;
     if (result != kBought)
-    {
-        r.Note("the purchase of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
-        r.Refuse(9, 3, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true,
+                          "the purchase of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
     PaySeller(r, *listing);
     RemoveListing(r, id);
     r.Send(9, 3, ByteWriter().U8(kBought));
@@ -326,10 +316,7 @@ bool OnPage(Request& r)
             only = in.U32();
     }
     if (!in.End() || lowest > highest)
-    {
-        r.Refuse(9, 4, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true);
     Seed(r);
     Query q = r.State().Prepare(MARKET_LISTING_COLUMNS "WHERE kind BETWEEN ? AND ? ORDER BY id");
     q.Bind(1, int64_t{lowest}).Bind(2, int64_t{highest});

@@ -25,10 +25,7 @@ bool OnMessage(Request& r)
     if (BadRequest(r, ByteWriter().U16(kind).U8(kNotOne), (kind != 2 && kind != 3), "a message that is not one (kind " + std::to_string(kind) + ")"))
         return true;
     if (first.empty() && second.empty())
-    {
-        r.Refuse(1, 100, ByteWriter().U16(kind).U8(kEmpty));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U16(kind).U8(kEmpty), true);
     Query q = r.State().Prepare("INSERT INTO messages(player, kind, text1, text2, at) VALUES (?, ?, ?, ?, ?)");
     q.Bind(1, r.Player()).Bind(2, int64_t{kind}).Bind(3, first).Bind(4, second).Bind(5, r.Now());
     q.Run();

@@ -194,11 +194,7 @@ bool OnRaiseOption(Request& r)
     if (BadRequest(r, ByteWriter().U8(kBad), levels < 1 || !o))
         return true;
     if (const char* why = RaiseOption(r, *o, levels))
-    {
-        r.Note(std::string("option ") + std::to_string(counter) + " is not raised: " + why);
-        r.Refuse(4, 23, ByteWriter().U8(kUpgradeNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kUpgradeNotNow), true, std::string("option ") + std::to_string(counter) + " is not raised: " + why);
     r.Send(4, 23, ByteWriter().U8(kDone));
     return true;
 }
@@ -226,10 +222,7 @@ bool OnReplaceOption(Request& r)
             result = kReplaceNotNow;
     }
     if (result != kDone)
-    {
-        r.Refuse(4, 24, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true);
     lord->skills[slot] = {o->action, static_cast<uint16_t>(OptionLevel(r, *o))};
     SetRole(r, 0, *lord, false);
     TellRoleAction(r, 0, slot, *lord);
@@ -284,11 +277,7 @@ bool OnActionUpgrade(Request& r)
         }
     }
     if (why)
-    {
-        r.Note(std::string("the action upgrade is refused: ") + why);
-        r.Refuse(4, 22, ByteWriter().U8(kBad));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBad), true, std::string("the action upgrade is refused: ") + why);
     r.Send(4, 22, ByteWriter().U8(kDone));
     return true;
 }
@@ -438,10 +427,7 @@ bool OnStep(Request& r)
 {
     Advance advance;
     if (!ReadAdvance(r, advance))
-    {
-        r.Refuse(4, 26, ByteWriter().U8(kStepNoMaterial));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kStepNoMaterial), true);
     const uint8_t index = advance.index;
     RoleRecord* role = &advance.role;
     const std::vector<int>& copies = advance.copies;
@@ -462,11 +448,8 @@ bool OnStep(Request& r)
     else if (!TakeMaterials(r, next->contains("tags") ? (*next)["tags"] : Json(), false, copies))
         refusal = kStepNoMaterial;
     if (refusal)
-    {
-        r.Note("the step of role " + std::to_string(index) + " is refused with code " + std::to_string(refusal));
-        r.Refuse(4, 26, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the step of role " + std::to_string(index) + " is refused with code " + std::to_string(refusal));
     // The game applies the step itself on the answer.
     role->step = static_cast<uint8_t>(from + 1);
     SetRole(r, index, *role, false);

@@ -265,11 +265,7 @@ bool OnSlots(Request& r)
     if (action == 2)
     {
         if (s.free <= 0)
-        {
-            r.Note("no free renewal of the shop slots is held");
-            r.Refuse(3, 34, ByteWriter().U8(2));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(2), true, "no free renewal of the shop slots is held");
         // A renewal taken from a full store starts the count to the next one now.
         if (s.free >= kMostRefreshes)
             s.at = r.Now();
@@ -354,11 +350,8 @@ bool OnBuy(Request& r)
             StoreBoughtCount(r, goods, BoughtCount(r, goods) + count);
     }
     if (result != kBought)
-    {
-        r.Note("the purchase of goods " + std::to_string(goods) + " is refused with code " + std::to_string(result));
-        r.Refuse(3, 10, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true,
+                          "the purchase of goods " + std::to_string(goods) + " is refused with code " + std::to_string(result));
     r.Send(3, 10, ByteWriter().U8(kBought));
     return true;
 }
@@ -421,11 +414,8 @@ bool OnOpenChest(Request& r)
     else if (!Give(r, all))
         refusal = 4;
     if (refusal)
-    {
-        r.Note("the chest " + std::to_string(item) + " is not opened (code " + std::to_string(refusal) + ")");
-        r.Refuse(3, 3, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the chest " + std::to_string(item) + " is not opened (code " + std::to_string(refusal) + ")");
     TellRewards(r, 3, all);
     r.Send(3, 3, ByteWriter().U8(1));
     return true;

@@ -185,11 +185,7 @@ bool OnClaimToday(Request& r)
     else if (!ClaimDay(r, c, m))
         why = "the day's rewards do not fit the bag";
     if (why)
-    {
-        r.Note(std::string("the sign-in is refused: ") + why);
-        r.Refuse(15, 3, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, std::string("the sign-in is refused: ") + why);
     SetNumber(r, "signin.lastday", g.day);
     if (c.todayFlag != 0)
         SetFlag(r, c.todayFlag, true);
@@ -222,19 +218,11 @@ bool OnClaimBonus(Request& r)
     else if (!self || GameContent::Int(self->profile, "tier") < tier)
         why = "the player's tier is below the bonus's";
     if (why)
-    {
-        r.Note(std::string("the day's bonus is refused: ") + why);
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, std::string("the day's bonus is refused: ") + why);
     const Rewards rewards = RewardGroup(r.Content(), GameContent::Int(day, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the day's bonus does not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, "the day's bonus does not fit the bag");
     SetFlag(r, flag, true);
     r.Send(15, 4, ByteWriter().U8(kDone).U16(kEntry));
     return true;
@@ -289,11 +277,7 @@ bool OnMakeUp(Request& r)
     else if (!ClaimDay(r, c, m))
         why = "the day's rewards do not fit the bag";
     if (why)
-    {
-        r.Note(std::string("the make-up is refused: ") + why);
-        r.Refuse(3, 31, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, std::string("the make-up is refused: ") + why);
     m.makeUps += 1;
     SetNumber(r, "signin.makeups", m.makeUps);
     TellCounters(r, c, m);

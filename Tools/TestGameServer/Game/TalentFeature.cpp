@@ -127,11 +127,7 @@ bool OnLearn(Request& r)
     if (!why && Amount(r, Kind::kCoins) < coins)
         why = "too few coins";
     if (why)
-    {
-        r.Note(std::string("talent ") + std::to_string(id) + " is not learnt: " + why);
-        r.Refuse(4, 36, ByteWriter().U8(kNotLearnt));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotLearnt), true, std::string("talent ") + std::to_string(id) + " is not learnt: " + why);
     pages[at] = static_cast<uint8_t>(level + 1);
     SetBytes(r, kPagesKey, pages);
     // The level told before the coins, so that the window's refresh finds both.

@@ -140,11 +140,7 @@ bool OnReached(Request& r)
     if (!HasFlag(r, flag))
     {
         if (!WatchConditionMet(r, *row, why))
-        {
-            r.Note("task " + std::to_string(id) + " is not reached: " + why);
-            r.Refuse(4, 14, ByteWriter().U8(kWatchNotNow).U16(id));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kWatchNotNow).U16(id), true, "task " + std::to_string(id) + " is not reached: " + why);
         SetFlag(r, flag, true);
     }
     r.Send(4, 14, ByteWriter().U8(kWatchDone).U16(id));
@@ -163,18 +159,11 @@ bool OnClaim(Request& r)
     const int reached = static_cast<int>(Param(*row, "reachedFlag"));
     const int claimed = static_cast<int>(Param(*row, "claimedFlag"));
     if ((reached != 0 && !HasFlag(r, reached)) || HasFlag(r, claimed))
-    {
-        r.Note("task " + std::to_string(id) + (HasFlag(r, claimed) ? " is claimed already" : " is not reached"));
-        r.Refuse(4, 15, ByteWriter().U8(kWatchNotNow).U16(id));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kWatchNotNow).U16(id), true,
+                          "task " + std::to_string(id) + (HasFlag(r, claimed) ? " is claimed already" : " is not reached"));
     const Rewards rewards = RewardGroup(r.Content(), Param(*row, "value6"));
     if (!Give(r, rewards))
-    {
-        r.Note("the rewards of task " + std::to_string(id) + " do not fit the bag");
-        r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kWatchBagFull).U16(id), true, "the rewards of task " + std::to_string(id) + " do not fit the bag");
     // The gains' list, as every claim's; a claim that steps along the generals' road is told by the
     // road's window, which the step's notice brings up in the list's place.
     const bool stepsRoad = std::any_of(rewards.begin(), rewards.end(), [&r](const auto& reward) {
@@ -282,19 +271,12 @@ bool OnBox(Request& r)
     const Json& tier = tiers[index];
     const int claimed = static_cast<int>(Param(tier, "value4"));
     if (DailyPoints(r) < Param(tier, "threshold") || (claimed != 0 && HasFlag(r, claimed)))
-    {
-        r.Note("box " + std::to_string(index) + " cannot be claimed now (" + std::to_string(DailyPoints(r)) + " points)");
-        r.Refuse(4, 19, ByteWriter().U8(kBoxNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBoxNotNow), true,
+                          "box " + std::to_string(index) + " cannot be claimed now (" + std::to_string(DailyPoints(r)) + " points)");
     const Rewards rewards = RewardGroup(r.Content(), Param(tier, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the rewards of box " + std::to_string(index) + " do not fit the bag");
-        r.Refuse(4, 19, ByteWriter().U8(kBoxNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBoxNotNow), true, "the rewards of box " + std::to_string(index) + " do not fit the bag");
     if (claimed != 0)
         SetFlag(r, claimed, true);
     r.Send(4, 19, ByteWriter().U8(kBoxDone));
@@ -368,19 +350,12 @@ bool OnDayTaskClaim(Request& r)
     else
         DayTaskMet(r, RowArrayAt(day, "values", size_t(column) * 3), RowArrayAt(day, "values", size_t(column) * 3 + 1), Param(task, "threshold"), why);
     if (!why.empty())
-    {
-        r.Note("day task " + std::to_string(sub) + "/" + std::to_string(column) + "/" + std::to_string(index) + " cannot be claimed: " + why);
-        r.Refuse(15, 4, ByteWriter().U8(kEventNotNow).U16(sub));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(sub), true,
+                          "day task " + std::to_string(sub) + "/" + std::to_string(column) + "/" + std::to_string(index) + " cannot be claimed: " + why);
     const Rewards rewards = RewardGroup(r.Content(), Param(task, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the day task's rewards do not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kEventNotNow).U16(sub));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(sub), true, "the day task's rewards do not fit the bag");
     SetFlag(r, flag, true);
     Tally(r, Tallies::kTasksClaimed);
     r.Send(15, 4, ByteWriter().U8(kEventDone).U16(sub));

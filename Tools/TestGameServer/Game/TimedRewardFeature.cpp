@@ -121,11 +121,7 @@ bool OnClaim(Request& r)
     else if (Seconds(r) < card.minutes * 60)
         why = "its minutes have not passed";
     if (why)
-    {
-        r.Note(std::string("the timed reward's card is refused: ") + why);
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kCardClaim));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kCardClaim), true, std::string("the timed reward's card is refused: ") + why);
     const bool lucky = Lucky(r.Content(), index);
     const uint8_t mask = static_cast<uint8_t>(LuckyMask(r) | (lucky ? 1u << index : 0u));
     Rewards rewards = RewardGroup(r.Content(), card.rewardGroup);
@@ -145,11 +141,7 @@ bool OnClaim(Request& r)
     }
     TellRewards(r, kRewardReason, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the timed reward's card does not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kCardClaim));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kCardClaim), true, "the timed reward's card does not fit the bag");
     SetFlag(r, card.flag, true);
     SetNumber(r, "timed.lucky", mask);
     TellCardStatus(r);
