@@ -62,7 +62,7 @@ sys.path.insert(0, HERE)
 import player_timings  # noqa: E402  (the timings' finders, memory and main-thread sampling)
 
 check_game_run = player_timings.check_game_run
-sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "checks"))
 import sample_reach  # noqa: E402  (the content's reader)
 import walk_harness  # noqa: E402  (the test game server in its game mode)
 

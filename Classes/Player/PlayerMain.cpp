@@ -68,8 +68,8 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
-#include "Tools/GameSample/GameExplore.h"
-#include "Tools/GameSample/GameWalk.h"
+#include "Tools/GameSample/explorer/GameExplore.h"
+#include "Tools/GameSample/walk/GameWalk.h"
 #include "Tools/SampleData/SampleScripts.h"
 
 class LoadedObjectQueue;

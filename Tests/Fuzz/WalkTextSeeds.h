@@ -4,7 +4,7 @@
 // SeedFiles writes the seeds. Their command line is FOLDER WALK...
 #include "Tests/Fuzz/SeedFiles.h"
 #include "Tests/Fuzz/TextRecords.h"
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tools/GameSample/walk/WalkSteps.h"
 
 #include <cstdint>
 #include <cstdio>

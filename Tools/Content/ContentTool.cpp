@@ -27,7 +27,7 @@
 #include "Tools/Content/ContentDump.h"
 #include "Tools/Content/LiveLayouts.h"
 #include "Tools/Content/PlayerEngine.h"
-#include "Tools/GameSample/GameSampleMakers.h"
+#include "Tools/GameSample/makers/GameSampleMakers.h"
 #include "Tools/SampleData/SampleMakers.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -1,7 +1,7 @@
 #include "Tools/GameSample/GameSample.h"
 #include "Tools/SampleData/SampleMakers.h"
-#include "Tools/GameSample/GameSampleMakers.h"
-#include "Tools/GameSample/GameSampleRoleUi.h"
+#include "Tools/GameSample/makers/GameSampleMakers.h"
+#include "Tools/GameSample/makers/GameSampleRoleUi.h"
 
 #include "Game/Characters/SceneTags.h"
 #include "Game/Text/GameGeometry.h"

@@ -12,7 +12,7 @@
 // persistent data folder: it gets the version list of an earlier install, one file behind the patch
 // list, so that start-up's patch pass downloads that file (without it start-up runs the full pass).
 // SECONDS (default 600) is the longest a headless run plays before the sample scene quits the
-// player. The player plays the sample's walk with -walk (Tools/GameSample/Walk).
+// player. The player plays the sample's walk with -walk (Tools/GameSample/walk/walks).
 
 #include "Tools/GameSample/GameSample.h"
 

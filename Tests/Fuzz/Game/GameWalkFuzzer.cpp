@@ -1,8 +1,8 @@
-// The game sample's walk files (Tools/GameSample/WalkSteps.h) read from any bytes: the reader either
+// The game sample's walk files (Tools/GameSample/walk/WalkSteps.h) read from any bytes: the reader either
 // refuses them with an error naming the file (and the line of the fault) or reads a walk whose steps
 // are named once each, each with its actions, every action on a line of its own below its heading.
 
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tools/GameSample/walk/WalkSteps.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // "grid-graph" maker over each description that names it), written whole and, so that the search
 // runs too, cut to 60 x 60 nodes; each behind the even first byte that reads graphs as they stand.
 #include "Tools/Content/ContentBuild.h"
-#include "Tools/GameSample/GameSampleMakers.h"
+#include "Tools/GameSample/makers/GameSampleMakers.h"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 #include "ScriptingAPI/PathFinding/PathKit.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/Content/ContentBuild.h"
-#include "Tools/GameSample/GameSampleCharacters.h"
+#include "Tools/GameSample/makers/GameSampleCharacters.h"
 
 #include <gtest/gtest.h>
 

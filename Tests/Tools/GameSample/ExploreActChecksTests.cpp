@@ -1,7 +1,7 @@
 // The explorer's checks of what a control does after another tap, each shown failing on a planted
 // fault and passing what the game sample rightly does: a chosen row's action and a close that sends.
 
-#include "Tools/GameSample/ExploreActChecks.h"
+#include "Tools/GameSample/explorer/ExploreActChecks.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // rightly does: the log's entries, the texts shown, a burst's requests, blocked input, the way back,
 // the ground under the player's character and the screen standing still.
 
-#include "Tools/GameSample/ExploreChecks.h"
+#include "Tools/GameSample/explorer/ExploreChecks.h"
 
 #include "Game/Text/GameGeometry.h"
 #include "Runtime/Utilities/Log.h"

@@ -1,9 +1,9 @@
 // How the explorer names a control in a row of a list: each row a control of its own (by its row and
 // what it shows, so that the same row on another tab is another), and its path the one a replay walk
 // finds it by.
-#include "Tools/GameSample/ExploreNames.h"
-#include "Tools/GameSample/WalkInput.h"
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tools/GameSample/explorer/ExploreNames.h"
+#include "Tools/GameSample/walk/WalkInput.h"
+#include "Tools/GameSample/walk/WalkSteps.h"
 
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Core/Transform.h"

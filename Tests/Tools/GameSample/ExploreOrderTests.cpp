@@ -2,7 +2,7 @@
 // the game rightly shows: the drawing order of the shown windows, where a window's way back leads,
 // and a tap on a window behind the front one.
 
-#include "Tools/GameSample/ExploreOrder.h"
+#include "Tools/GameSample/explorer/ExploreOrder.h"
 
 #include <gtest/gtest.h>
 

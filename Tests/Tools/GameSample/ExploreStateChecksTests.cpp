@@ -2,7 +2,7 @@
 // fault and passing what a window that follows the state shows: a stale window, a role's numbers
 // left by `>`, a badge with nothing behind it and an item read as a currency.
 
-#include "Tools/GameSample/ExploreStateChecks.h"
+#include "Tools/GameSample/explorer/ExploreStateChecks.h"
 
 #include <gtest/gtest.h>
 

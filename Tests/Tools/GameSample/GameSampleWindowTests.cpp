@@ -33,7 +33,7 @@
 #include "Tests/Support/TestFolders.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/Content/PlayerEngine.h"
-#include "Tools/GameSample/GameSampleRoleUi.h"
+#include "Tools/GameSample/makers/GameSampleRoleUi.h"
 
 #include <gtest/gtest.h>
 

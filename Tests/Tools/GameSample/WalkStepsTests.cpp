@@ -1,7 +1,7 @@
 // The walk's step list reader: every action's form read into its fields, the sample's own walk files,
 // and bad lines refused with the file, the line and what is wrong.
 
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tools/GameSample/walk/WalkSteps.h"
 
 #include <gtest/gtest.h>
 

@@ -42,7 +42,7 @@
 #include "Tests/Support/GameUi/PrefabFileFixture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
-#include "Tools/GameSample/GameSampleRoleUi.h"
+#include "Tools/GameSample/makers/GameSampleRoleUi.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
