@@ -64,6 +64,7 @@ import player_timings  # noqa: E402  (the timings' finders, memory and main-thre
 check_game_run = player_timings.check_game_run
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "checks"))
 import sample_reach  # noqa: E402  (the content's reader)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "walk"))
 import walk_harness  # noqa: E402  (the test game server in its game mode)
 
 CAMPAIGN = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "campaign.json")
