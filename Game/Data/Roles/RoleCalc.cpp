@@ -513,21 +513,13 @@ void RoleCalc::ComputeSecondaries(Work& w, const RoleRecord& role, const RoleCal
 {
     const RoleRow& roleRow = RoleRowOf(w, role);
     const StatCoefficientRow row = ConfigTables::GetStatCoefficientRow(roleRow.type);
-    float coefficients[RoleFormula::kCoefficients];
+    RoleFormula::SecondaryInputs in{role.level, ConfigTables::GetItemRow(At(context.equipment, 0).itemId).value13, w.equipLow, w.equipHigh};
     for (int32_t n = 0; n < RoleFormula::kCoefficients; ++n)
-        coefficients[n] = F(At(row.coefficients, n));
-    int64_t block[RoleFormula::kBlockIndices];
+        in.coefficients[n] = F(At(row.coefficients, n));
     for (int32_t k = 0; k < RoleFormula::kBlockIndices; ++k)
-        block[k] = X(w.extra, k);
-    RoleFormula::SecondaryInputs in;
-    in.block = block;
-    in.coefficients = coefficients;
-    in.level = role.level;
-    in.weapon = ConfigTables::GetItemRow(At(context.equipment, 0).itemId).value13;
-    in.equipLow = w.equipLow;
-    in.equipHigh = w.equipHigh;
+        in.block[k] = X(w.extra, k);
     RoleFormula::Secondaries(w.sums.slots, in);
-    w.sums.extra += static_cast<int32_t>(static_cast<uint32_t>(block[55]));
+    w.sums.extra += static_cast<int32_t>(static_cast<uint32_t>(in.block[55]));
 }
 
 namespace

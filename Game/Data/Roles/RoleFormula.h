@@ -28,12 +28,12 @@ int32_t Primary(int32_t growth, int32_t base, int32_t sum, float e, float m, int
 // What the secondaries are reckoned from besides the sums.
 struct SecondaryInputs
 {
-    const int64_t* block = nullptr;        // the bonus block's values by index, kBlockIndices of them
-    const float* coefficients = nullptr;   // the role type's coefficients 1-19, at [n - 1]
     int32_t level = 0;
-    uint16_t weapon = 0;                   // the first worn piece's value13 (0: none)
+    uint16_t weapon = 0;                    // the first worn piece's value13 (0: none)
     uint16_t equipLow = 0;
     uint16_t equipHigh = 0;
+    int64_t block[kBlockIndices] = {};      // the bonus block's values by index
+    float coefficients[kCoefficients] = {}; // the role type's coefficients 1-19, at [n - 1]
 };
 // The secondary attributes 6-28 of the sums s (s[1]-s[28], the primaries already reckoned), in place.
 void Secondaries(int32_t* s, const SecondaryInputs& in);

@@ -736,19 +736,12 @@ void ComputeSecondaries(const GameContent& content, Work& w, const RoleRecord& r
 {
     namespace Formula = ::Game::RoleFormula;
     const Json* row = content.Row("StatCoefficientRow", U8(Field(roleRow, "type")));
-    float coefficients[Formula::kCoefficients];
+    const uint16_t weapon = U16(Field(content.Row("ItemRow", in.equipment[0].itemId), "value13"));
+    Formula::SecondaryInputs inputs{role.level, weapon, w.equipLow, w.equipHigh};
     for (int n = 0; n < Formula::kCoefficients; ++n)
-        coefficients[n] = F(U8(ElementInt(row, "coefficients", size_t(n))));
-    int64_t block[Formula::kBlockIndices];
+        inputs.coefficients[n] = F(U8(ElementInt(row, "coefficients", size_t(n))));
     for (int k = 0; k < Formula::kBlockIndices; ++k)
-        block[k] = X(w.extra, k);
-    Formula::SecondaryInputs inputs;
-    inputs.block = block;
-    inputs.coefficients = coefficients;
-    inputs.level = role.level;
-    inputs.weapon = U16(Field(content.Row("ItemRow", in.equipment[0].itemId), "value13"));
-    inputs.equipLow = w.equipLow;
-    inputs.equipHigh = w.equipHigh;
+        inputs.block[k] = X(w.extra, k);
     Formula::Secondaries(w.s, inputs);
 }
 
