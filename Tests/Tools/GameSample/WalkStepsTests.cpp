@@ -272,8 +272,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x\nstep a\n  tap 1/y\n", "w.walk:3: the step \"a\" is named twice (first on line 1)"},
         {"step a b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
-        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
-        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
+        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, key, keep, open, back, wait, check, count, shot or harness)"},
+        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, key, keep, open, back, wait, check, count, shot or harness)"},
         {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect, standing"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
@@ -357,6 +357,43 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         EXPECT_FALSE(ParseWalk(c.text, "w.walk", walk, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
         EXPECT_TRUE(walk.steps.empty()) << c.text;
+    }
+}
+
+// A text noted down from an element and typed later by its name, as a person types what a box
+// showed; a name no keep before it sets, or a bad one, is refused.
+TEST(GameWalkSteps, ReadsTextsKeptAndTypedAgain)
+{
+    WalkList walk;
+    std::string error;
+    ASSERT_TRUE(ParseWalk("step note\n  keep pass_1 102/CredentialsText \"Password: \"\nstep use\n"
+                          "  type 101/PasswordInput kept pass_1 within 5\n  type 101/AccountInput \"kept\"\n",
+                          "kept.walk", walk, error))
+        << error;
+    const auto& noted = walk.steps[0].actions.at(0);
+    EXPECT_EQ(noted.action, Action::Keep);
+    EXPECT_EQ(noted.kept, "pass_1");
+    EXPECT_EQ(noted.path.text, "102/CredentialsText");
+    EXPECT_EQ(noted.text, "Password: ");
+    const auto& typed = walk.steps[1].actions.at(0);
+    EXPECT_EQ(typed.action, Action::Type);
+    EXPECT_EQ(typed.kept, "pass_1");
+    EXPECT_TRUE(typed.text.empty());
+    EXPECT_EQ(typed.within, 5.0);
+    EXPECT_EQ(walk.steps[1].actions.at(1).text, "kept") << "a quoted text is typed as it is";
+    EXPECT_TRUE(walk.steps[1].actions.at(1).kept.empty());
+
+    const BadWalk cases[] = {
+        {"step a\n  type 1/x kept pw\n", "w.walk:2: no keep before this line keeps a text named \"pw\""},
+        {"step a\n  type 1/x kept pw\n  keep pw 1/y \"A: \"\n", "w.walk:2: no keep before this line keeps a text named \"pw\""},
+        {"step a\n  type 1/x kept\n", "w.walk:2: kept is followed by the name of a kept text (type PATH \"TEXT\" [within SECONDS], or type PATH kept NAME)"},
+        {"step a\n  keep p.w 1/y \"A: \"\n", "w.walk:2: a kept text's name is a word of letters, digits, '-' and '_', not \"p.w\" (keep NAME PATH \"TEXT BEFORE\")"},
+        {"step a\n  keep pw 1/y A\n", "w.walk:2: the text \"A\" must be in double quotes (keep NAME PATH \"TEXT BEFORE\")"},
+    };
+    for (const BadWalk& c : cases)
+    {
+        EXPECT_FALSE(ParseWalk(c.text, "w.walk", walk, error)) << c.text;
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -16,8 +16,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,53 @@ inline int ConnectLoopback(uint16_t port, bool& connected)
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
     return fd;
+}
+
+// A counted text (u16 count of UTF-16 units, then the units) at the reader's place, as UTF-8 for
+// the Latin texts the tests use; the place moves past it.
+inline std::string TextAt(const Bytes& b, size_t& at)
+{
+    if (at + 2 > b.size())
+        return {};
+    const size_t units = size_t{b[at]} | size_t{b[at + 1]} << 8;
+    at += 2;
+    std::string text;
+    for (size_t i = 0; i < units && at + 1 < b.size(); ++i, at += 2)
+        text += static_cast<char>(b[at]);
+    return text;
+}
+
+// The passwords quick start showed (1,80: u8 1, the account, its password, u8), by account, as a
+// person keeps what the box told: the tests log in again with them.
+inline std::map<std::string, std::string>& IssuedPasswords()
+{
+    static std::map<std::string, std::string> passwords;
+    return passwords;
+}
+
+inline std::mutex& IssuedPasswordsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+inline void KeepIssued(uint8_t main, uint8_t sub, const Bytes& payload)
+{
+    if (main != 1 || sub != 80 || payload.empty() || payload[0] != 1)
+        return;
+    size_t at = 1;
+    const std::string account = TextAt(payload, at);
+    const std::string password = TextAt(payload, at);
+    std::lock_guard<std::mutex> lock(IssuedPasswordsMutex());
+    IssuedPasswords()[account] = password;
+}
+
+// The password quick start last issued to the account (empty: none was seen).
+inline std::string IssuedPassword(const std::string& account)
+{
+    std::lock_guard<std::mutex> lock(IssuedPasswordsMutex());
+    const auto it = IssuedPasswords().find(account);
+    return it != IssuedPasswords().end() ? it->second : std::string();
 }
 
 class FrameClient
@@ -111,6 +160,7 @@ private:
         if (length < 6 || m_In.size() < length)
             return false;
         frames.push_back({m_In[4], m_In[5], Bytes(m_In.begin() + 6, m_In.begin() + static_cast<std::ptrdiff_t>(length))});
+        KeepIssued(frames.back().main, frames.back().sub, frames.back().payload);
         m_In.erase(m_In.begin(), m_In.begin() + static_cast<std::ptrdiff_t>(length));
         return true;
     }
@@ -219,7 +269,7 @@ protected:
     // The first account quick start issued logged in again and on the map: the map entry's frames.
     static std::vector<Frame> LoginAgain(FrameClient& c)
     {
-        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str("qs4521").U8(1), 2, 1);
+        c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1), 2, 1);
         return c.Ask(2, 2, {}, 6, 2, 100);
     }
 

@@ -6,9 +6,13 @@
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
+#include <openssl/sha.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -150,48 +154,182 @@ protected:
 
 // ---- The state file ----
 
-TEST(GameModeState, AFileThatIsNotTheServersIsRefusedInWordsAndLeftAsItIs)
+// What the test game server program says and does on a state file: its exit code and what it wrote
+// to its error output (it serves a second at most when it starts).
+struct ProgramRun
+{
+    int status = -1;
+    std::string errors;
+};
+
+ProgramRun RunServerOn(const std::string& state, const std::string& errorsFile)
+{
+    const std::string command = std::string("'") + TEST_GAME_SERVER + "' --port 0 --seconds 1 --game '" + GAME_MODE_RULES +
+                                "' --state '" + state + "' >/dev/null 2>'" + errorsFile + "'";
+    ProgramRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Bytes errors = FileBytes(errorsFile);
+    run.errors.assign(errors.begin(), errors.end());
+    std::filesystem::remove(errorsFile);
+    return run;
+}
+
+std::string Digest(const Bytes& bytes)
+{
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(bytes.data(), bytes.size(), digest);
+    std::string hex;
+    for (unsigned char b : digest)
+        hex += "0123456789abcdef"[b >> 4], hex += "0123456789abcdef"[b & 15];
+    return hex;
+}
+
+// The names in a folder, for seeing that nothing was made, moved or taken away beside a file.
+std::string Listing(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& name : names)
+        out += name + " ";
+    return out;
+}
+
+// Every kind of state file the server may be given, each in a folder of its own: the refused ones
+// are named in words that say what is wrong with them, neither the program nor the game mode takes
+// them, and their bytes and their folder are as they were; the good ones are taken.
+TEST(GameModeState, StateFilesAreTakenOrRefusedInWordsThatSayWhyAndLeftAsTheyWere)
 {
     TestFolder folder;
+    // A state of the server's with an account in it, closed as the server closes it, and a copy of
+    // the same taken while it was open (a server killed: its log of writes beside it).
+    const std::string good = folder / "made.db";
     {
-        std::ofstream(folder / "text.db") << "not a database at all, but long enough to be read as one";
+        GameMode made;
+        std::string error;
+        ASSERT_TRUE(made.Open(GAME_MODE_RULES, good, error)) << error;
+        TestGameServer server;
+        made.Install(server, nullptr, nullptr, {});
+        ASSERT_TRUE(server.Start(0));
+        FrameClient c(server.Port());
+        c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+        server.Stop();
+        std::filesystem::create_directories(folder / "killed");
+        std::filesystem::copy_file(good, folder / "killed/state.db");
+        ASSERT_TRUE(std::filesystem::exists(good + "-wal"));
+        std::filesystem::copy_file(good + "-wal", folder / "killed/state.db-wal");
+    }
+    const Bytes goodBytes = FileBytes(good);
+    ASSERT_GT(goodBytes.size(), 40u * 4096) << "pages enough to damage some in the middle";
+    // 8 KB of a good file's pages overwritten, near its start and in its middle.
+    auto damaged = [&](size_t at) {
+        Bytes b = goodBytes;
+        for (size_t i = 0; i < 8192; ++i)
+            b[at + i] = static_cast<uint8_t>(0xA5 ^ (i * 7));
+        return b;
+    };
+    Bytes otherProgram;
+    {
         sqlite3* db = nullptr;
         sqlite3_open((folder / "other.db").c_str(), &db);
         sqlite3_exec(db, "CREATE TABLE notes(x); INSERT INTO notes VALUES (1)", nullptr, nullptr, nullptr);
         sqlite3_close(db);
-        // The server's own file of a later version.
+        otherProgram = FileBytes(folder / "other.db");
+    }
+    // The server's own file of a later version.
+    Bytes later;
+    {
         GameMode made;
         std::string error;
         ASSERT_TRUE(made.Open(GAME_MODE_RULES, folder / "later.db", error)) << error;
         made.State().SetSetting("version", "9");
+        made.Close();
+        later = FileBytes(folder / "later.db");
     }
+    const std::string text = "not a database at all, but long enough to be read as one";
+    Bytes junk(4096 * 3);
+    for (size_t i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<uint8_t>(i * 131 + 17);
+
     struct Case
     {
-        const char* file;
-        const char* words;
+        const char* name;
+        Bytes bytes;            // the file's (none: no file)
+        bool exists;
+        mode_t fileMode;        // 0: as made
+        mode_t folderMode;      // 0: as made
+        const char* words;      // what the refusal says after the file's name (null: the file is taken)
     };
     const Case cases[] = {
-        {"text.db", "is not a state file of the test game server's game mode (file is not a database); it is left as it is"},
-        {"other.db", "is not a state file of the test game server's game mode (another SQLite database); it is left as it is"},
-        {"later.db", "is a state file of version 9 of the game mode; this server reads version 1; it is left as it is"},
+        {"damaged-near-start", damaged(8192), true, 0, 0, "is damaged ("},
+        {"damaged-middle", damaged(goodBytes.size() / 2 / 4096 * 4096), true, 0, 0, "is damaged (SQLite's integrity check: "},
+        {"read-only", goodBytes, true, 0444, 0, "cannot be written (the file is read-only); the server keeps its state there, so it does not start on it"},
+        {"read-only-folder", goodBytes, true, 0, 0555, "cannot be written (its folder "},
+        {"other-program", otherProgram, true, 0, 0, "is not a state file of the test game server's game mode (another program's SQLite database)"},
+        {"later-version", later, true, 0, 0, "is a state file of version 9 of the game mode; this server reads version 1"},
+        {"junk", junk, true, 0, 0, "is not a state file of the test game server's game mode (file is not a database)"},
+        {"text", Bytes(text.begin(), text.end()), true, 0, 0, "is not a state file of the test game server's game mode (file is not a database)"},
+        {"empty", {}, true, 0, 0, nullptr},
+        {"missing", {}, false, 0, 0, nullptr},
+        {"good", goodBytes, true, 0, 0, nullptr},
     };
     for (const Case& c : cases)
     {
-        const Bytes before = FileBytes(folder / c.file);
+        SCOPED_TRACE(c.name);
+        const std::string dir = folder / c.name;
+        const std::string path = dir + "/state.db";
+        std::filesystem::create_directories(dir);
+        if (c.exists)
+        {
+            std::ofstream out(path, std::ios::binary);
+            out.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        }
+        if (c.fileMode)
+            std::filesystem::permissions(path, static_cast<std::filesystem::perms>(c.fileMode));
+        if (c.folderMode)
+            std::filesystem::permissions(dir, static_cast<std::filesystem::perms>(c.folderMode));
+        const std::string listed = Listing(dir);
+        const std::string before = c.exists ? Digest(FileBytes(path)) : "";
         GameMode game;
         std::string error;
-        EXPECT_FALSE(game.Open(GAME_MODE_RULES, folder / c.file, error)) << c.file;
-        EXPECT_EQ(error, folder / c.file + " " + c.words);
-        EXPECT_EQ(FileBytes(folder / c.file), before) << c.file << " was written to";
+        const bool opened = game.Open(GAME_MODE_RULES, path, error);
+        game.Close();
+        const ProgramRun run = c.words ? RunServerOn(path, folder / "errors.txt") : ProgramRun{};
+        if (c.folderMode)
+            std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        if (!c.words)
+        {
+            EXPECT_TRUE(opened) << error;
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error.rfind(path + " " + c.words, 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with("; it is left as it is")) << error;
+        EXPECT_EQ(run.status, 1) << "the server does not start";
+        EXPECT_EQ(run.errors, "test-game-server: " + error + "\n");
+        EXPECT_EQ(Digest(FileBytes(path)), before) << "the file's bytes";
+        EXPECT_EQ(Listing(dir), listed) << "the folder's files";
     }
-    // An empty file and a missing one are made anew.
-    std::ofstream(folder / "empty.db").close();
-    for (const char* file : {"empty.db", "missing.db"})
+
+    // The good ones keep what they held; the killed server's state has its account, whose next
+    // number was written only to the log of writes.
+    for (const std::string& kept : {folder / "good/state.db", folder / "killed/state.db"})
     {
         GameMode game;
         std::string error;
-        EXPECT_TRUE(game.Open(GAME_MODE_RULES, folder / file, error)) << file << ": " << error;
+        ASSERT_TRUE(game.Open(GAME_MODE_RULES, kept, error)) << kept << ": " << error;
+        EXPECT_EQ(game.State().Setting("next_quick_start"), "8") << kept;
         EXPECT_EQ(game.State().Setting("format"), Tools::Game::GameState::kFormat);
+    }
+    for (const char* file : {"empty/state.db", "missing/state.db"})
+    {
+        GameMode game;
+        std::string error;
+        ASSERT_TRUE(game.Open(GAME_MODE_RULES, folder / file, error)) << error;
+        EXPECT_EQ(game.State().Setting("format"), Tools::Game::GameState::kFormat) << file << " made anew";
     }
 }
 
@@ -265,7 +403,9 @@ TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndP
     auto c = Connect();
     const std::vector<Frame> issued = c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
     ASSERT_EQ(Pairs(issued), "1,80 1,71");
-    EXPECT_EQ(issued[0].payload, ByteWriter().U8(1).Str("demo00007#guest").Str("qs4521").U8(1).Data());
+    const std::string password = IssuedPassword("demo00007#guest");
+    EXPECT_EQ(password.size(), 10u);
+    EXPECT_EQ(issued[0].payload, ByteWriter().U8(1).Str("demo00007#guest").Str(password).U8(1).Data());
     EXPECT_EQ(issued[1].payload, Bytes{3}) << "no role yet";
 
     const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("Qiao", 1, 1), 2, 1);
@@ -323,7 +463,7 @@ TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIs
         c->Send(1, 9, ByteWriter().U32(10001));
     }
     auto again = Connect();
-    const std::vector<Frame> in = again->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
+    const std::vector<Frame> in = again->Ask(1, 71, LoginPayload("demo00007#guest", IssuedPassword("demo00007#guest")), 2, 1);
     ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
     EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 20), ByteWriter().Fixed("Qiao", 4).Data());
     auto wrong = Connect();
@@ -363,7 +503,7 @@ TEST_F(GameModeServer, AnOpenLineIsMovedToAndKeptAtTheNextLoginAndAClosedOneIsRe
         c->Send(1, 9, ByteWriter().U32(10001));
     }
     auto again = Connect();
-    EXPECT_EQ(line(again->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1)), 2) << "the line kept";
+    EXPECT_EQ(line(again->Ask(1, 71, LoginPayload("demo00007#guest", IssuedPassword("demo00007#guest")), 2, 1)), 2) << "the line kept";
 }
 
 // The sample's world around the player, its fallback's: the other players the first position report
@@ -608,7 +748,7 @@ TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
     }
     Restart();
     auto c = Connect();
-    const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", "qs4521"), 2, 1);
+    const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", IssuedPassword("demo00007#guest")), 2, 1);
     ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
     EXPECT_EQ(U32At(in[0].payload, 4 + 2 + 6), 3520u) << "the lord's experience";
     // The mail is told once a connection: the first connection's second entry had none.

@@ -207,7 +207,7 @@ GameSide Compute(const std::vector<Frame>& frames)
     return side;
 }
 
-Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1); }
+Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(GameModeTest::IssuedPassword(account)).U8(1); }
 
 Bytes Named(const std::string& name)
 {

@@ -24,7 +24,7 @@ Bytes Named(const std::string& name, uint8_t gender = 0, uint8_t choice = 0)
     return w.U8(gender).U8(choice);
 }
 
-Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1); }
+Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(GameModeTest::IssuedPassword(account)).U8(1); }
 
 Bytes Fixed(const std::string& text, int n)
 {

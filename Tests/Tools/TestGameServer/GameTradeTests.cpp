@@ -23,7 +23,7 @@ namespace Kind = Tools::Game::Kind;
 
 constexpr uint16_t kToken = 6451;
 
-Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1); }
+Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(GameModeTest::IssuedPassword(account)).U8(1); }
 
 std::string Account(int n)
 {

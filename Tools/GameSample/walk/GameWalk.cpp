@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 class LoadedObjectQueue;
@@ -237,6 +238,8 @@ private:
     ios::Point m_MoveFrom{}, m_MoveTo{};
     ZorvoEngine::Vector3 m_StandAt{}, m_EyeAt{};
     double m_StillSince = 0;
+    // The texts keep actions noted down, by their names.
+    std::map<std::string, std::string> m_Kept;
 };
 
 void Walker::Begin(const WalkAction& a)
@@ -379,7 +382,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 return Result::Waiting;
             }
             Finger::Backspace(CharacterCount(field->text));
-            Finger::Type(a.text);
+            Finger::Type(a.kept.empty() ? a.text : m_Kept[a.kept]);
             return EnterPhase(3);
         }
         if (m_Phase == 3 && m_Frames >= kTypeFrames)
@@ -391,7 +394,8 @@ Walker::Result Walker::Run(const WalkAction& a)
         {
             const Lookup found = Find(a.path);
             std::string text;
-            if (found.element && TextOf(found.element, text))
+            // What a masked input holds (a password) stays out of the log.
+            if (found.element && !IsMaskedInput(found.element) && TextOf(found.element, text))
                 m_Note += ", now " + Quoted(text);
             return Result::Done;
         }
@@ -746,6 +750,34 @@ Walker::Result Walker::Run(const WalkAction& a)
             return EnterPhase(1);
         }
         return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;
+    case Action::Keep:
+    {
+        // The rest of the line after the text before, noted down; the log does not show it.
+        const Lookup found = Find(a.path);
+        std::string text;
+        if (!found.element)
+            m_Why = found.why;
+        else if (!TextOf(found.element, text))
+            m_Why = Quoted(a.path.text) + " shows no text";
+        else if (const size_t at = text.find(a.text); at == std::string::npos)
+            m_Why = "the text does not hold " + Quoted(a.text);
+        else
+        {
+            std::string value = text.substr(at + a.text.size());
+            value = value.substr(0, value.find('\n'));
+            while (!value.empty() && (value.back() == ' ' || value.back() == '\r'))
+                value.pop_back();
+            if (value.empty())
+                m_Why = "nothing follows " + Quoted(a.text);
+            else
+            {
+                m_Kept[a.kept] = value;
+                m_Note = " (" + std::to_string(CharacterCount(value)) + " characters)";
+                return Result::Done;
+            }
+        }
+        return Result::Failed;
+    }
     case Action::Harness:
     {
         // What runs the player reads the request from the log and answers with a file of the

@@ -372,6 +372,15 @@ bool TextOf(const Ref<ZorvoEngine::GameObject>& element, std::string& text)
     return false;
 }
 
+bool IsMaskedInput(const Ref<ZorvoEngine::GameObject>& element)
+{
+    using ZorvoEngine::UI::InputContentKind;
+    Ref<ZorvoEngine::UI::InputField> input = element->GetComponent<ZorvoEngine::UI::InputField>();
+    return Alive(input.Get()) && (input->get_contentType() == InputContentKind::Masked ||
+                                  input->get_contentType() == InputContentKind::MaskedDigits ||
+                                  input->get_inputType() == ZorvoEngine::UI::InputEntryKind::Masked);
+}
+
 // Whether a tap would reach the element's control: a selectable on it must be enabled and
 // interactable (a control that turns on later is waited for).
 bool TakesInput(const Ref<ZorvoEngine::GameObject>& element)

@@ -117,6 +117,8 @@ void Named(const System::Ref<ZorvoEngine::Transform>& at, const std::string& nam
 
 // The element's text: an input's own text, else the first shown label in or below it.
 bool TextOf(const System::Ref<ZorvoEngine::GameObject>& element, std::string& text);
+// Whether the element is an input that shows marks for what it holds (a password).
+bool IsMaskedInput(const System::Ref<ZorvoEngine::GameObject>& element);
 // Whether a tap would reach the element's control: a selectable on it must be enabled and
 // interactable.
 bool TakesInput(const System::Ref<ZorvoEngine::GameObject>& element);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace GameWalk
 {
@@ -249,10 +250,21 @@ bool IsShotName(const std::string& name)
     return true;
 }
 
+bool IsKeptName(const Token& token)
+{
+    if (token.quoted || token.text.empty() || token.text.size() > 40)
+        return false;
+    for (char c : token.text)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
 // R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
 // (into the next place of point), D a distance above 0 (into point's last place), K an effect's kind
-// and id, H a harness request (a word of letters, digits and '-'), Y a key's name (shift+ before it
+// and id, H a harness request (a word of letters, digits and '-'), V a kept text's name (a word of
+// letters, digits, '-' and '_'), Y a key's name (shift+ before it
 // holds Shift) or a quoted text, * any number of window parameters (whole numbers); an optional
 // "within SECONDS" follows where timed.
 struct Form
@@ -275,7 +287,8 @@ constexpr Form kForms[] = {
     {"release", nullptr, Action::Release, "", false, "release"},
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
     {"move", nullptr, Action::Move, "P", true, "move PATH [within SECONDS]"},
-    {"type", nullptr, Action::Type, "PT", true, "type PATH \"TEXT\" [within SECONDS]"},
+    {"type", nullptr, Action::Type, "PT", true, "type PATH \"TEXT\" [within SECONDS], or type PATH kept NAME"},
+    {"keep", nullptr, Action::Keep, "VPT", false, "keep NAME PATH \"TEXT BEFORE\""},
     {"key", nullptr, Action::Key, "Y", true, "key [shift+]NAME [times COUNT] [within SECONDS], or key \"TEXT\""},
     {"shot", nullptr, Action::Shot, "I", false, "shot FILE.png"},
     {"open", nullptr, Action::Open, "W*", false, "open ID [PARAMETER...]"},
@@ -330,7 +343,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, key, keep, open, back, wait, check, count, shot or harness)";
         return false;
     }
     if (form == nullptr)
@@ -390,9 +403,22 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
                 return false;
             break;
         case 'T':
+            // A text kept before, typed as a person types what was noted down.
+            if (out.action == Action::Type && !token.quoted && token.text == "kept")
+            {
+                if (at >= tokens.size() || !IsKeptName(tokens[at]))
+                    return usage("kept is followed by the name of a kept text");
+                out.kept = tokens[at++].text;
+                break;
+            }
             if (!token.quoted)
                 return usage("the text \"" + token.text + "\" must be in double quotes");
             out.text = token.text;
+            break;
+        case 'V':
+            if (!IsKeptName(token))
+                return usage("a kept text's name is a word of letters, digits, '-' and '_', not \"" + token.text + "\"");
+            out.kept = token.text;
             break;
         case 'W':
             if (!number(token, {0, 65535, "a window id"}, out.first))
@@ -527,6 +553,7 @@ bool ParseWalk(std::string_view text, const std::string& source, WalkList& walk,
 {
     walk = WalkList{};
     std::map<std::string, int32_t> names;
+    std::set<std::string> kept;
     int32_t number = 0;
     size_t start = 0;
     auto fail = [&](int32_t line, const std::string& what) {
@@ -575,6 +602,10 @@ bool ParseWalk(std::string_view text, const std::string& source, WalkList& walk,
         action.line = number;
         if (!ParseAction(tokens, action, what))
             return fail(number, what);
+        if (action.action == Action::Keep)
+            kept.insert(action.kept);
+        else if (!action.kept.empty() && !kept.count(action.kept))
+            return fail(number, "no keep before this line keeps a text named \"" + action.kept + "\"");
         const size_t first = line.find_first_not_of(" \t");
         size_t last = line.size();
         // The source without its comment and trailing space (a # inside a quoted text stays).

@@ -69,6 +69,7 @@ enum class Action
     CheckHooks,   // every hook of the player's composition installed (those empty on purpose aside)
     CountObjects, // the engine's and the managed runtime's live objects, logged with the action
     Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
+    Keep,         // what an element's text shows after a text kept under a name, as a person notes it down
 };
 
 struct WalkAction
@@ -94,6 +95,9 @@ struct WalkAction
     double within = 0;
     // A tap's taps this many seconds apart on the platform's clock; 0: a frame apart.
     double every = 0;
+    // The name a keep action keeps its text under, and whose kept text a type action types (then
+    // text is empty).
+    std::string kept;
     // A key action's key, with Shift held; a key action with a text types the text instead.
     ios::EditKey key = ios::EditKey::Left;
     bool shift = false;

@@ -3,7 +3,8 @@
 // credential), role creation (1,72) makes its player with the name, gender and path chosen, the
 // logout (1,9) lets the connection go, and the map entry's report (2,2) tells the player's state. A player entering the game gets its roles (4,1), formations (4,12), skill pages
 // (4,35), the login reply (1,71) with the account record and flags, and the map entry (2,1).
-// Passwords are kept as salted PBKDF2 digests, never as they were typed.
+// Passwords are kept as salted PBKDF2 digests, never as they were typed, and never logged; quick
+// start draws each account a password of its own, and a run of wrong passwords pauses the account.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -15,17 +16,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
-#include <random>
 
 namespace Tools::Game
 {
 namespace
 {
-// Login results (1,71): 1 in the game, 3 no role yet, 8 refused (the password).
+// Login results (1,71): 1 in the game, 3 no role yet, 8 refused (the password), 19 turned down for
+// now (the account's pause after wrong passwords).
 constexpr uint8_t kLoginIn = 1;
 constexpr uint8_t kLoginNoRole = 3;
 constexpr uint8_t kLoginRefused = 8;
+constexpr uint8_t kLoginLater = 19;
 // Role creation results (1,72): 1 made, 6 the name is taken, 10 not now (no account, a role
 // already), 11 a name that cannot be used.
 constexpr uint8_t kCreateMade = 1;
@@ -56,20 +59,72 @@ bool MakeAccount(Request& r, const std::string& name, const std::string& passwor
     return true;
 }
 
-// The account's id when the name is known (0 when it is not); false for a known name with another password.
-bool CheckAccount(Request& r, const std::string& name, const std::string& password, int64_t& id)
+// The account of the name: its id (0 when the name is not known) and what its password is checked by.
+struct KnownAccount
 {
-    id = 0;
+    int64_t id = 0;
+    Bytes salt;
+    Bytes hash;
+};
+
+KnownAccount FindAccount(Request& r, const std::string& name)
+{
+    KnownAccount known;
     Query q = r.State().Prepare("SELECT id, salt, hash FROM accounts WHERE name = ?");
     q.Bind(1, name);
-    if (!q.Step())
-        return true;
-    const Bytes hash = q.Blob(2);
-    const Bytes digest = Digest(password, q.Blob(1));
-    if (hash.size() != digest.size() || CRYPTO_memcmp(hash.data(), digest.data(), digest.size()) != 0)
-        return false;
-    id = q.Int(0);
-    return true;
+    if (q.Step())
+        known = {q.Int(0), q.Blob(1), q.Blob(2)};
+    return known;
+}
+
+bool PasswordMatches(const KnownAccount& account, const std::string& password)
+{
+    const Bytes digest = Digest(password, account.salt);
+    return account.hash.size() == digest.size() && CRYPTO_memcmp(account.hash.data(), digest.data(), digest.size()) == 0;
+}
+
+// Wrong passwords given for an account one after the other: from the third on, the account takes
+// no login for a while, 5 seconds after the third and twice as long after each further one (at most
+// ten minutes); the right password ends the run. Kept in the state, by the game's clock.
+constexpr int64_t kFreeWrongPasswords = 2;
+constexpr double kFirstPauseSeconds = 5;
+constexpr double kLongestPauseSeconds = 600;
+
+struct WrongRun
+{
+    int64_t count = 0;
+    double until = 0; // the game day (and its fraction) before which no login is taken
+};
+
+WrongRun WrongRunOf(Request& r, int64_t account)
+{
+    Query q = r.State().Prepare("SELECT count, until FROM login_failures WHERE account = ?");
+    q.Bind(1, account);
+    return q.Step() ? WrongRun{q.Int(0), q.Real(1)} : WrongRun{};
+}
+
+// One more wrong password: the run as it now is.
+WrongRun CountWrongPassword(Request& r, int64_t account)
+{
+    WrongRun run = WrongRunOf(r, account);
+    ++run.count;
+    if (run.count > kFreeWrongPasswords)
+    {
+        const int doublings = static_cast<int>(std::min<int64_t>(run.count - kFreeWrongPasswords - 1, 20));
+        const double seconds = std::min(kLongestPauseSeconds, kFirstPauseSeconds * std::ldexp(1.0, doublings));
+        run.until = r.Now() + seconds / 86400.0;
+    }
+    Query q = r.State().Prepare("INSERT OR REPLACE INTO login_failures(account, count, until) VALUES (?, ?, ?)");
+    q.Bind(1, account).Bind(2, run.count).Bind(3, run.until);
+    q.Run();
+    return run;
+}
+
+void EndWrongRun(Request& r, int64_t account)
+{
+    Query q = r.State().Prepare("DELETE FROM login_failures WHERE account = ?");
+    q.Bind(1, account);
+    q.Run();
 }
 
 int64_t PlayerOfAccount(Request& r, int64_t account)
@@ -129,21 +184,24 @@ std::string QuickStartName(Request& r)
     }
 }
 
-std::string QuickStartPassword(Request& r)
+// A quick start's password, the account's own: ten letters and digits drawn from OpenSSL's random
+// source (about 49 bits), of the characters a person does not confuse. Empty when the source fails.
+std::string QuickStartPassword()
 {
-    // The rules may fix the password quick start issues (a test that types it again); without one
-    // each account gets its own.
-    const Json& fixed = r.Content().Rule("quickStart/password");
-    if (fixed.is_string() && !fixed.get<std::string>().empty())
-        return fixed.get<std::string>();
-    Bytes random(4);
-    RAND_bytes(random.data(), static_cast<int>(random.size()));
-    uint32_t n = 0;
-    for (uint8_t b : random)
-        n = n << 8 | b;
-    char digits[16];
-    std::snprintf(digits, sizeof(digits), "qs%06u", n % 1000000u);
-    return digits;
+    static constexpr char kCharacters[] = "abcdefghjkmnpqrstuvwxyz23456789";
+    constexpr unsigned kCount = sizeof(kCharacters) - 1;
+    constexpr unsigned kBelow = 256 / kCount * kCount; // bytes from here on would favour the first characters
+    std::string password;
+    while (password.size() < 10)
+    {
+        uint8_t random[16];
+        if (RAND_bytes(random, static_cast<int>(sizeof(random))) != 1)
+            return {};
+        for (const uint8_t b : random)
+            if (b < kBelow && password.size() < 10)
+                password += kCharacters[b % kCount];
+    }
+    return password;
 }
 
 uint16_t U16Of(const Json& j, const char* key, uint16_t fallback = 0)
@@ -416,9 +474,9 @@ bool OnQuickStart(Request& r)
     if (!r.In().End())
         return false;
     const std::string name = QuickStartName(r);
-    const std::string password = QuickStartPassword(r);
+    const std::string password = QuickStartPassword();
     int64_t account = 0;
-    if (!MakeAccount(r, name, password, account))
+    if (password.empty() || !MakeAccount(r, name, password, account))
         return BadRequest(r, ByteWriter().U8(2), true);
     r.Who().account = account;
     r.Who().player = 0;
@@ -458,13 +516,34 @@ bool OnLogin(Request& r)
     if (type == 0 && IsSocialName(id))
         return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "the account " + id + " is a social login's");
     const std::string name = type == 1 ? kSocialPrefix + id : id;
-    int64_t account = 0;
-    if (!CheckAccount(r, name, password, account))
+    const KnownAccount known = FindAccount(r, name);
+    int64_t account = known.id;
+    if (known.id != 0)
     {
-        r.Note(type == 1 ? "the token of social user " + id + " is not the one its account was made with"
-                         : "the password of " + name + " is not the account's");
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
+        // In a run of wrong passwords the account takes no login, right or wrong, until its pause ends.
+        const double now = r.Now();
+        if (const WrongRun run = WrongRunOf(r, known.id); now < run.until)
+        {
+            r.Note("the account " + name + " takes no login for " + std::to_string(static_cast<int>(std::ceil((run.until - now) * 86400))) +
+                   " s more, after " + std::to_string(run.count) + " wrong passwords in a row");
+            r.Refuse(1, 71, ByteWriter().U8(kLoginLater));
+            return true;
+        }
+        if (!PasswordMatches(known, password))
+        {
+            const WrongRun run = CountWrongPassword(r, known.id);
+            std::string pause;
+            if (run.until > now)
+                pause = "; " + std::to_string(run.count) + " wrong in a row, it takes no login for " +
+                        std::to_string(static_cast<int>(std::lround((run.until - now) * 86400))) + " s";
+            r.Note((type == 1 ? "the token of social user " + id + " is not the one its account was made with"
+                              : "the password of " + name + " is not the account's") +
+                   pause);
+            // Sent rather than refused: the count of the run is kept.
+            r.Send(1, 71, ByteWriter().U8(kLoginRefused));
+            return true;
+        }
+        EndWrongRun(r, known.id);
     }
     if (account == 0 && !MakeAccount(r, name, password, account))
         return BadRequest(r, ByteWriter().U8(kLoginRefused), true);
@@ -567,6 +646,8 @@ void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags)
 
 void RegisterAccount(GameRules& rules)
 {
+    rules.Schema("CREATE TABLE IF NOT EXISTS login_failures(account INTEGER PRIMARY KEY REFERENCES accounts(id), "
+                 "count INTEGER NOT NULL, until REAL NOT NULL)");
     rules.On(1, 80, OnQuickStart);
     rules.On(1, 71, OnLogin);
     rules.On(1, 72, OnCreateRole);

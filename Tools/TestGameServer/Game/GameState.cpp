@@ -2,6 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -125,17 +134,15 @@ CREATE TABLE IF NOT EXISTS player_values(player INTEGER NOT NULL, key TEXT NOT N
   blob BLOB, PRIMARY KEY(player, key));
 )";
 
-bool HasAnyTable(sqlite3* db, bool& any, std::string& error)
+bool HasAnyTable(sqlite3* db, bool& any, int& code, std::string& error)
 {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) != SQLITE_OK)
-    {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    const int rc = sqlite3_step(stmt);
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
     if (rc != SQLITE_ROW)
     {
+        code = sqlite3_extended_errcode(db);
         error = sqlite3_errmsg(db);
         sqlite3_finalize(stmt);
         return false;
@@ -144,6 +151,87 @@ bool HasAnyTable(sqlite3* db, bool& any, std::string& error)
     sqlite3_finalize(stmt);
     return true;
 }
+
+// SQLite's quick check of the file's pages: empty when it finds nothing wrong, else its first
+// findings (at most three).
+std::string PageCheck(sqlite3* db)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(3)", -1, &stmt, nullptr) != SQLITE_OK)
+        return sqlite3_errmsg(db);
+    std::string found;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        // A finding may hold several lines, the first naming the database ("*** in database main ***").
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string row = text ? text : "";
+        for (size_t from = 0; from <= row.size();)
+        {
+            const size_t end = std::min(row.find('\n', from), row.size());
+            const std::string line = row.substr(from, end - from);
+            if (!line.empty() && line != "ok" && line.rfind("***", 0) != 0)
+                found += (found.empty() ? "" : "; ") + line;
+            from = end + 1;
+        }
+    }
+    if (rc != SQLITE_DONE && found.empty())
+        found = sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+// The path as a file URI's path: every byte but letters, digits and "/-._~" written as %XX.
+std::string UriPath(const std::string& path)
+{
+    std::string out;
+    for (const unsigned char c : path)
+    {
+        if (std::isalnum(c) || std::strchr("/-._~", c) != nullptr)
+            out += static_cast<char>(c);
+        else
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof(hex), "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+
+// Why the server could not keep its state at path (empty: it can): the file, when there is one, and
+// its folder must each have a write permission and be writable by this process. The permission
+// bits are looked at as well as access(), since a process of root may write where no bit allows it:
+// a file made read-only is refused by anyone.
+std::string WhyNotWritable(const std::string& path, bool exists)
+{
+    const std::filesystem::path file(path);
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty())
+        folder = ".";
+    struct stat st{};
+    if (exists)
+    {
+        if (::stat(path.c_str(), &st) != 0)
+            return std::strerror(errno);
+        if (!S_ISREG(st.st_mode))
+            return "it is not a file";
+        if ((st.st_mode & kWriteBits) == 0)
+            return "the file is read-only";
+        if (::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+            return std::string("the file cannot be written by this user: ") + std::strerror(errno);
+    }
+    // SQLite keeps its log of writes and its shared index beside the file.
+    if (::stat(folder.c_str(), &st) != 0)
+        return "its folder " + folder.string() + " cannot be read: " + std::strerror(errno);
+    if ((st.st_mode & kWriteBits) == 0)
+        return "its folder " + folder.string() + " is read-only";
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        return "its folder " + folder.string() + " cannot be written by this user: " + std::strerror(errno);
+    return {};
+}
 } // namespace
 
 GameState::~GameState() { Close(); }
@@ -151,13 +239,27 @@ GameState::~GameState() { Close(); }
 bool GameState::Open(const std::string& path, std::string& error)
 {
     Close();
+    const std::string leftAsItIs = "; it is left as it is";
     std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) > 0;
-    if (ec && existed)
+    const bool exists = std::filesystem::exists(path, ec);
+    if (ec)
     {
         error = path + ": " + ec.message();
         return false;
     }
+    // Nothing is opened before the server knows it may write the file: a file it may not write is
+    // taken by no one.
+    if (const std::string why = WhyNotWritable(path, exists); !why.empty())
+    {
+        error = path + " cannot be written (" + why + "); the server keeps its state there, so it does not start on it" +
+                (exists ? leftAsItIs : "");
+        return false;
+    }
+    const bool existed = exists && std::filesystem::file_size(path, ec) > 0 && !ec;
+    // A file that is there is looked at read-only first: what SQLite makes of it, its pages and
+    // the server's mark. Only a file that passes is opened for writing.
+    if (existed && !CheckFile(path, error))
+        return false;
     if (sqlite3_open_v2(path.c_str(), &m_Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
         SQLITE_OK)
     {
@@ -167,30 +269,6 @@ bool GameState::Open(const std::string& path, std::string& error)
     }
     sqlite3_busy_timeout(m_Db, 2000);
     m_Path = path;
-    bool any = false;
-    std::string why;
-    // A file that SQLite cannot read as a database says so at its first read.
-    if (!HasAnyTable(m_Db, any, why))
-    {
-        error = path + " is not a state file of the test game server's game mode (" + why + "); it is left as it is";
-        Close();
-        return false;
-    }
-    if (existed && any)
-    {
-        if (!CheckMark(error))
-        {
-            Close();
-            return false;
-        }
-    }
-    else if (existed)
-    {
-        error = path + " is not a state file of the test game server's game mode (an SQLite database without the "
-                       "server's tables); it is left as it is";
-        Close();
-        return false;
-    }
     // A killed server loses nothing it committed; the journal beside the file keeps the transaction.
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
     if (!MakeSchema(error))
@@ -199,6 +277,43 @@ bool GameState::Open(const std::string& path, std::string& error)
         return false;
     }
     return true;
+}
+
+bool GameState::CheckFile(const std::string& path, std::string& error)
+{
+    const std::string notOurs = path + " is not a state file of the test game server's game mode (";
+    const std::string leftAsItIs = "; it is left as it is";
+    // Without a log of writes beside it the file is the whole database, read as one that does not
+    // change, so that nothing is made beside it (a reader of a file marked for such a log would
+    // make the log and its index). With one (a server killed), the log is read with it.
+    std::error_code ec;
+    const bool logged = std::filesystem::exists(path + "-wal", ec);
+    const std::string name = logged ? path : "file:" + UriPath(path) + "?immutable=1";
+    if (sqlite3_open_v2(name.c_str(), &m_Db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+    {
+        error = path + " cannot be read (" + (m_Db ? sqlite3_errmsg(m_Db) : "it cannot be opened") + ")" + leftAsItIs;
+        Close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_Db, 2000);
+    m_Path = path;
+    bool any = false;
+    int code = SQLITE_OK;
+    std::string why;
+    bool ok = false;
+    // A file that SQLite cannot read as a database says so at its first read; one whose pages do
+    // not hold together is damaged, whatever it was.
+    if (!HasAnyTable(m_Db, any, code, why))
+        error = (code & 0xFF) == SQLITE_CORRUPT ? path + " is damaged (" + why + ")" + leftAsItIs
+                                                : notOurs + why + ")" + leftAsItIs;
+    else if (const std::string damage = PageCheck(m_Db); !damage.empty())
+        error = path + " is damaged (SQLite's integrity check: " + damage + ")" + leftAsItIs;
+    else if (!any)
+        error = notOurs + "an SQLite database without the server's tables)" + leftAsItIs;
+    else
+        ok = CheckMark(error);
+    Close();
+    return ok;
 }
 
 bool GameState::CheckMark(std::string& error)
@@ -224,7 +339,8 @@ bool GameState::CheckMark(std::string& error)
     sqlite3_finalize(stmt);
     if (id != kApplicationId || format != kFormat)
     {
-        error = m_Path + " is not a state file of the test game server's game mode (another SQLite database); it is left as it is";
+        error = m_Path + " is not a state file of the test game server's game mode (another program's SQLite database); it is left "
+                         "as it is";
         return false;
     }
     if (version != std::to_string(kVersion))

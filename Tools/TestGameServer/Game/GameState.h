@@ -52,9 +52,11 @@ public:
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
 
-    // Opens the file, making it with the schema when it does not exist or is empty. A file that is
-    // not the game mode's database (another SQLite database, any other file) is refused with the
-    // reason in error and left as it was.
+    // Opens the file, making it with the schema when it does not exist or is empty. A file the
+    // server may not write (read-only, also to root, or in a read-only folder), a damaged one
+    // (SQLite's quick check fails) and one that is not the game mode's database (another SQLite
+    // database, any other file) are refused with the reason in error, naming the file, and left as
+    // they were: nothing opens them for writing.
     bool Open(const std::string& path, std::string& error);
     void Close();
     bool IsOpen() const { return m_Db != nullptr; }
@@ -85,6 +87,8 @@ public:
 
 private:
     bool MakeSchema(std::string& error);
+    // The file as it is, opened read-only: SQLite reads it, its pages hold together, it has the mark.
+    bool CheckFile(const std::string& path, std::string& error);
     bool CheckMark(std::string& error);
 
     sqlite3* m_Db = nullptr;
