@@ -125,10 +125,16 @@ const Quillon::PropertySheet* MaterialSheetWithPropertyBlock(const Quillon::Prop
     return scratch;
 }
 
-const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass, const MaterialPropertyBlock* block)
+const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass, const MaterialPropertyBlock* block,
+                                               const ShaderKeywordSet* keywords)
 {
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (material.ApplyPass(pass, globals, shader) == nullptr || material.LastPassSkipped())
+    const ShaderKeywordSet saved = globals.keywords;
+    if (keywords != nullptr)
+        globals.keywords |= *keywords;
+    const bool applied = material.ApplyPass(pass, globals, shader) != nullptr && !material.LastPassSkipped();
+    globals.keywords = saved;
+    if (!applied)
         return nullptr;
     const bool hasBlock = block != nullptr && block->GetPropertyCount() != 0;
     ApplyGfxShaderValues(hasBlock ? MaterialSheetWithPropertyBlock(material.GetProperties(), *block) : material.GetProperties(), globals);

@@ -131,11 +131,14 @@ void RenderForwardPath(RenderLoopContext& context, RenderQueueList& list, bool o
 void RenderVertexLitPath(RenderLoopContext& context, RenderQueueList& list, bool opaque, bool clear);
 
 // Sets a pass of a material with the global shader state and writes the device values, the values of
-// the renderer's own property block (when given) over the material's; the vertex channels of the
-// pass, or null when the pass was skipped.
+// the renderer's own property block (when given) over the material's; the keywords (when given) are
+// added to the global and material ones for this pass, choosing its variant. The vertex channels of
+// the pass, or null when the pass was skipped.
 class MaterialPropertyBlock;
+struct ShaderKeywordSet;
 // The material's values with a property block written over them (floats, vectors, matrices and
 // textures by texture id), in a sheet reused by the next call.
 const Quillon::PropertySheet* MaterialSheetWithPropertyBlock(const Quillon::PropertySheet* material, const MaterialPropertyBlock& block);
 const Quillon::ChannelAssigns* SetMaterialPass(Material& material, Shader* shader, Quillon::Pass* pass,
-                                               const MaterialPropertyBlock* block = nullptr);
+                                               const MaterialPropertyBlock* block = nullptr,
+                                               const ShaderKeywordSet* keywords = nullptr);

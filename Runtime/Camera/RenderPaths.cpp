@@ -542,7 +542,8 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
                 if (scissor)
                     SetLightScissorRect(light.screenRect, cameraPixelRect);
                 const bool shadowed = receives && light.light->GetShadowType() != 0 && SetupReceiverShadows(state, &light, soft);
-                channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
+                channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock(),
+                                       entry.visibleObject->renderer->GetShaderKeywords());
                 if (shadowed)
                     SetNoShadowKeywords(keywords);
                 if (channels != nullptr)
@@ -577,7 +578,8 @@ void DrawRecords(PathState& state, PathMode mode, bool opaque, bool leftovers, b
             SetOddNegativeScale(entry.IsMirrored());
             SetupPassLights(state, record.pass->state.lightMode, *lights, entry.lightmapIndices);
             const bool shadowed = receives && lightMode == kPassForwardBase && SetupReceiverShadows(state, lights->mainLight, soft);
-            channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock());
+            channels = SetMaterialPass(*entry.material, entry.shader, record.pass, entry.visibleObject->renderer->GetPropertyBlock(),
+                                       entry.visibleObject->renderer->GetShaderKeywords());
             if (shadowed)
                 SetNoShadowKeywords(keywords);
         }

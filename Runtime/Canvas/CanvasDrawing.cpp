@@ -2,6 +2,7 @@
 // handed to the cameras as one-frame renderers.
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasShaderKeywords.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -68,6 +69,23 @@ const CanvasUIPropertyNames& UIPropertyNames()
     return names;
 }
 
+// Whether the material asks the UI shader for its alpha clip.
+bool UsesAlphaClip(Material& material)
+{
+    static const int32_t alphaClip = PropertyNameToIndex("_UseUIAlphaClip");
+    return material.GetFloat(alphaClip) > 0.5f;
+}
+
+// Sets the material's pass in the variant of the keywords (added to the global ones for this pass).
+bool SetVariantPass(Material& material, int pass, Quillon::GlobalShaderProperties& globals, const ShaderKeywordSet& keywords)
+{
+    const ShaderKeywordSet saved = globals.keywords;
+    globals.keywords |= keywords;
+    const bool set = material.SetPass(pass, globals, 0) != nullptr;
+    globals.keywords = saved;
+    return set;
+}
+
 // One batch as one draw of triangles out of the canvas's buffers.
 DrawBuffersRange CanvasBatchDrawRange(const CanvasBatch& batch)
 {
@@ -82,6 +100,25 @@ DrawBuffersRange CanvasBatchDrawRange(const CanvasBatch& batch)
     return draw;
 }
 } // namespace
+
+ShaderKeywordSet CanvasBatchShaderKeywords(const CanvasBatch& batch, bool alphaClip)
+{
+    ShaderKeywordSet keywords;
+    auto enable = [&keywords](const char* name) {
+        const int index = ShaderKeywordMap::Create(name);
+        if (index >= 0)
+            keywords.Enable(index);
+    };
+    // The same tests the shader's values would make.
+    if (batch.useClipRect > 0.5f)
+        enable(kUIClipRectKeyword);
+    const float* add = batch.textureSampleAdd;
+    if (add[0] != 0.0f || add[1] != 0.0f || add[2] != 0.0f || add[3] != 0.0f)
+        enable(kUIAlphaTextureKeyword);
+    if (alphaClip)
+        enable(kUIAlphaClipKeyword);
+    return keywords;
+}
 
 void Canvas::FillBatchProperties()
 {
@@ -488,17 +525,25 @@ void Canvas::DrawRange(const CanvasDrawRange& range)
     GfxDevice& device = GetGfxDevice();
     VertexDeclaration* declaration = CanvasVertexDeclaration(device);
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    const bool alphaClip = UsesAlphaClip(*material);
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes; ++pass)
     {
-        if (material->SetPass(pass, globals, 0) == nullptr)
-            continue;
-        const Quillon::ChannelAssigns* channels = GetGfxShaderChannelAssigns();
-        if (channels == nullptr)
-            continue;
+        // Each batch draws in the shader variant of what its elements use; the pass is set again only
+        // where the variant changes.
+        const Quillon::ChannelAssigns* channels = nullptr;
+        ShaderKeywordSet current;
         for (int b = range.firstBatch; b < range.firstBatch + range.batchCount && b < int(m_Batches.batches.size()); ++b)
         {
             const CanvasBatch& batch = m_Batches.batches[size_t(b)];
+            const ShaderKeywordSet keywords = CanvasBatchShaderKeywords(batch, alphaClip);
+            if (channels == nullptr || keywords != current)
+            {
+                channels = SetVariantPass(*material, pass, globals, keywords) ? GetGfxShaderChannelAssigns() : nullptr;
+                current = keywords;
+                if (channels == nullptr)
+                    continue;
+            }
             // The batch's UI properties go over the material's values for this draw only.
             const MaterialPropertyBlock* block = GetBatchProperties(b);
             ApplyGfxShaderValues(block != nullptr ? MaterialSheetWithPropertyBlock(material->GetProperties(), *block)
@@ -567,6 +612,8 @@ void Canvas::SubmitRange(const CanvasDrawRange& range, const Matrix4x4f& matrix,
                      Vector3f((bounds.max.x - bounds.min.x) / 2, (bounds.max.y - bounds.min.y) / 2, (bounds.max.z - bounds.min.z) / 2));
     VertexDeclaration* declaration = CanvasVertexDeclaration(GetGfxDevice());
     const uint32_t sortingKey = GetSortingKey();
+    Material* material = dynamic_object_cast<Material>(FindObjectInRegistry(range.material));
+    const bool alphaClip = material != nullptr && UsesAlphaClip(*material);
     // One renderer per batch, each with its batch's property block: the cameras apply a renderer's block
     // when they set the pass. Consecutive order values keep the batches of a range in build order.
     for (int b = range.firstBatch; b < range.firstBatch + range.batchCount && b < int(m_Batches.batches.size()); ++b)
@@ -583,6 +630,7 @@ void Canvas::SubmitRange(const CanvasDrawRange& range, const Matrix4x4f& matrix,
             continue;
         renderer->SetSortWord(sortingKey);
         renderer->SetPropertyBlock(const_cast<MaterialPropertyBlock*>(GetBatchProperties(b)));
+        renderer->SetShaderKeywords(CanvasBatchShaderKeywords(batch, alphaClip));
         renderer->AddDrawRange(CanvasBatchDrawRange(batch), nullptr);
         if (camera != nullptr)
             camera->AddIntermediateRenderer(renderer);

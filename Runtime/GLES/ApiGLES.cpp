@@ -395,9 +395,23 @@ void ApiGLES::SetCullMode(int mode)
     m_CullMode = mode;
 }
 
+namespace
+{
+// A stencil test that always passes on both faces and keeps the value whatever the outcome changes
+// nothing: the buffer need not be touched at all.
+bool StencilChangesNothing(const GfxStencilState& s)
+{
+    auto face = [](uint8_t func, uint8_t pass, uint8_t fail, uint8_t zFail) {
+        return func == kFuncAlways && pass == kStencilOpKeep && fail == kStencilOpKeep && zFail == kStencilOpKeep;
+    };
+    return face(s.stencilFuncFront, s.stencilPassOpFront, s.stencilFailOpFront, s.stencilZFailOpFront) &&
+           face(s.stencilFuncBack, s.stencilPassOpBack, s.stencilFailOpBack, s.stencilZFailOpBack);
+}
+} // namespace
+
 void ApiGLES::SetStencilState(const GfxStencilState& s, int reference)
 {
-    if (s.stencilEnable)
+    if (s.stencilEnable && !StencilChangesNothing(s))
         Enable(kCapStencilTest);
     else
         Disable(kCapStencilTest);

@@ -446,8 +446,9 @@ void GfxDeviceGLES::ApplyDepthTest()
     if (m_CurrentDepth == nullptr)
         return;
     const GfxDepthState& source = m_CurrentDepth->sourceState;
-    // Fragments' depth lies in [0, 1]: against a clear to 1 a less-or-equal test always passes.
-    const bool passesAll = source.depthFunc == kFuncLEqual && !source.depthWrite && m_DepthAtClearFar;
+    // A test that always passes and writes nothing leaves the depth buffer unread; fragments' depth lies
+    // in [0, 1], so against a clear to 1 a less-or-equal test always passes as well.
+    const bool passesAll = !source.depthWrite && (source.depthFunc == kFuncAlways || (source.depthFunc == kFuncLEqual && m_DepthAtClearFar));
     if (source.depthFunc == kFuncDisabled || passesAll)
     {
         if (m_GLDepthTest != 0)

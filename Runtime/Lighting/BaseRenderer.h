@@ -12,6 +12,7 @@
 
 class Material;
 class MaterialPropertyBlock;
+struct ShaderKeywordSet;
 class Transform;
 namespace Quillon
 {
@@ -150,6 +151,9 @@ public:
     void SetPropertyBlock(MaterialPropertyBlock* block) { m_PropertyBlock = block; }
     // Identity of the renderer's own property block; 0 when it has none.
     virtual uint32_t GetCustomPropertiesHash() const;
+    // Keywords the renderer's draws add to the material's and the global ones (the shader variant it
+    // draws with); null for none.
+    virtual const ShaderKeywordSet* GetShaderKeywords() const { return nullptr; }
 
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }

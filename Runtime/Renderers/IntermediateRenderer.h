@@ -11,6 +11,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Shaders/MaterialPropertyBlock.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 
 class IntermediateRenderer : public BaseRenderer
 {
@@ -89,6 +90,9 @@ public:
                     uint16_t customSortKey);
     void AddDrawRange(const DrawBuffersRange& range, const MaterialPropertyBlock* properties);
     int GetDrawRangeCount() const { return int(m_Ranges.size()); }
+    // The shader variant the ranges are drawn in.
+    void SetShaderKeywords(const ShaderKeywordSet& keywords) { m_Keywords = keywords; }
+    const ShaderKeywordSet* GetShaderKeywords() const override { return m_Keywords.IsEmpty() ? nullptr : &m_Keywords; }
     uint16_t GetRendererSortValue() const override { return m_CustomSortKey; }
     void Render(int subsetIndex, const Quillon::ChannelAssigns& channels) override;
     void OnResourceDeleted() override { m_Ranges.clear_dealloc(); }
@@ -101,6 +105,7 @@ private:
     int m_Stride = 0;
     VertexDeclaration* m_Declaration = nullptr;
     dynamic_array<DrawRange> m_Ranges;
+    ShaderKeywordSet m_Keywords;
 };
 
 // A camera's (or the scene's) one-frame renderers with their world boxes, for culling.

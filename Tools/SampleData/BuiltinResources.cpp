@@ -471,6 +471,12 @@ std::string MakeGLESAndMetalPass(const std::string& state, const std::string& un
            "  }\n";
 }
 
+std::string GLESProgramText(bool es3, const std::string& uniforms, const std::string& varyings, const std::string& vertexBody,
+                            const std::string& fragmentBody, GLESFragmentPrecision precision)
+{
+    return BuiltinProgramText(es3, uniforms, varyings, vertexBody, fragmentBody, precision == kHighpFragment);
+}
+
 std::string SpritesDefaultProgramText(bool es3, GLESFragmentPrecision precision)
 {
     return BuiltinProgramText(es3, kSpriteUniforms, kSpriteVaryings, kSpriteVertex, kSpriteFragment, precision == kHighpFragment);

@@ -83,6 +83,10 @@ enum GLESFragmentPrecision
 std::string MakeGLESPass(const std::string& state, const std::string& uniforms, const std::string& varyings,
                          const std::string& vertexBody, const std::string& fragmentBody,
                          GLESFragmentPrecision precision = kDeclaredFragmentPrecision);
+// The program text of one kind ("gles3 " text when es3, else "gles ") that MakeGLESPass makes of the
+// same texts: for a pass whose programs come in keyword variants.
+std::string GLESProgramText(bool es3, const std::string& uniforms, const std::string& varyings, const std::string& vertexBody,
+                            const std::string& fragmentBody, GLESFragmentPrecision precision = kDeclaredFragmentPrecision);
 // The built-in sprite shader's program of one kind ("gles3 " text when es3, else "gles "), its ES 3
 // fragment stage at the given precision (the shader itself is written with kHighpFragment).
 std::string SpritesDefaultProgramText(bool es3, GLESFragmentPrecision precision);

@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleShaders.h"
 
+#include "Runtime/Canvas/CanvasShaderKeywords.h"
 #include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/LightingShaders.h"
@@ -28,27 +29,66 @@ std::string UIGraphicState()
 }
 } // namespace
 
+namespace
+{
+// One variant of the UI shader's programs: the texture (plus the add for an alpha texture) times the
+// vertex colour, then the clip rectangle's cut and the alpha clip where the variant has them. The
+// uniforms are those of every variant, so the values a batch sets reach whichever one it draws with.
+// The stages keep their declared precisions: full precision would cost less where reduced precision
+// is lowered, but would move the filtered pixels of an atlas's sprites.
+std::string UIDefaultProgram(bool es3, bool clipRect, bool alphaTexture, bool alphaClip)
+{
+    namespace SP = ZorvoEngine::UI::StencilProperties;
+    const std::string uniforms = "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
+                                 "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
+                                 std::string(SP::kAlphaClip) + ";\n";
+    std::string varyings = "lowp vec4 color;\nmediump vec2 uv;\n";
+    std::string vertex = "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;";
+    std::string fragment = alphaTexture ? "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
+                                        : "lowp vec4 c = TEX2D(_MainTex, uv) * color;\n";
+    if (clipRect)
+    {
+        varyings += "highp vec2 canvasPosition;\n";
+        vertex += " canvasPosition = POSITION.xy;";
+        fragment += "highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
+                    " c.a *= inside.x * inside.y;\n";
+    }
+    if (alphaClip)
+        fragment += "if (c.a < 0.001) discard;\n";
+    return GLESProgramText(es3, uniforms, varyings, vertex, fragment + "FRAG_COLOR = c;");
+}
+} // namespace
+
 std::string SampleUIDefaultShaderText()
 {
     namespace SP = ZorvoEngine::UI::StencilProperties;
     const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + UIStencilProperties() + " " +
                                    SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
-    const std::string state = UIGraphicState();
+    // Eight variants in each program, one per set of the three keywords (none: the plain one).
+    std::string programs[2];
+    for (int variant = 0; variant < 8; ++variant)
+    {
+        const bool clipRect = (variant & 1) != 0, alphaTexture = (variant & 2) != 0, alphaClip = (variant & 4) != 0;
+        std::string keywords;
+        if (clipRect)
+            keywords += std::string(" \"") + ::UI::kUIClipRectKeyword + "\"";
+        if (alphaTexture)
+            keywords += std::string(" \"") + ::UI::kUIAlphaTextureKeyword + "\"";
+        if (alphaClip)
+            keywords += std::string(" \"") + ::UI::kUIAlphaClipKeyword + "\"";
+        const std::string prefix = keywords.empty() ? std::string() : "Keywords {" + keywords + " } ";
+        for (std::string& program : programs)
+            program += "      SubProgram \"gles \" { " + prefix + "\"" + UIDefaultProgram(false, clipRect, alphaTexture, alphaClip) +
+                       "\" }\n      SubProgram \"gles3 \" { " + prefix + "\"" +
+                       UIDefaultProgram(true, clipRect, alphaTexture, alphaClip) + "\" }\n";
+    }
     // In the transparent queue: canvases drawn by a camera keep their build order there (the opaque queue
     // would draw them front to back, children under their parents).
-    return MakeGLESShaderText(
-        "UI/Default", properties,
-        "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-        MakeGLESPass(state,
-                     "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
-                         std::string(SP::kAlphaClip) + ";\n",
-                     "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
-                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
-                     "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
-                     "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\n"
-                     "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
+    return MakeGLESShaderText("UI/Default", properties,
+                              "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n"
+                              "  Pass {\n    " +
+                                  UIGraphicState() + "\n    Program \"vp\" {\n" + programs[0] + "    }\n    Program \"fp\" {\n" +
+                                  programs[1] + "    }\n  }\n");
 }
 
 // The sample object's shader: one colour, unlit.

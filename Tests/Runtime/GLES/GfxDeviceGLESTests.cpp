@@ -313,6 +313,64 @@ TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWit
     m_Device->DestroyGpuProgram(program);
 }
 
+// A depth test that always passes and writes nothing, and a stencil test that always passes and keeps
+// the value on both faces, change nothing: GL's tests are left off for them (the depth after a nearer
+// clear, so no far-plane shortcut applies), and on for every state that reads or writes the buffers.
+TEST_F(GLESDeviceTest, DepthAndStencilTestsThatChangeNothingAreLeftOff)
+{
+    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 0.5f, 0);
+    struct DepthCase
+    {
+        const char* name;
+        CompareFunction func;
+        bool write;
+        bool enabled;
+    };
+    const DepthCase depthCases[] = {
+        {"always, no writes", kFuncAlways, false, false},
+        {"always, writing", kFuncAlways, true, true},
+        {"less or equal, no writes", kFuncLEqual, false, true},
+        {"off", kFuncDisabled, false, false},
+    };
+    for (const DepthCase& c : depthCases)
+    {
+        GfxDepthState state;
+        state.depthFunc = c.func;
+        state.depthWrite = c.write ? 1 : 0;
+        m_Device->SetDepthState(m_Device->CreateDepthState(state));
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE, c.enabled) << c.name;
+        GLboolean mask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
+        EXPECT_EQ(mask == GL_TRUE, c.write) << c.name;
+    }
+
+    struct StencilCase
+    {
+        const char* name;
+        void (*change)(GfxStencilState&);
+        bool enabled;
+    };
+    const StencilCase stencilCases[] = {
+        {"always and keep", [](GfxStencilState&) {}, false},
+        {"always, replacing", [](GfxStencilState& s) { s.stencilPassOpFront = s.stencilPassOpBack = kStencilOpReplace; }, true},
+        {"equal, keeping", [](GfxStencilState& s) { s.stencilFuncFront = s.stencilFuncBack = kFuncEqual; }, true},
+        {"the back face compares", [](GfxStencilState& s) { s.stencilFuncBack = kFuncNotEqual; }, true},
+        {"the front face zeroes on a depth failure", [](GfxStencilState& s) { s.stencilZFailOpFront = kStencilOpZero; }, true},
+    };
+    for (const StencilCase& c : stencilCases)
+    {
+        GfxStencilState state;
+        state.stencilEnable = 1;
+        c.change(state);
+        m_Device->SetStencilState(m_Device->CreateStencilState(state), 1);
+        EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST) == GL_TRUE, c.enabled) << c.name;
+    }
+    GfxStencilState off;
+    off.stencilPassOpFront = kStencilOpReplace;
+    m_Device->SetStencilState(m_Device->CreateStencilState(off), 1);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST)) << "a state that is off stays off";
+}
+
 TEST_F(GLESDeviceTest, DepthAndStencilStatesReachGL)
 {
     GfxDepthState depth;

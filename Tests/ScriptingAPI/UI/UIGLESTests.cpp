@@ -1,8 +1,11 @@
 // The UI library drawn through the OpenGL ES device on the headless context, its pixels read back: a
 // button's pressed tint, text in a box font's glyphs (kept through a rebuild of the font's texture), a sliced image, nested stencil masks and a
 // rectangle clip. The 64 x 32 back buffer is the screen, so canvas units are pixels.
+#include <GLES3/gl3.h>
+
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
+#include "Runtime/Graphics/ImageDescriptor.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
@@ -14,6 +17,7 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Bindings/UIVertexStreams.h"
@@ -23,16 +27,19 @@
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Masks.h"
 #include "ScriptingAPI/UI/Raycasters.h"
+#include "ScriptingAPI/UI/StencilProperties.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GLES/UIGLESTest.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/SampleData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -495,3 +502,292 @@ TEST_F(UIGLESTest, ImagesDrawnFromTheCanvasBlockLightThePixelsOfTheGeneralPath)
     EXPECT_TRUE(Near(ToRgb(Pixel(3, 5)), Rgb{0, 0, 255})) << "the new colour is drawn";
     compare("re-coloured through the block alone");
 }
+
+namespace
+{
+// The UI shader's pass state as the sample content writes it (depth test from zorvo_GUIZTestMode,
+// blended, stencil from the mask properties).
+std::string UIPassState()
+{
+    namespace SP = StencilProperties;
+    return std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
+           SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp + "] Pass [" + SP::kStencilOp +
+           "] ReadMask [" + SP::kReadMask + "] WriteMask [" + SP::kWriteMask + "] }";
+}
+
+// A one-variant UI shader of the given fragment work, with every property of the sample's.
+std::string OneVariantUIShader(const char* name, const std::string& fragment)
+{
+    namespace SP = StencilProperties;
+    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + SP::kStencilComp +
+                                   " (\"C\", Float) = 8 " + SP::kStencilRef + " (\"R\", Float) = 0 " + SP::kStencilOp +
+                                   " (\"O\", Float) = 0 " + SP::kWriteMask + " (\"W\", Float) = 255 " + SP::kReadMask +
+                                   " (\"M\", Float) = 255 " + SP::kColourMask + " (\"K\", Float) = 15 " + SP::kAlphaClip +
+                                   " (\"A\", Float) = 0";
+    return MakeGLESShaderText(
+        name, properties,
+        "Tags { \"Queue\"=\"Transparent\" }\n" +
+            MakeGLESPass(UIPassState(),
+                         std::string("uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
+                                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float ") +
+                             SP::kAlphaClip + ";\n",
+                         "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
+                         "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
+                         fragment));
+}
+
+// Every piece of the work in one program, each switched on by its value: what every variant must draw.
+std::string SwitchedUIShader()
+{
+    return OneVariantUIShader("Test/UI Switched",
+                              "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
+                              "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * "
+                              "step(canvasPosition, _ClipRect.zw); c.a *= inside.x * inside.y; }\n"
+                              "if (" + std::string(StencilProperties::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;");
+}
+
+// The texture times the colour and nothing else.
+std::string PlainUIShader()
+{
+    return OneVariantUIShader("Test/UI Plain", "FRAG_COLOR = TEX2D(_MainTex, uv) * color;");
+}
+
+// Each case's scene is drawn three times, every element on one material: on the switched shader, on the
+// sample content's shader (its variants), and on the plain one. The variants draw exactly the switched
+// shader's pixels; the plain shader draws other pixels wherever the case needs more than the plain work.
+class UIShaderVariantGLESTest : public UIGLESDeviceTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        UIGLESDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Switched = MakeMaterial(SwitchedUIShader(), m_SwitchedShader);
+        m_Plain = MakeMaterial(PlainUIShader(), m_PlainShader);
+        m_Font = std::make_unique<UIGLESBoxFont>();
+        if (CameraMode())
+        {
+            m_CameraObject = System::New<GameObject>(System::String::New("UICamera"));
+            m_Camera = m_CameraObject->AddComponent<ZorvoEngine::Camera>();
+            m_Camera->set_orthographic(true);
+            m_Camera->set_orthographicSize(float(kHeight) / 2);
+            m_Camera->set_nearClipPlane(0.3f);
+            m_Camera->set_farClipPlane(3000);
+            m_Camera->set_clearFlags(2);
+            m_Camera->set_backgroundColor(Color{0, 0, 0, 1});
+        }
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(m_CameraObject);
+        m_Camera = nullptr;
+        m_Switched = nullptr;
+        m_Plain = nullptr;
+        m_Holed = nullptr;
+        m_Framed = nullptr;
+        m_Using = nullptr;
+        UITest::Frame();
+        m_Font.reset();
+        for (::Shader* shader : {m_SwitchedShader, m_PlainShader})
+            if (shader != nullptr)
+                DestroyObjectChecked(shader);
+        UIGLESDeviceTest::TearDown();
+    }
+
+    bool CameraMode() const { return GetParam() == 1; }
+
+    Ref<ZorvoEngine::Material> MakeMaterial(const std::string& text, ::Shader*& native)
+    {
+        native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+        native->SetScript(text);
+        return System::New<ZorvoEngine::Material>(CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(native))));
+    }
+
+    // The scene built by `build` on a fresh canvas with every element on the material, drawn (a few
+    // frames, so masks and fonts settle) and read back.
+    std::vector<uint32_t> Picture(void (*build)(UIShaderVariantGLESTest&, const Ref<GameObject>&), const Ref<ZorvoEngine::Material>& material)
+    {
+        m_Using = material;
+        Ref<GameObject> canvas = UITest::MakeCanvas("VariantCanvas", CameraMode() ? 1 : 0);
+        if (CameraMode())
+        {
+            Ref<Canvas> c = canvas->GetComponent<Canvas>();
+            c->set_worldCamera(m_Camera.Get());
+            c->set_planeDistance(1000);
+        }
+        build(*this, canvas);
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            if (CameraMode())
+            {
+                UITest::Frame();
+                m_Camera->Render();
+            }
+            else
+                Draw();
+        }
+        if (!CameraMode())
+        {
+            m_DepthTest = glIsEnabled(GL_DEPTH_TEST) == GL_TRUE;
+            m_StencilTest = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+        }
+        std::vector<uint32_t> pixels(size_t(kWidth) * size_t(kHeight));
+        ImageDescriptor image;
+        image.format = 4;
+        image.width = kWidth;
+        image.height = kHeight;
+        image.rowBytes = kWidth * 4;
+        image.data = reinterpret_cast<uint8_t*>(pixels.data());
+        EXPECT_TRUE(m_Device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        UITest::DestroyNow(canvas);
+        UITest::Frame();
+        return pixels;
+    }
+
+public:
+    Ref<Image> MakeImage(const Ref<GameObject>& parent, Rect rect, Color colour, const Ref<Sprite>& sprite = nullptr)
+    {
+        Ref<Image> image = MakeUIObject("Image", parent, rect)->AddComponent<Image>();
+        image->set_sprite(sprite ? sprite : m_White);
+        image->set_material(m_Using);
+        image->set_color(colour);
+        return image;
+    }
+    void MakeText(const Ref<GameObject>& parent, Rect rect, const char* text, Color colour)
+    {
+        Ref<Text> label = MakeUIObject("Text", parent, rect)->AddComponent<Text>();
+        label->set_material(m_Using);
+        label->set_font(m_Font->font);
+        label->set_fontSize(16);
+        label->set_color(colour);
+        label->set_text(System::String::New(text));
+    }
+    // A rectangle mask over the rectangle.
+    Ref<GameObject> Clip(const Ref<GameObject>& parent, Rect rect)
+    {
+        Ref<GameObject> clip = MakeUIObject("Clip", parent, rect);
+        clip->AddComponent<Rect2DMask>();
+        return clip;
+    }
+    // A stencil mask shown in its graphic, a 30 x 30 sprite framed 10 wide around a transparent middle:
+    // the middle writes no stencil (the mask's alpha clip), so its content stays out of it.
+    Ref<GameObject> HoledMask(const Ref<GameObject>& parent, Rect rect)
+    {
+        if (!m_Holed)
+            m_Holed = UITest::MakeSprite(30, 30, Rect::Make(0, 0, 30, 30), Vector4{}, &ClearMiddle);
+        Ref<Image> graphic = MakeImage(parent, rect, Color::Make(0.5f, 0, 0.5f, 1), m_Holed);
+        graphic->get_gameObject()->AddComponent<Mask>()->set_showGraphic(true);
+        return graphic->get_gameObject();
+    }
+
+    // A 60 x 60 sprite (borders of 10 for slicing) in the far corner of a 512 x 512 texture whose
+    // alpha changes from each texel to the next, as a sprite of an atlas: a frame's filtered pixels
+    // follow the texture coordinates to a fraction of a texel.
+    const Ref<Sprite>& Framed()
+    {
+        if (!m_Framed)
+            m_Framed = UITest::MakeSprite(512, 512, Rect::Make(448, 448, 60, 60), Vector4{10, 10, 10, 10},
+                                          [](int x, int y) { return float((x * 37 + y * 11) % 256) / 255.0f; });
+        return m_Framed;
+    }
+
+    bool m_DepthTest = true, m_StencilTest = true;
+
+private:
+    ::Shader* m_SwitchedShader = nullptr;
+    ::Shader* m_PlainShader = nullptr;
+    Ref<GameObject> m_CameraObject;
+    Ref<ZorvoEngine::Camera> m_Camera;
+    Ref<Sprite> m_Holed, m_Framed;
+    Ref<ZorvoEngine::Material> m_Using;
+    std::unique_ptr<UIGLESBoxFont> m_Font;
+
+protected:
+    Ref<ZorvoEngine::Material> m_Switched, m_Plain;
+};
+} // namespace
+
+TEST_P(UIShaderVariantGLESTest, EveryVariantDrawsThePixelsOfTheSwitchedShader)
+{
+    using Test = UIShaderVariantGLESTest;
+    struct Case
+    {
+        const char* name;
+        void (*build)(Test&, const Ref<GameObject>&);
+        // Whether the plain work alone draws other pixels.
+        bool needsMoreThanPlain;
+    };
+    const Case cases[] = {
+        {"images, one blended over another",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(c, Rect::Make(4, 4, 30, 20), Color::Make(0.2f, 0.6f, 0.9f, 1));
+             t.MakeImage(c, Rect::Make(20, 10, 36, 18), Color::Make(1, 0.5f, 0, 0.5f));
+         },
+         false},
+        {"atlas sprites stretched and sliced, their texels filtered between",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(c, Rect::Make(1, 1, 37, 29), Color::Make(1, 0.8f, 0.2f, 1), t.Framed())->set_type(ImageType::Sliced);
+             t.MakeImage(c, Rect::Make(33, 3, 29, 23), Color::Make(0.3f, 0.9f, 1, 0.8f), t.Framed());
+         },
+         false},
+        {"an image cut by a rectangle mask (clip)",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(t.Clip(c, Rect::Make(8, 8, 24, 16)), Rect::Make(-8, -8, 64, 32), Color::Make(1, 1, 1, 1));
+         },
+         true},
+        {"text (alpha texture)",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeText(c, Rect::Make(4, 4, 56, 24), "DD", Color::Make(0, 1, 0, 1));
+             t.MakeText(c, Rect::Make(20, 0, 40, 24), "D", Color::Make(1, 0, 0, 0.5f));
+         },
+         true},
+        {"text cut by a rectangle mask (clip, alpha texture)",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeText(t.Clip(c, Rect::Make(6, 14, 14, 6)), Rect::Make(-2, -10, 56, 24), "DDD", Color::Make(1, 1, 0, 1));
+         },
+         true},
+        {"a mask with a hole (alpha clip)",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(t.HoledMask(c, Rect::Make(4, 2, 30, 30)), Rect::Make(-4, -2, 60, 32), Color::Make(0, 1, 0, 0.75f));
+         },
+         true},
+        {"everything on one canvas, variants alternating",
+         [](Test& t, const Ref<GameObject>& c) {
+             t.MakeImage(c, Rect::Make(0, 0, 64, 32), Color::Make(0.1f, 0.1f, 0.3f, 1));
+             t.MakeText(c, Rect::Make(34, 4, 30, 24), "DD", Color::Make(1, 1, 1, 1));
+             Ref<GameObject> clip = t.Clip(c, Rect::Make(2, 2, 28, 26));
+             Ref<GameObject> mask = t.HoledMask(clip, Rect::Make(-2, -2, 30, 30));
+             t.MakeImage(mask, Rect::Make(0, 0, 40, 32), Color::Make(1, 0.5f, 0, 0.6f));
+             t.MakeText(mask, Rect::Make(0, 0, 40, 24), "DDDD", Color::Make(0, 1, 1, 1));
+             t.MakeImage(c, Rect::Make(40, 20, 20, 10), Color::Make(0, 1, 0, 0.5f));
+         },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint32_t> switched = Picture(c.build, m_Switched);
+        const std::vector<uint32_t> variants = Picture(c.build, m_Material);
+        const std::vector<uint32_t> plain = Picture(c.build, m_Plain);
+        EXPECT_GT(std::count_if(switched.begin(), switched.end(), [](uint32_t p) { return (p & 0xFFFFFF) != 0; }), 0)
+            << "the scene draws something";
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < switched.size(); ++i)
+            if (variants[i] != switched[i] && differing++ == 0)
+                first = i;
+        EXPECT_EQ(differing, 0u) << "first at " << first % kWidth << "," << first / kWidth << ": " << std::hex << variants[first]
+                                 << " not " << switched[first];
+        EXPECT_EQ(plain != switched, c.needsMoreThanPlain);
+    }
+    if (!CameraMode())
+    {
+        // The last case's overlay draw leaves the depth test off (it always passes and writes nothing).
+        EXPECT_FALSE(m_DepthTest);
+        Picture(cases[0].build, m_Material);
+        EXPECT_FALSE(m_StencilTest) << "without a mask the stencil is left alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OverlayAndCameraCanvases, UIShaderVariantGLESTest, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param == 0 ? "Overlay" : "Camera"; });

@@ -63,15 +63,14 @@ void UIGLESDeviceTest::Draw(const std::vector<UITest::TouchPoint>& touches)
     ::UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
 }
 
-UIGLESBoxFont::UIGLESBoxFont()
+UIGLESFont::UIGLESFont(const std::vector<uint8_t>& file, const char* name)
     : native(static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault))),
       glyphs(GetTexture2DFontTextureServices().CreateGlyphTexture()), material(::Material::CreateMaterialObject(0, kMemBaseObject))
 {
-    const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
     native->SetConvertCase(kDynamicFontConvertCase);
     native->SetFontSize(16);
     native->SetFontData(file.data(), file.size());
-    native->SetFontNames({"UI Box"});
+    native->SetFontNames({name});
     native->SetTexture(glyphs);
     const int32_t mainTex = PropertyNameToIndex("_MainTex");
     material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
@@ -81,10 +80,14 @@ UIGLESBoxFont::UIGLESBoxFont()
     font = ZorvoEngine::CheckedCast<ZorvoEngine::Font>(System::Ref<System::Object>(GetScriptingObjectOf(native)));
 }
 
-UIGLESBoxFont::~UIGLESBoxFont()
+UIGLESFont::~UIGLESFont()
 {
     font = nullptr;
     DestroyObjectChecked(native);
     DestroyObjectChecked(glyphs);
     DestroyObjectChecked(material);
+}
+
+UIGLESBoxFont::UIGLESBoxFont() : UIGLESFont(WriteBoxFont(MakeStandardBoxFont("UI Box")), "UI Box")
+{
 }

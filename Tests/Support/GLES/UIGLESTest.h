@@ -33,18 +33,24 @@ protected:
     System::Ref<ZorvoEngine::Sprite> m_White;
 };
 
-// A dynamic font over the box font's file (Tools/BoxFont) at 16 pixels, its glyph texture in its
-// material: at the size a text asks for, 'D' draws as a solid box a quarter of the size wide and half
-// of it tall (8 x 16 at 32 pixels), with an advance of 3/8 of the size.
-struct UIGLESBoxFont
+// A dynamic font over a font file's bytes at 16 pixels, its glyph texture in its material.
+struct UIGLESFont
 {
-    UIGLESBoxFont();
-    ~UIGLESBoxFont();
-    UIGLESBoxFont(const UIGLESBoxFont&) = delete;
-    UIGLESBoxFont& operator=(const UIGLESBoxFont&) = delete;
+    UIGLESFont(const std::vector<uint8_t>& file, const char* name);
+    ~UIGLESFont();
+    UIGLESFont(const UIGLESFont&) = delete;
+    UIGLESFont& operator=(const UIGLESFont&) = delete;
 
     TextRenderingPrivate::Font* native = nullptr;
     ::Texture* glyphs = nullptr;
     ::Material* material = nullptr;
     System::Ref<ZorvoEngine::Font> font;
+};
+
+// The font over the box font's file (Tools/BoxFont): at the size a text asks for, 'D' draws as a solid
+// box a quarter of the size wide and half of it tall (8 x 16 at 32 pixels), with an advance of 3/8 of
+// the size.
+struct UIGLESBoxFont : UIGLESFont
+{
+    UIGLESBoxFont();
 };
