@@ -68,6 +68,9 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "walk")
 import walk_harness  # noqa: E402  (the test game server in its game mode)
 
 CAMPAIGN = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "campaign.json")
+TABLES = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "tables.json")
+# The resource kind of the lord's experience in a stage's rewards.
+LORD_EXP = 6
 RULES = os.path.join(HERE, "..", "..", "Tools", "GameSample", "game-mode.json")
 # The stages the passes fight in turn: the first chapter's first (Zhuo County) and second (Bandit
 # Camp).
@@ -77,6 +80,7 @@ FOUGHT_STAGES = (101011, 101021)
 # (--check, a pass that only spends an attempt) skipped.
 ATTEMPTS_OUT = re.compile(r"#\s*day's attempts out\s*$")
 ENERGY_LOW = re.compile(r"#\s*energy low\s*$")
+LEVEL_UP = re.compile(r"#\s*level up\s*$")
 FIRST_STAGE = re.compile(r"#\s*first stage\s*$")
 FIRST_PASS = re.compile(r"#\s*first pass\s*$")
 FOUGHT = re.compile(r"#\s*fought\s*$")
@@ -194,15 +198,24 @@ class DayPlan:
     (Reset buys them back, at most the rules' resets of a day a stage) and whether it finds too little
     energy (one purchase of the day's buys it; the run's rules bring none back with time)."""
 
-    def __init__(self, campaign=CAMPAIGN, rules=RULES):
-        stages = {}
-        for part in sample_reach.read_json(campaign):
-            for row in part.get("tables", {}).get("StageRow", ()):
-                if row.get("id") in FOUGHT_STAGES:
-                    stages[row["id"]] = (int(row.get("value11", 0)), int(row.get("value5", 0)))
-        self.attempts = [stages.get(s, (0, 0))[0] for s in FOUGHT_STAGES]
-        self.cost = [stages.get(s, (0, 0))[1] for s in FOUGHT_STAGES]
+    def __init__(self, campaign=CAMPAIGN, rules=RULES, tables=TABLES):
+        stages, groups, self.thresholds = {}, {}, {}
+        for path in (campaign, tables):
+            data = sample_reach.read_json(path) if os.path.exists(path) else []
+            for part in data if isinstance(data, list) else [data]:
+                for row in part.get("tables", {}).get("StageRow", ()):
+                    if row.get("id") in FOUGHT_STAGES:
+                        stages[row["id"]] = (int(row.get("value11", 0)), int(row.get("value5", 0)), row.get("value8", 0))
+                for row in part.get("tables", {}).get("RewardGroupRow", ()):
+                    groups[row.get("id")] = sum(int(e.get("amount", 0)) for e in row.get("entries", ()) if e.get("itemId") == LORD_EXP)
+                for row in part.get("tables", {}).get("LevelRow", ()):
+                    self.thresholds[int(row.get("level", 0))] = int(row.get("threshold1", 0))
+        self.attempts = [stages.get(s, (0, 0, 0))[0] for s in FOUGHT_STAGES]
+        self.cost = [stages.get(s, (0, 0, 0))[1] for s in FOUGHT_STAGES]
+        self.exp = [groups.get(stages.get(s, (0, 0, 0))[2], 0) for s in FOUGHT_STAGES]
         values = sample_reach.read_json(rules)
+        lord = next((role for role in values.get("newPlayer", {}).get("roles", ()) if role.get("index") == 0), {})
+        self.level, self.lord_exp = int(lord.get("level", 1)), int(lord.get("exp", 0))
         energy = values.get("energy", {})
         self.energy = int(values.get("newPlayer", {}).get("purses", {}).get("45", 0))
         self.gain = int(energy.get("purchaseGain", 60))
@@ -214,11 +227,13 @@ class DayPlan:
         return (number - 1) % len(FOUGHT_STAGES)
 
     def passes(self, count):
-        """For each pass 1-COUNT: (stage index, attempts out, energy low); raises ValueError when a
-        day's attempts, resets or energy purchases cannot pay for so many passes."""
+        """For each pass 1-COUNT: (stage index, attempts out, energy low, level up: the win takes the lord
+        to a new level); raises ValueError when a day's attempts, resets or energy purchases cannot pay
+        for so many passes."""
         out = []
         fights = [0] * len(FOUGHT_STAGES)
         energy, bought = self.energy, 0
+        level, exp = self.level, self.lord_exp
         for number in range(1, count + 1):
             k = self.stage(number)
             limit = self.attempts[k]
@@ -234,7 +249,12 @@ class DayPlan:
                 energy += self.gain
             energy -= self.cost[k]
             fights[k] += 1
-            out.append((k, spent, low))
+            exp += self.exp[k]
+            up = False
+            while self.thresholds.get(level, 0) > 0 and exp >= self.thresholds[level] and level + 1 in self.thresholds:
+                exp -= self.thresholds[level]
+                level, up = level + 1, True
+            out.append((k, spent, low, up))
         return out
 
     def most_passes(self):
@@ -254,8 +274,8 @@ def warm_up_passes(plan):
     and its offer once, some 20 managed objects that the later ones reuse) when that comes later and
     leaves at least two passes to judge."""
     firsts = []
-    for what in range(3):
-        seen = [n for n, (k, spent, low) in enumerate(plan, 1) if (low if what == 2 else spent and k == what)]
+    for what in range(4):
+        seen = [n for n, (k, spent, low, up) in enumerate(plan, 1) if (up if what == 3 else low if what == 2 else spent and k == what)]
         if seen:
             firsts.append(seen[0])
     first = max(firsts, default=0)
@@ -277,12 +297,12 @@ def long_walk(plan, check=False):
     out = []
     for name, lines in start:
         out += ["step " + name] + lines
-    for number, (stage, out_of_attempts, energy_low) in enumerate(plan, 1):
+    for number, (stage, out_of_attempts, energy_low, level_up) in enumerate(plan, 1):
         # --check fights out the battles of the passes that meet a box, the first of them switching
         # Auto on.
         met = out_of_attempts or energy_low
         fought = not check or met
-        first = number == 1 if not check else met and not any(a or e for _, a, e in plan[:number - 1])
+        first = number == 1 if not check else met and not any(a or e for _, a, e, _ in plan[:number - 1])
 
         def kept(line):
             if FIRST_PASS.search(line):
@@ -291,6 +311,8 @@ def long_walk(plan, check=False):
                 return out_of_attempts
             if ENERGY_LOW.search(line):
                 return energy_low
+            if LEVEL_UP.search(line):
+                return level_up
             if FIRST_STAGE.search(line):
                 return stage == 0
             if FOUGHT.search(line):
@@ -318,7 +340,7 @@ def main():
         plan = day.passes(passes)
     except ValueError as e:
         sys.exit("long_play: a day's play pays for %d passes, not %d (%s)" % (day.most_passes(), passes, e))
-    if check and not (any(a for _, a, _ in plan) and any(e for _, _, e in plan)):
+    if check and not (any(p[1] for p in plan) and any(p[2] for p in plan)):
         sys.exit("long_play: --check plays past the day's attempts and the energy: %d passes do not" % passes)
     server_bin, make_sample, player = (player_timings.find(build, n)
                                        for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
@@ -378,8 +400,8 @@ def main():
         return 1
     if check:
         print("long play's walk: %d passes played, the day's attempts bought back at passes %s, energy bought at passes %s" %
-              (passes, ", ".join(str(n) for n, (_, a, _) in enumerate(plan, 1) if a),
-               ", ".join(str(n) for n, (_, _, e) in enumerate(plan, 1) if e)))
+              (passes, ", ".join(str(n) for n, p in enumerate(plan, 1) if p[1]),
+               ", ".join(str(n) for n, p in enumerate(plan, 1) if p[2])))
         return 0
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, against the test game server's game mode" % passes)

@@ -109,22 +109,27 @@ class TheDaysPlay(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             campaign = os.path.join(folder, "campaign.json")
             with open(campaign, "w") as f:
-                f.write('// the stages\n[{"tables": {"StageRow": [{"id": %d, "value5": 5, "value11": 2}, {"id": %d, "value5": 5, '
-                        '"value11": 3}, {"id": 7, "value11": 9}]}},\n {"tables": {"Other": []}}]\n' % long_play.FOUGHT_STAGES)
+                f.write('// the stages\n[{"tables": {"StageRow": [{"id": %d, "value5": 5, "value8": 41, "value11": 2}, {"id": %d, '
+                        '"value5": 5, "value8": 42, "value11": 3}, {"id": 7, "value11": 9}]}},\n {"tables": {"RewardGroupRow": '
+                        '[{"id": 41, "entries": [{"itemId": 6, "amount": 100}, {"itemId": 3, "amount": 9}]}, {"id": 42, "entries": '
+                        '[{"itemId": 6, "amount": 60}]}], "LevelRow": [{"level": 1, "threshold1": 300}, {"level": 2, "threshold1": 300},'
+                        ' {"level": 3, "threshold1": 400}]}}]\n' % long_play.FOUGHT_STAGES)
             rules = os.path.join(folder, "rules.json")
             with open(rules, "w") as f:
                 f.write('{"energy": {"purchasesPerDay": %d, "purchaseGain": 20}, // a day\n "campaign": {"resetsPerDay": 1},'
-                        ' "newPlayer": {"purses": {"1": 100, "45": 10}}}\n' % purchases)
-            return long_play.DayPlan(campaign, rules)
+                        ' "newPlayer": {"purses": {"1": 100, "45": 10}, "roles": [{"index": 0, "level": 1, "exp": 20}]}}\n' % purchases)
+            return long_play.DayPlan(campaign, rules, campaign)
 
     def test_the_passes_take_the_stages_in_turn_until_the_days_attempts_or_energy_run_out(self):
-        # Stages of 2 and 3 attempts, 5 energy a fight, 10 to start with, 20 a purchase, a reset a day.
+        # Stages of 2 and 3 attempts, 5 energy a fight, 10 to start with, 20 a purchase, a reset a day;
+        # 100 and 60 of the lord's experience a win, from 20 of 300 at level 1, then 300 and 400.
         no, yes = False, True
         for purchases, most, why, expected in (
                 (1, 6, "energy purchases",
-                 [(0, no, no), (1, no, no), (0, no, yes), (1, no, no), (0, yes, no), (1, no, no)]),
+                 [(0, no, no, no), (1, no, no, no), (0, no, yes, no), (1, no, no, yes), (0, yes, no, no), (1, no, no, no)]),
                 (5, 8, "attempts",
-                 [(0, no, no), (1, no, no), (0, no, yes), (1, no, no), (0, yes, no), (1, no, no), (0, no, yes), (1, yes, no)])):
+                 [(0, no, no, no), (1, no, no, no), (0, no, yes, no), (1, no, no, yes), (0, yes, no, no), (1, no, no, no),
+                  (0, no, yes, yes), (1, yes, no, no)])):
             with self.subTest(purchases=purchases):
                 day = self.plan(purchases)
                 self.assertEqual(day.passes(most), expected)
@@ -135,11 +140,10 @@ class TheDaysPlay(unittest.TestCase):
     def test_the_first_boxes_are_part_of_the_warm_up(self):
         # Each first box's one-time load is not judged as growth; a run too short for them keeps the
         # warm-up's own passes.
-        plan = [(n % 2 == 0, n in (11, 12, 21, 22), n in (11, 21)) for n in range(1, 31)]
-        plan = [(int(k), a, e) for k, a, e in plan]
-        self.assertEqual(long_play.warm_up_passes(plan), 12)
-        self.assertEqual(long_play.warm_up_passes(plan[:13]), long_play.WARM_UP)
-        self.assertEqual(long_play.warm_up_passes([(n % 2, False, False) for n in range(30)]), long_play.WARM_UP)
+        plan = [(int(n % 2 == 0), n in (11, 12, 21, 22), n in (11, 21), n in (13, 27)) for n in range(1, 31)]
+        self.assertEqual(long_play.warm_up_passes(plan), 13)
+        self.assertEqual(long_play.warm_up_passes(plan[:14]), long_play.WARM_UP)
+        self.assertEqual(long_play.warm_up_passes([(n % 2, False, False, False) for n in range(30)]), long_play.WARM_UP)
         counts = [(300.0, 1, 1)] * 12 + [(300.0, 1, 21)] * 19
         grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), 12)}
         self.assertFalse(grown["managed objects"])
@@ -150,12 +154,13 @@ class TheDaysPlay(unittest.TestCase):
         steps = lambda walk: dict(long_play.steps_of(walk))  # noqa: E731
         plan = self.plan(5).passes(8)
         benchmark = steps(long_play.long_walk(plan))
-        for number, (stage, spent, low) in enumerate(plan, 1):
+        for number, (stage, spent, low, up) in enumerate(plan, 1):
             battle = "\n".join(benchmark["p%d-battle" % number])
             with self.subTest(number=number):
                 self.assertEqual("PreviousStage" in battle, stage == 0)
                 self.assertEqual("wait reply 6 8" in battle, spent)
                 self.assertEqual("wait reply 3 31" in battle, low)
+                self.assertEqual("tap 10/Continue" in battle, up)
                 self.assertEqual("AutoButton" in battle, number == 1)
                 self.assertNotIn("SkipButton", battle)
                 self.assertIn("wait text 11/TurnText", battle)
@@ -165,7 +170,7 @@ class TheDaysPlay(unittest.TestCase):
                     self.assertLess(battle.index("wait reply 3 31"), battle.index("wait reply 6 7"))
         check = steps(long_play.long_walk(plan, check=True))
         self.assertEqual(sorted(n for n in check if n.startswith("p1-")), ["p1-battle", "p1-main"])
-        for number, (stage, spent, low) in enumerate(plan, 1):
+        for number, (stage, spent, low, up) in enumerate(plan, 1):
             battle = "\n".join(check["p%d-battle" % number])
             with self.subTest(check=number):
                 self.assertEqual("SkipButton" in battle, not (spent or low))
