@@ -256,12 +256,16 @@ void ItemListPopupView::Close()
         popup->SetRevealing(false);
         std::vector<Ref<System::Object>>& queue = popup->GetRevealQueue();
         StopGrowing();
-        for (const Ref<System::Object>& o : queue)
-            if (Ref<ZorvoEngine::Transform> t = Win6Parts::TransformOf(o))
-                m_Growing.push_back(BagWidgets::ScaleTo(t, Vector3{1, 1, 1}, 0.5f));
         queue.clear();
-        Win86Ctrl::Instance()->ShowQueued();
-        return;
+        // The press skips the reveal. Generals still to be shown come on at once (window 86); with
+        // none, skipping would change nothing a person sees, so the same press closes the list.
+        if (!Win86Ctrl::Instance()->queue.empty())
+        {
+            StandCellsFull();
+            Win86Ctrl::Instance()->ShowQueued();
+            return;
+        }
+        Win86Ctrl::Instance()->Reset();
     }
     // Closed, its cells stand full for the next showing.
     StopGrowing();

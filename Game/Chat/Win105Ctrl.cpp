@@ -449,6 +449,8 @@ void Win105Ctrl::OnRelationRemoved(uint32_t playerId)
     }
     if (const int32_t pending = FriendIndexOf(PendingApplications, playerId); pending >= 0)
         PendingApplications.erase(PendingApplications.begin() + pending);
+    // An application refused or a friend with a gift removed no longer waits behind the badge.
+    RefreshBadge();
     FriendsWindowCalls* view = GetView();
     if (view == nullptr || !FriendWindowShown())
         return;
@@ -458,7 +460,6 @@ void Win105Ctrl::OnRelationRemoved(uint32_t playerId)
         if (!Relations.empty())
             view->SelectTab(1);
         view->RebuildGiftList();
-        RefreshBadge();
     }
     else if (view->CurrentTab == 3)
         view->OnDataChanged(3);
@@ -654,24 +655,28 @@ void Win105Ctrl::OnFriendError(uint8_t code)
     }
 }
 
+bool Win105Ctrl::HasWaitingGift() const
+{
+    return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return TestGiftState(r.Value12, 5); });
+}
+
+bool Win105Ctrl::HasWaitingApplication() const
+{
+    // Kind 2: an application another player made to this one (kind 1 is one this player sent).
+    return std::any_of(Relations.begin(), Relations.end(), [](const ChatFlagEntry& r) { return r.Value0 == 2; });
+}
+
 void Win105Ctrl::RefreshBadge()
 {
     MainPanelCtrl* panel = MainPanelCtrl::Instance();
     ChatServices& services = GetChatServices();
-    panel->FriendBadge = false;
-    for (const ChatFlagEntry& r : Relations)
-        if (TestGiftState(r.Value12, 5))
-        {
-            panel->FriendBadge = true;
-            panel->Refresh();
-            if (services.MainWindowLoaded())
-                services.SetMainBadge(MainBadge::Friend, true);
-            return;
-        }
+    // The gifts tab wears the gifts' badge; the friends entry lights for a gift to collect and for
+    // an application to answer alike (the friends tab lists it with its Accept).
+    panel->FriendBadge = HasWaitingGift();
     panel->Refresh();
     if (services.MainWindowLoaded())
-        services.SetMainBadge(MainBadge::Friend, false);
-    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
+        services.SetMainBadge(MainBadge::Friend, panel->FriendBadge || HasWaitingApplication());
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown() && !panel->FriendBadge)
         view->HideGiftTabBadge();
 }
 

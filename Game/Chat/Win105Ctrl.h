@@ -128,6 +128,10 @@ public:
     void OnDailyCollectUsed(uint8_t count);
     // Also ShowResult.
     void OnFriendError(uint8_t code);
+    // What waits for the player: a gift to collect (the gifts tab's badge), an application to answer
+    // (the friends tab's); the friends entry's badge lights for either.
+    bool HasWaitingGift() const;
+    bool HasWaitingApplication() const;
     void RefreshBadge();
 };
 } // namespace Game

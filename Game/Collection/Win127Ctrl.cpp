@@ -64,6 +64,9 @@ Win127AttrRow CollectionSetRow(uint8_t setId)
     return row;
 }
 
+constexpr int32_t kPickCardsText = 990006;
+constexpr int32_t kNoCardsText = 990007;
+
 void CollectionMessage(int32_t textId, const Ref<String>& argument)
 {
     Ref<String> text = GameText::GetText(textId);
@@ -447,8 +450,12 @@ void Win127Ctrl::SetMaterialAt(int32_t index, const Win127Material& material)
 
 void Win127Ctrl::SendFeed(uint8_t entryId)
 {
-    if (m_Materials.empty() || !EntryExists(entryId))
+    if (!EntryExists(entryId))
         return;
+    // Feed stays lit with no card to give: it says why nothing goes.
+    const bool picked = std::any_of(m_Materials.begin(), m_Materials.end(), [](const Win127Material& m) { return m.selected != 0; });
+    if (!picked)
+        return CollectionMessage(m_Materials.empty() ? kNoCardsText : kPickCardsText, nullptr);
     uint8_t written = 0;
     for (const Win127Material& m : m_Materials)
     {

@@ -233,9 +233,9 @@ Ref<String> Lookup(int32_t id, const Args& args, const FormatArg* values, int32_
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// The end (one past the closing brace) of a composite placeholder {index[,alignment][:format]}
-// at pos, with its index; 0 when none starts there.
-size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
+// The index that follows the brace at pos: where it ends (0 when no index starts there, or one
+// too large to be a placeholder's).
+size_t IndexAfterBrace(std::u16string_view s, size_t pos, int64_t& index)
 {
     size_t i = pos + 1;
     if (i >= s.size() || !IsDigit(s[i]))
@@ -248,6 +248,36 @@ size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
             return 0;
         ++i;
     }
+    return i;
+}
+
+// The end (one past the closing brace) of a count's word {index|one|other} at pos, with its index;
+// 0 when none starts there. Neither form holds a brace or a bar.
+size_t CountWordEnd(std::u16string_view s, size_t pos, int64_t& index)
+{
+    size_t i = IndexAfterBrace(s, pos, index);
+    if (i == 0 || i >= s.size() || s[i] != u'|')
+        return 0;
+    int bars = 0;
+    for (; i < s.size(); ++i)
+    {
+        if (s[i] == u'|')
+            ++bars;
+        else if (s[i] == u'}')
+            return bars == 2 ? i + 1 : 0;
+        else if (s[i] == u'{')
+            return 0;
+    }
+    return 0;
+}
+
+// The end (one past the closing brace) of a composite placeholder {index[,alignment][:format]}
+// at pos, with its index; 0 when none starts there.
+size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
+{
+    size_t i = IndexAfterBrace(s, pos, index);
+    if (i == 0)
+        return 0;
     while (i < s.size() && s[i] == u' ')
         ++i;
     if (i < s.size() && s[i] == u',')
@@ -317,6 +347,18 @@ Ref<String> GameText::FillComposite(const Ref<String>& text, const FormatArg* va
             continue;
         }
         int64_t index = 0;
+        // The word that follows a count: {n|one|other}, the first form for a count of one.
+        if (const size_t chosen = c == u'{' ? CountWordEnd(s, i, index) : 0; chosen != 0 && index < count)
+        {
+            const std::u16string_view forms = s.substr(i, chosen - i - 1);
+            const size_t one = forms.find(u'|');
+            const size_t other = forms.find(u'|', one + 1);
+            const Ref<String> value = ToStringOf(values[index]);
+            const bool single = value && (value->View() == u"1" || value->View() == u"-1");
+            out.append(single ? forms.substr(one + 1, other - one - 1) : forms.substr(other + 1));
+            i = chosen;
+            continue;
+        }
         const size_t end = c == u'{' ? CompositeEnd(s, i, index) : 0;
         if (end == 0 || index >= count)
         {

@@ -1,3 +1,6 @@
+// The writer of the game's sample content (GameSample.h): its build options, the start-up windows, the
+// patch, the sample itself and the role windows' bundle, for zorvo-make-game-sample (Main.cpp).
+
 #include "Tools/GameSample/GameSample.h"
 #include "Tools/SampleData/SampleMakers.h"
 #include "Tools/GameSample/makers/GameSampleMakers.h"

@@ -210,6 +210,12 @@ void TestGameServer::SetHandler(HandlerFn handler)
     m_Handler = std::move(handler);
 }
 
+void TestGameServer::SetCloseHandler(CloseFn handler)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_CloseHandler = std::move(handler);
+}
+
 void TestGameServer::SetConnectPushes(std::vector<Send> pushes)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -522,7 +528,18 @@ void TestGameServer::Run()
             if ((*it)->closing)
             {
                 ::close((*it)->fd);
+                const int closed = (*it)->id;
                 it = m_Connections.erase(it);
+                if (m_CloseHandler)
+                {
+                    std::vector<Send> sends;
+                    m_CloseHandler(closed, sends);
+                    const auto at = std::chrono::steady_clock::now();
+                    for (Send& s : sends)
+                        for (const std::unique_ptr<Connection>& other : m_Connections)
+                            if (other->id == s.connection)
+                                Queue(*other, {std::move(s)}, at);
+                }
                 m_Changed.notify_all();
             }
             else

@@ -101,6 +101,10 @@ public:
     void SetHandler(HandlerFn handler);
     // Sent to every connection accepted from now on, each after its delay.
     void SetConnectPushes(std::vector<Send> pushes);
+    // Told on the server's thread (under its lock) of a connection that closed, either side closing it
+    // while the server runs; what it puts in out goes to the open connections its sends name.
+    using CloseFn = std::function<void(int connection, std::vector<Send>& out)>;
+    void SetCloseHandler(CloseFn handler);
 
     // Bytes for the newest connection, sent after the delay.
     void Push(Bytes bytes, int delayMs = 0);
@@ -153,6 +157,7 @@ private:
     Faults m_Faults;
     std::map<std::pair<uint8_t, uint8_t>, ReplyFn> m_Replies;
     HandlerFn m_Handler;
+    CloseFn m_CloseHandler;
     std::vector<Send> m_ConnectPushes;
     std::vector<std::unique_ptr<Connection>> m_Connections;
     std::vector<ReceivedFrame> m_Received;

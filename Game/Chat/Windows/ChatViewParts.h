@@ -33,14 +33,12 @@ inline ZorvoEngine::Color Bytes(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255
 
 inline System::Ref<System::String> Text(int32_t id) { return GameText::GetText(id); }
 
-// The text of the id with {0}, {1}, ... filled by composite formatting; a missing text stays empty.
+// The text of the id with {0}, {1}, ... filled by the one rule of the texts shown (GameText::GetTextWith:
+// the word after a count follows it); a missing text stays empty.
 template<class... A>
 System::Ref<System::String> Format(int32_t id, const A&... values)
 {
-    System::Ref<System::String> format = GameText::GetText(id);
-    if (System::String::IsNullOrEmpty(format))
-        return System::String::Empty();
-    return System::String::Format(format, values...);
+    return GameText::GetTextWith(id, values...);
 }
 
 inline System::Ref<System::String> Decimal(int64_t value) { return System::String::New(std::to_string(value)); }

@@ -10,6 +10,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/Inventory.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -72,6 +73,8 @@ constexpr int32_t kEmptyHintText = 20843;
 // Delete on a system mail: such mail is not deleted by hand, and the tap says so.
 constexpr int32_t kSystemMailKeptText = 90006;
 constexpr int32_t kRowDaysText = 210591;
+// A letter addressed to the player's own name.
+constexpr int32_t kToYourselfText = 990005;
 constexpr int32_t kDetailDaysText = 20590;
 
 Color MailTabOn() { return Bytes(245, 245, 245); }
@@ -587,6 +590,20 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             // The toggle reads its row's data index back from its parent's name.
             if (Ref<ZorvoEngine::Transform> parent = widgets.Check->get_transform()->get_parent(); Alive(parent.Get()))
                 ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(parent->get_gameObject().Get()), Decimal(index));
+            // The row's tick is the pick it sends: its change goes to the picks whatever the row's
+            // prefab binds (once per row; the list reuses its rows).
+            Ref<ZorvoEngine::UI::Toggle> check = widgets.Check;
+            if (std::find(BoundChecks.begin(), BoundChecks.end(), check.Get()) == BoundChecks.end())
+            {
+                BoundChecks.push_back(check.Get());
+                System::WeakRef<Win104View> weak = Ref<Win104View>(this);
+                System::WeakRef<ZorvoEngine::UI::Toggle> weakCheck = check;
+                check->get_valueChanged()->AddListener(System::Action<bool>::New([weak, weakCheck](bool) {
+                    if (Ref<Win104View> self = weak.Lock(); Alive(self.Get()))
+                        if (Ref<ZorvoEngine::UI::Toggle> toggle = weakCheck.Lock(); Alive(toggle.Get()))
+                            self->OnFriendToggled(toggle);
+                }));
+            }
             const bool checked = FriendChecked.Get() && index >= 0 && index < FriendChecked->GetLength() && (*FriendChecked)[index];
             widgets.Check->SetChecked(checked, true);
         }
@@ -869,6 +886,15 @@ void Win104View::OnSendClicked()
     if (Recipients.empty())
     {
         GameUtil::ShowMessage(Text(90003), kMessageNotice);
+        return;
+    }
+    // A letter to oneself is refused before it is sent, saying why (the server would only say it
+    // could not be sent).
+    const Ref<String> own = PlayerData::Instance()->GetPlayerName();
+    if (!String::IsNullOrEmpty(own) &&
+        std::any_of(Recipients.begin(), Recipients.end(), [&](const Ref<String>& name) { return String::Equals(name, Plain(own)); }))
+    {
+        GameUtil::ShowMessage(Text(kToYourselfText), kMessageNotice);
         return;
     }
     for (const Ref<String>& name : Recipients)

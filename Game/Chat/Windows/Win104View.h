@@ -168,6 +168,8 @@ public:
 
     // Recipient names: the picker's, or the typed ones split when sending.
     std::vector<System::Ref<System::String>> Recipients;
+    // The friend picker's row ticks whose changes reach OnFriendToggled.
+    std::vector<const ZorvoEngine::UI::Toggle*> BoundChecks;
     // The friends (kind 3) gathered for the picker and their ids.
     std::vector<ChatFlagEntry> Friends;
     std::vector<uint32_t> FriendIds;

@@ -288,6 +288,7 @@ void Win105View::UpdateTabs()
 {
     if (!Tabs.Get())
         return;
+    ShowPart((*Tabs)[0].Badge, Friends()->HasWaitingApplication());
     if (Tabs->GetLength() > 1)
         ShowPart((*Tabs)[1].Badge, MainPanelCtrl::Instance()->FriendBadge);
     for (int32_t n = 1; n <= 4 && n <= Tabs->GetLength(); ++n)

@@ -171,6 +171,10 @@ void ApplicantRowCell::Bind()
 
 void ApplicantRowCell::SetTabsEnabled(bool enabled)
 {
+    // Accept and Refuse show only to a member who may answer applications.
+    for (const Ref<Button>& answer : {acceptButton, refuseButton})
+        if (!IsDead(answer.Get()))
+            answer->get_gameObject()->SetActive(enabled);
     if (IsDead(tabBar.Get()))
         return;
     for (int32_t i = 0; i < tabBar->selectableStrip.Count(); ++i)

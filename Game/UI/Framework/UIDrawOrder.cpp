@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Selectable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -487,6 +488,60 @@ bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<
     out.frameLeft = std::min(ax, bx), out.frameRight = std::max(ax, bx), out.frameTop = std::min(ay, by), out.frameBottom = std::max(ay, by);
     out.depth = model->get_transform()->get_position().z;
     return true;
+}
+
+double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack)
+{
+    const auto clearAt = [&](double rise) {
+        const ScreenBox moved{notice.left, notice.top - rise, notice.right, notice.bottom - rise};
+        if (moved.top < 0 || moved.bottom > std::max(screenHeight, notice.bottom))
+            return false;
+        return std::none_of(controls.begin(), controls.end(), [&](const ScreenBox& c) { return Overlap(moved, c, slack); });
+    };
+    if (clearAt(0))
+        return 0;
+    // The moves that bring the notice just above, or just below, a control it shares the width with;
+    // the least of them that clears every control.
+    std::vector<double> rises;
+    for (const ScreenBox& c : controls)
+        if (notice.right + slack > c.left && notice.left - slack < c.right)
+        {
+            rises.push_back(notice.bottom - c.top + slack + 1);
+            rises.push_back(notice.top - c.bottom - slack - 1);
+        }
+    std::sort(rises.begin(), rises.end(), [](double a, double b) { return std::abs(a) < std::abs(b) || (std::abs(a) == std::abs(b) && a > b); });
+    for (double rise : rises)
+        if (rise != 0 && clearAt(rise))
+            return rise;
+    return 0;
+}
+
+bool IsBackdrop(const ScreenBox& box)
+{
+    const double screen = double(ZorvoEngine::Screen::get_width()) * double(ZorvoEngine::Screen::get_height());
+    return screen > 0 && (box.right - box.left) * (box.bottom - box.top) >= screen / 2;
+}
+
+std::vector<ShownControl> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& windowRoot)
+{
+    std::vector<ShownControl> boxes;
+    if (!windowRoot || !windowRoot->get_activeInHierarchy())
+        return boxes;
+    std::vector<Ref<ZorvoEngine::Transform>> todo{windowRoot->get_transform()};
+    while (!todo.empty())
+    {
+        Ref<ZorvoEngine::Transform> t = todo.back();
+        todo.pop_back();
+        if (!t || !t->get_gameObject()->get_activeSelf())
+            continue;
+        if (Ref<ZorvoEngine::UI::Selectable> control = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
+            control && control->get_enabled() && control->get_interactable())
+            if (ScreenBox box; RectOnScreen(t->get_gameObject(), box) && !IsBackdrop(box))
+                boxes.push_back(ShownControl{t->get_gameObject(), box});
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            todo.push_back(t->GetChild(i));
+    }
+    return boxes;
 }
 
 bool RectOnScreen(const Ref<ZorvoEngine::GameObject>& part, ScreenBox& out)

@@ -161,6 +161,23 @@ struct ScreenBox
 bool RectOnScreen(const System::Ref<ZorvoEngine::GameObject>& part, ScreenBox& out);
 // Whether two boxes share some of the screen, the first grown by `slack` pixels on every side.
 bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
+// A notice stands clear of the controls it would cover: the least move (pixels, up when positive,
+// down when negative) that leaves the notice's box over none of the controls' boxes and still on the
+// screen (0 to screenHeight); 0 when it covers none already, or when no move clears them all (it stays where it is).
+// Whether a control's box takes half the screen or more: a backdrop that takes the taps around the
+// window's panels (a tap beside them), not a button.
+bool IsBackdrop(const ScreenBox& box);
+double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack = 4);
+// The screen boxes of a window's shown controls that take taps (active, interactable), but for a
+// backdrop (IsBackdrop): no notice could stand clear of it, and no button lies under it.
+struct ShownControl
+{
+    System::Ref<ZorvoEngine::GameObject> control;
+    ScreenBox box;
+    // The window it belongs to (0: not told).
+    int32_t window = 0;
+};
+std::vector<ShownControl> ControlsOnScreen(const System::Ref<ZorvoEngine::GameObject>& windowRoot);
 // Whether the window's controls take taps: a gate on its root that the arrangement opens and shuts
 // (a window never gated takes them).
 void SetTakesTaps(const System::Ref<ZorvoEngine::GameObject>& windowRoot, bool takes);

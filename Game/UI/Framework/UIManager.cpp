@@ -246,6 +246,20 @@ struct ShownOnLayer
 };
 } // namespace
 
+std::vector<DrawOrder::ShownControl> UIManager::ControlsTakingTaps(int32_t except)
+{
+    std::vector<DrawOrder::ShownControl> controls;
+    for (const DrawOrder::Placed& placed : DrawingOrder())
+        if (placed.id != except && placed.takesTaps && StandingOf(placed.id) != Standing::Guide)
+            if (Ref<UIWindow> window = GetWindow(placed.id); window.Get())
+                for (DrawOrder::ShownControl& shown : DrawOrder::ControlsOnScreen(window->CachedGameObject()))
+                {
+                    shown.window = placed.id;
+                    controls.push_back(std::move(shown));
+                }
+    return controls;
+}
+
 std::vector<DrawOrder::Placed> UIManager::DrawingOrder()
 {
     std::vector<DrawOrder::Placed> placed;
@@ -599,6 +613,14 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
             CloseOpenedOver(m_LastClosed.windowId);
             Close(m_LastClosed.windowId, true);
         }
+        // A window opened again while the history holds it comes to the front: it is one place, and
+        // its way back leads to the window the person came from, not to a copy of itself nor past it.
+        // The windows it was left for now stand beneath it: their way back is the history's, no
+        // longer to it.
+        if (std::erase_if(s_History, [id](const HistoryEntry& e) { return e.windowId == id; }) > 0)
+            std::erase_if(s_CameFrom, [id](const CameFrom& c) {
+                return c.fromId == id && std::any_of(s_History.begin(), s_History.end(), [&c](const HistoryEntry& e) { return e.windowId == c.windowId; });
+            });
         if (left.windowId > 0 && (s_History.empty() || s_History.back().windowId != left.windowId))
             s_History.push_back(left);
         // A window navigated to is no one's; what was opened over it before, it starts without.
@@ -755,15 +777,14 @@ void UIManager::TakePlaceOf(int32_t id, int32_t of)
 
 bool UIManager::IsMainWindowCurrent() { return s_History.empty() || s_History.back().windowId == kMainWindow; }
 
-bool UIManager::IsPreviousEntry(int32_t id)
-{
-    return s_History.size() >= 2 && s_History[s_History.size() - 2].windowId == id;
-}
-
 void UIManager::Navigate(int32_t id, const WindowArgs& args)
 {
-    if (IsPreviousEntry(id))
-        GoBack();
+    // The main window is where the history starts: going there goes back to it. Any other window
+    // the history holds comes to the front (OpenWithHistory), so that its Back leads where the
+    // person came from; going back to it instead would drop the window they came from.
+    const bool held = std::any_of(s_History.begin(), s_History.end(), [id](const HistoryEntry& e) { return e.windowId == id; });
+    if (id == kMainWindow && held && s_History.back().windowId != id)
+        BackTo(id);
     else
         OpenWithHistory(id, args);
 }

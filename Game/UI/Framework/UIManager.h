@@ -137,6 +137,9 @@ public:
     void KeepScenePartsBehind();
     // The shown windows in drawing order, back first, as the rule places them.
     std::vector<DrawOrder::Placed> DrawingOrder();
+    // The shown controls of the windows that take taps now (the front window, the HUD beside it),
+    // the guide's and window `except`'s left out: what a notice must not stand over.
+    std::vector<DrawOrder::ShownControl> ControlsTakingTaps(int32_t except);
     // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
     // layer for the overlay canvas, -1 elsewhere.
     int32_t DrawnLayerOf(const System::Ref<UIWindow>& window);
@@ -220,7 +223,6 @@ public:
     // next comes from (the frame's end does so for a person's taps; a driver that acts several times
     // in a frame says so itself).
     static void EndAction() { s_Left = HistoryEntry{}; }
-    static bool IsPreviousEntry(int32_t id);
     // Whether the main window is where the history stands (or nothing was navigated to): a window
     // that closed the main window while it showed opens it again on closing only then, so that the
     // main window never comes back over a window the player went on to meanwhile.

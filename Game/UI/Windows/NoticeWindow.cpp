@@ -9,6 +9,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -414,6 +415,7 @@ void NoticeWindow::UpdateTips()
                 SetText(slot->text, tipQueue->get_Item(0));
                 FitTip(*slot);
                 slot->SetVisible(true);
+                PlaceTipClear(*slot);
                 tipQueue->RemoveAt(0);
             }
         }
@@ -453,6 +455,42 @@ void NoticeWindow::FitTip(TipSlot& slot)
             Ref<ZorvoEngine::RectTransform> r = graphic->get_rectTransform();
             r->set_sizeDelta(Vector2{width, height > 0.0f ? height : r->get_sizeDelta().y});
         }
+}
+
+void NoticeWindow::PlaceTipClear(TipSlot& slot)
+{
+    if (Missing(slot.root.Get()) || !Ui::UIManager::HasInstance())
+        return;
+    Ref<Transform> holder = slot.root->get_parent();
+    if (!holder)
+        return;
+    if (!m_TipsHomeKnown)
+    {
+        m_TipsHome = holder->get_localPosition();
+        m_TipsHomeKnown = true;
+    }
+    // Another tip still showing keeps the place it came in at.
+    for (int32_t i = 0; tipSlots.Get() && i < tipSlots->GetLength(); ++i)
+        if (Ref<TipSlot> other = (*tipSlots)[i]; other.Get() && other.Get() != &slot && other->visible)
+            return;
+    holder->set_localPosition(m_TipsHome);
+    Ref<Ui::UIManager> ui = Ui::UIManager::Instance();
+    std::vector<Ui::DrawOrder::ScreenBox> controls;
+    for (const Ui::DrawOrder::ShownControl& shown : ui->ControlsTakingTaps(kWindowId))
+        controls.push_back(shown.box);
+    Ui::DrawOrder::ScreenBox tip;
+    Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(slot.root);
+    if (controls.empty() || !rect || !Ui::DrawOrder::RectOnScreen(rect->get_gameObject(), tip))
+        return;
+    const float height = rect->get_rect().m_Height;
+    if (height <= 0)
+        return;
+    // Pixels to the layout's units, and the tip's own rise over its life.
+    const double perUnit = (tip.bottom - tip.top) / height;
+    tip.top -= riseEnd.y * perUnit;
+    const double rise = Ui::DrawOrder::RiseClearOf(tip, controls, ZorvoEngine::Screen::get_height());
+    if (rise != 0 && perUnit > 0)
+        holder->set_localPosition(Vector3{m_TipsHome.x, static_cast<float>(m_TipsHome.y + rise / perUnit), m_TipsHome.z});
 }
 
 void NoticeWindow::UpdateBanner()

@@ -155,8 +155,15 @@ private:
     void UpdateMarquee();
     void UpdateTips();
     void FitTip(TipSlot& slot);
+    // A tip coming in stands clear of the controls of the windows that take taps (the front window,
+    // the HUD beside it): the tips' holder rises from its own place, its tip's rise included, the
+    // least that leaves the tip over none of them, or stays there when nothing would.
+    void PlaceTipClear(TipSlot& slot);
     void UpdateBanner();
     void UpdatePanel();
     System::Ref<ZorvoEngine::Sprite> IconOfEffect(int32_t id, bool& found);
+    // The tips' holder where the layout puts it, kept as the first tip moves it.
+    ZorvoEngine::Vector3 m_TipsHome;
+    bool m_TipsHomeKnown;
 };
 } // namespace Game

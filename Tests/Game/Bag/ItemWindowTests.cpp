@@ -457,18 +457,39 @@ TEST_F(ItemListPopupTest, TheFrameAndHintFollowTheListsLength)
     EXPECT_EQ(TextOf(popup->hintText), "Hint");
 }
 
-TEST_F(ItemListPopupTest, CloseFirstFinishesARevealThenCloses)
+// OK pressed while the results are still revealed skips the reveal: with no general left to show,
+// the same press closes the list (a press that only skipped would change nothing a person sees);
+// with generals queued for window 86 they come on first, and the next press closes.
+TEST_F(ItemListPopupTest, OkDuringARevealClosesTheListUnlessGeneralsWaitToBeShown)
 {
-    ShowItems(3, true);
-    ItemListPopupCtrl* ctrl = ItemListPopupCtrl::Instance();
-    EXPECT_TRUE(ctrl->IsRevealing());
-    ASSERT_EQ(ctrl->GetRevealQueue().size(), 3u);
-    popup->Close();
-    EXPECT_FALSE(ctrl->IsRevealing());
-    EXPECT_TRUE(ctrl->GetRevealQueue().empty());
-    EXPECT_EQ(Count(WindowEvent::kClose, 6), 0);
-    popup->Close();
-    EXPECT_EQ(Count(WindowEvent::kClose, 6), 1);
+    struct Case
+    {
+        bool roleQueued;
+        int closesAfterFirstPress;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}})
+    {
+        SCOPED_TRACE(c.roleQueued ? "a role queued" : "nothing queued");
+        ShowItems(3, true);
+        ItemListPopupCtrl* ctrl = ItemListPopupCtrl::Instance();
+        EXPECT_TRUE(ctrl->IsRevealing());
+        ASSERT_EQ(ctrl->GetRevealQueue().size(), 3u);
+        Win86Ctrl::Instance()->Clear();
+        if (c.roleQueued)
+            Win86Ctrl::Instance()->Enqueue(402, 3);
+        const int before = Count(WindowEvent::kClose, 6);
+        popup->Close();
+        EXPECT_FALSE(ctrl->IsRevealing());
+        EXPECT_TRUE(ctrl->GetRevealQueue().empty());
+        EXPECT_EQ(Count(WindowEvent::kClose, 6) - before, c.closesAfterFirstPress);
+        EXPECT_EQ(ShownScales(), std::vector<float>(3, 1.0f)) << "the cells stand full at once";
+        Win86Ctrl::Instance()->Clear();
+        if (c.closesAfterFirstPress == 0)
+        {
+            popup->Close();
+            EXPECT_EQ(Count(WindowEvent::kClose, 6) - before, 1);
+        }
+    }
 }
 
 // A reveal that ended on a general (window 86 showed him last) is still marked as running with nothing

@@ -111,12 +111,13 @@ TEST_F(FriendsTest, ApplicationsAcceptancesAndRemovals)
     Deliver(8, 12, ByteWriter().U8(2).U32(8));
     EXPECT_EQ(friends()->Relations.size(), 2u);
     EXPECT_EQ(friends()->FriendCount, 2);
-    // A removal while the window shows tab 2 takes the friend and closes the popup.
+    // A removal while the window shows tab 2 takes the friend, with no gift left the gifts tab's
+    // badge, and closes the popup.
     LoadWindow(105);
     friendsWindow()->CurrentTab = 2;
     Deliver(8, 13, ByteWriter().U8(0).U32(7));
     EXPECT_EQ(friends()->FriendCount, 1);
-    EXPECT_EQ(ReplySink::LinesOf("Win105View"), Lines{"Win105View.ShowDetailPopup(false)"});
+    EXPECT_EQ(ReplySink::LinesOf("Win105View"), (Lines{"Win105View.HideGiftTabBadge()", "Win105View.ShowDetailPopup(false)"}));
     // The recommendations leave out friends and zeros.
     friends()->OnRecommendations(7, 0, 8, 12);
     EXPECT_EQ(friends()->Recommended, (std::vector<uint32_t>{7, 12}));
@@ -150,6 +151,23 @@ TEST_F(FriendsTest, GiftsWaitingTurnTheFriendBadgeOn)
     EXPECT_TRUE(services.Badge(MainBadge::Friend));
     for (const auto& [state, index, answer] : {std::tuple{17, 1, true}, {16, 1, false}, {16, 2, false}, {16, 5, true}, {15, 5, false}})
         EXPECT_EQ(Win105Ctrl::TestGiftState(static_cast<uint16_t>(state), index), answer) << state << " " << index;
+}
+
+// An application waiting to be answered lights the friends entry as a gift does, however it came
+// (the login's list, a push while playing), and the badge goes with the last one answered.
+TEST_F(FriendsTest, AnApplicationWaitingLightsTheFriendsEntry)
+{
+    Relations({Relation(3, 7), Relation(1, 10)});
+    EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "an application this player sent waits on the other";
+    Relations({Relation(3, 7), Relation(2, 8)});
+    EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application received, in the login's list";
+    EXPECT_FALSE(MainPanelCtrl::Instance()->FriendBadge) << "the gifts tab stays dark";
+    Deliver(8, 12, ByteWriter().U8(2).U32(8));
+    EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "accepted";
+    Deliver(8, 12, ByteWriter().U8(1).U32(9).U8(2));
+    EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application pushed while playing";
+    Deliver(8, 13, ByteWriter().U8(0).U32(9));
+    EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "refused";
 }
 
 TEST_F(FriendsTest, IntimacyShowsItsGainOnceAfterASlotsGift)

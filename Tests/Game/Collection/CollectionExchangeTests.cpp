@@ -39,7 +39,7 @@ protected:
             {"id":601,"kind":154,"quality":4,"mainAttrs":[{"attr":0,"value":11,"value2":10},{"attr":1,"value":150,"value2":0}]},
             {"id":602,"kind":154,"quality":1,"mainAttrs":[{"attr":0,"value":11,"value2":10},{"attr":1,"value":200,"value2":0}]},
             {"id":603,"kind":154,"quality":2,"mainAttrs":[{"attr":0,"value":0,"value2":7}]}])"));
-        UseTexts({21568, 69875});
+        UseTexts({21568, 69875, 990006, 990007});
         // The collection's messages fill their texts' {0}.
         UseText(21585, "T21585({0})");
         UseText(21594, "T21594({0})");
@@ -137,6 +137,7 @@ TEST_F(CollectionExchangeTest, TheFeedSendsTheSelectedCardsAndItsAnswersRaiseThe
     ctrl().SendFeed(1);
     ctrl().SendFeed(9);
     EXPECT_EQ(CountSent(3, 70), 0) << "nothing selected, or no such entry";
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T990006"})) << "nothing picked says why; no such entry says nothing";
     Select(603, 2);
     Select(601, 1);
     ctrl().SendFeed(1);

@@ -154,6 +154,34 @@ TEST_F(GameTextTest, OneRuleFillsBothPlaceholderKinds)
     }
 }
 
+// The word after a count follows it: {n|one|other} takes the first form for a count of one (or
+// minus one), the second for any other count; a malformed choice stays as written.
+TEST_F(GameTextTest, TheWordAfterACountFollowsTheCount)
+{
+    struct Case
+    {
+        std::u16string text;
+        int32_t count;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {u"{0} free {0|renewal|renewals}", 1, "1 free renewal"},
+        {u"{0} free {0|renewal|renewals}", 2, "2 free renewals"},
+        {u"{0} free {0|renewal|renewals}", 0, "0 free renewals"},
+        {u"{0|a day|days} left", -1, "a day left"},
+        {u"{0|one} left", 1, "{0|one} left"},
+        {u"{1|one|many}", 1, "{1|one|many}"},
+        {u"{0|one|many", 1, "{0|one|many"},
+    };
+    int32_t id = 320;
+    for (const Case& c : cases)
+    {
+        Put(id, c.text);
+        EXPECT_EQ(GameText::GetTextWith(id, c.count)->ToUtf8(), c.expected) << String::New(c.text)->ToUtf8() << " " << c.count;
+        ++id;
+    }
+}
+
 // A count towards a target never reads past it: a level 20 lord's "Reach level 10" reads 10/10.
 TEST_F(GameTextTest, AProgressPastItsTargetShowsTheTarget)
 {

@@ -299,7 +299,7 @@ TEST_F(GameKeyed, TheDeveloperWindowsDebugValuesDoWhatTheRulesSayAndOthersAreLef
     EXPECT_NE(std::find(kept.begin(), kept.end(), 5301), kept.end());
     // Values the rules do not name, a kind the other way round, a request that is not one: left to
     // the fallback (none here).
-    for (const Bytes& other : {DebugValue(1, 46), DebugValue(2, 7), DebugValue(1, 56), DebugValue(3, 297), Bytes{1, 7, 0, 0}, ByteWriter().Raw(DebugValue(1, 7)).U8(0).Data()})
+    for (const Bytes& other : {DebugValue(1, 45), DebugValue(2, 7), DebugValue(1, 56), DebugValue(3, 297), Bytes{1, 7, 0, 0}, ByteWriter().Raw(DebugValue(1, 7)).U8(0).Data()})
     {
         c->Send(250, 3, other);
         EXPECT_TRUE(c->Until(0, 0, 300).empty());

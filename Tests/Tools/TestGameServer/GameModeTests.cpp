@@ -792,6 +792,7 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         uint8_t main, sub;
         Bytes payload;
         Bytes answer; // the answer of the same pair
+        std::string after = {}; // the frames that follow it (a refused withdrawal's own listings as they stand)
     };
     const Case cases[] = {
         {"a role's creation one byte long", 1, 72, Bytes{4}, Bytes{10}},
@@ -856,7 +857,7 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
         {"a listing of more pieces than held", 9, 1, ByteWriter().U8(1).I32(3).U32(2).U32(100), Bytes{3}},
         {"a listing at no price", 9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(0), Bytes{2}},
         {"a purchase of a listing there is not", 9, 3, ByteWriter().U32(1), Bytes{2}},
-        {"a withdrawal of a listing there is not", 9, 2, ByteWriter().U32(1), Bytes{2}},
+        {"a withdrawal of a listing there is not", 9, 2, ByteWriter().U32(1), Bytes{2}, " 9,9"},
         {"a market page of kinds upside down", 9, 4, Bytes{120, 110, 0}, Bytes{2}},
         {"a market page cut short", 9, 4, Bytes{101, 109}, Bytes{2}},
         {"a training of a fourth option", 3, 31, ByteWriter().U8(28).U16(0).U8(2).U8(4), Bytes{10}},
@@ -894,7 +895,7 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
     {
         const std::string state = Dump();
         const std::vector<Frame> answer = c->Ask(k.main, k.sub, k.payload);
-        ASSERT_EQ(Pairs(answer), std::to_string(k.main) + "," + std::to_string(k.sub)) << k.what;
+        ASSERT_EQ(Pairs(answer), std::to_string(k.main) + "," + std::to_string(k.sub) + k.after) << k.what;
         EXPECT_EQ(answer[0].payload, k.answer) << k.what;
         EXPECT_EQ(Dump(), state) << k.what << " changed the state";
     }

@@ -458,6 +458,9 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     ByteWriter emoji;
     Tools::Game::WriteText(emoji, "Hold the pass 😀");
     EXPECT_EQ(q->Ask(10, 15, emoji)[0].payload, ByteWriter().U8(1).Raw(Fixed("Hold the pass 😀", 50)).Data());
+    const std::vector<Frame> notice = z->Until(10, 15);
+    ASSERT_EQ(Pairs(notice), "10,15") << "the member in the game reads the new notice at once";
+    EXPECT_EQ(notice[0].payload, ByteWriter().U8(1).Raw(Fixed("Hold the pass 😀", 50)).Data());
     EXPECT_EQ(q->Ask(10, 15, ByteWriter().Str(std::string(46, 'n')))[0].payload, Bytes{4});
     // By application from now on: Zhou leaves, applies, and the leader takes him in.
     EXPECT_EQ(q->Ask(10, 17, Bytes{0, 1})[0].payload, Bytes{1});
@@ -465,14 +468,22 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(Pairs(z->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10002).U8(0).Data()) << "the leader sees him leave";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1}) << "an application now";
+    const Bytes zhouApplies = ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data();
+    const std::vector<Frame> reached = q->Until(10, 13);
+    ASSERT_EQ(Pairs(reached), "10,13") << "the application reaches the leader in the game at once";
+    EXPECT_EQ(reached[0].payload, zhouApplies);
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{3}) << "applied twice";
     const std::vector<Frame> applicants = q->Ask(10, 13, {});
-    EXPECT_EQ(applicants[0].payload, ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data());
+    EXPECT_EQ(applicants[0].payload, zhouApplies);
     EXPECT_EQ(z->Ask(10, 6, ByteWriter().U32(10001))[0].payload, Bytes{0}) << "no group to answer for";
     const std::vector<Frame> taken = q->Ask(10, 6, ByteWriter().U32(10002), 10, 6);
     ASSERT_EQ(Pairs(taken), "10,21 10,6") << "the new member's record, then the answer";
     EXPECT_EQ(taken[1].payload, Bytes{1});
-    EXPECT_EQ(Pairs(z->Until(10, 20)), "10,20") << "Zhou, in the game, is in the group at once";
+    const std::vector<Frame> welcomed = z->Until(8, 1);
+    ASSERT_EQ(Pairs(welcomed), "10,20 8,1") << "Zhou, in the game, is in the group at once and reads the answer";
+    ByteWriter accepted;
+    Tools::Game::WriteText(accepted.U8(6).U8(1), "Your application to Tigers is accepted.");
+    EXPECT_EQ(welcomed[1].payload, accepted.Data());
     EXPECT_EQ(q->Ask(10, 6, ByteWriter().U32(10002))[0].payload, Bytes{4}) << "answered twice";
 
     // The server started again: the group, its notice, settings, members and log are there, and

@@ -352,6 +352,11 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(Last(b->Ask(9, 3, ByteWriter().U32(5003), 9, 3), 9, 3).payload, Bytes{0});
     EXPECT_EQ(Count(2, 3114), 2) << "its own ring and the one bought";
     EXPECT_EQ(Amount(1, Kind::kCoins), 49600 + 5000);
+    // The seller, in the game, sees its coins and its listings change at once: the ring is gone.
+    const std::vector<Frame> sold = a->Until(9, 9);
+    ASSERT_EQ(Pairs(sold), "4,101 9,9");
+    EXPECT_EQ(sold[0].payload, ByteWriter().U8(13).U32(49600 + 5000).Data());
+    EXPECT_EQ(sold[1].payload, Bytes{0});
     EXPECT_EQ(b->Ask(9, 3, ByteWriter().U32(5002))[0].payload, Bytes{2}) << "bought already";
     EXPECT_EQ(Listings(a->Ask(9, 4, Bytes{101, 109, 0})[0].payload, 3, 1, false)[0].id, 5001u) << "the spear is left";
 
@@ -363,7 +368,13 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(back[1].payload, Bytes{0}) << "no listing left";
     EXPECT_EQ(back[2].payload, Bytes{1});
     EXPECT_EQ(Count(1, 3110), 1);
-    EXPECT_EQ(b->Ask(9, 2, ByteWriter().U32(5001))[0].payload, Bytes{2}) << "not the player's";
+    // A withdrawal refused (the listing not the player's, or gone) tells the own listings as they
+    // stand, so that a page showing a listing sold meanwhile drops it.
+    const std::vector<Frame> notOwn = b->Ask(9, 2, ByteWriter().U32(5001), 9, 9);
+    ASSERT_EQ(Pairs(notOwn), "9,2 9,9");
+    EXPECT_EQ(notOwn[0].payload, Bytes{2}) << "not the player's";
+    EXPECT_EQ(notOwn[1].payload, Bytes{0});
+    EXPECT_EQ(a->Ask(9, 2, ByteWriter().U32(5003), 9, 9)[0].payload, Bytes{2}) << "the ring sold";
 
     // A listing is there after the server started again, and told on entering the game.
     a->Ask(9, 1, ByteWriter().U8(1).I32(3).U32(1).U32(90), 9, 1);

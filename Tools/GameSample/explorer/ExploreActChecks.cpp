@@ -1,3 +1,5 @@
+// The explorer's checks of a chosen row's action and of a way back that sends nothing (ExploreActChecks.h).
+
 #include "Tools/GameSample/explorer/ExploreActChecks.h"
 
 #include <cstdio>

@@ -1,3 +1,6 @@
+// The explorer's checks of what it sees as it plays (ExploreChecks.h): the log, a burst's requests, the
+// waits and the replies, the way back, the ground under the character and the texts shown.
+
 #include "Tools/GameSample/explorer/ExploreChecks.h"
 
 #include "Game/Text/GameGeometry.h"

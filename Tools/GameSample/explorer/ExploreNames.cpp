@@ -21,6 +21,11 @@ std::string NameOf(const Ref<GameObject>& o)
     return n.Get() != nullptr ? n->ToUtf8() : std::string();
 }
 
+std::string IndexedName(const std::string& name, int32_t index)
+{
+    return name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
+}
+
 bool PathName(const std::string& name)
 {
     if (name.empty() || name.size() > 120)
@@ -117,16 +122,15 @@ bool NameInListRow(const Ref<GameObject>& o, const Ref<GameObject>& root, int32_
     const int32_t rowIndex = ShownIndexUnder(list, rowObject);
     if (!PathName(listName) || !PathName(rowName) || !PathName(name) || listIndex < 0 || rowIndex < 0)
         return false;
-    const auto part = [](const std::string& n, int32_t index) { return n + (index > 0 ? "[" + std::to_string(index) + "]" : ""); };
-    const std::string rowPart = part(rowName, rowIndex);
-    std::string rowPath = std::to_string(window) + "/" + part(listName, listIndex) + "/" + rowPart;
+    const std::string rowPart = IndexedName(rowName, rowIndex);
+    std::string rowPath = std::to_string(window) + "/" + IndexedName(listName, listIndex) + "/" + rowPart;
     std::string rowKey = std::to_string(window) + "/" + listName + "/" + KeyText(rowPart);
     if (row.Get() != o->get_transform().Get())
     {
         const int32_t index = ShownIndexUnder(row, o);
         if (index < 0)
             return false;
-        rowPath += "/" + part(name, index);
+        rowPath += "/" + IndexedName(name, index);
         rowKey += "/" + name;
     }
     // The control's own words, else its row's (a picture's button in a row of names).

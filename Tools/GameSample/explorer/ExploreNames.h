@@ -19,6 +19,8 @@ namespace GameWalk
 std::string NameOf(const System::Ref<ZorvoEngine::GameObject>& o);
 // Whether a name can stand in a walk's path.
 bool PathName(const std::string& name);
+// The INDEX-th object of that name among its siblings as a walk's path names it: NAME, NAME[1], NAME[2]...
+std::string IndexedName(const std::string& name, int32_t index);
 // The element's text as TextOf reads it, or nothing.
 std::string LabelOf(const System::Ref<ZorvoEngine::GameObject>& o);
 // A shown text as a part of a control's key: blanks and what a path cannot hold made one "_" (the

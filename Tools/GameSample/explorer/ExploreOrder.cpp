@@ -1,3 +1,5 @@
+// The explorer's checks of what stands in front and where Back leads (ExploreOrder.h).
+
 #include "Tools/GameSample/explorer/ExploreOrder.h"
 
 #include <algorithm>

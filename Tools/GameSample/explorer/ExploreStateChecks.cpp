@@ -1,3 +1,5 @@
+// The explorer's checks of what a window shows against the state (ExploreStateChecks.h).
+
 #include "Tools/GameSample/explorer/ExploreStateChecks.h"
 
 #include <algorithm>

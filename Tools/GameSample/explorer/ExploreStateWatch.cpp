@@ -1,3 +1,5 @@
+// The explorer's reading of the windows and the state for its state checks (ExploreStateWatch.h).
+
 #include "Tools/GameSample/explorer/ExploreStateWatch.h"
 
 #include "Game/Bag/Win84Ctrl.h"
@@ -19,6 +21,7 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/explorer/ExploreNames.h"
 #include "Tools/GameSample/walk/WalkInput.h"
 
 #include <algorithm>
@@ -83,7 +86,7 @@ void EachShownPart(const Ref<Game::UIWindow>& window, const std::function<void(c
             {
                 const std::string name = WatchedName(child->get_gameObject());
                 const int32_t index = names[name]++;
-                stack.push_back({child, place + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "")});
+                stack.push_back({child, place + "/" + GameWalk::IndexedName(name, index)});
             }
     }
 }

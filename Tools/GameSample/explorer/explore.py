@@ -4,7 +4,7 @@ harness that owns its test game server, for one seed or many side by side, and m
 reached.
 
     explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK [--seeds LIST] [--minutes N] [--jobs N]
-               [--rough] [--window-seeds LIST [--on-display]] [--min-share PERCENT] [--quiet]
+               [--rough] [--window-seeds LIST [--on-display]] [--slow-seeds LIST] [--min-share PERCENT] [--quiet]
     explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK --replay WALK [--xvfb]
 
 LIST is seeds and ranges of them ("1-20", "3,7,12-14"), played in rounds of --jobs side by side,
@@ -15,6 +15,9 @@ and a game sample of its own, for N minutes of the player's clock (default 10). 
 the explorer's requests to stop, start, silence and resume the server (--rough: the explorer makes
 them at random moments), tells the explorer when the server received a request that no rule of the
 scenario answers, and ends a player that goes silent for two minutes or plays far longer than asked.
+The seeds of --slow-seeds play headless with slowed frames, each frame a long step of the player's
+clock (SLOW_FRAME_RATE frames a second, as on a loaded device), so that a control that takes no tap
+while an animation or a load runs is tapped in that moment and found.
 
 Each run's report is its player.log's "Explore:" lines; a failed run leaves its replay walk
 WORK/seed-N/explore-N.walk (the run's actions up to the fault), which --replay plays again. At the
@@ -221,6 +224,7 @@ class Run:
 
     def __init__(self, seed, window):
         self.seed, self.window = seed, window
+        self.slow = False
         self.folder = None
         self.log = ""
         self.failure = None
@@ -232,10 +236,15 @@ class Run:
         self.skipped = None
 
 
-def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False, known=None):
+# The frames a second of a seed played with slowed frames (--slow-seeds).
+SLOW_FRAME_RATE = 8
+
+
+def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False, known=None, slow=False):
     server_bin, make_sample, player = tools
     run = Run(seed, window)
-    run.folder = os.path.join(work, ("window-%d" if window else "seed-%d") % seed)
+    run.slow = slow
+    run.folder = os.path.join(work, ("window-%d" if window else "slow-%d" if slow else "seed-%d") % seed)
     # The player's clock runs slower than the wall's on a busy machine: the limits leave room for it.
     limit = scaled(int(minutes * 60 * 4) + 600)
     server = prepare(server_bin, make_sample, scenario, None, run.folder, limit + 60, quit_after=limit)
@@ -246,6 +255,8 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
     arguments = ["-dataFolder", "Data", "-explore", str(seed), "-exploreMinutes", "%g" % minutes, "-exploreSample", sample_file]
     if rough:
         arguments.append("-exploreRough")
+    if slow:
+        arguments += ["-captureFramerate", str(SLOW_FRAME_RATE)]
     if known:
         arguments += ["-exploreKnown", known]
     if window:
@@ -430,7 +441,8 @@ def replay(tools, scenario, work, walk, xvfb):
 
 def main():
     args = sys.argv[1:]
-    options = {"--seeds": "1", "--minutes": "10", "--jobs": "1", "--window-seeds": "", "--min-share": None, "--replay": None}
+    options = {"--seeds": "1", "--minutes": "10", "--jobs": "1", "--window-seeds": "", "--slow-seeds": "", "--min-share": None,
+               "--replay": None}
     flags = {"--rough": False, "--quiet": False, "--xvfb": False, "--on-display": False}
     positional = []
     i = 0
@@ -453,7 +465,8 @@ def main():
         return replay(tools, scenario, work, os.path.abspath(options["--replay"]), flags["--xvfb"])
     minutes = float(options["--minutes"])
     jobs = max(1, int(options["--jobs"]))
-    seeds = [(s, False) for s in parse_seeds(options["--seeds"])] + [(s, True) for s in parse_seeds(options["--window-seeds"])]
+    seeds = ([(s, False, False) for s in parse_seeds(options["--seeds"])] + [(s, True, False) for s in parse_seeds(options["--window-seeds"])] +
+             [(s, False, True) for s in parse_seeds(options["--slow-seeds"])])
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     sample_file = os.path.join(work, "explore-sample.txt")
@@ -480,14 +493,15 @@ def main():
                     f.write("reveals %s %s\n" % (control, shown))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet,
-                                   flags["--on-display"], known) for s, w in seeds[start:start + jobs]]
+                                   flags["--on-display"], known, slow) for s, w, slow in seeds[start:start + jobs]]
             for future in concurrent.futures.as_completed(futures):
                 run = future.result()
                 if run.skipped:
                     print("seed %d: %s" % (run.seed, run.skipped))
                     continue
                 runs.append(run)
-                print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else "",
+                print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else
+                                                                          " with slowed frames" if run.slow else "",
                                                                           "FAILED: " + run.failure if run.failure else "done",
                                                                           run.actions, len(run.windows), os.path.join(run.folder, "player.log")))
                 if run.replay:

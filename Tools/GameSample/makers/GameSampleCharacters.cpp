@@ -1,3 +1,6 @@
+// The game sample's character makers: the textures, bodies and clips of its characters and their
+// timing table (GameSampleCharacters.h).
+
 #include "Tools/GameSample/makers/GameSampleCharacters.h"
 
 #include <algorithm>

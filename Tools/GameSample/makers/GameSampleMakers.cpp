@@ -1,3 +1,5 @@
+// The makers of what the game sample's content cannot say as data (GameSampleMakers.h).
+
 #include "Tools/GameSample/makers/GameSampleMakers.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The meshes of the game sample's makers, put together vertex by vertex (GameSampleMeshes.h).
+
 #include "Tools/GameSample/makers/GameSampleMeshes.h"
 
 #include <cmath>

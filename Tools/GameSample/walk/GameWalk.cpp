@@ -1,3 +1,5 @@
+// The walk driver: plays a walk file's steps in the running player as a player would (GameWalk.h).
+
 #include "Tools/GameSample/walk/GameWalk.h"
 #include "Game/Foundation/Hook.h"
 #include "Game/Badges/BadgeSources.h"

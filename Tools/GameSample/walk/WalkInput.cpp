@@ -1,3 +1,5 @@
+// How the sample's drivers find what is on the screen and put a finger or a key down (WalkInput.h).
+
 #include "Tools/GameSample/walk/WalkInput.h"
 
 #include "Game/Network/NetManager.h"

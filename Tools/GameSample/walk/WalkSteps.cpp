@@ -1,3 +1,6 @@
+// The walk file's reader: a text of named steps read into their actions, or an error naming the line
+// it cannot play (WalkSteps.h).
+
 #include "Tools/GameSample/walk/WalkSteps.h"
 
 #include <charconv>

@@ -586,6 +586,7 @@ bool OnCreateRole(Request& r)
 
 bool OnLogout(Request& r)
 {
+    r.Game().TellLeave(r);
     r.Who() = Session();
     return true;
 }

@@ -16,6 +16,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterCampaign,
     RegisterBattle,
     RegisterMoves,
+    RegisterMapPresence,
     RegisterSceneLeave,
 };
 
@@ -26,6 +27,8 @@ const RegisterFn kTradeFeatures[] = {
     RegisterDraw,
     RegisterShop,
     RegisterMarket,
+    RegisterEquip,
+    RegisterProfileTexts,
     RegisterTraining,
     RegisterTalents,
     RegisterRoleGrowth,
@@ -65,6 +68,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterActivities,
     RegisterRun,
     RegisterSceneUnits,
+    RegisterSceneTalk,
     RegisterTimedEntries,
     RegisterPosts,
     RegisterRename,

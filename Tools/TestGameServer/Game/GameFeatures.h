@@ -65,6 +65,10 @@ void RegisterPlayerSummaries(GameRules& rules);
 void RegisterGroupActivities(GameRules& rules);
 // The player's move reports on the home map (MoveFeature.cpp).
 void RegisterMoves(GameRules& rules);
+// The players on the home map's lines, seen by the others on theirs (MapPresenceFeature.cpp); a
+// move report's place (the game's 32-bit floats) told to them.
+void RegisterMapPresence(GameRules& rules);
+void MapPresenceMoved(Request& r, uint32_t x, uint32_t z);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
 void RegisterSceneLeave(GameRules& rules);
 // The player's flags told again as the state keeps them (1,68 result 0, no counters), which the game
@@ -78,6 +82,10 @@ void RegisterDraw(GameRules& rules);
 void RegisterShop(GameRules& rules);
 // The player market (module 9): listings made, bought and withdrawn, the listing slots.
 void RegisterMarket(GameRules& rules);
+// The bag window's equipment changes, the pieces each role wears (EquipFeature.cpp).
+void RegisterEquip(GameRules& rules);
+// Window 14's profile texts, kept and told (ProfileTextFeature.cpp).
+void RegisterProfileTexts(GameRules& rules);
 // The stat training of window 25, its options and renewals, bought trainings.
 void RegisterTraining(GameRules& rules);
 // The lord's talent trees: points, learning, the reset.

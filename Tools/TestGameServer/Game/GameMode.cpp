@@ -118,7 +118,29 @@ int64_t Request::ThisWeek() const
 
 void Request::Send(uint8_t main, uint8_t sub, const Bytes& payload, int afterMs)
 {
-    m_Sent.push_back({TestGameServer::Frame(main, sub, payload), afterMs});
+    if (m_As != 0)
+        SendToPlayer(m_As, main, sub, payload);
+    else
+        m_Sent.push_back({TestGameServer::Frame(main, sub, payload), afterMs});
+}
+
+void Request::AsPlayer(int64_t player, const std::function<void()>& fn)
+{
+    const int64_t own = m_Session.player;
+    const int64_t as = m_As;
+    struct Restore
+    {
+        Request& r;
+        int64_t own, as;
+        ~Restore()
+        {
+            r.m_Session.player = own;
+            r.m_As = as;
+        }
+    } restore{*this, own, as};
+    m_Session.player = player;
+    m_As = player;
+    fn();
 }
 
 void Request::SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload)
@@ -176,6 +198,7 @@ void GameRules::Date(uint8_t id, DateFn fn) { m_Dates[id] = std::move(fn); }
 void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move(listener)); }
 void GameRules::Priced(uint8_t id, PricedAction action) { m_Priced[id] = std::move(action); }
 void GameRules::OnDayTurn(DayTurnFn listener) { m_DayTurnListeners.push_back(std::move(listener)); }
+void GameRules::OnLeave(std::function<void(Request&)> listener) { m_LeaveListeners.push_back(std::move(listener)); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 
@@ -278,6 +301,52 @@ Session& GameMode::SessionOf(int connection)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     return m_Sessions[connection];
+}
+
+std::vector<int> GameMode::ConnectionsInGame() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    std::vector<int> connections;
+    for (const auto& [connection, session] : m_Sessions)
+        if (session.player != 0)
+            connections.push_back(connection);
+    return connections;
+}
+
+void GameMode::TellLeave(Request& r)
+{
+    if (r.Player() == 0)
+        return;
+    for (const auto& listener : m_Rules.m_LeaveListeners)
+        listener(r);
+}
+
+void GameMode::Leave(int connection, std::vector<TestGameServer::Send>& out)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    const auto it = m_Sessions.find(connection);
+    if (it == m_Sessions.end() || it->second.player == 0 || !m_State.IsOpen() || !m_State.Begin())
+        return;
+    ReceivedFrame none;
+    none.connection = connection;
+    Request r(*this, none, it->second);
+    try
+    {
+        TellLeave(r);
+    }
+    catch (const std::exception& e)
+    {
+        m_State.Rollback();
+        Note("connection " + std::to_string(connection) + " left: " + e.what());
+        return;
+    }
+    if (!m_State.Commit())
+        return;
+    for (const Request::Out& o : r.Sent())
+        if (o.connection != 0 && o.connection != connection)
+            out.push_back({o.frame, o.afterMs, false, o.connection});
+    // The connection is gone: its session is no longer in the game, though what it did stays.
+    it->second.memory = Json::object();
 }
 
 std::vector<int> GameMode::ConnectionsOf(int64_t player) const
@@ -445,6 +514,7 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
     }
     if (fallback)
         ApplyScenarioPushes(server, *fallback);
+    server.SetCloseHandler([this](int connection, std::vector<TestGameServer::Send>& out) { Leave(connection, out); });
     server.SetHandler([this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_Over && m_Over(f, out))

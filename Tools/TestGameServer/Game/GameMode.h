@@ -76,6 +76,11 @@ public:
     // something for, the player's other device); none in the game: nothing goes out. Undone with the
     // request's other frames when it is refused.
     void SendToPlayer(int64_t player, uint8_t main, uint8_t sub, const Bytes& payload);
+    // Runs fn as another player of the state, within this request's transaction: the services read
+    // and change that player's state, and what they send goes to that player's connections (none
+    // connected: nothing goes out, and the player finds the state at its next login). A sale's
+    // seller paid, an applicant told of the answer.
+    void AsPlayer(int64_t player, const std::function<void()>& fn);
     // The request is refused: what it changed is undone (the transaction is rolled back), the
     // frames sent before are dropped and this one alone answers. Later Sends follow it.
     void Refuse(uint8_t main, uint8_t sub, const Bytes& payload);
@@ -107,6 +112,7 @@ private:
     std::vector<Out> m_Sent;
     bool m_Refused = false;
     std::function<bool(const Bytes&)> m_AlsoScenario;
+    int64_t m_As = 0; // while AsPlayer runs: the player whose connections hear what is sent
 };
 
 // A feature's handler: true when it answered (or refused) the frame, false when the frame is not
@@ -173,6 +179,9 @@ public:
     // What resets when the player's game day (or week) turns: asked once a new day of the server's
     // clock, at the player's first request of that day, before the request is answered.
     void OnDayTurn(DayTurnFn listener);
+    // A connection in the game as the request's player leaves it (it closed, or the player logged
+    // out): what the others must hear of it goes out with SendToPlayer.
+    void OnLeave(std::function<void(Request&)> listener);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
     const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
@@ -194,6 +203,7 @@ private:
     std::vector<TallyFn> m_TallyListeners;
     std::map<uint8_t, PricedAction> m_Priced;
     std::vector<DayTurnFn> m_DayTurnListeners;
+    std::vector<std::function<void(Request&)>> m_LeaveListeners;
 };
 
 class GameMode
@@ -234,8 +244,14 @@ public:
     void FillNewPlayer(Request& r);
     void TellEnterGame(Request& r);
 
+    // Runs the features' OnLeave listeners for the request's connection (a logout, before its session
+    // is emptied).
+    void TellLeave(Request& r);
+
     // The connection's session (made empty when new).
     Session& SessionOf(int connection);
+    // The connections whose session is in the game as a player, in order.
+    std::vector<int> ConnectionsInGame() const;
     // The connections whose session is in the game as the player.
     std::vector<int> ConnectionsOf(int64_t player) const;
     // Runs fn in a transaction of its own, as a request (the tests' and the program's way to read
@@ -244,6 +260,8 @@ public:
 
 private:
     bool Start(std::string& error);
+    // A connection closed: the leave listeners tell the others, in its own transaction.
+    void Leave(int connection, std::vector<TestGameServer::Send>& out);
     bool Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out,
                   std::function<bool(const ReceivedFrame&, std::vector<TestGameServer::Send>&)>* fallback);
 

@@ -9,8 +9,9 @@
 // over, by a rank above that holds the permission of the group's grid; a player of no group invited
 // (10,9), whose application then joins at once. Everything is kept in the state; the player's group
 // is told with (10,20) as it changes and is the group of the account record at the next login, and
-// the members in the game hear of those who join, leave or are removed (10,21) and of rank changes
-// (10,18). A new state starts with the rules' groups of players outside it ("groups/outside"); a
+// the members in the game hear of those who join, leave or are removed (10,21), of rank changes
+// (10,18) and of the notice (10,15); the leader and officers in the game see the applicants change
+// (10,13), and an applicant in the game reads the answer as a system line (8,1 kind 6). A new state starts with the rules' groups of players outside it ("groups/outside"); a
 // group founded takes the lowest number no group holds.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
@@ -407,6 +408,9 @@ bool OnFound(Request& r)
     return true;
 }
 
+void TellApplicants(Request& r, int64_t group);
+void TellAnswer(Request& r, int64_t applicant, const std::string& group, bool accepted);
+
 // (10,3): u16 group: an application, or a join where the group takes anyone.
 bool OnApply(Request& r)
 {
@@ -443,6 +447,7 @@ bool OnApply(Request& r)
     Query q = r.State().Prepare("INSERT INTO group_applicants(group_id, player, at) VALUES (?, ?, ?)");
     q.Bind(1, int64_t{id}).Bind(2, r.Player()).Bind(3, r.Now());
     q.Run();
+    TellApplicants(r, id);
     r.Send(10, 3, ByteWriter().U8(kApplied));
     return true;
 }
@@ -458,6 +463,7 @@ bool OnWithdraw(Request& r)
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ? AND player = ?");
     q.Bind(1, int64_t{id}).Bind(2, r.Player());
     q.Run();
+    TellApplicants(r, id);
     r.Send(10, 5, ByteWriter().U8(kDone));
     return true;
 }
@@ -508,6 +514,8 @@ bool OnAnswer(Request& r, bool accept)
             r.Send(10, 21, w);
         }
     }
+    TellAnswer(r, applicant, own->first.name, accept);
+    TellApplicants(r, own->first.id);
     r.Send(10, sub, ByteWriter().U8(kDone));
     return true;
 }
@@ -712,13 +720,10 @@ bool OnMembers(Request& r)
 }
 
 // (10,13), no payload: the applicants.
-bool OnApplicants(Request& r)
+Bytes ApplicantList(Request& r, int64_t group)
 {
-    const auto own = Own(r);
-    if (BadRequest(r, ByteWriter().U8(kBad), !own))
-        return true;
     Query q = r.State().Prepare("SELECT player FROM group_applicants WHERE group_id = ? ORDER BY at, player");
-    q.Bind(1, own->first.id);
+    q.Bind(1, group);
     std::vector<int64_t> ids;
     while (q.Step() && ids.size() < 255)
         ids.push_back(q.Int(0));
@@ -731,8 +736,35 @@ bool OnApplicants(Request& r)
         w.U16(static_cast<uint16_t>(LevelOf(r, id))).U8(0);
         WriteFixedText(w, std::string(), kNameUnits);
     }
-    r.Send(10, 13, w);
+    return w;
+}
+
+bool OnApplicants(Request& r)
+{
+    const auto own = Own(r);
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
+        return true;
+    r.Send(10, 13, ApplicantList(r, own->first.id));
     return true;
+}
+
+// The group's leader and officers in the game (but the request's own player) see its applicants as
+// they change: an application, its withdrawal, another's answer.
+void TellApplicants(Request& r, int64_t group)
+{
+    const Bytes list = ApplicantList(r, group);
+    for (const Member& m : Members(r, group))
+        if (m.player != r.Player() && MayManage(m.rank))
+            r.SendToPlayer(m.player, 10, 13, list);
+}
+
+// The applicant hears of the answer at once where it is in the game, as a line of the system channel.
+void TellAnswer(Request& r, int64_t applicant, const std::string& group, bool accepted)
+{
+    ByteWriter w;
+    w.U8(6).U8(1);
+    WriteText(w, accepted ? "Your application to " + group + " is accepted." : "Your application to " + group + " is refused.");
+    r.SendToPlayer(applicant, 8, 1, w);
 }
 
 void WriteSettings(Request& r, ByteWriter& w, const Group& g, int rank)
@@ -783,6 +815,8 @@ bool OnNotice(Request& r)
     ByteWriter w;
     w.U8(kDone);
     WriteFixedText(w, notice, kNoticeUnits);
+    // The members in the game read the new notice at once.
+    TellMembers(r, own->first.id, 0, 10, 15, w);
     r.Send(10, 15, w);
     return true;
 }
@@ -896,6 +930,7 @@ bool OnClearApplicants(Request& r)
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ?");
     q.Bind(1, own->first.id);
     q.Run();
+    TellApplicants(r, own->first.id);
     r.Send(10, 27, ByteWriter().U8(kDone));
     return true;
 }

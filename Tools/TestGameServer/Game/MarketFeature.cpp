@@ -1,7 +1,8 @@
 // The player market (module 9, window 74). A listing (9,1) takes the item out of the bag into a
 // listing slot of the player and its fee (by the item's quality, the rules' fees) from the coins; a
 // purchase (9,3) pays the listing's price in coins, puts the item into the bag and the price into the
-// seller's purse; a withdrawal (9,2) puts the item back. The market's pages (9,4) list every
+// seller's purse, told at once to a seller in the game with its listings; a withdrawal (9,2) puts the
+// item back. The market's pages (9,4) list every
 // player's listings by item kind, eighteen a page; the player's own listings (9,9) are told as they
 // change and on entering the game. A player has one listing slot, the two bought with priced action
 // 17 (counter 107), and one for each of the flags 27 and 28. The rules may seed the market with
@@ -254,23 +255,30 @@ bool OnWithdraw(Request& r)
     else if (!PutRecord(r, listing->item))
         result = 3;
     if (result != 1)
-        return BadRequest(r, ByteWriter().U8(result), true,
-                          "the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
+    {
+        BadRequest(r, ByteWriter().U8(result), true,
+                   "the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
+        // A listing bought or gone meanwhile leaves the page: the own listings as they stand.
+        TellOwnListings(r);
+        return true;
+    }
     RemoveListing(r, id);
     TellOwnListings(r);
     r.Send(9, 2, ByteWriter().U8(1));
     return true;
 }
 
-// The seller, a player of the state, is paid the price into the coins (as far as the purse holds).
+// The seller, a player of the state, is paid the price into the coins (as far as the purse holds);
+// where it is in the game it sees its coins and its listings change at once.
 void PaySeller(Request& r, const Listing& l)
 {
     if (l.outside || l.seller == r.Player())
         return;
-    Query q = r.State().Prepare("INSERT INTO purses(player, kind, amount) VALUES (?, ?, ?) ON CONFLICT(player, kind) "
-                                "DO UPDATE SET amount = min(amount + excluded.amount, ?)");
-    q.Bind(1, l.seller).Bind(2, int64_t{Kind::kCoins}).Bind(3, l.price).Bind(4, kMaxAmount);
-    q.Run();
+    r.AsPlayer(l.seller, [&] {
+        SetAmount(r, Kind::kCoins, std::min(Amount(r, Kind::kCoins) + l.price, kMaxAmount));
+        TellAmount(r, Kind::kCoins);
+        TellOwnListings(r);
+    });
 }
 
 // (9,3): u32 listing bought.
@@ -291,8 +299,8 @@ bool OnBuy(Request& r)
     if (result != kBought)
         return BadRequest(r, ByteWriter().U8(result), true,
                           "the purchase of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
-    PaySeller(r, *listing);
     RemoveListing(r, id);
+    PaySeller(r, *listing);
     r.Send(9, 3, ByteWriter().U8(kBought));
     return true;
 }

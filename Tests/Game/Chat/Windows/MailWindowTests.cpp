@@ -37,7 +37,7 @@ protected:
         m_Previous = GetPlatformSettingsStore();
         SetPlatformSettingsStore(&prefs);
         ConfigTables::SetServerTime(Today());
-        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 90006, 21092, 500, 501, 28097, 28009, 20001, 210046});
+        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 90006, 990005, 21092, 500, 501, 28097, 28009, 20001, 210046});
         UseText(210591, "row {0}");
         UseText(20590, "left {0}");
         UseText(600, "got {0} x{1}");
@@ -247,7 +247,11 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
         {"Bob;;Cao", "hi", {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}}, nullptr},
         {";Liu", "hi", {{8, 10, ByteWriter().Str("Liu").Str("hi")}}, nullptr},
         {";;", "hi", {}, "7:T90003"},
+        // A letter to oneself is refused saying why, before anything is sent, among others too.
+        {"Zhao", "hi", {}, "7:T990005"},
+        {"Bob;Zhao", "hi", {}, "7:T990005"},
     };
+    PlayerData::Instance()->SetPlayerName(String::New("Zhao"));
     for (const Case& c : cases)
     {
         w->RecipientInput->set_text(String::New(c.recipients));
@@ -313,14 +317,7 @@ TEST_F(MailWindowTest, ThePickerListsFriendsAndSelectAllChecksThemAll)
         info.Name = String::New(name);
         infos.push_back(info);
     }
-    w->FriendList->EnsureInitialized();
-    for (int32_t s = 0; s < w->FriendList->PoolCount(); ++s)
-        if (Ref<Win104Cell> cell = w->FriendList->PoolItem(s)->get_gameObject()->GetComponent<Win104Cell>())
-        {
-            Ref<ZorvoEngine::UI::Toggle> check = cell->widgets.Check;
-            Ref<Win104View> view = w;
-            check->get_valueChanged()->AddListener(System::Action<bool>::New([view, check](bool) { view->OnFriendToggled(check); }));
-        }
+    // The rows' ticks reach the picks by themselves: nothing is bound here.
     mail->SetFriendInfos(infos);
     w->ToggleAllFriends();
     EXPECT_FALSE(w->GetSelectAllState());

@@ -121,17 +121,17 @@ TEST_F(UIManagerTest, NavigationHistoriesAndEventTraces)
         std::vector<int32_t> history; // top first
     };
     const Case cases[] = {
-        // Back to the window below the top: 20 closes quietly, 10 reopens with its first arguments,
-        // then the closed event of 20 follows.
+        // A window the history holds below the top, navigated to again: 20 closes (notifying), 10
+        // comes to the front, and 20 is where its way back leads.
         {{{"nav", 10}, {"nav", 20}, {"nav", 10}},
          "params10(1) hide10 params20(2) hide20 params10(1)",
-         {"opened10", "closed10", "opened20", "opened10", "closed20"},
-         {10}},
-        // The same window twice: closed and opened again, two entries; back reopens it.
+         {"opened10", "closed10", "opened20", "closed20", "opened10"},
+         {10, 20}},
+        // The same window twice: closed and opened again, one entry; back closes it.
         {{{"nav", 10}, {"nav", 10}, {"back", 0}},
-         "params10(1) hide10 params10(1) hide10 params10(1)",
-         {"opened10", "closed10", "opened10", "opened10", "closed10"},
-         {10}},
+         "params10(1) hide10 params10(1) hide10",
+         {"opened10", "closed10", "opened10", "closed10"},
+         {}},
         // Back to a deeper window: every window above closes (one event each), then it opens once.
         {{{"nav", 10}, {"nav", 20}, {"nav", 30}, {"backto", 10}},
          "params10(1) hide10 params20(2) hide20 params30(3) hide30 hide20 params10(1)",

@@ -406,3 +406,75 @@ TEST_F(WayBackTest, AWindowOpenedOverAHigherLayerIsDrawnThereAndShutsTheTapsBehi
     manager->Open(30, Args({3}));
     EXPECT_EQ(manager->DrawnLayerOf(Ref<UIWindow>(Window(30).Get())), 2);
 }
+
+// A window opened again while the history holds it comes to the front, and each Back goes one step
+// to where the person came from, whatever the path (12 talents, 20 privileges, 30 steps). A path
+// that comes back to the main window goes back to it: the history starts there.
+TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> path;
+        // What shows after each Back, in turn.
+        std::vector<std::string> backs;
+    };
+    const Case cases[] = {
+        {"steps, privileges, steps", {30, 20, 30}, {"20", "2"}},
+        {"talents, privileges, steps, privileges", {12, 20, 30, 20}, {"30", "12", "2"}},
+        {"steps, privileges, steps, privileges", {30, 20, 30, 20}, {"30", "2"}},
+        {"the window in front opened again", {30, 30}, {"2"}},
+        {"one window, another, the first again, a third", {12, 20, 12, 30}, {"12", "20", "2"}},
+        {"back to the main window and on", {12, 20, 2, 30}, {"2"}},
+    };
+    for (const Case& c : cases)
+    {
+        manager->BackTo(0);
+        manager->LateUpdate();
+        manager->Navigate(2, Args({0}));
+        manager->LateUpdate();
+        for (int32_t id : c.path)
+        {
+            manager->Navigate(id, Args({id / 10}));
+            manager->LateUpdate();
+        }
+        ASSERT_EQ(ShownNow(), std::to_string(c.path.back())) << c.what;
+        for (size_t i = 0; i < c.backs.size(); ++i)
+        {
+            // Alternately the history's Back and the window's own way back: both go one step.
+            if (i % 2 == 0)
+                manager->GoBack();
+            else
+                Game::UIManager::Dismiss(Ui::UIManager::HistorySnapshot().front().windowId);
+            manager->LateUpdate();
+            EXPECT_EQ(ShownNow(), c.backs[i]) << c.what << ", back " << i + 1;
+        }
+        EXPECT_EQ(History(), (std::vector<int32_t>{2})) << c.what;
+    }
+}
+
+// A notice stands clear of the controls in front: it moves the least (up or down) that leaves it over
+// none of them and on the screen, stays where it is when it covers none, and when nothing would clear
+// them.
+TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
+{
+    using Box = Ui::DrawOrder::ScreenBox;
+    struct Case
+    {
+        const char* what;
+        Box notice;
+        std::vector<Box> controls;
+        double rise;
+    };
+    const Case cases[] = {
+        {"over no control", {300, 600, 700, 640}, {{100, 100, 200, 140}}, 0},
+        {"beside a control, not over it", {300, 600, 700, 640}, {{720, 600, 800, 640}}, 0},
+        {"over a Confirm", {300, 600, 700, 640}, {{450, 620, 550, 660}}, 25},
+        {"between two buttons, the nearer clear way (down)", {300, 600, 700, 640}, {{450, 620, 550, 660}, {320, 560, 420, 600}}, -65},
+        {"up when the screen ends below", {300, 940, 700, 980}, {{450, 960, 550, 1000}, {300, 900, 700, 940}}, 85},
+        {"down below a row when up is farther", {300, 600, 700, 640}, {{450, 560, 550, 700}, {300, 400, 700, 560}}, -105},
+        {"nothing clears: a control from the top to the bottom", {300, 600, 700, 640}, {{300, 0, 700, 2000}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls, 1000), c.rise) << c.what;
+}

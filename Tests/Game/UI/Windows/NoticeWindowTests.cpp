@@ -2,6 +2,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
@@ -29,8 +30,16 @@ public:
     System::Ref<System::String> GetWindowName() override { return System::String::New("Wn004"); }
     bool CoversLaterWindows() const override { return true; }
 };
+// An ordinary window with a button where the tips come up.
+class ConfirmWindow final : public UIWindow
+{
+    ZORVO_CLASS(ConfirmWindow, UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return System::String::New("Wn034"); }
+};
 } // namespace
 ZORVO_DEFINE_CLASS_IN(CoveringWindow, "Assembly-CSharp.dll", "", "NoticeTestCoveringWindow") {}
+ZORVO_DEFINE_CLASS_IN(ConfirmWindow, "Assembly-CSharp.dll", "", "NoticeTestConfirmWindow") {}
 
 namespace
 {
@@ -311,4 +320,55 @@ TEST_F(NoticeWindowTest, APassingNoticeStandsInFrontOfTheWindowsOverItAndLetsThe
     EXPECT_EQ(window->GetLayerIndex(), 6);
     UITest::DestroyNow(box);
     UITest::DestroyNow(cover);
+}
+
+// A tip comes up clear of the buttons of the window in front (a battle's Confirm under "The battle
+// ends here."), its rise included, and takes its own place again once nothing stands there.
+TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
+{
+    // The tips hang in a holder of their own, as the layout has them.
+    Ref<GameObject> holder = UITest::MakeUIObject("NoticeTips", scene.root, Rect::Make(-300, -200, 600, 400));
+    for (int i = 0; i < 2; ++i)
+        Slot(i)->root->SetParent(holder->get_transform(), false);
+    const float home = holder->get_transform()->get_localPosition().y;
+    Ref<GameObject> object = UITest::MakeUIObject("Wn034", manager->GetLayerRoot(2), Rect::Make(-300, -200, 600, 400));
+    Ref<ConfirmWindow> front = object->AddComponent<ConfirmWindow>();
+    front->Setup();
+    manager->RegisterWindow(front);
+    Ref<GameObject> confirm = UITest::MakeUIObject("Confirm", object, Rect::Make(-50, -10, 100, 30));
+    confirm->AddComponent<Image>();
+    confirm->AddComponent<Button>();
+    manager->Open(34, System::Array<int32_t>::New(0));
+    manager->Open(5, System::Array<int32_t>::New(0));
+    // The game's manager, as the notices find it.
+    ASSERT_EQ(Ui::UIManager::Instance().Get(), manager.Get());
+    UITest::Frame();
+    Ui::DrawOrder::ScreenBox button, tip;
+    ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(confirm, button));
+    ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(0)->root->get_gameObject(), tip));
+    ASSERT_TRUE(Ui::DrawOrder::Overlap(tip, button)) << "the tip's own place is over the button";
+
+    window->QueueTip(S("The battle ends here."));
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible());
+    for (int n = 0; n < 4; ++n)
+    {
+        ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(0)->root->get_gameObject(), tip));
+        EXPECT_FALSE(Ui::DrawOrder::Overlap(tip, button)) << "frame " << n << ": the tip over Confirm";
+        Frame();
+    }
+    EXPECT_GT(holder->get_transform()->get_localPosition().y, home);
+
+    // With the window gone the next tip comes up at its own place.
+    for (int n = 0; n < 20 && window->TipsRunning(); ++n)
+        Frame();
+    manager->Close(34, true);
+    window->QueueTip(S("Saved"));
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible() || Slot(1)->IsVisible());
+    EXPECT_EQ(holder->get_transform()->get_localPosition().y, home);
+    for (int i = 0; i < 2; ++i)
+        Slot(i)->root->SetParent(scene.root->get_transform(), false);
+    UITest::DestroyNow(holder);
+    UITest::DestroyNow(object);
 }

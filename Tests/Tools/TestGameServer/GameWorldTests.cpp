@@ -1,0 +1,300 @@
+// The game mode's world against clients speaking frames on 127.0.0.1: the pieces each role wears
+// kept in the state, the players standing on the map's lines seen by one another, and a group's
+// application answered to the applicant, each reply's layout pinned.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <bit>
+#include <memory>
+
+// The file's own helpers, apart from those of the other test files built in the same batch.
+namespace GameWorldTest
+{
+namespace
+{
+using namespace GameModeTest;
+using Tools::Game::Request;
+
+constexpr uint16_t kNone = 0xFFFF;
+// The new player's bag: a blade (kind 101) in slot 0, a helm (110) in 1, a ring (114) in 2, a tonic
+// (not a piece) in 3.
+constexpr uint16_t kBlade = 0, kHelm = 1, kRing = 2, kTonic = 3;
+
+struct Change
+{
+    uint8_t role, position;
+    uint16_t slot;
+};
+
+Bytes Equip(const std::vector<Change>& changes)
+{
+    ByteWriter w;
+    w.U8(static_cast<uint8_t>(changes.size()));
+    for (const Change& c : changes)
+        w.U8(c.role).U8(c.position).U16(c.slot);
+    return w;
+}
+
+Bytes Login(int n)
+{
+    char account[32];
+    std::snprintf(account, sizeof(account), "demo%05d#guest", n);
+    return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1);
+}
+
+uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
+
+// A move report and the game's answer to it: the actor, x, z, u8 0, i32 0.
+Bytes Move(float x, float z) { return ByteWriter().U32(Bits(x)).U32(Bits(z)); }
+Bytes Moved(uint32_t actor, float x, float z) { return ByteWriter().U32(actor).U32(Bits(x)).U32(Bits(z)).U8(0).I32(0); }
+
+Bytes Fixed(const std::string& text, int n)
+{
+    ByteWriter w;
+    Tools::Game::WriteFixedText(w, text, n);
+    return w;
+}
+
+class GameWorld : public GameModeFixture
+{
+protected:
+    void With(int connection, const std::function<void(Request&)>& fn) { ASSERT_TRUE(game->Transact(connection, fn)); }
+    // The holder byte of each bag slot asked for.
+    std::vector<int> Holders(int connection, const std::vector<int>& slots)
+    {
+        std::vector<int> out;
+        With(connection, [&](Request& r) {
+            const auto bag = Tools::Game::BagSlots(r);
+            for (int slot : slots)
+                out.push_back(bag.count(slot) ? bag.at(slot).holder : -1);
+        });
+        return out;
+    }
+    int64_t Power(int connection)
+    {
+        int64_t power = 0;
+        With(connection, [&](Request& r) { power = Tools::Game::PlayerPower(r); });
+        return power;
+    }
+};
+
+// Each change of the bag window kept as the holders of the bag's pieces, and a batch that is not one
+// refused whole with 0 (the game's box and the login again), nothing changed.
+TEST_F(GameWorld, APieceEquippedFromTheBagWindowIsKeptAndABadChangeIsRefusedWhole)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const int64_t bare = Power(1);
+    struct Case
+    {
+        const char* what;
+        std::vector<Change> changes;
+        uint8_t answer;
+        std::vector<int> holders; // of the blade, the helm and the ring afterwards
+    };
+    const Case cases[] = {
+        {"the helm on the lord", {{0, 1, kHelm}}, 1, {255, 0, 255}},
+        {"the blade and the ring on the second role", {{1, 0, kBlade}, {1, 6, kRing}}, 1, {1, 0, 1}},
+        {"the ring moves to the lord's second ring place", {{0, 7, kRing}}, 1, {1, 0, 0}},
+        {"the blade taken off", {{1, 0, kNone}}, 1, {255, 0, 0}},
+        {"the helm at the ring's place", {{0, 6, kHelm}}, 0, {255, 0, 0}},
+        {"a tonic is no piece", {{0, 5, kTonic}}, 0, {255, 0, 0}},
+        {"an empty slot", {{0, 1, 25}}, 0, {255, 0, 0}},
+        {"a role the player has not", {{9, 0, kBlade}}, 0, {255, 0, 0}},
+        {"a position past the last", {{0, 8, kNone}}, 0, {255, 0, 0}},
+        {"one good change and one bad: neither", {{0, 0, kBlade}, {0, 1, kTonic}}, 0, {255, 0, 0}},
+        {"no change", {}, 0, {255, 0, 0}},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> answer = c->Ask(3, 5, Equip(k.changes), 3, 5);
+        ASSERT_EQ(Pairs(answer), "3,5") << k.what << ": the answer alone, the game has shown the change";
+        EXPECT_EQ(answer[0].payload, Bytes{k.answer}) << k.what;
+        EXPECT_EQ(Holders(1, {kBlade, kHelm, kRing}), k.holders) << k.what;
+    }
+    EXPECT_EQ(c->Ask(3, 5, Bytes{1, 0, 1})[0].payload, Bytes{0}) << "cut short";
+
+    // The lord's helm and ring count in the power, and both are worn after the server started again.
+    const int64_t worn = Power(1);
+    EXPECT_GT(worn, bare);
+    Restart();
+    auto again = Connect();
+    again->Ask(1, 71, Login(7), 2, 1);
+    again->Ask(2, 2, {}, 6, 2, 100);
+    EXPECT_EQ(Holders(1, {kBlade, kHelm, kRing}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(Power(1), worn);
+}
+
+// An actor record (2,4): i32 id, the name in 16 UTF-16 units, u8 0, f32 x, f32 z, u16 0, u32 look,
+// u32 0, u32 0, the line under the name in 16 units, u8 title, u16 0.
+// Two players on one line see each other where each stands and as each moves; one that moves to
+// another line or leaves the game goes from the other's scene.
+TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
+{
+    auto a = Connect();
+    NewPlayer(*a, "Qiao");
+    EXPECT_EQ(Pairs(a->Ask(2, 6, Move(36, 30), 2, 6)), "2,6") << "alone on the line: its own move only";
+    a->Ask(2, 6, Move(40, 31), 2, 6);
+
+    // Zhou's entry, then his first move: it brings him Qiao where she stands, and Qiao sees him come
+    // where he stands (his actor record); a player that has not moved yet stands nowhere.
+    auto b = Connect();
+    NewPlayer(*b, "Zhou");
+    EXPECT_EQ(Pairs(a->Until(0, 0, 150)), "");
+    const std::vector<Frame> first = b->Ask(2, 6, Move(35, 29), 2, 4);
+    ASSERT_EQ(Pairs(first), "2,6 2,4");
+    EXPECT_EQ(first[0].payload, Moved(10002, 35, 29));
+    EXPECT_EQ(Bytes(first[1].payload.begin(), first[1].payload.begin() + 45),
+              ByteWriter().I32(10001).Raw(Fixed("Qiao", 16)).U8(0).U32(Bits(40)).U32(Bits(31)).Data())
+        << "Qiao where she stands now";
+    const std::vector<Frame> came = a->Until(2, 4);
+    ASSERT_EQ(Pairs(came), "2,4");
+    const Bytes zhou = ByteWriter()
+                           .I32(10002)
+                           .Raw(Fixed("Zhou", 16))
+                           .U8(0)
+                           .U32(Bits(35))
+                           .U32(Bits(29))
+                           .U16(0)
+                           .U32(came[0].payload.size() >= 51 ? U32At(came[0].payload, 47) : 0)
+                           .U32(0)
+                           .U32(0)
+                           .Raw(Fixed("", 16))
+                           .U8(0)
+                           .U16(0);
+    EXPECT_EQ(came[0].payload, zhou);
+    EXPECT_NE(U32At(came[0].payload, 47), 0u) << "his look";
+    EXPECT_EQ(Pairs(b->Ask(2, 6, Move(34, 28), 2, 6)), "2,6") << "the others came with the first move only";
+    EXPECT_EQ(a->Until(2, 6)[0].payload, Moved(10002, 34, 28));
+    a->Ask(2, 6, Move(41, 32), 2, 6);
+    EXPECT_EQ(b->Until(2, 6)[0].payload, Moved(10001, 41, 32));
+
+    // Zhou moves to line 2: gone from Qiao's scene; his moves there are not hers.
+    b->Ask(2, 17, Bytes{2}, 2, 1);
+    b->Ask(2, 2, {}, 6, 2, 100);
+    EXPECT_EQ(a->Until(2, 5)[0].payload, ByteWriter().U32(10002).Data());
+    b->Ask(2, 6, Move(30, 30), 2, 6);
+    EXPECT_EQ(Pairs(a->Until(0, 0, 150)), "");
+
+    // Back on line 1, then his connection gone: Qiao sees him come, then go.
+    b->Ask(2, 17, Bytes{1}, 2, 1);
+    b->Ask(2, 2, {}, 6, 2, 100);
+    b->Ask(2, 6, Move(36, 30), 2, 4);
+    EXPECT_EQ(Pairs(a->Until(2, 4)), "2,4");
+    b.reset();
+    EXPECT_EQ(a->Until(2, 5)[0].payload, ByteWriter().U32(10002).Data());
+
+    // A third player logs out on the line: gone as well.
+    auto c = Connect();
+    NewPlayer(*c, "Wei");
+    c->Ask(2, 6, Move(36, 30), 2, 4);
+    a->Until(2, 4);
+    c->Send(1, 9, {});
+    EXPECT_EQ(a->Until(2, 5)[0].payload, ByteWriter().U32(10003).Data());
+}
+
+// The home map's talks, a script's end and the developer window's dialogue, each answered as the
+// game reads it.
+TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugValue)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    struct Case
+    {
+        const char* what;
+        uint8_t main, sub;
+        Bytes payload;
+        std::vector<std::pair<std::string, Bytes>> frames;
+    };
+    const Case cases[] = {
+        {"the messenger (506): his dialogue's script queued and started", 2, 21, ByteWriter().U16(506),
+         {{"2,21", Bytes{0}}, {"18,24", ByteWriter().U32(9003)}, {"18,1", Bytes{1}}}},
+        {"the registrar (503) has nothing to say", 2, 21, ByteWriter().U16(503), {{"2,21", Bytes{1}}}},
+        {"a unit the map has not", 2, 21, ByteWriter().U16(999), {{"2,21", Bytes{1}}}},
+        {"a talk a byte short", 2, 21, Bytes{1}, {{"2,21", Bytes{1}}}},
+        {"a script's end", 18, 3, ByteWriter().U32(9003).U8(0), {{"18,3", Bytes{0}}}},
+        {"debug value 46: the dialogue of script 9001 (9002), spoken by text 92010 with model 1", 250, 3, Bytes{1, 46, 0, 0, 0},
+         {{"250,3", Bytes{}},
+          {"18,22", ByteWriter().U32(9001).U32(9002).U8(0).U8(255).U8(255).U8(255).U8(255).U32(92010).U32(0).U32(0).U32(0).U32(0)
+                        .U16(1).U16(0).U16(0).U16(0).U16(0)}}},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> got = c->Ask(k.main, k.sub, k.payload, k.frames.back().first == "18,22" ? 18 : 0,
+                                              k.frames.back().first == "18,22" ? 22 : 0, 100);
+        std::string pairs;
+        for (const auto& [pair, payload] : k.frames)
+            pairs += (pairs.empty() ? "" : " ") + pair;
+        ASSERT_EQ(Pairs(got), pairs) << k.what;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].payload, k.frames[i].second) << k.what << ": " << k.frames[i].first;
+    }
+}
+
+// Window 14's profile texts kept and told back, those the window would not take refused with 3, and
+// the kept ones told on entering the game again.
+TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto texts = [](const std::string& victory, const std::string& defeat) {
+        ByteWriter w;
+        Tools::Game::WriteText(w, victory);
+        Tools::Game::WriteText(w, defeat);
+        return w.Data();
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case refused[] = {
+        {"an empty text", texts("", "Next time")},
+        {"21 units", texts(std::string(21, 'v'), "Next time")},
+        {"a control character", texts("Won\n", "Next time")},
+        {"cut short", ByteWriter().U16(3).U16('W').Data()},
+    };
+    for (const Case& k : refused)
+    {
+        const std::vector<Frame> answer = c->Ask(4, 132, k.payload);
+        ASSERT_EQ(Pairs(answer), "4,132") << k.what;
+        EXPECT_EQ(answer[0].payload, Bytes{3}) << k.what;
+    }
+    const Bytes kept = texts("The pass is ours 关", std::string(20, 'd'));
+    const std::vector<Frame> saved = c->Ask(4, 132, kept, 4, 132);
+    ASSERT_EQ(Pairs(saved), "4,133 4,132");
+    EXPECT_EQ(saved[0].payload, kept);
+    EXPECT_EQ(saved[1].payload, Bytes{1});
+    Restart();
+    auto again = Connect();
+    again->Ask(1, 71, Login(7), 2, 1);
+    const std::vector<Frame> entry = again->Ask(2, 2, {}, 6, 2, 100);
+    ASSERT_EQ(Of(entry, 4, 133).size(), 1u) << Pairs(entry);
+    EXPECT_EQ(Of(entry, 4, 133)[0].payload, kept);
+}
+
+// An application refused reaches the applicant in the game as a system line; the other officers'
+// applicant pages follow.
+TEST_F(GameWorld, ARefusedApplicationReachesTheApplicant)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    EXPECT_EQ(q->Ask(10, 17, Bytes{0, 1})[0].payload, Bytes{1}) << "by application";
+    auto z = Connect();
+    NewPlayer(*z, "Zhou");
+    EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1});
+    EXPECT_EQ(Pairs(q->Until(10, 13)), "10,13") << "the application reaches the leader";
+    const std::vector<Frame> refused = q->Ask(10, 4, ByteWriter().U32(10002), 10, 4);
+    ASSERT_EQ(Pairs(refused), "10,4");
+    EXPECT_EQ(refused[0].payload, Bytes{1});
+    const std::vector<Frame> told = z->Until(8, 1);
+    ASSERT_EQ(Pairs(told), "8,1");
+    ByteWriter line;
+    Tools::Game::WriteText(line.U8(6).U8(1), "Your application to Tigers is refused.");
+    EXPECT_EQ(told[0].payload, line.Data());
+    EXPECT_EQ(q->Ask(10, 13, {})[0].payload, Bytes({1, 0})) << "no applicant left";
+}
+} // namespace
+} // namespace GameWorldTest

@@ -1,0 +1,654 @@
+// The explorer's watch of what the game shows as it plays: the requests and their replies, the
+// screen's parts and the ground, the log's lines, the frames read back, and every tap's answer.
+
+#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
+
+namespace GameExplore::Play
+{
+namespace
+{
+// The parts of a shown window in drawing order, for the check of a panel opened over controls of its
+// own window: its controls and the shown images that hold controls, each with its rectangle. What
+// lies in a scrolled list is left out (its rows are cut by the list's edges, not by a panel).
+std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root, const std::vector<Ref<GameObject>>& models = {})
+{
+    using namespace ZorvoEngine::UI;
+    std::vector<DrawnPart> parts;
+    // Returns whether the branch holds a control.
+    const std::function<bool(const Ref<ZorvoEngine::Transform>&)> walk = [&](const Ref<ZorvoEngine::Transform>& t) -> bool {
+        Ref<GameObject> o = t->get_gameObject();
+        if (!Alive(o.Get()) || !o->get_activeSelf())
+            return false;
+        if (Alive(o->GetComponent<ScrollRect>().Get()))
+        {
+            // A list: one part, for what a model may cover.
+            DrawnPart list{std::to_string(window) + "/" + NameOf(o), int32_t(parts.size()), int32_t(parts.size()) + 1};
+            std::string why;
+            ios::Point low, high;
+            if (!models.empty() && GameWalk::ScreenRect(o, low, high, why))
+            {
+                list.left = low.x, list.top = low.y, list.right = high.x, list.bottom = high.y;
+                list.list = true;
+                list.depth = t->get_position().z;
+                for (const Ref<GameObject>& model : models)
+                    list.holdsModel = list.holdsModel || GameWalk::Within(model, o);
+                parts.push_back(std::move(list));
+            }
+            return false;
+        }
+        const size_t at = parts.size();
+        parts.push_back(DrawnPart{std::to_string(window) + "/" + NameOf(o), int32_t(at), 0});
+        parts[at].depth = t->get_position().z;
+        const bool control = (HasReceiver<IPointerClickReceiver>(o) || HasReceiver<IPointerDownReceiver>(o) ||
+                              Alive(o->GetComponent<InputField>().Get())) &&
+                             GameWalk::TakesInput(o);
+        bool holds = false;
+        const int32_t count = t->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                holds = walk(child) || holds;
+        DrawnPart& part = parts[at];
+        part.end = int32_t(parts.size());
+        part.control = control;
+        for (const Ref<GameObject>& model : models)
+            part.holdsModel = part.holdsModel || model.Get() == o.Get();
+        for (size_t k = at + 1; k < parts.size() && !part.holdsModel; ++k)
+            part.holdsModel = parts[k].holdsModel;
+        Ref<Image> image = o->GetComponent<Image>();
+        if (!control && holds && Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())))
+        {
+            part.panel = true;
+            part.alpha = image->get_color().a;
+        }
+        std::string why;
+        ios::Point low, high;
+        if ((part.control || part.panel) && GameWalk::ScreenRect(o, low, high, why))
+        {
+            part.left = low.x, part.top = low.y, part.right = high.x, part.bottom = high.y;
+            part.panel = part.panel && part.alpha > 0.05f;
+        }
+        else
+            part.control = part.panel = false;
+        return control || holds;
+    };
+    walk(root->get_transform());
+    // A control over the whole of its window (a tap anywhere, a shade) is its backdrop, under every
+    // panel of it by its purpose.
+    std::string why;
+    ios::Point low, high;
+    if (GameWalk::ScreenRect(root, low, high, why))
+        for (DrawnPart& part : parts)
+            if (part.control && part.left <= low.x + 2 && part.top <= low.y + 2 && part.right >= high.x - 2 && part.bottom >= high.y - 2)
+                part.control = false;
+    return parts;
+}
+} // namespace
+
+void Explorer::TrackRequests()
+{
+    Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
+    if (tracker == nullptr)
+        return;
+    GameWalk::ReplyCounter& replies = GameWalk::ReplyCounter::Instance();
+    BlockCheck::Frame f;
+    f.now = Now();
+    f.frame = m_Frame;
+    f.serverAway = ServerAway();
+    std::map<Pair, int32_t> waits;
+    for (const Game::RequestWaitEntry& e : tracker->Entries())
+    {
+        const bool network = e.kind == Game::RequestWaitKind::Network;
+        f.waits.push_back(WaitSample{{e.module, e.sub}, network, e.timeLeft});
+        if (network)
+            ++waits[{e.module, e.sub}];
+    }
+    // A request is sent where its wait begins; one answered before this frame saw it still counts
+    // by its reply when it spends or claims.
+    for (const auto& [request, count] : waits)
+    {
+        const int32_t before = m_LastWaits.count(request) ? m_LastWaits[request] : 0;
+        for (int32_t i = before; i < count; ++i)
+            m_Burst.Sent(request);
+        if (before == 0)
+            m_ReplyMarks[request] = replies.Count(request.first, request.second);
+    }
+    for (auto it = m_ReplyMarks.begin(); it != m_ReplyMarks.end();)
+    {
+        const uint32_t now = replies.Count(it->first.first, it->first.second);
+        if (now > it->second)
+            f.replies.push_back(it->first);
+        if (waits.count(it->first) == 0)
+        {
+            // Answered and ended: its reply need not count for a spend again.
+            m_SpendReplies[it->first] = now;
+            it = m_ReplyMarks.erase(it);
+        }
+        else
+        {
+            it->second = now;
+            ++it;
+        }
+    }
+    for (auto& [request, seen] : m_SpendReplies)
+    {
+        const uint32_t now = replies.Count(request.first, request.second);
+        if (now > seen && waits.count(request) == 0 && m_LastWaits.count(request) == 0)
+            for (uint32_t i = seen; i < now; ++i)
+                m_Burst.Sent(request);
+        seen = now;
+    }
+    m_LastWaits = std::move(waits);
+    f.blocking = Game::UIManager::IsShown(Game::kWindowWaiting);
+    if (const std::string fault = m_Block.Check(f); !fault.empty())
+        Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
+}
+
+std::string Explorer::GuideAway(const std::vector<ShownWindow>& shown)
+{
+    // The guide's hole lends its taps the click of the button it points at: that button, found by the
+    // click it lends, is where the highlight must stand.
+    Ref<ZorvoEngine::UI::Button> hole;
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id != kGuideWindow || !Alive(w.window.Get()))
+            continue;
+        std::vector<Ref<ZorvoEngine::Transform>> stack{w.window->CachedGameObject()->get_transform()};
+        while (!stack.empty() && !Alive(hole.Get()))
+        {
+            Ref<ZorvoEngine::Transform> t = stack.back();
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            if (NameOf(o) == "ClickArea")
+                hole = o->GetComponent<ZorvoEngine::UI::Button>();
+            for (int32_t i = 0; i < t->get_childCount(); ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                    stack.push_back(child);
+        }
+    }
+    if (!Alive(hole.Get()) || !hole->get_clickEvent().Get())
+        return {};
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id == kGuideWindow || !Alive(w.window.Get()))
+            continue;
+        std::vector<Ref<ZorvoEngine::Transform>> stack{w.window->CachedGameObject()->get_transform()};
+        while (!stack.empty())
+        {
+            Ref<ZorvoEngine::Transform> t = stack.back();
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            for (int32_t i = 0; i < t->get_childCount(); ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                    stack.push_back(child);
+            Ref<ZorvoEngine::UI::Button> button = o->GetComponent<ZorvoEngine::UI::Button>();
+            if (!Alive(button.Get()) || button.Get() == hole.Get() || button->get_clickEvent().Get() != hole->get_clickEvent().Get())
+                continue;
+            ios::Point low, high, holeLow, holeHigh;
+            std::string why;
+            if (!GameWalk::ScreenRect(o, low, high, why) || !GameWalk::ScreenRect(hole->get_gameObject(), holeLow, holeHigh, why))
+                return {};
+            DrawnPart at, target;
+            at.left = holeLow.x, at.top = holeLow.y, at.right = holeHigh.x, at.bottom = holeHigh.y;
+            target.left = low.x, target.top = low.y, target.right = high.x, target.bottom = high.y;
+            return GuideHighlightAway(std::to_string(w.id) + "/" + NameOf(o), at, target);
+        }
+    }
+    return {};
+}
+
+void Explorer::CheckScreen()
+{
+    const std::vector<ShownWindow> shown = Shown();
+    const double now = Now();
+    // The window opened last over the others, the notices over all: the same fault a second apart
+    // (not a window caught between its opening and the frame's arrangement).
+    const std::string under = DrawnUnder(Drawn(shown));
+    if (!under.empty() && under == m_DrawnUnder)
+        return Fail("the draw order", under);
+    m_DrawnUnder = under;
+    // A panel opened over controls of its own window covers them wholly or leaves them alone: the
+    // same fault a second apart (not a panel caught sliding in).
+    std::string partly;
+    for (const ShownWindow& w : shown)
+        if (w.id != Game::kWindowWaiting && w.id != kDeveloperWindow && w.id != kNoticeWindow && partly.empty())
+            partly = PartlyUnder(PartsOf(w.id, w.window->CachedGameObject()));
+    if (!partly.empty() && partly == m_PartlyUnder)
+        return Fail("the draw order", partly);
+    m_PartlyUnder = partly;
+    // A tip in front stands clear of the controls of the windows that take taps: the same fault a
+    // second apart (not a tip caught as it comes in).
+    const std::string notice = NoticeOverControlNow();
+    if (!notice.empty() && notice == m_NoticeOver)
+        return Fail("the draw order", notice);
+    m_NoticeOver = notice;
+    // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
+    // fault a second apart (not a frame between the window's opening and its arrangement).
+    const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());
+    if (!through.empty() && through == m_ShowsThrough)
+        return Fail("the draw order", through);
+    m_ShowsThrough = through;
+    // A window's 3D model stays inside the part of the window that holds it: the same fault a second
+    // apart (not a model caught while its window slides in or its reveal grows it).
+    std::vector<Ref<GameObject>> holders;
+    const std::vector<ShownModel> models = ShownModels(&holders);
+    const std::string spills = ModelSpillsOut(models);
+    if (!spills.empty() && spills == m_SpillsOut)
+        return Fail("the draw order", spills);
+    m_SpillsOut = spills;
+    // Nor is it drawn over a control or a list of its window that stands behind it: the same fault a
+    // second apart.
+    std::string over;
+    for (const ShownModel& m : models)
+        for (const ShownWindow& w : shown)
+            if (over.empty() && w.id == m.window && Alive(w.window.Get()))
+                over = ModelOverParts(m, PartsOf(w.id, w.window->CachedGameObject(), holders));
+    if (!over.empty() && over == m_ModelOver)
+        return Fail("the draw order", over);
+    m_ModelOver = over;
+    // A window that hides the scene by a solid panel hides it wholly: the scene's figures do not show
+    // through a panel left a little see-through.
+    std::vector<SceneCover> covers;
+    const float area = Game::Ui::UIManager::kReferenceWidth * Game::Ui::UIManager::kReferenceHeight;
+    for (const DrawnWindow& hiding : HidingScene(shown))
+        for (const ShownWindow& w : shown)
+            if (w.id == hiding.id && Alive(w.window.Get()))
+                if (Ref<ZorvoEngine::UI::Image> cover = Game::Ui::DrawOrder::SceneCover(w.window->CachedGameObject(), area); Alive(cover.Get()))
+                    covers.push_back(SceneCover{w.id, NameOf(cover->get_gameObject()), cover->get_color().a});
+    const std::string coverThrough = SceneThroughCover(covers);
+    if (!coverThrough.empty() && coverThrough == m_CoverThrough)
+        return Fail("the draw order", coverThrough);
+    m_CoverThrough = coverThrough;
+    // The guide's highlight stands over the button its step points at: the same fault a second apart
+    // (not the button caught as its panel slides).
+    const std::string away = GuideAway(shown);
+    if (!away.empty() && away == m_GuideAway)
+        return Fail("the draw order", away);
+    m_GuideAway = away;
+    // A screen without any window but the blocker, the notices and the floating texts is black to
+    // a person (the scene's touch layer, its menu or the chat is something to tap).
+    bool any = false;
+    for (const ShownWindow& w : shown)
+        any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow && w.id != kRoleFloatingTextWindow);
+    if (any || !m_EverHome)
+        m_EmptySince = -1;
+    else if (m_EmptySince < 0)
+        m_EmptySince = now;
+    else if (now - m_EmptySince > kEmptyLimit)
+        return Fail("a black screen", "no window shows for " + Fixed(now - m_EmptySince) + " s: " + Describe());
+
+    Game::ConfigTables::TextTable* table = Game::ConfigTables::GetTextTable();
+    static const std::regex digits(R"([0-9]{5,6})");
+    uint64_t signature = 1469598103934665603ull;
+    const auto mix = [&](const std::string& s) {
+        for (unsigned char c : s)
+            signature = (signature ^ c) * 1099511628211ull;
+        signature = (signature ^ 0xFF) * 1099511628211ull;
+    };
+    for (const ShownWindow& w : shown)
+    {
+        mix(std::to_string(w.id));
+        const bool whole = w.window->CachedTransform()->get_localScale().x >= 0.999f;
+        Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> labels =
+            w.window->CachedGameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(false);
+        bool words = false;
+        for (int32_t i = 0; labels.Get() != nullptr && i < labels->GetLength(); ++i)
+        {
+            Ref<ZorvoEngine::UI::Text> label = labels->Data()[i];
+            if (!Alive(label.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(label.Get())))
+                continue;
+            Ref<String> s = label->get_text();
+            const std::string text = s.Get() != nullptr ? s->ToUtf8() : std::string();
+            mix(text);
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                words = true;
+            if (text.empty() || !whole)
+                continue;
+            const std::string where = std::to_string(w.id) + "/" + GameWalk::ObjectPath(label->get_gameObject());
+            if (!m_TextsSeen.insert(where + "=" + text).second)
+                continue;
+            std::string fault = TextFault(text);
+            Ref<String> known;
+            if (fault.empty() && table != nullptr && std::regex_match(text, digits) && table->TryGetValue(std::stoi(text), known) &&
+                known.Get() != nullptr && known->ToUtf8() != text)
+                fault = "the text id " + text + " where its text belongs";
+            if (!fault.empty())
+                return Fail("a text", fault + " in " + Quoted(text) + " (" + where + ")");
+        }
+        // A box is given a moment to be filled after it has grown.
+        if (!IsBox(w.id) || !whole || words)
+            m_BoxSince.erase(w.id);
+        else if (!m_BoxSince.count(w.id))
+            m_BoxSince[w.id] = now;
+        else if (now - m_BoxSince[w.id] >= 1.0)
+            return Fail("a box without words", "window " + std::to_string(w.id) + " shows no text");
+    }
+    std::string why;
+    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+    {
+        const ZorvoEngine::Vector3 at = player->GetPosition();
+        mix(Fixed(at.x, 0) + "," + Fixed(at.z, 0));
+    }
+    if (m_Still.Still(signature, now) && !m_WayBack.Running())
+    {
+        Line("nothing on the screen changed for " + Fixed(StillScreen::kStillFor, 0) + " s: the way back is looked for");
+        m_WayBackDue = true;
+    }
+}
+
+void Explorer::CheckGround()
+{
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    Game::IGroundRays* rays = Game::GetGroundRays();
+    // Before the first map and while a map loads the character waits for its ground.
+    const Game::HomeSceneManager* home = Game::HomeSceneManager::HasInstance() ? Game::HomeSceneManager::Instance() : nullptr;
+    if (player == nullptr || rays == nullptr || home == nullptr || home->sceneId == 0 || !home->sceneReady ||
+        Game::UIManager::IsShown(Game::kWindowLoading))
+    {
+        m_GroundFaults = 0;
+        return;
+    }
+    const ZorvoEngine::Vector3 at = player->GetPosition();
+    const std::string fault = GroundFault(*rays, at.x, at.y, at.z);
+    m_GroundFaults = fault.empty() ? 0 : m_GroundFaults + 1;
+    // Twice a second apart: a character put down on a map that has just come may wait a frame for
+    // its ground.
+    if (m_GroundFaults >= 2)
+        Fail("the ground", fault);
+}
+
+void Explorer::ReadLog()
+{
+    for (const LogEntry& e : TakeLogEntries())
+    {
+        // A walk's harness request: the server goes away or comes back, as in a rough run.
+        if (static const std::string request = "Walk: harness request "; options.watch && e.message.rfind(request, 0) == 0)
+        {
+            const std::string what = e.message.substr(e.message.find(':', request.size()) + 1);
+            if (what.find("silence-server") != std::string::npos)
+                m_Fault = 1;
+            else if (what.find("stop-server") != std::string::npos)
+                m_Fault = 2;
+            else if (what.find("-server") != std::string::npos)
+            {
+                m_Fault = 0;
+                m_ServerBack = Now();
+            }
+        }
+        if (options.watch && e.message.rfind("Walk: ", 0) == 0)
+            NoteWalkTap(e.message);
+        std::string fault = LogFault(e.message, e.mode);
+        // A server away makes the network's notices and time-outs expected.
+        if (!fault.empty())
+            return Fail("the log", fault + ": " + e.message.substr(0, 400));
+    }
+}
+
+void Explorer::CheckFrame()
+{
+    ReadLog();
+    if (Over())
+        return;
+    std::error_code ec;
+    if (m_Frame % 15 == 0 && std::filesystem::exists(folder / "explore-fault.txt", ec))
+    {
+        std::ifstream in(folder / "explore-fault.txt");
+        std::string text;
+        std::getline(in, text);
+        return Fail("the server", text);
+    }
+    TrackRequests();
+    if (Over())
+        return;
+    WatchSilence();
+    if (Over())
+        return;
+    WatchActs();
+    if (Over())
+        return;
+    if (m_Burst.Open() && m_BurstDone >= 0)
+    {
+        Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
+        const bool quiet = tracker == nullptr || tracker->Count() == 0;
+        if ((quiet && Now() - m_BurstDone > 1.0) || Now() - m_BurstDone > 12.0)
+        {
+            m_BurstDone = -1;
+            if (const std::string fault = m_Burst.End(); !fault.empty())
+                return Fail("a burst", fault);
+        }
+    }
+    const double now = Now();
+    if (m_EverHome && now >= m_NextFrameRead && !IsFrameReadQueued())
+    {
+        m_NextFrameRead = now + 0.5;
+        std::weak_ptr<FrameReads> reads = m_FrameReads;
+        QueueFrameRead([reads, now](int width, int height, const unsigned char* rgba) {
+            if (std::shared_ptr<FrameReads> r = reads.lock(); r && r->fault.empty())
+                r->fault = r->blank.Frame(width, height, rgba, now);
+        });
+    }
+    if (!m_FrameReads->fault.empty())
+        return Fail("a blank screen", m_FrameReads->fault + ": " + Describe());
+    if (now >= m_NextCheck)
+    {
+        m_NextCheck = now + 1.0;
+        CheckScreen();
+        if (Over())
+            return;
+        CheckGround();
+    }
+}
+
+ScreenState Explorer::Snapshot()
+{
+    using namespace ZorvoEngine::UI;
+    ScreenState s;
+    s.settled = Settled();
+    s.requests = Game::NetManager::RequestsTried();
+    const auto mix = [](uint64_t& h, const std::string& text) {
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    };
+    const auto mixNumber = [](uint64_t& h, double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 1000.0)))) * 1099511628211ull; };
+    const auto enabled = [](ZorvoEngine::Behaviour* b) { return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(b)); };
+    uint64_t notices = 1469598103934665603ull;
+    const std::vector<ShownWindow> shown = Shown();
+    s.front = FrontWindow(Drawn(shown));
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
+            continue;
+        // The notices and floating texts come and go by themselves: one that came is an answer
+        // (their windows count as what they show, in the notices).
+        const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
+        if (!notice)
+            s.windows.insert(w.id);
+        std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
+        while (!stack.empty())
+        {
+            auto [t, place] = std::move(stack.back());
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            // A part scaled to nothing is not seen, with all it holds (a cell of a list that
+            // grows in one by one, the rest shown at once by a tap).
+            if (const ZorvoEngine::Vector3 scale = t->get_localScale(); std::fabs(scale.x) < kUnseenScale || std::fabs(scale.y) < kUnseenScale)
+                continue;
+            uint64_t h = 1469598103934665603ull;
+            // Where it stands: a list scrolled, a marker moved to the row chosen.
+            const ZorvoEngine::Vector3 at = t->get_localPosition();
+            mixNumber(h, std::round(at.x));
+            mixNumber(h, std::round(at.y));
+            if (Ref<Text> text = o->GetComponent<Text>(); Alive(text.Get()) && enabled(text.Get()))
+            {
+                Ref<String> words = text->get_text();
+                mix(h, words.Get() != nullptr ? words->ToUtf8() : std::string());
+                const ZorvoEngine::Color c = text->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+            }
+            if (Ref<Image> image = o->GetComponent<Image>(); Alive(image.Get()) && enabled(image.Get()))
+            {
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(image->get_overrideSprite().Get())));
+                const ZorvoEngine::Color c = image->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+                mixNumber(h, image->get_fillAmount());
+            }
+            if (Ref<RawImage> raw = o->GetComponent<RawImage>(); Alive(raw.Get()) && enabled(raw.Get()))
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(raw->get_texture().Get())));
+            if (Ref<Toggle> toggle = o->GetComponent<Toggle>(); Alive(toggle.Get()))
+                mixNumber(h, toggle->get_checked() ? 1 : 2);
+            if (Ref<Slider> slider = o->GetComponent<Slider>(); Alive(slider.Get()))
+                mixNumber(h, slider->get_value());
+            if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
+                mixNumber(h, selectable->get_interactable() ? 3 : 4);
+            // A window's model: the pose it was asked to take (a tap on the role card's asks for
+            // another). The pose asked for, not the state playing, which also moves on by itself.
+            if (Ref<Game::ActorModel> model = o->GetComponent<Game::ActorModel>(); Alive(model.Get()) && Alive(model->avatar.Get()))
+                if (Game::IActorAnimator* animator = model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
+                    mixNumber(h, animator->GetInteger(Game::GameConstants::kAnimVariant));
+            if (notice)
+            {
+                mix(notices, place);
+                notices = (notices ^ h) * 1099511628211ull;
+            }
+            else
+                s.parts[place] = h;
+            std::map<std::string, int32_t> names;
+            const int32_t count = t->get_childCount();
+            for (int32_t i = 0; i < count; ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                {
+                    const std::string name = NameOf(child->get_gameObject());
+                    const int32_t index = names[name]++;
+                    stack.push_back({child, place + "/" + IndexedName(name, index)});
+                }
+        }
+    }
+    s.notices = notices;
+    // The character walking on the map, and a keyboard that opened.
+    std::string why;
+    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+    {
+        const ZorvoEngine::Vector3 at = player->GetPosition();
+        uint64_t h = 1469598103934665603ull;
+        mixNumber(h, std::round(at.x * 4.0) / 4.0);
+        mixNumber(h, std::round(at.z * 4.0) / 4.0);
+        s.parts["scene/character"] = h;
+    }
+    s.parts["keyboard"] = ios::FirstResponder() != nullptr ? 1 : 0;
+    // Another application opened (a mail to the makers, a page): the device shows it, not the game.
+    s.requests += ios::Application::OpenedURLs();
+    return s;
+}
+
+bool Explorer::NeedsNoAnswer(const Control& c) const
+{
+    using namespace ZorvoEngine::UI;
+    // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
+    // answer their drags and keys, not a tap.
+    if (!c.click || c.input || c.slider || c.window == kSceneTouchWindow)
+        return true;
+    // A window's own background takes the taps on what lies on it: a tap on an empty part of it is
+    // a tap beside the controls.
+    if (c.key.find('/') == std::string::npos)
+        return true;
+    // A tab, or a choice among several, already chosen shows what it shows.
+    if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))
+        return true;
+    if (IsTab(c))
+        return true;
+    // A row of a list: the row already chosen shows what it shows.
+    if (IsRow(c))
+        return true;
+    // A control that opens a window already shown (a Help whose window is open) shows it already.
+    if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
+        for (int32_t window : led->second)
+            if (window != c.window && Game::UIManager::IsShown(window))
+                return true;
+    return false;
+}
+
+void Explorer::WatchSilence()
+{
+    const double now = Now();
+    if (ServerAway())
+    {
+        m_Silent.Reset();
+        return;
+    }
+    // The replies of the requests that spend, claim or change something, answering what the
+    // person did a moment ago (a push of the server answers nothing).
+    GameWalk::ReplyCounter& replies = GameWalk::ReplyCounter::Instance();
+    for (const auto& [request, senders] : m_SpendNames)
+    {
+        const uint32_t count = replies.Count(request.first, request.second);
+        uint32_t& seen = m_SilentReplies[request];
+        if (count > seen && now - m_BeforeActionAt < 5.0 && !options.watch)
+        {
+            m_Silent.Sent(request, senders, m_BeforeAction, m_BeforeActionAt);
+            m_Silent.Answered(request, now);
+        }
+        seen = count;
+    }
+    const bool judging = m_Silent.Judging() && m_State == State::Idle;
+    if (now < m_NextSilentLook)
+        return;
+    if (judging || m_Silent.AnswersOpen())
+    {
+        m_NextSilentLook = now + 0.1;
+        if (const std::string fault = m_Silent.Frame(Snapshot(), now); !fault.empty())
+            Fail("every tap answers", fault);
+    }
+    else if (m_State == State::Idle)
+    {
+        m_NextSilentLook = now + 0.25;
+        m_Silent.Idle(Snapshot(), now);
+    }
+}
+
+void Explorer::WatchActs()
+{
+    const double now = Now();
+    const uint64_t tried = Game::NetManager::RequestsTried();
+    if (ServerAway() || options.watch)
+    {
+        m_ChosenRow.Reset();
+        m_CloseSends.Reset();
+        m_RequestsSeen = tried;
+        return;
+    }
+    std::set<int32_t> shown, beneath;
+    for (const ShownWindow& w : Shown())
+        if (!IsHud(w.id) && w.id != Game::kWindowWaiting)
+            shown.insert(w.id);
+    // The windows the navigation keeps beneath the shown ones, until the way back.
+    if (Game::Ui::UIManager::HasInstance())
+        for (const Game::HistoryEntry& entry : Game::Ui::UIManager::HistorySnapshot())
+            if (!shown.count(entry.windowId))
+                beneath.insert(entry.windowId);
+    m_CloseSends.Shown(shown, beneath);
+    for (uint64_t n = m_RequestsSeen; n < tried; ++n)
+    {
+        uint8_t main = 0, sub = 0;
+        if (!Game::NetManager::RequestTried(n, main, sub))
+            continue;
+        if (const std::string fault = m_CloseSends.Sent({main, sub}, now); !fault.empty())
+        {
+            m_RequestsSeen = tried;
+            return Fail("a close that sends", fault);
+        }
+    }
+    m_RequestsSeen = tried;
+    m_CloseSends.Frame(now);
+    if (m_ChosenRow.Judging() && m_State == State::Idle)
+        if (const std::string fault = m_ChosenRow.Frame(Snapshot(), now); !fault.empty())
+            Fail("a chosen row's action", fault);
+}
+} // namespace GameExplore::Play

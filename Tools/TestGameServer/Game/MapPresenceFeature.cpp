@@ -1,0 +1,136 @@
+// Who stands on the home map's lines: every player of the state in the game on a line sees the others
+// on that line, where each stands, moving as each moves, gone when one leaves.
+// - the map entry (2,2) puts the player on its line at the map's spot; an entry on another line
+//   (after 2,17) takes it from the old line's scenes first (2,5);
+// - its first move report after the entry (2,6), which the game sends once its scene runs and its
+//   actor steps to its place, brings it the others on the line where each stands now (2,4, after its
+//   own move's answer: the game takes other actors only once its scene runs), and the others see it
+//   come where it stands (2,4);
+// - each move report is told to the others on the line (2,6 of its actor, at the place reported);
+// - a player that leaves (the logout, the connection gone) goes from the others' scenes (2,5).
+// Where a player stands is the connection's, not the state's: a login starts at the map's spot.
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include <bit>
+#include <set>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace MapPresenceRules
+{
+constexpr const char* kKey = "map";
+
+struct Standing
+{
+    int64_t player = 0;
+    uint32_t x = 0, z = 0; // the places as the game's 32-bit floats carry them
+};
+
+int64_t LineNow(Request& r) { return GetNumber(r, "map.line").value_or(r.Content().RuleInt("map/mode", 1)); }
+
+const Json* Where(const Session& s)
+{
+    const auto it = s.memory.find(kKey);
+    return it != s.memory.end() && it->is_object() ? &*it : nullptr;
+}
+
+// The others standing on the line, each once (a player in the game on two connections by its last).
+std::vector<Standing> OthersOn(Request& r, int64_t line)
+{
+    std::map<int64_t, Standing> found;
+    for (int connection : r.Game().ConnectionsInGame())
+    {
+        if (connection == r.Connection())
+            continue;
+        const Session& s = r.Game().SessionOf(connection);
+        const Json* at = Where(s);
+        // One that has not moved since its entry stands nowhere yet: its first move brings it.
+        if (!at || s.player == r.Player() || at->value("line", int64_t{0}) != line || at->value("fresh", false))
+            continue;
+        found[s.player] = Standing{s.player, at->value("x", uint32_t{0}), at->value("z", uint32_t{0})};
+    }
+    std::vector<Standing> out;
+    for (const auto& [player, standing] : found)
+        out.push_back(standing);
+    return out;
+}
+
+// The actor record of a player (2,3/2,4): i32 id, its name in 16 bytes, u8 0, f32 x, f32 z, u16 0,
+// u32 look, u32 0, u32 0, the line under its name (its group's) in 16 bytes, u8 title 0, u16 0.
+Bytes ActorOf(Request& r, const Standing& s)
+{
+    const auto who = Player(r, s.player);
+    const auto group = PlayerGroup(r, s.player);
+    ByteWriter w;
+    w.I32(static_cast<int32_t>(s.player));
+    WriteFixedText(w, who ? who->name : std::string(), 16);
+    w.U8(0).U32(s.x).U32(s.z).U16(0).U32(LookOf(r, s.player)).U32(0).U32(0);
+    WriteFixedText(w, group ? group->name : std::string(), 16);
+    w.U8(0).U16(0);
+    return w;
+}
+
+void TellGone(Request& r, int64_t line)
+{
+    for (const Standing& other : OthersOn(r, line))
+        r.SendToPlayer(other.player, 2, 5, ByteWriter().U32(static_cast<uint32_t>(r.Player())));
+}
+
+// The map entry's part: on the line at the map's spot, seen by the others there.
+void Enter(Request& r)
+{
+    Json& memory = r.Who().memory;
+    if (const Json* before = Where(r.Who()))
+        TellGone(r, before->value("line", int64_t{0}));
+    const Json& map = r.Content().Rule("map");
+    Standing self{r.Player(), std::bit_cast<uint32_t>(static_cast<float>(map.value("x", 36.0))),
+                  std::bit_cast<uint32_t>(static_cast<float>(map.value("z", 30.0)))};
+    const int64_t line = LineNow(r);
+    memory[kKey] = Json{{"line", line}, {"x", self.x}, {"z", self.z}, {"fresh", true}};
+}
+
+void Leave(Request& r)
+{
+    const Json* at = Where(r.Who());
+    if (!at)
+        return;
+    TellGone(r, at->value("line", int64_t{0}));
+    r.Who().memory.erase(kKey);
+}
+} // namespace MapPresenceRules
+
+void MapPresenceMoved(Request& r, uint32_t x, uint32_t z)
+{
+    using namespace MapPresenceRules;
+    Json& memory = r.Who().memory;
+    if (!Where(r.Who()))
+        return;
+    Json& at = memory[kKey];
+    at["x"] = x;
+    at["z"] = z;
+    const int64_t line = at.value("line", int64_t{0});
+    const std::vector<Standing> others = OthersOn(r, line);
+    if (at.value("fresh", false))
+    {
+        at["fresh"] = false;
+        for (const Standing& other : others)
+            r.Send(2, 4, ActorOf(r, other));
+        const Bytes actor = ActorOf(r, Standing{r.Player(), x, z});
+        for (const Standing& other : others)
+            r.SendToPlayer(other.player, 2, 4, actor);
+        return;
+    }
+    for (const Standing& other : others)
+        r.SendToPlayer(other.player, 2, 6, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U32(x).U32(z).U8(0).I32(0));
+}
+
+void RegisterMapPresence(GameRules& rules)
+{
+    rules.EnterGame(MapPresenceRules::Enter);
+    rules.OnLeave(MapPresenceRules::Leave);
+}
+} // namespace Tools::Game
