@@ -31,6 +31,8 @@ constexpr size_t kFriendIdsPerRequest = 255;
 // The fifth entry is the test for received gifts waiting: each adds 16 to the gift state.
 constexpr uint16_t kFriendGiftTable[16] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768};
 constexpr uint8_t kFriendGiftStep = 16;
+// A relation's kind: an application another player made to this one, which waits for an answer.
+constexpr uint8_t kFriendApplicationReceived = 2;
 constexpr uint8_t kFriendGiftMax = 239;
 constexpr uint8_t kFriendGiftUnlockEntry = 116;
 constexpr uint8_t kFriendCollectLimitEntry = 131;
@@ -431,6 +433,10 @@ void Win105Ctrl::OnFriendAccepted(uint32_t playerId)
         PendingApplications.erase(PendingApplications.begin() + pending);
     if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
     {
+        // The friends page is built again for the new friend also while another page shows, so that
+        // it lists the friend when it is opened (it shows what it was built from).
+        if (view->CurrentTab != 1)
+            view->OnDataChanged(1);
         view->OnDataChanged(view->CurrentTab);
         view->RequestUnknownInfos();
     }
@@ -672,11 +678,12 @@ void Win105Ctrl::RefreshBadge()
     ChatServices& services = GetChatServices();
     // The gifts tab wears the gifts' badge; the friends entry lights for a gift to collect and for
     // an application to answer alike (the friends tab lists it with its Accept).
-    panel->FriendBadge = HasWaitingGift();
+    const bool gift = HasWaitingGift();
+    panel->FriendBadge = gift || HasWaitingApplication();
     panel->Refresh();
     if (services.MainWindowLoaded())
-        services.SetMainBadge(MainBadge::Friend, panel->FriendBadge || HasWaitingApplication());
-    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown() && !panel->FriendBadge)
+        services.SetMainBadge(MainBadge::Friend, panel->FriendBadge);
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown() && !gift)
         view->HideGiftTabBadge();
 }
 

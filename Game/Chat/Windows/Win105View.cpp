@@ -37,6 +37,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game
@@ -290,7 +291,12 @@ void Win105View::UpdateTabs()
         return;
     ShowPart((*Tabs)[0].Badge, Friends()->HasWaitingApplication());
     if (Tabs->GetLength() > 1)
-        ShowPart((*Tabs)[1].Badge, MainPanelCtrl::Instance()->FriendBadge);
+    {
+        const auto& relations = Friends()->Relations;
+        ShowPart((*Tabs)[1].Badge, std::any_of(relations.begin(), relations.end(), [](const ChatFlagEntry& e) {
+                     return Win105Ctrl::TestGiftState(e.Value12, 5);
+                 }));
+    }
     for (int32_t n = 1; n <= 4 && n <= Tabs->GetLength(); ++n)
     {
         const FriendTabWidget& t = (*Tabs)[n - 1];
@@ -988,13 +994,10 @@ void Win105View::OnSearchButton()
 void Win105View::SendSearch()
 {
     const Ref<String> text = InputText(SearchInput);
+    // A number searched is a search like a name's: the player found is shown with its Add, as the
+    // suggestions are, and nothing is asked of it before Add is pressed.
     uint32_t id = 0;
-    if (SearchById)
-    {
-        if (SearchedId(text, id))
-            Win105Ctrl::SendFriendOp(1, {id});
-    }
-    else
+    if (!SearchById || SearchedId(text, id))
         Win105Ctrl::SendFriendOp(2, {text});
 }
 

@@ -123,6 +123,35 @@ TEST_F(FriendsTest, ApplicationsAcceptancesAndRemovals)
     EXPECT_EQ(friends()->Recommended, (std::vector<uint32_t>{7, 12}));
 }
 
+TEST_F(FriendsTest, AnApplicationReceivedTurnsTheFriendBadgeOnUntilItIsAnswered)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes relation;
+        bool badge;
+    };
+    const Case cases[] = {
+        {"an application received, at the map entry", Relation(2, 9), true},
+        {"an application made", Relation(1, 9), false},
+        {"a friend", Relation(3, 9), false},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.what);
+        Relations({k.relation});
+        EXPECT_EQ(MainPanelCtrl::Instance()->FriendBadge, k.badge);
+        EXPECT_EQ(services.Badge(MainBadge::Friend), k.badge);
+    }
+    // One told while in the game lights it; accepted, it goes out.
+    Relations({});
+    Deliver(8, 12, ByteWriter().U8(1).U32(9).U8(2));
+    EXPECT_TRUE(MainPanelCtrl::Instance()->FriendBadge);
+    Deliver(8, 12, ByteWriter().U8(2).U32(9));
+    EXPECT_FALSE(MainPanelCtrl::Instance()->FriendBadge);
+    EXPECT_FALSE(services.Badge(MainBadge::Friend));
+}
+
 TEST_F(FriendsTest, GiftsWaitingTurnTheFriendBadgeOn)
 {
     Relations({Relation(3, 7, 40, 1)});
@@ -161,7 +190,8 @@ TEST_F(FriendsTest, AnApplicationWaitingLightsTheFriendsEntry)
     EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "an application this player sent waits on the other";
     Relations({Relation(3, 7), Relation(2, 8)});
     EXPECT_TRUE(services.Badge(MainBadge::Friend)) << "an application received, in the login's list";
-    EXPECT_FALSE(MainPanelCtrl::Instance()->FriendBadge) << "the gifts tab stays dark";
+    EXPECT_TRUE(MainPanelCtrl::Instance()->FriendBadge) << "the panel's friends entry lights as well";
+    EXPECT_FALSE(friends()->HasWaitingGift()) << "the gifts tab stays dark";
     Deliver(8, 12, ByteWriter().U8(2).U32(8));
     EXPECT_FALSE(services.Badge(MainBadge::Friend)) << "accepted";
     Deliver(8, 12, ByteWriter().U8(1).U32(9).U8(2));

@@ -77,19 +77,25 @@ TEST_F(GameFriends, AnApplicationIsMadeAcceptedAndKeptAndEachSideIsTold)
     EXPECT_EQ(U16At(info, 38), level);
     EXPECT_EQ(info[49], 1) << "online";
 
-    // Requests that name a player outside the state, or are not one, are not taken.
-    for (const Bytes& other : {Op(1, 77777), Op(3, 77777), ByteWriter().U8(4).U8(2).U32(w).U32(77777).Data(), Bytes{1, 0, 0}, Bytes{6}})
-    {
-        qiao->Send(8, 12, other);
-        EXPECT_TRUE(Of(qiao->Until(0, 0, 300), 8, 12).empty());
-    }
-
+    // A player the state does not hold: refused as no such player; the infos asked for are those of
+    // the players it holds. A request that is not one is not taken.
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(1, 77777)), 8, 12), (Bytes{200, 1}));
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(3, 77777)), 8, 12), (Bytes{200, 1}));
+    const Bytes known = Answer(qiao->Ask(8, 12, ByteWriter().U8(4).U8(2).U32(77777).U32(w).Data()), 8, 12);
+    ASSERT_GE(known.size(), 6u);
+    EXPECT_EQ(known[1], 1);
+    EXPECT_EQ(U32At(known, 2), w);
+    qiao->Send(8, 12, Bytes{1, 0, 0});
+    EXPECT_TRUE(Of(qiao->Until(0, 0, 300), 8, 12).empty());
     qiao.reset();
     wen.reset();
     Restart();
     auto again = Connect();
     const std::vector<Frame> entry = LoginAgain(*again);
-    EXPECT_EQ(Answer(entry, 8, 3), (ByteWriter().U8(0).U8(1).U8(3).U32(w).U16(0).U16(0).U8(0).Data())) << "the friend at the map entry";
+    // The sample's Ma applied to every new player.
+    EXPECT_EQ(Answer(entry, 8, 3),
+              (ByteWriter().U8(0).U8(2).U8(2).U32(IdOf("Ma")).U16(0).U16(0).U8(0).U8(3).U32(w).U16(0).U16(0).U8(0).Data()))
+        << "the friend at the map entry";
 }
 
 TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)

@@ -209,7 +209,7 @@ TEST_F(GameKeyed, ANewNameIsPaidKeptAndToldAndANameThatCannotBeHadIsRefusedWithI
 {
     {
         auto other = Connect();
-        NewPlayer(*other, "Zhou");
+        NewPlayer(*other, "Tian");
     }
     auto c = Connect();
     NewPlayer(*c);
@@ -231,7 +231,8 @@ TEST_F(GameKeyed, ANewNameIsPaidKeptAndToldAndANameThatCannotBeHadIsRefusedWithI
         std::string name;
         uint8_t code;
     } refused[] = {
-        {"another player's name, in another case", "zHOU", 14},
+        {"another player's name, in another case", "tIAN", 14},
+        {"a sample player's name", "Sun", 14},
         {"the player's own name", "Qiao", 14},
         {"eight characters", "Cao Cao!", 15},
         {"a blank", "Liu Bei", 16},

@@ -438,7 +438,7 @@ TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndP
 TEST_F(GameModeServer, TheLordAndItsFigureAreTheGenderAndPathChosen)
 {
     Start();
-    const char* names[2][3] = {{"Liu", "Pang", "Xuan"}, {"Sun", "Qiao", "Cai"}};
+    const char* names[2][3] = {{"Xiang", "Bao", "Xuan"}, {"Qin", "Qiao", "Cai"}};
     for (uint8_t gender = 0; gender < 2; ++gender)
         for (uint8_t path = 0; path < 3; ++path)
         {
@@ -538,7 +538,7 @@ TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsI
     {
         auto c = Connect();
         EXPECT_EQ(c->Ask(1, 71, social("fb-4711", "tok-A", 1))[0].payload, Bytes{3}) << "a new user: no role yet";
-        EXPECT_EQ(Pairs(c->Ask(1, 72, CreatePayload("Lu", 0, 2), 2, 1)), "1,72 4,1 4,12 4,35 1,71 2,1");
+        EXPECT_EQ(Pairs(c->Ask(1, 72, CreatePayload("Fu", 0, 2), 2, 1)), "1,72 4,1 4,12 4,35 1,71 2,1");
     }
     for (int round = 0; round < 2; ++round)
     {
@@ -546,7 +546,7 @@ TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsI
         auto again = Connect();
         const std::vector<Frame> in = again->Ask(1, 71, social("fb-4711", "tok-A", 0), 2, 1);
         ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
-        EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 16), ByteWriter().Fixed("Lu", 2).Data());
+        EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 16), ByteWriter().Fixed("Fu", 2).Data());
         auto other = Connect();
         EXPECT_EQ(other->Ask(1, 71, social("fb-4711", "tok-B", 0))[0].payload, Bytes{8}) << "another token";
         auto typed = Connect();
@@ -564,7 +564,7 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     NewPlayer(*c, "Qiao", 1, 1);
     const std::vector<Frame> told = EnterMap(*c);
     // Then the player's mail: a system mail and the device's welcome; last the map's scene units.
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 2,7");
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,3 2,7");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -796,8 +796,8 @@ TEST_F(GameModeServer, BadRequestsAreRefusedWithTheirCodesAndChangeNothing)
     };
     const Case cases[] = {
         {"a role's creation one byte long", 1, 72, Bytes{4}, Bytes{10}},
-        {"a second role", 1, 72, CreatePayload("Zhou", 0, 0), Bytes{10}},
-        {"a path that is none", 1, 72, CreatePayload("Zhou", 0, 3), Bytes{10}},
+        {"a second role", 1, 72, CreatePayload("Tian", 0, 0), Bytes{10}},
+        {"a path that is none", 1, 72, CreatePayload("Tian", 0, 3), Bytes{10}},
         {"a fight of two bytes", 5, 1, Bytes{0x73, 0x8A}, Bytes{7}},
         {"a fight with a byte too many", 5, 1, ByteWriter().U32(kFirstStage).U8(0), Bytes{7}},
         {"a fight of a stage there is not", 5, 1, StagePayload(999999), Bytes{7}},
@@ -957,7 +957,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     // The world of the fallback's map entry comes after the game mode's state; its purse, bag, scene
     // units (the game mode's, 2,7) and the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 2,7 4,101");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,3 2,7 4,101");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(3, 60, {});
     ASSERT_EQ(Pairs(bought), "4,100 3,60");

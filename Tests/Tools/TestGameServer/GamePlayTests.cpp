@@ -518,7 +518,7 @@ TEST_F(GamePlay, ANewStateHasOutsideGroupsToSearchForApplyToAndJoinAtOnce)
     const Bytes members = c->Ask(10, 12, {}, 10, 12).at(0).payload;
     ASSERT_EQ(members.size(), 2u + 3 * 71);
     EXPECT_EQ(Bytes(members.begin() + 7, members.begin() + 11), ByteWriter().U16('M').U16('a').Data());
-    EXPECT_EQ(U16At(members, 2 + 1 + 4 + 32 + 1), 20) << "Ma's level";
+    EXPECT_EQ(U16At(members, 2 + 1 + 4 + 32 + 1), 18) << "Ma's level, the sample player's";
 
     // A player's group founded now takes the lowest number free; all is kept through a restart.
     c.reset();

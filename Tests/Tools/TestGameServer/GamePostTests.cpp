@@ -36,6 +36,10 @@ protected:
     int64_t Coins() { return With<int64_t>(1, [](Request& r) { return Tools::Game::Amount(r, Tools::Game::Kind::kCoins); }); }
     double Now() { return With<double>(1, [](Request& r) { return r.Now(); }); }
     int Flag(int role) { return With<int>(1, [role](Request& r) { return int{Tools::Game::Role(r, role)->flag}; }); }
+    uint32_t IdOfSample(const std::string& name)
+    {
+        return static_cast<uint32_t>(With<int64_t>(1, [&name](Request& r) { return Tools::Game::PlayerNamed(r, name); }));
+    }
 
     // The five posts (15,26 kind 2) after their load, which is answered 1.
     static Bytes Posts(FrameClient& c)
@@ -216,9 +220,9 @@ TEST_F(GamePosts, TheRivalsAreTheRulesOutsidersAndTheOtherPlayersOfTheStateOnAPo
     ASSERT_EQ(rivals.size(), 3u + 3 * 15);
     EXPECT_EQ(rivals[0], 3);
     EXPECT_EQ(U16At(rivals, 1), 3);
-    EXPECT_EQ(U32At(rivals, 3), 10007u);
+    EXPECT_EQ(U32At(rivals, 3), IdOfSample("Sun"));
     EXPECT_EQ(Bytes(rivals.begin() + 7, rivals.begin() + 10), (Bytes{2, 2, 2}));
-    EXPECT_EQ(U32At(rivals, 18), 10009u);
+    EXPECT_EQ(U32At(rivals, 18), IdOfSample("Ma"));
     EXPECT_EQ(Bytes(rivals.begin() + 22, rivals.begin() + 25), (Bytes{3, 4, 3}));
     const uint32_t wen = static_cast<uint32_t>(With<int64_t>(1, [](Request& r) { return Tools::Game::PlayerNamed(r, "Wen"); }));
     EXPECT_EQ(U32At(rivals, 33), wen);

@@ -355,12 +355,14 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
 
     // A letter to a player of the state; none to a name nobody has, to oneself, or without words.
     auto z = Connect();
-    Player(*z, "Zhou");
-    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("zhou").Str("Meet at the ford"))[0].payload, Bytes{0});
+    Player(*z, "Tian");
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("tian").Str("Meet at the ford"))[0].payload, Bytes{0});
+    const std::vector<Frame> atOnce = Of(z->Until(8, 11, 50, 2000), 8, 11);
+    ASSERT_EQ(atOnce.size(), 1u) << "Tian, in the game, has the letter at once";
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Nobody").Str("Hello"))[0].payload, Bytes{2});
     EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Qiao").Str("Hello"))[0].payload, Bytes{1});
-    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Zhou").Str(""))[0].payload, Bytes{4});
-    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Zhou").Str(std::string(101, 'a')))[0].payload, Bytes{4});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Tian").Str(""))[0].payload, Bytes{4});
+    EXPECT_EQ(c->Ask(8, 10, ByteWriter().Str("Tian").Str(std::string(101, 'a')))[0].payload, Bytes{4});
 
     // The second logins: Qiao's mail is gone; Zhou's letter (172 bytes) names its sender.
     Restart();
@@ -369,6 +371,7 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     auto z2 = Connect();
     const Frame letter = Answer(Again(*z2, 8), 8, 11);
     ASSERT_EQ(letter.payload.size(), 3u + 172);
+    EXPECT_EQ(letter.payload, atOnce[0].payload) << "as it came at once";
     EXPECT_EQ(Bytes(letter.payload.begin(), letter.payload.begin() + 11), ByteWriter().U8(3).U16(1).I32(0).I32(1).Data());
     EXPECT_EQ(Bytes(letter.payload.begin() + 19, letter.payload.begin() + 51), Fixed("Qiao", 16));
     EXPECT_EQ(Bytes(letter.payload.begin() + 51, letter.payload.begin() + 151), Fixed("Meet at the ford", 50));
@@ -407,12 +410,12 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(8).Str("Hi").U8(1))[0].payload, ByteWriter().U8(1).Raw(brief).U8(8).Str("Hi").Data());
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(1))[0].payload,
               ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Raw(Bytes(::Game::RoleSnapshot::PackedSize(), 0)).Data());
-    // A group line without a group and a line that is cut short are refused; a private line is the
-    // fallback's (none here: unanswered).
+    // A group line without a group, a line that is cut short and a private line to a name no other
+    // player bears are refused.
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(3).Str("").U8(1).Str("Hi"))[0].payload, Bytes({255, 4}));
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(1).U16(9))[0].payload, Bytes({255, 1}));
-    c->Send(8, 1, ByteWriter().U8(4).Str("Sun").U8(1).Str("Hi"));
-    EXPECT_TRUE(c->Until(0, 0, 300).empty());
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(4).Str("Nobody").U8(1).Str("Hi"))[0].payload, Bytes({255, 6}));
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(4).Str("Qiao").U8(1).Str("Hi"))[0].payload, Bytes({255, 6})) << "the own name";
 }
 
 // ---- Groups ----
@@ -422,7 +425,7 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     auto q = Connect();
     Player(*q, "Qiao");
     auto z = Connect();
-    Player(*z, "Zhou");
+    Player(*z, "Tian");
     const std::vector<Frame> founded = q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
     ASSERT_EQ(Pairs(founded), "10,20 10,2");
     EXPECT_EQ(founded[0].payload, ByteWriter().U16(1).U8(0).Raw(Fixed("Tigers", 16)).Data());
@@ -452,7 +455,7 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     const std::vector<Frame> heard = q->Until(10, 21);
     ASSERT_EQ(Pairs(heard), "10,21");
     EXPECT_EQ(Bytes(heard[0].payload.begin(), heard[0].payload.begin() + 41),
-              ByteWriter().U8(1).U8(2).U32(10002).Raw(Fixed("Zhou", 16)).U8(3).U16(20).Data());
+              ByteWriter().U8(1).U8(2).U32(10002).Raw(Fixed("Tian", 16)).U8(3).U16(20).Data());
     EXPECT_EQ(heard[0].payload.size(), 1u + 71);
     EXPECT_EQ(z->Ask(10, 15, ByteWriter().Str("Ours now"))[0].payload, Bytes{3});
     ByteWriter emoji;
@@ -468,7 +471,7 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(Pairs(z->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(q->Until(10, 21)[0].payload, ByteWriter().U8(2).U32(10002).U8(0).Data()) << "the leader sees him leave";
     EXPECT_EQ(z->Ask(10, 3, ByteWriter().U16(1))[0].payload, Bytes{1}) << "an application now";
-    const Bytes zhouApplies = ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data();
+    const Bytes zhouApplies = ByteWriter().U8(1).U8(1).U32(10002).Raw(Fixed("Tian", 16)).U16(20).U8(0).Raw(Fixed("", 16)).Data();
     const std::vector<Frame> reached = q->Until(10, 13);
     ASSERT_EQ(Pairs(reached), "10,13") << "the application reaches the leader in the game at once";
     EXPECT_EQ(reached[0].payload, zhouApplies);
@@ -508,7 +511,7 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(Bytes(members.payload.begin() + 2, members.payload.begin() + 42),
               ByteWriter().U8(1).U32(10001).Raw(Fixed("Qiao", 16)).U8(0).U16(20).Data());
     EXPECT_EQ(Bytes(members.payload.begin() + 73, members.payload.begin() + 113),
-              ByteWriter().U8(2).U32(10002).Raw(Fixed("Zhou", 16)).U8(3).U16(20).Data());
+              ByteWriter().U8(2).U32(10002).Raw(Fixed("Tian", 16)).U8(3).U16(20).Data());
     const Frame settings = q2->Ask(10, 14, {})[0];
     EXPECT_EQ(Bytes(settings.payload.begin(), settings.payload.begin() + 10), ByteWriter().U8(1).U8(0).U8(1).U8(3).U16(0).U16(10).U16(20).Data());
     EXPECT_EQ(settings.payload.size(), 10u + 27 + 27);
@@ -519,7 +522,7 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(Pairs(q2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(Pairs(z2->Until(10, 21)), "10,18 10,20 10,21") << "Zhou hears he leads, and that Qiao left";
     const Frame led = z2->Ask(10, 12, {})[0];
-    EXPECT_EQ(Bytes(led.payload.begin(), led.payload.begin() + 42), ByteWriter().U8(1).U8(1).U8(1).U32(10002).Raw(Fixed("Zhou", 16)).U8(0).U16(20).Data());
+    EXPECT_EQ(Bytes(led.payload.begin(), led.payload.begin() + 42), ByteWriter().U8(1).U8(1).U8(1).U32(10002).Raw(Fixed("Tian", 16)).U8(0).U16(20).Data());
     EXPECT_EQ(Pairs(z2->Ask(10, 8, {}, 10, 20)), "10,8 10,20");
     EXPECT_EQ(z2->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, Bytes{2});
     EXPECT_EQ(z2->Ask(10, 8, {})[0].payload, Bytes{0}) << "left twice";
@@ -534,7 +537,7 @@ TEST_F(GameSocial, AMemberIsRemovedRankedAndInvitedByTheRanksAboveAndTheOthersHe
     Player(*q, "Qiao");
     q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
     std::vector<std::unique_ptr<FrameClient>> others;
-    for (const char* name : {"Zhou", "Yan", "Wei"})
+    for (const char* name : {"Tian", "Yan", "Wei"})
     {
         others.push_back(Connect());
         Player(*others.back(), name);
@@ -678,7 +681,7 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     auto q = Connect();
     Player(*q, "Qiao");
     auto z = Connect();
-    Player(*z, "Zhou");
+    Player(*z, "Tian");
     // Zhou wins a battle: his lord's experience leads the level ranking (and its merit is his second
     // value); their power is the same.
     z->Ask(5, 1, ByteWriter().U32(101011), 5, 30);
@@ -691,14 +694,18 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
             w.U16(0).U8(0).U8(0);
         return w.Raw(Fixed(name, 16)).Data();
     };
-    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(2).U32(3400).Data());
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(5).U32(3400).Data());
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(910).Data()) << "the main window's power";
+    // The sample's players are ranked with them: Guan and Lu (30) and Zhang (25) ahead, the others
+    // behind (level 20 and no experience, or lower).
     const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
-    EXPECT_EQ(page.payload, ByteWriter()
-                                .U8(1).U16(8).U8(2)
-                                .Raw(record(10002, 1, 3520, "Zhou", 10)).Raw(record(10001, 2, 3400, "Qiao"))
-                                .U8(0).Raw(record(10001, 2, 3400, "Qiao"))
-                                .Data());
+    constexpr size_t kRecord = 71;
+    ASSERT_EQ(page.payload.size(), 4 + 10 * kRecord + 1 + kRecord);
+    EXPECT_EQ(Bytes(page.payload.begin(), page.payload.begin() + 4), ByteWriter().U8(1).U16(8).U8(10).Data());
+    const auto at = [&](size_t i) { return Bytes(page.payload.begin() + 4 + i * kRecord, page.payload.begin() + 4 + (i + 1) * kRecord); };
+    EXPECT_EQ(at(3), record(10002, 4, 3520, "Tian", 10));
+    EXPECT_EQ(at(4), record(10001, 5, 3400, "Qiao"));
+    EXPECT_EQ(Bytes(page.payload.end() - kRecord - 1, page.payload.end()), ByteWriter().U8(0).Raw(record(10001, 5, 3400, "Qiao")).Data());
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
     EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
     // A ranking the content has not is the fallback's: unanswered here.

@@ -40,7 +40,7 @@ Bytes Login(int n)
 {
     char account[32];
     std::snprintf(account, sizeof(account), "demo%05d#guest", n);
-    return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str("qs4521").U8(1);
+    return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(IssuedPassword(account)).U8(1);
 }
 
 uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }

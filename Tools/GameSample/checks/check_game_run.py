@@ -22,7 +22,7 @@ its way (the bar's gold fill, its violet picture), Screenshot-main.png the main 
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-settings.png window 53's full page, Screenshot-friends.png the friends window (the
-application of player 10009 with its buttons), Screenshot-friends-search.png its search tab (the suggested player),
+application of Ma, a sample player, with its buttons), Screenshot-friends-search.png its search tab (the suggested player),
 Screenshot-run.png window 19's run going (its green mark, its state and first gain), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's players tab (no rows, its hint: the player
 is alone on the server), Screenshot-panel.png window 113's two pictures,
@@ -355,12 +355,12 @@ def main():
     # is lit, and the draw's by the six tokens the lord's step left. The generals who joined from
     # window 12's slots wait for the formation's open place, which lights the placement badge. The campaign's chest badge stays
     # off: the first chapter's chest opens only with every star of its stages, and the first stage
-    # has two of its three.
+    # has two of its three. The friends badge is lit by Ma's application, which waits.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
-                                       "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Placement Module3"]):
+                                       "Social: mail 1, title text 20950, read", "Social: relation 800002 of kind 2",
+                                       "Social: main window badges: Friend Aggregate Role FeatureEntry Placement Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent

@@ -697,11 +697,11 @@ SHOTS = [
     Shot("Screenshot-titles.png",
          Points("the titles screenshot", [(127, 298, (225, 180, 70), "first emblem"), (255, 298, (225, 180, 70), "second emblem"),
                                           (415, 255, (214, 160, 70), "owned title's picture"), (415, 341, (128, 96, 42), "unowned title's greyed picture")])),
-    # The level ranking: the first place's rank title badges, gold by its tier, in its row and in the
-    # own record below.
+    # The level ranking: the first place's rank title badges (the sample's Guan), gold by its tier; the
+    # own record below, fourth behind the sample's players of higher levels, wears its tier's silver.
     Shot("Screenshot-ranking-titles.png",
          Points("the ranking titles screenshot", [(821, 159, (240, 195, 60), "first place's badge"), (838, 159, (240, 195, 60), "first place's second badge"),
-                                                  (821, 627, (240, 195, 60), "own record's badge")])),
+                                                  (821, 627, (200, 205, 215), "own record's badge")])),
     # The blade in the bag's detail panel: its named action button.
     Shot("Screenshot-bag-blade.png",
          Points("the bag blade screenshot", [(230, 632, (242, 216, 140), "action button")])),
@@ -1083,7 +1083,7 @@ SHOTS = [
     Shot("Screenshot-activity-rivals.png",
          Points("the activity rivals screenshot", [
          (433, 197, (150, 95, 45), "reached chest"), (400, 197, (148, 152, 61), "progress bar's fill"),
-         (320, 340, (70, 160, 90), "first rival's portrait"), (900, 340, (225, 172, 134), "raid button")])),
+         (320, 340, (80, 100, 205), "first rival's portrait (the sample's Sun, its lord's role 310)"), (900, 340, (225, 172, 134), "raid button")])),
     Shot("Screenshot-activity-buy.png",
          Points("the post purchase screenshot", [
          (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),

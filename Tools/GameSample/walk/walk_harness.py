@@ -9,7 +9,9 @@ harness-N.done in the folder it runs in, which the harness writes once it has do
 requests are stop-server (the game server is killed, as a server that goes away), start-server
 (it listens again on the same ports, its content folder as it was), silence-server (the server is
 stopped where it stands, SIGSTOP: its connections stay open and nothing is read or answered, as a
-server that hangs) and resume-server (it goes on from there, SIGCONT). When the walk's first request is
+server that hangs) and resume-server (it goes on from there, SIGCONT); where two players play side by
+side (play_together), mark-NAME (the player has come so far) and await-NAME (done once a player has
+marked NAME) keep them in step. When the walk's first request is
 start-server, the player starts with the server down. Run as a program, it empties WORK, starts the
 server there, writes the game sample, plays the walk headless (in a window under xvfb-run with
 --xvfb) and prints the walk's lines; the player's log is WORK/player.log, the server's WORK/server.log.
@@ -124,10 +126,40 @@ def first_request(walk):
     return None
 
 
-def answer(server, cwd, number, request):
+class Marks:
+    """The marks of players played side by side: a walk's mark-NAME sets NAME, its await-NAME waits
+    for it."""
+
+    def __init__(self):
+        self.names = set()
+        self.ended = False  # a player has ended: what it would mark never comes
+        self.changed = threading.Condition()
+
+    def mark(self, name):
+        with self.changed:
+            self.names.add(name)
+            self.changed.notify_all()
+        return True
+
+    def end(self):
+        with self.changed:
+            self.ended = True
+            self.changed.notify_all()
+
+    def wait(self, name, seconds):
+        with self.changed:
+            self.changed.wait_for(lambda: name in self.names or self.ended, timeout=seconds)
+            return name in self.names
+
+
+def answer(server, cwd, number, request, marks=None):
     """Does a harness request of the player running in CWD and, once done, writes its file there;
     the log line that says so."""
-    if request == "stop-server":
+    if marks is not None and request.startswith("mark-"):
+        done = marks.mark(request[len("mark-"):])
+    elif marks is not None and request.startswith("await-"):
+        done = marks.wait(request[len("await-"):], scaled(300))
+    elif request == "stop-server":
         server.stop()
         done = True
     elif request == "start-server":
@@ -143,8 +175,9 @@ def answer(server, cwd, number, request):
     return "Harness: %s %s\n" % (request, "done" if done else "not done")
 
 
-def play(command, cwd, env, server, timeout):
-    """Runs the player and answers the walk's harness requests: (exit code or "a time-out", log)."""
+def play(command, cwd, env, server, timeout, marks=None):
+    """Runs the player and answers the walk's harness requests (MARKS: those of players played side by
+    side): (exit code or "a time-out", log)."""
     player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     killed = []
 
@@ -161,11 +194,30 @@ def play(command, cwd, env, server, timeout):
             asked = REQUEST.match(line)
             if not asked:
                 continue
-            lines.append(answer(server, cwd, asked.group(1), asked.group(2)))
+            lines.append(answer(server, cwd, asked.group(1), asked.group(2), marks))
         code = player.wait()
     finally:
         timer.cancel()
     return ("a time-out" if killed else code), "".join(lines)
+
+
+def play_together(runs, server, timeout):
+    """Plays players side by side against one SERVER, each run (command, cwd, env), their marks shared:
+    a list of (exit code or "a time-out", log) in the runs' order."""
+    marks = Marks()
+    results = [None] * len(runs)
+
+    def one(i, command, cwd, env):
+        try:
+            results[i] = play(command, cwd, env, server, timeout, marks)
+        finally:
+            marks.end()
+    threads = [threading.Thread(target=one, args=(i,) + tuple(run)) for i, run in enumerate(runs)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    return results
 
 
 def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=None, rules=GAME_RULES):

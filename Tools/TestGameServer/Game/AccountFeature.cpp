@@ -219,6 +219,8 @@ void FillArray(const Json& j, const char* key, std::array<T, N>& out)
             out[i] = static_cast<T>(j[key][i].get<int64_t>());
 }
 
+} // namespace
+
 RoleRecord RoleFromRules(const Json& j)
 {
     RoleRecord role;
@@ -269,6 +271,8 @@ Bytes FormationFromRules(const Json& j)
     return w;
 }
 
+namespace
+{
 // The new player's state of the core: the rules' "newPlayer".
 void FillCore(Request& r)
 {
@@ -303,7 +307,9 @@ void FillCore(Request& r)
 bool MakePlayer(Request& r, const std::string& name, int gender, int choice)
 {
     const Json& start = r.Content().Rule("newPlayer");
-    Query next = r.State().Prepare("SELECT max(id) FROM players");
+    // The sample's other players hold ids of their own, past those of the players who log in.
+    Query next = r.State().Prepare("SELECT max(id) FROM players WHERE id < ?");
+    next.Bind(1, kFirstSamplePlayer);
     const int64_t id = next.Step() && !next.IsNull(0) ? next.Int(0) + 1 : kFirstPlayerId;
     Query q = r.State().Prepare("INSERT INTO players(id, account, name, name_key, gender, category, bag_capacity, profile) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");

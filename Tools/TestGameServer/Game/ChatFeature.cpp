@@ -1,19 +1,27 @@
-// Chat (8,1): a line the player sends comes back on the wire channel it was sent on (a World line on
-// World, a Kingdom line on Kingdom), in its reply form: the sender's record from the state, the
-// kind and the content. The combined channel's 0 answers on 1, as the game sends its plain lines; a
-// group line needs a group. Private lines (wire channel 4) are the fallback scenario's, whose players
-// answer them.
-
+// Chat (8,1): a line the player sends goes, in its reply form (the sender's record from the state,
+// the kind and the content), to every player of its channel: a World line (the combined channel's 0
+// goes on 1, as the game sends its plain lines) to all, a Kingdom line to the players of the
+// sender's side, a group line (which needs a group) to the group's members, a private line (wire
+// channel 4: the receiver's name, then the line; the reply carries the receiver's record after the
+// sender's) to the player of that name, a name no player of the state bears refused in words (code
+// 6). The sender reads it back at once and the others in the game hear it at once; every line is
+// kept, so that one who is not in the game reads the lines of its channels it has not read (the last
+// of them) as it enters.
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include "Game/Records/FeatureRecords.h"
 
+#include <string>
+#include <vector>
+
 namespace Tools::Game
 {
 namespace ChatRules
 {
+constexpr uint8_t kWorld = 1;
+constexpr uint8_t kKingdom = 2;
 constexpr uint8_t kPrivate = 4;
 constexpr uint8_t kGroup = 3;
 constexpr uint8_t kMostChannel = 5;
@@ -22,6 +30,94 @@ constexpr uint8_t kMostChannel = 5;
 constexpr uint8_t kRefused = 255;
 constexpr uint8_t kCannotSend = 1;
 constexpr uint8_t kNotNow = 4;
+constexpr uint8_t kNoSuchPlayer = 6;
+// The most kept lines a player entering reads.
+constexpr int kLinesAtEntry = 20;
+constexpr const char* kSeen = "chat.seen";
+
+constexpr const char* kSchema = R"(
+CREATE TABLE IF NOT EXISTS chat_lines(id INTEGER PRIMARY KEY, channel INTEGER NOT NULL, side INTEGER NOT NULL,
+  group_id INTEGER NOT NULL, sender INTEGER NOT NULL, receiver INTEGER NOT NULL, line BLOB NOT NULL, at REAL NOT NULL);
+)";
+
+// The last line a player has read (its own number, written for a player other than the request's).
+void MarkRead(Request& r, int64_t player, int64_t line)
+{
+    Query q = r.State().Prepare("INSERT INTO player_values(player, key, num) VALUES (?, ?, ?) "
+                                "ON CONFLICT(player, key) DO UPDATE SET num = excluded.num");
+    q.Bind(1, player).Bind(2, std::string(kSeen)).Bind(3, line);
+    q.Run();
+}
+
+// Whether the player is of the line's channel: the receiver of a private line, a player of the
+// side of a Kingdom line, a member of the group of a group line, everyone for a World line.
+bool Reads(Request& r, int64_t player, uint8_t channel, int side, int64_t group, int64_t receiver)
+{
+    switch (channel)
+    {
+        case kPrivate: return player == receiver;
+        case kKingdom: return PlayerSide(r, player) == side;
+        case kGroup:
+        {
+            const auto g = PlayerGroup(r, player);
+            return g && g->id == group;
+        }
+        default: return true;
+    }
+}
+
+// Keeps the line and tells it to the players of its channel in the game (the sender's other
+// connections too); the sender's own answer is the request's.
+void Spread(Request& r, int64_t sender, uint8_t channel, int64_t receiver, const Bytes& line)
+{
+    const int side = PlayerSide(r, sender);
+    const auto group = PlayerGroup(r, sender);
+    const int64_t groupId = channel == kGroup && group ? group->id : 0;
+    Query q = r.State().Prepare("INSERT INTO chat_lines(channel, side, group_id, sender, receiver, line, at) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    q.Bind(1, int64_t{channel}).Bind(2, int64_t{side}).Bind(3, groupId).Bind(4, sender).Bind(5, receiver).BindBlob(6, line).Bind(7, r.Now());
+    q.Run();
+    const int64_t id = r.State().LastInsertId();
+    for (int64_t other : PlayersInGame(r))
+        if (other != sender && Reads(r, other, channel, side, groupId, receiver))
+        {
+            r.SendToPlayer(other, 8, 1, line);
+            MarkRead(r, other, id);
+        }
+    if (sender == r.Player())
+    {
+        r.SendToPlayer(sender, 8, 1, line);
+        MarkRead(r, sender, id);
+    }
+}
+
+// A player entering reads the lines of its channels it has not read, the last kLinesAtEntry of them,
+// its own excepted.
+void TellUnread(Request& r)
+{
+    const int64_t seen = GetNumber(r, kSeen).value_or(0);
+    Query q = r.State().Prepare("SELECT id, channel, side, group_id, sender, receiver, line FROM chat_lines WHERE id > ? ORDER BY id");
+    q.Bind(1, seen);
+    std::vector<Bytes> lines;
+    int64_t last = seen;
+    while (q.Step())
+    {
+        last = q.Int(0);
+        if (q.Int(4) != r.Player() &&
+            Reads(r, r.Player(), static_cast<uint8_t>(q.Int(1)), static_cast<int>(q.Int(2)), q.Int(3), q.Int(5)))
+            lines.push_back(q.Blob(6));
+    }
+    const size_t from = lines.size() > size_t(kLinesAtEntry) ? lines.size() - size_t(kLinesAtEntry) : 0;
+    for (size_t i = from; i < lines.size(); ++i)
+        r.Send(8, 1, lines[i]);
+    if (last != seen)
+        SetNumber(r, kSeen, last);
+}
+
+// The fallback's map entry brought the sample's lines of players; the state keeps them now.
+bool ReplacedAtEntry(const Bytes& frame)
+{
+    return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{1}) && frame.size() > 6 && frame[6] != 6;
+}
 
 // Reads a counted text and gives its bytes as they came (count and units); false when it is cut.
 bool TextBytes(PayloadReader& in, const Bytes& payload, size_t& at, Bytes& out)
@@ -41,9 +137,7 @@ bool OnLine(Request& r)
     const Bytes& payload = r.Frame().payload;
     PayloadReader& in = r.In();
     const uint8_t channel = in.U8();
-    if (!in.Bad() && channel == kPrivate)
-        return false;
-    in.Text();
+    const std::string to = in.Text();
     const uint8_t kind = in.U8();
     Bytes content;
     size_t at = 0;
@@ -71,13 +165,40 @@ bool OnLine(Request& r)
         return BadRequest(r, ByteWriter().U8(kRefused).U8(kCannotSend), true);
     if (channel == kGroup && !PlayerGroup(r, r.Player()))
         return BadRequest(r, ByteWriter().U8(kRefused).U8(kNotNow), true, "a group line of a player without a group");
+    int64_t receiver = 0;
+    if (channel == kPrivate)
+    {
+        receiver = PlayerNamed(r, to);
+        if (receiver == 0 || receiver == r.Player())
+            return BadRequest(r, ByteWriter().U8(kRefused).U8(kNoSuchPlayer), true, "a private line to \"" + to + "\", who is no other player of the state");
+    }
     Tally(r, Tallies::kChatLines);
+    const uint8_t wire = channel == 0 ? kWorld : channel;
     ByteWriter w;
-    w.U8(channel == 0 ? 1 : channel).Raw(PlayerBrief(r, r.Player(), true)).U8(kind).Raw(content);
+    w.U8(wire).Raw(PlayerBrief(r, r.Player(), true));
+    if (receiver != 0)
+        w.Raw(PlayerBrief(r, receiver, !r.Game().ConnectionsOf(receiver, true).empty()));
+    w.U8(kind).Raw(content);
+    Spread(r, r.Player(), wire, receiver, w);
     r.Send(8, 1, w);
     return true;
 }
 } // namespace ChatRules
 
-void RegisterChat(GameRules& rules) { rules.On(8, 1, PlayerRequest(ChatRules::OnLine)); }
+void KeepChatLine(Request& r, int64_t sender, uint8_t channel, const std::string& text)
+{
+    if (channel != ChatRules::kWorld && channel != ChatRules::kKingdom)
+        return;
+    ByteWriter w;
+    w.U8(channel).Raw(PlayerBrief(r, sender, !r.Game().ConnectionsOf(sender).empty())).U8(1).Str(text);
+    ChatRules::Spread(r, sender, channel, 0, w);
+}
+
+void RegisterChat(GameRules& rules)
+{
+    rules.Schema(ChatRules::kSchema);
+    rules.On(8, 1, PlayerRequest(ChatRules::OnLine));
+    rules.EnterGame(ChatRules::TellUnread);
+    rules.EnterGameReplaces(ChatRules::ReplacedAtEntry);
+}
 } // namespace Tools::Game

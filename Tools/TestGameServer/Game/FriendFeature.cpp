@@ -1,10 +1,11 @@
-// Friends between the players of the state (window 105): an application made (8,12 op 1), accepted
-// (op 3), refused (8,13 op 1) or withdrawn (op 3), a friend deleted (op 2), the infos of players
-// (8,12 op 4), and the relation list at the map entry (8,3). Each relation is kept for both players
-// (kind 1 the application a player made, 2 one it received, 3 friends) and told to the other player
-// when it is in the game. A request that names a player outside the state (the world the fallback
-// scenario plays), and the requests not modelled here (a search by name, the suggestions, gifts,
-// profile texts, items given), are the fallback's.
+// Friends between the players of the state (window 105; the sample's other players are players of
+// the state too): an application made (8,12 op 1), accepted (op 3), refused (8,13 op 1) or withdrawn
+// (op 3), a friend deleted (op 2), the infos of players (8,12 op 4), a search by name or by number
+// (op 2: the player found, as the suggestions are told), the suggestions (op 6: the players of no
+// relation with the player, those in the game first), and the relation list at the map entry (8,3).
+// Each relation is kept for both players (kind 1 the application a player made, 2 one it received, 3
+// friends) and told to the other player when it is in the game. Gifts, profile texts and items given
+// are the fallback's.
 //
 // Refusals are (8,12) code 200 with the game's result codes: 1 no such player, 2 the other's list
 // full, 3 the own account, 4 friends already (or applied already), 7 no application to accept, 20 the
@@ -14,6 +15,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,7 +30,11 @@ constexpr uint8_t kAsked = 2;
 constexpr uint8_t kFriend = 3;
 constexpr uint8_t kAdd = 1;
 constexpr uint8_t kAccept = 3;
+constexpr uint8_t kSearch = 2;
 constexpr uint8_t kInfos = 4;
+constexpr uint8_t kSuggest = 6;
+constexpr uint8_t kSuggestions = 4;
+constexpr size_t kMostSuggestions = 4;
 constexpr uint8_t kRelationAdded = 1;
 constexpr uint8_t kAccepted = 2;
 constexpr uint8_t kInfoList = 3;
@@ -159,6 +165,50 @@ void WriteInfo(Request& r, ByteWriter& w, int64_t id)
     w.U8(r.Game().ConnectionsOf(id).empty() ? 0 : 1).F64(r.Now());
 }
 
+// The suggestions (8,12 answer 4: four ids, 0 for none): the found player alone, or the players of no
+// relation with the player, those in the game first, then the others by id.
+bool Suggest(Request& r, const std::vector<int64_t>& ids)
+{
+    ByteWriter w;
+    w.U8(kSuggestions);
+    for (size_t i = 0; i < kMostSuggestions; ++i)
+        w.U32(static_cast<uint32_t>(i < ids.size() ? ids[i] : 0));
+    r.Send(8, 12, w);
+    return true;
+}
+
+std::vector<int64_t> Suggestions(Request& r)
+{
+    std::vector<int64_t> ids;
+    const auto unrelated = [&](int64_t id) {
+        return id != r.Player() && !KindOf(r, r.Player(), id) && std::find(ids.begin(), ids.end(), id) == ids.end();
+    };
+    for (int64_t id : PlayersInGame(r))
+        if (ids.size() < kMostSuggestions && unrelated(id))
+            ids.push_back(id);
+    Query q = r.State().Prepare("SELECT id FROM players WHERE id <> ? ORDER BY id");
+    q.Bind(1, r.Player());
+    while (ids.size() < kMostSuggestions && q.Step())
+        if (unrelated(q.Int(0)))
+            ids.push_back(q.Int(0));
+    return ids;
+}
+
+// (8,12) op 2: a name, or a player's number (the window's search by id sends its digits): the player
+// of that name, else of that number.
+bool Search(Request& r, const std::string& text)
+{
+    int64_t found = PlayerNamed(r, text);
+    if (found == 0 && !text.empty() && text.size() <= 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (const int64_t id = std::stoll(text); Player(r, id))
+            found = id;
+    if (found == 0)
+        return Refuse(r, Error::kNoPlayer, "no player named or numbered \"" + text + "\"");
+    if (found == r.Player())
+        return Refuse(r, Error::kOwnAccount, "the own account searched");
+    return Suggest(r, {found});
+}
+
 // (8,12): u8 op, then by op.
 bool OnFriends(Request& r)
 {
@@ -166,20 +216,45 @@ bool OnFriends(Request& r)
     if (op == kAdd || op == kAccept)
     {
         const int64_t other = r.In().U32();
-        if (!r.In().End() || (other != r.Player() && !Player(r, other)))
+        if (!r.In().End())
             return false;
+        if (other != r.Player() && !Player(r, other))
+            return Refuse(r, Error::kNoPlayer, "no player " + std::to_string(other));
         return op == kAdd ? Add(r, other) : Accept(r, other);
+    }
+    if (op == kSearch)
+    {
+        const std::string text = r.In().Text();
+        if (!r.In().End())
+            return false;
+        return Search(r, text);
+    }
+    if (op == kSuggest)
+    {
+        if (!r.In().End())
+            return false;
+        return Suggest(r, Suggestions(r));
     }
     if (op == kInfos)
     {
-        const std::optional<std::vector<int64_t>> ids = StatePlayersAsked(r);
-        if (!ids)
+        // The infos of the players asked for that the state holds, in the order asked.
+        const uint8_t n = r.In().U8();
+        std::vector<int64_t> ids;
+        for (uint8_t i = 0; i < n; ++i)
+            ids.push_back(r.In().U32());
+        if (!r.In().End() || n == 0)
             return false;
         ByteWriter w;
-        w.U8(kInfoList).U8(static_cast<uint8_t>(ids->size()));
-        for (int64_t id : *ids)
-            WriteInfo(r, w, id);
-        r.Send(8, 12, w);
+        uint8_t known = 0;
+        for (int64_t id : ids)
+            if (Player(r, id))
+            {
+                WriteInfo(r, w, id);
+                ++known;
+            }
+        if (known < n)
+            r.Note("an info asked for of " + std::to_string(n - known) + " players the state does not hold");
+        r.Send(8, 12, ByteWriter().U8(kInfoList).U8(known).Raw(w.Data()));
         return true;
     }
     return false;
@@ -229,5 +304,7 @@ void RegisterFriends(GameRules& rules)
     rules.On(8, 12, PlayerRequest(OnFriends));
     rules.On(8, 13, PlayerRequest(OnRemove));
     rules.EnterGame(TellRelations);
+    // The fallback's map entry brought a fixed application; the state keeps the relations now.
+    rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{12}); });
 }
 } // namespace Tools::Game

@@ -18,6 +18,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterMoves,
     RegisterMapPresence,
     RegisterSceneLeave,
+    RegisterSamplePlayers,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,

@@ -14,6 +14,17 @@ void RegisterAccount(GameRules& rules);
 // (1 to the rules' "names/most" characters, no blank, none of the characters the game refuses).
 std::string NameKey(const std::string& name);
 bool NameCanBeUsed(Request& r, const std::string& name);
+// A role, an item and a formation as the rules file describes them (newPlayer's "roles", "bag" and
+// "formations"), in their records.
+RoleRecord RoleFromRules(const Json& j);
+ItemRecord ItemFromRules(const Json& j);
+Bytes FormationFromRules(const Json& j);
+// The sample's other players (SamplePlayersFeature.cpp) hold the ids from this one on; the players who
+// log in take the ids below it.
+constexpr int64_t kFirstSamplePlayer = 800001;
+// The sample's other players: accounts of the state made once per state file from the rules'
+// "samplePlayers", which no one can log in to (SamplePlayersFeature.cpp).
+void RegisterSamplePlayers(GameRules& rules);
 // Energy: its counters (4,106 of 1 and 118), the next point's date (4,130 of 4), its step (4,110).
 void RegisterEnergy(GameRules& rules);
 // The stage campaign (module 6): stage flags, attempts, their reset, sweeps, the chapters' chests.

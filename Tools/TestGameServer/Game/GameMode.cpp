@@ -308,7 +308,7 @@ std::vector<int> GameMode::ConnectionsInGame() const
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     std::vector<int> connections;
     for (const auto& [connection, session] : m_Sessions)
-        if (session.player != 0)
+        if (session.player != 0 && session.open)
             connections.push_back(connection);
     return connections;
 }
@@ -349,12 +349,12 @@ void GameMode::Leave(int connection, std::vector<TestGameServer::Send>& out)
     it->second.memory = Json::object();
 }
 
-std::vector<int> GameMode::ConnectionsOf(int64_t player) const
+std::vector<int> GameMode::ConnectionsOf(int64_t player, bool openOnly) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
     std::vector<int> connections;
     for (const auto& [connection, session] : m_Sessions)
-        if (player != 0 && session.player == player)
+        if (player != 0 && session.player == player && (session.open || !openOnly))
             connections.push_back(connection);
     return connections;
 }
@@ -514,7 +514,14 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
     }
     if (fallback)
         ApplyScenarioPushes(server, *fallback);
-    server.SetCloseHandler([this](int connection, std::vector<TestGameServer::Send>& out) { Leave(connection, out); });
+    server.SetCloseHandler([this](int connection, std::vector<TestGameServer::Send>& out) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+            if (const auto it = m_Sessions.find(connection); it != m_Sessions.end())
+                it->second.open = false;
+        }
+        Leave(connection, out);
+    });
     server.SetHandler([this](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);
         if (m_Over && m_Over(f, out))

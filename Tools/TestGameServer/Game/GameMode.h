@@ -43,6 +43,9 @@ struct Session
     int64_t account = 0;
     int64_t player = 0;
     Json memory = Json::object();
+    // Whether the connection is open still (a closed one's session is kept: who logged in since the
+    // server started).
+    bool open = true;
 };
 
 // One received frame being answered: what it says, the state and content to answer it from, and
@@ -252,8 +255,8 @@ public:
     Session& SessionOf(int connection);
     // The connections whose session is in the game as a player, in order.
     std::vector<int> ConnectionsInGame() const;
-    // The connections whose session is in the game as the player.
-    std::vector<int> ConnectionsOf(int64_t player) const;
+    // The connections whose session is in the game as the player (those open still: openOnly).
+    std::vector<int> ConnectionsOf(int64_t player, bool openOnly = false) const;
     // Runs fn in a transaction of its own, as a request (the tests' and the program's way to read
     // or change the state outside a frame).
     bool Transact(int connection, const std::function<void(Request&)>& fn);

@@ -39,9 +39,9 @@ CREATE TABLE IF NOT EXISTS group_invites(group_id INTEGER NOT NULL, player INTEG
   PRIMARY KEY(group_id, player));
 CREATE TABLE IF NOT EXISTS group_outsiders(player INTEGER PRIMARY KEY, name TEXT NOT NULL, level INTEGER NOT NULL);
 )";
-// The members of the groups of players outside the state (the rules' "groups/outside") have ids from
-// here on, far past the state's own players.
-constexpr int64_t kFirstOutsider = 900001;
+// The members of the groups of players outside the state are the sample's players
+// (SamplePlayersFeature.cpp); a state file made before them keeps its members' names and levels in
+// group_outsiders.
 constexpr int kLeader = 0;
 constexpr int kOfficer = 1;
 constexpr int kMember = 3;
@@ -185,7 +185,7 @@ std::string NameOf(Request& r, int64_t player)
 // A member's lord's level: the state's player's, or an outsider's as the rules gave it.
 int64_t LevelOf(Request& r, int64_t player)
 {
-    if (player < kFirstOutsider)
+    if (Player(r, player))
         return PlayerLord(r, player).level;
     Query q = r.State().Prepare("SELECT level FROM group_outsiders WHERE player = ?");
     q.Bind(1, player);
@@ -940,8 +940,8 @@ bool OnClearApplicants(Request& r)
 // a group to the registrar, opening the group window of one with a group) as the map is entered, is
 // none: the player enters the feature from the main window.
 // The rules' groups of players outside the state, founded once in the state's life: their numbers,
-// names, sides, join modes and levels, notices and members (the first their leader), so that a new
-// player finds groups to search for, apply to or join at once.
+// names, sides, join modes and levels, notices and members (the first their leader; each a sample
+// player), so that a new player finds groups to search for, apply to or join at once.
 void SeedOutside(Request& r)
 {
     if (r.State().Setting("groups_seeded") == "1")
@@ -950,9 +950,7 @@ void SeedOutside(Request& r)
     const Json& seeds = r.Content().Rule("groups/outside");
     if (!seeds.is_array())
         return;
-    Query next = r.State().Prepare("SELECT coalesce(max(player), ?) + 1 FROM group_outsiders");
-    next.Bind(1, kFirstOutsider - 1);
-    int64_t player = next.Step() ? next.Int(0) : kFirstOutsider;
+    SeedSamplePlayers(r);
     Bytes permissions(kGridBytes, 0);
     std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1});
     for (const Json& s : seeds)
@@ -974,11 +972,13 @@ void SeedOutside(Request& r)
         g.BindBlob(8, permissions).Bind(9, r.Now());
         if (!g.Run())
             continue;
-        for (size_t i = 0; i < members.size(); ++i, ++player)
+        for (size_t i = 0; i < members.size(); ++i)
         {
-            Query o = r.State().Prepare("INSERT INTO group_outsiders(player, name, level) VALUES (?, ?, ?)");
-            o.Bind(1, player).Bind(2, members[i].value("name", std::string())).Bind(3, GameContent::Int(members[i], "level", 1));
-            o.Run();
+            // A member is a sample player (SamplePlayersFeature.cpp): the rules' of its name, or one
+            // made of the member's own description.
+            const int64_t player = SeedSamplePlayer(r, members[i]);
+            if (player == 0)
+                continue;
             Query m = r.State().Prepare("INSERT INTO group_members(player, group_id, rank, joined) VALUES (?, ?, ?, ?)");
             m.Bind(1, player).Bind(2, id).Bind(3, int64_t{i == 0 ? kLeader : GameContent::Int(members[i], "rank", kMember)});
             m.Bind(4, r.Now() - 1.0 + static_cast<double>(i) / 1000.0);

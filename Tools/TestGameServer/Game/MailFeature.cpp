@@ -4,13 +4,14 @@
 // once to its player, so that a message the player read or deleted on the device is not brought
 // again by a second login, another device's login or the server started again. A letter (8,10) goes
 // to the player of the name as a letter of its mailbox: its title the sender's name, its body the
-// words. A new player's mail is the rules' "mail".
+// words; a receiver in the game is told of it at once. A new player's mail is the rules' "mail".
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <chrono>
+#include <optional>
 
 namespace Tools::Game
 {
@@ -99,10 +100,11 @@ void TellSystemMails(Request& r)
         r.Send(8, 11, ByteWriter().U8(kSystemList).U16(n).Raw(list));
 }
 
-void TellLetters(Request& r, int64_t only = 0)
+// The player's letters (8,11 kind 3; only one of them with only): none when it has none.
+std::optional<Bytes> LetterList(Request& r, int64_t player, int64_t only = 0)
 {
     Query q = r.State().Prepare("SELECT id, sent, title, body, items FROM mail_letters WHERE player = ? AND (? = 0 OR id = ?) ORDER BY id");
-    q.Bind(1, r.Player()).Bind(2, only).Bind(3, only);
+    q.Bind(1, player).Bind(2, only).Bind(3, only);
     ByteWriter list;
     uint16_t n = 0;
     while (q.Step())
@@ -113,8 +115,15 @@ void TellLetters(Request& r, int64_t only = 0)
         WriteFixedText(list, q.Text(3), kBodyUnits);
         WriteItems(list, ItemsOf(q.Text(4)));
     }
-    if (n > 0)
-        r.Send(8, 11, ByteWriter().U8(kLetterList).U16(n).Raw(list));
+    if (n == 0)
+        return std::nullopt;
+    return ByteWriter().U8(kLetterList).U16(n).Raw(list).Data();
+}
+
+void TellLetters(Request& r, int64_t only = 0)
+{
+    if (const auto list = LetterList(r, r.Player(), only))
+        r.Send(8, 11, *list);
 }
 
 // The messages not delivered yet, each once.
@@ -248,7 +257,11 @@ bool OnSend(Request& r)
     Query q = r.State().Prepare("INSERT INTO mail_letters(player, sender, sent, title, body, items) VALUES (?, ?, ?, ?, ?, '[]')");
     q.Bind(1, receiver).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, self ? self->name : std::string()).Bind(5, words);
     q.Run();
+    const int64_t letter = r.State().LastInsertId();
     Tally(r, Tallies::kLettersSent);
+    // A receiver in the game has the letter at once (the mailbox adds each letter it is told of).
+    if (const auto list = LetterList(r, receiver, letter))
+        r.SendToPlayer(receiver, 8, 11, *list);
     r.Send(8, 10, ByteWriter().U8(kSent));
     return true;
 }

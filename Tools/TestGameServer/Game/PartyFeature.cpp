@@ -42,13 +42,7 @@ bool OnCandidates(Request& r)
     }
     std::vector<int64_t> others;
     if (kind == kPlayers)
-    {
-        Query q = r.State().Prepare("SELECT id FROM players WHERE id <> ? ORDER BY id");
-        q.Bind(1, r.Player());
-        while (q.Step())
-            if (!r.Game().ConnectionsOf(q.Int(0)).empty())
-                others.push_back(q.Int(0));
-    }
+        others = PlayersInGame(r, false);
     ByteWriter w;
     w.U8(kListed).U8(kind).U16(static_cast<uint16_t>(others.size()));
     const auto map = static_cast<uint16_t>(r.Content().RuleInt("map/id", 0));

@@ -5,7 +5,7 @@
 // 15,26 kind 2), a stage started (action 1: u8 post, u8 stage, u8 role; 15,26 kind 1 with its end),
 // a finished stage collected (15,4 with the post: the stage's reward group by its grade, table 47's
 // low half for kind 0 and high half for the others, into the bag and purses), and the rivals (action
-// 3, 15,26 kind 3): the rules' players outside the state and the state's other players whose post
+// 3, 15,26 kind 3): the rules' rivals (the sample's players, by name) and the state's other players whose post
 // runs a stage, each with the post, its stage's grade and name, and until when. A new player's posts
 // are the rules' "posts/start" (a post on a stage with a role, ending so many minutes after the
 // player was made). A locked post is opened for a price (3,31 of action 135). Each answer ends with (15,3) or (15,4) 1 and the entry.
@@ -16,6 +16,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <optional>
@@ -225,7 +226,8 @@ bool TellRivals(Request& r)
     if (outside.is_array())
         for (const Json& rival : outside)
         {
-            const int64_t id = GameContent::Int(rival, "id");
+            // A rival of the rules is a sample player by its name (or a player by its id).
+            const int64_t id = rival.contains("name") ? PlayerNamed(r, rival.value("name", std::string())) : GameContent::Int(rival, "id");
             const int64_t slot = GameContent::Int(rival, "post", 1);
             if (id <= 0 || id > 0xFFFFFFFFll || id == r.Player())
                 continue;

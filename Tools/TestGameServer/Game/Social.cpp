@@ -44,6 +44,23 @@ int64_t PowerOf(Request& r, int64_t player)
     return FormationPower(r, player);
 }
 
+std::vector<int64_t> PlayersInGame(Request& r, bool openOnly)
+{
+    std::vector<int64_t> players;
+    Query q = r.State().Prepare("SELECT id FROM players WHERE id <> ? ORDER BY id");
+    q.Bind(1, r.Player());
+    while (q.Step())
+        if (!r.Game().ConnectionsOf(q.Int(0), openOnly).empty())
+            players.push_back(q.Int(0));
+    return players;
+}
+
+int PlayerSide(Request& r, int64_t player)
+{
+    const auto p = Player(r, player);
+    return p ? static_cast<int>(GameContent::Int(p->profile, "side", 1)) : 0;
+}
+
 std::optional<std::vector<int64_t>> StatePlayersAsked(Request& r)
 {
     const uint8_t n = r.In().U8();

@@ -46,4 +46,20 @@ LordOf PlayerLord(Request& r, int64_t player);
 uint32_t LookOf(Request& r, int64_t player);
 // A player's power as the game counts it: its current formation's (RolePower.h).
 int64_t PowerOf(Request& r, int64_t player);
+
+// The sample's other players made accounts of the state, once in the state's life
+// (SamplePlayersFeature.cpp); whether a player is one of them.
+void SeedSamplePlayers(Request& r);
+// One more of them, described as the rules' "samplePlayers" entries are (name, gender, side, tier,
+// role, level, skin, rank, roles, formations, lines): its id, the one of a player of its name already.
+int64_t SeedSamplePlayer(Request& r, const Json& description);
+bool IsSamplePlayer(int64_t player);
+// A plain line the player said on a shared channel (1 World, 2 the kingdom), kept for the players of
+// the channel to read as they enter (ChatFeature.cpp); told to those in the game.
+void KeepChatLine(Request& r, int64_t sender, uint8_t channel, const std::string& text);
+// The other players of the state in the game now (an open connection logged in as them; with
+// openOnly false, also those who logged in since the server started), by id.
+std::vector<int64_t> PlayersInGame(Request& r, bool openOnly = true);
+// A player's side (its kingdom), as its account record gives it.
+int PlayerSide(Request& r, int64_t player);
 } // namespace Tools::Game

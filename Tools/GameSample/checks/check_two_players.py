@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Two players against one test game server in its game mode, side by side, then both and the
+server started again.
+
+    check_two_players.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK_A WALK_B AGAIN WORK
+
+Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db), writes a game
+sample for each player (WORK, and WORK/b), each with a home of its own, and plays WALK_A and WALK_B
+headless at once (walk/walks/two-players-a.walk and two-players-b.walk: Qiao's World line read by
+Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, each told at
+once), the harness's marks keeping them in step. Then it reads the state (sqlite3, read only): the two
+friends both ways, the World line and the letter kept. Then the server and both players are started again, and each plays AGAIN
+(two-players-again.walk: the remembered account finds its friend). Fails on a walk that fails or a
+state that disagrees.
+"""
+import os
+import shutil
+import sqlite3
+import sys
+
+sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
+import walk_harness  # noqa: E402
+from check_game_run import write_sample  # noqa: E402
+
+
+def state_failures(work):
+    """What the state must hold after the first part."""
+    failures = []
+    db = sqlite3.connect("file:%s?mode=ro" % os.path.join(work, walk_harness.STATE_FILE), uri=True)
+    try:
+        ids = dict(db.execute("SELECT name, id FROM players WHERE name IN ('Qiao', 'Wen')").fetchall())
+        if set(ids) != {"Qiao", "Wen"}:
+            return ["the state holds the players %s, not Qiao and Wen" % sorted(ids)]
+        for a, b in (("Qiao", "Wen"), ("Wen", "Qiao")):
+            kind = db.execute("SELECT kind FROM friends WHERE player = ? AND other = ?", (ids[a], ids[b])).fetchone()
+            if kind != (3,):
+                failures.append("the state's friends: %s has %s as %s, not a friend (3)" % (a, b, kind))
+        if not db.execute("SELECT 1 FROM chat_lines WHERE channel = 1 AND sender = ?", (ids["Qiao"],)).fetchone():
+            failures.append("the state keeps no World line of Qiao's")
+        if not db.execute("SELECT 1 FROM mail_letters WHERE player = ? AND sender = ?", (ids["Qiao"], ids["Wen"])).fetchone():
+            failures.append("the state keeps no letter of Wen's to Qiao")
+    finally:
+        db.close()
+    return failures
+
+
+def main():
+    server_bin, make_sample, player, scenario, walk_a, walk_b, again, work = [os.path.abspath(a) for a in sys.argv[1:9]]
+    server = walk_harness.prepare(server_bin, make_sample, scenario, None, work, 900)
+    if server is None:
+        print("FAILED: the test game server did not start")
+        return 1
+    second = os.path.join(work, "b")
+    os.makedirs(second)
+    shutil.copy(os.path.join(work, "server.log"), os.path.join(second, "server.log"))
+    failures = []
+    if not write_sample(make_sample, second):
+        failures.append("the second player's sample was not written")
+    folders = [work, second]
+
+    def runs(walks):
+        out = []
+        for folder, walk in zip(folders, walks):
+            env = dict(os.environ, ZORVO_APP_HOME=os.path.join(folder, "home"))
+            env.pop("DISPLAY", None)
+            out.append(([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], folder, env))
+        return out
+
+    try:
+        for part, walks in (("first", [walk_a, walk_b]), ("again", [again, again])):
+            if failures:
+                break
+            if part == "again":
+                failures += state_failures(work)
+                server.stop()
+                if not server.start():
+                    failures.append("the test game server did not start again")
+                    break
+            results = walk_harness.play_together(runs(walks), server, 600)
+            for label, folder, walk, (code, log) in zip(("A", "B"), folders, walks, results):
+                with open(os.path.join(folder, "player-%s.log" % part), "w") as f:
+                    f.write(log)
+                failures += ["%s, the %s part: %s" % (label, part, failure) for failure in walk_harness.log_failures(walk, code, log, [])]
+    finally:
+        server.stop()
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the logs are player-first.log, player-again.log and server.log in %s and %s" % (work, second))
+        return 1
+    print("two players reached each other against one server, and all of it was there after both and the server started again")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
