@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """A long session in one player: the player, headless on the software rasteriser (llvmpipe), against
-the test game server on the game sample's scenario, plays the start-up and the login of
-player-timings.walk and then PASSES passes of long-play-pass.walk (the main window's frames, its
-feature windows opened and closed, the first stage fought to its result and home again).
+the test game server in its game mode (a new player's state of its own, the sample's rules), plays
+the start-up and the login of player-timings.walk and then PASSES passes of long-play-pass.walk (the
+main window's frames, its feature windows opened and closed, a stage of the first chapter fought to
+its result and home again).
 
     long_play.py BUILD [PASSES] [WORK] [--check]
 
@@ -16,8 +17,9 @@ The player is given a quit time that covers every pass asked for (the run's own 
 and 400 a pass); a run that played fewer passes than asked (the player quit, was ended at the limit
 or the walk failed) ends with status 1 and the reason.
 Growth is judged after a warm-up of WARM_UP passes (the first battle's loading, the caches filling),
-or up to the first pass that buys the day's attempts back, whichever is later (the first reset's
-question loads its box and its offer once, some 20 managed objects that the later resets reuse):
+or up to the last of the passes that first meet a box (each stage's first reset, the first energy
+purchase), whichever is later (a first box loads itself and its offer once, some 20 managed objects
+that the later ones reuse):
 from the counts where the warm-up's last pass ended to where the last pass ended, by a line fitted
 through every pass's counts, so that a steady leak shows however small it is a pass. The engine's and
 the managed runtime's objects may not grow along it by a whole object, resident memory by more than
@@ -27,23 +29,31 @@ message, so the managed objects less those arrays are judged (the walk's count n
 after the first whose memory or objects grew by more than 5% over what the first left is reported as
 growth too.
 
-Every pass wins one battle of the first stage, which has a number of attempts a day (its daily limit
-in Tools/GameSample/Content/campaign.json; the server counts them by its purse in the scenario). The
-pass whose Fight finds them spent meets the question a person meets there, "Reset the stages for 50
-gold?", and taps Reset as a person does (the pass walk's lines marked "day's attempts out", kept in
-those passes only); the day's attempts start again from there.
+The passes play one day as a person plays it. Every pass wins one battle, of the first stage and the
+second in turn; each has a number of attempts a day (its daily limit in
+Tools/GameSample/Content/campaign.json) and a cost in energy, of which the new player starts with
+what the game mode's rules give (Tools/GameSample/game-mode.json). The pass whose Fight finds too
+little energy meets the box a person meets there, "Energy is low", and buys energy for gold (the pass
+walk's lines marked "energy low"); the pass whose Fight finds the stage's attempts spent meets the
+question "Reset the stages for 50 gold?" and taps Reset (the lines marked "day's attempts out"), and
+the stage's attempts start again from there. The rules' resets and energy purchases of a day bound
+the passes a run can play (40 with the sample's rules); a run asked for more ends at once and says
+so. The run's rules (long-play-rules.json) are the sample's but for the energy that comes back with
+time, which comes back no sooner than a run lasts, so that the passes whose Fight finds too little
+energy are known before the run: a pass of a slow machine would otherwise meet the box a pass late.
 
---check plays the walk for what a scenario or content change could break (ctest
+--check plays the walk for what a content or rules change could break (ctest
 LongPlayWalkPlaysPastTheDaysAttempts, on any build): each pass is only its battle and the main
-window's count where it ends (without the main window's frames), for PASSES passes (at least one past
-the day's attempts); the battles that only spend the day's attempts are skipped (the battle's Skip:
-the server fights them out and counts them as won), and the pass whose Fight finds them spent plays
-its battle whole, as the first pass of the benchmark does (Auto switched on). The run passes when
-every pass was played; nothing is measured or judged.
+window's count where it ends (without the main window's frames), for PASSES passes (past a pass that
+buys energy and one that resets the day's attempts); the battles that only spend energy and attempts
+are skipped (the battle's Skip: the server fights them out and counts them as won), and a pass whose
+Fight meets a box plays its battle whole, as the first pass of the benchmark does (Auto switched on,
+in the first of them). The run passes when every pass was played; nothing is measured or judged.
 """
 
 import os
 import re
+import shutil
 import sys
 import time
 
@@ -54,18 +64,29 @@ import player_timings  # noqa: E402  (the timings' finders, memory and main-thre
 check_game_run = player_timings.check_game_run
 sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "checks"))
 import sample_reach  # noqa: E402  (the content's reader)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample", "walk"))
+import walk_harness  # noqa: E402  (the test game server in its game mode)
 
 CAMPAIGN = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "campaign.json")
-# The stage each pass fights (the first stage, Zhuo County) and the scenario's purse that counts its
-# attempts of the day.
-FOUGHT_STAGE = 101011
-ATTEMPTS_PURSE = "stage1attempts"
-# The pass walk's lines played only where the Fight finds the day's attempts spent, and those of the
-# battle fought out or (--check, a pass that only spends an attempt) skipped.
+TABLES = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "tables.json")
+# The resource kind of the lord's experience in a stage's rewards.
+LORD_EXP = 6
+RULES = os.path.join(HERE, "..", "..", "Tools", "GameSample", "game-mode.json")
+# The stages the passes fight in turn: the first chapter's first (Zhuo County) and second (Bandit
+# Camp).
+FOUGHT_STAGES = (101011, 101021)
+# The pass walk's lines played only where the Fight finds the day's attempts spent, where it finds
+# too little energy, in the passes that fight the first stage, and those of the battle fought out or
+# (--check, a pass that only spends an attempt) skipped.
 ATTEMPTS_OUT = re.compile(r"#\s*day's attempts out\s*$")
+ENERGY_LOW = re.compile(r"#\s*energy low\s*$")
+LEVEL_UP = re.compile(r"#\s*level up\s*$")
+FIRST_STAGE = re.compile(r"#\s*first stage\s*$")
 FIRST_PASS = re.compile(r"#\s*first pass\s*$")
 FOUGHT = re.compile(r"#\s*fought\s*$")
 SKIPPED = re.compile(r"#\s*skipped\s*$")
+# The game mode's rules of the run: the sample's, with no energy coming back during a run.
+RUN_RULES = os.path.join(HERE, "long-play-rules.json")
 # The steps of a pass that --check plays, and the main step's lines it leaves out (its frames).
 CHECK_STEPS = ("main", "battle")
 CHECK_LEFT_OUT = re.compile(r"^\s*wait frames\b")
@@ -161,37 +182,111 @@ def steps_of(text):
     return steps
 
 
-def day_attempts(campaign=CAMPAIGN, scenario=None):
-    """The fought stage's attempts a day as the game counts them: its daily limit in the content, 0
-    when it has none or when the scenario's purse for it is smaller (the server's count then stops
-    short of the limit, and no Fight finds the attempts spent)."""
-    limit = 0
-    for part in sample_reach.read_json(campaign):
-        for row in part.get("tables", {}).get("StageRow", ()):
-            if row.get("id") == FOUGHT_STAGE:
-                limit = int(row.get("value11", 0))
-    with open(scenario or player_timings.SCENARIO) as f:
-        purse = next((int(m.group(1)) for m in re.finditer(r"^purse %s (\d+)\s*$" % ATTEMPTS_PURSE, f.read(), re.M)), 0)
-    return limit if 0 < limit <= purse else 0
+def start_server(server_bin, work, seconds):
+    """Empties WORK and starts the test game server there in its game mode, on the run's rules
+    (RUN_RULES) with the sample's scenario as its fallback: the process and its log."""
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    server = walk_harness.GameServer(server_bin, player_timings.SCENARIO, work, seconds, rules=RUN_RULES)
+    server.start()
+    return server.process, server.log
 
 
-def attempts_out(number, attempts):
-    """Whether pass NUMBER's Fight finds the day's ATTEMPTS spent: every pass wins one battle, and the
-    attempts bought back where they ran out start the day's count again."""
-    return attempts > 0 and number > 1 and (number - 1) % attempts == 0
+class DayPlan:
+    """What each pass of a day's play meets, as the game mode's rules and the content count it: the
+    stage it fights (the two in turn), whether its Fight finds the stage's attempts of the day spent
+    (Reset buys them back, at most the rules' resets of a day a stage) and whether it finds too little
+    energy (one purchase of the day's buys it; the run's rules bring none back with time)."""
+
+    def __init__(self, campaign=CAMPAIGN, rules=RULES, tables=TABLES):
+        stages, groups, self.thresholds = {}, {}, {}
+        for path in (campaign, tables):
+            data = sample_reach.read_json(path) if os.path.exists(path) else []
+            for part in data if isinstance(data, list) else [data]:
+                for row in part.get("tables", {}).get("StageRow", ()):
+                    if row.get("id") in FOUGHT_STAGES:
+                        stages[row["id"]] = (int(row.get("value11", 0)), int(row.get("value5", 0)), row.get("value8", 0))
+                for row in part.get("tables", {}).get("RewardGroupRow", ()):
+                    groups[row.get("id")] = sum(int(e.get("amount", 0)) for e in row.get("entries", ()) if e.get("itemId") == LORD_EXP)
+                for row in part.get("tables", {}).get("LevelRow", ()):
+                    self.thresholds[int(row.get("level", 0))] = int(row.get("threshold1", 0))
+        self.attempts = [stages.get(s, (0, 0, 0))[0] for s in FOUGHT_STAGES]
+        self.cost = [stages.get(s, (0, 0, 0))[1] for s in FOUGHT_STAGES]
+        self.exp = [groups.get(stages.get(s, (0, 0, 0))[2], 0) for s in FOUGHT_STAGES]
+        values = sample_reach.read_json(rules)
+        lord = next((role for role in values.get("newPlayer", {}).get("roles", ()) if role.get("index") == 0), {})
+        self.level, self.lord_exp = int(lord.get("level", 1)), int(lord.get("exp", 0))
+        energy = values.get("energy", {})
+        self.energy = int(values.get("newPlayer", {}).get("purses", {}).get("45", 0))
+        self.gain = int(energy.get("purchaseGain", 60))
+        self.purchases = int(energy.get("purchasesPerDay", 5))
+        self.resets = int(values.get("campaign", {}).get("resetsPerDay", 3))
+
+    def stage(self, number):
+        """The index in FOUGHT_STAGES of the stage pass NUMBER fights."""
+        return (number - 1) % len(FOUGHT_STAGES)
+
+    def passes(self, count):
+        """For each pass 1-COUNT: (stage index, attempts out, energy low, level up: the win takes the lord
+        to a new level); raises ValueError when a day's attempts, resets or energy purchases cannot pay
+        for so many passes."""
+        out = []
+        fights = [0] * len(FOUGHT_STAGES)
+        energy, bought = self.energy, 0
+        level, exp = self.level, self.lord_exp
+        for number in range(1, count + 1):
+            k = self.stage(number)
+            limit = self.attempts[k]
+            spent = limit > 0 and fights[k] > 0 and fights[k] % limit == 0
+            if spent and fights[k] // limit > self.resets:
+                raise ValueError("pass %d: stage %d's attempts of the day and its %d resets are spent"
+                                 % (number, FOUGHT_STAGES[k], self.resets))
+            low = energy < self.cost[k]
+            if low:
+                bought += 1
+                if bought > self.purchases:
+                    raise ValueError("pass %d: the day's %d energy purchases are spent" % (number, self.purchases))
+                energy += self.gain
+            energy -= self.cost[k]
+            fights[k] += 1
+            exp += self.exp[k]
+            up = False
+            while self.thresholds.get(level, 0) > 0 and exp >= self.thresholds[level] and level + 1 in self.thresholds:
+                exp -= self.thresholds[level]
+                level, up = level + 1, True
+            out.append((k, spent, low, up))
+        return out
+
+    def most_passes(self):
+        """The most passes a day's play pays for."""
+        count = 0
+        while True:
+            try:
+                self.passes(count + 1)
+            except ValueError:
+                return count
+            count += 1
 
 
-def warm_up_passes(passes, attempts):
-    """The passes whose growth is not judged: WARM_UP, or up to the first pass that buys the day's
-    ATTEMPTS back when that comes later and leaves at least two passes to judge."""
-    first = next((n for n in range(1, passes + 1) if attempts_out(n, attempts)), 0)
-    return first if WARM_UP < first <= passes - 2 else WARM_UP
+def warm_up_passes(plan):
+    """The passes whose growth is not judged: WARM_UP, or up to the last of the passes that first
+    meet a box of their own (each stage's first reset, the first energy purchase: each loads its box
+    and its offer once, some 20 managed objects that the later ones reuse) when that comes later and
+    leaves at least two passes to judge."""
+    firsts = []
+    for what in range(4):
+        seen = [n for n, (k, spent, low, up) in enumerate(plan, 1) if (up if what == 3 else low if what == 2 else spent and k == what)]
+        if seen:
+            firsts.append(seen[0])
+    first = max(firsts, default=0)
+    return first if WARM_UP < first <= len(plan) - 2 else WARM_UP
 
 
-def long_walk(passes, attempts, check=False):
-    """The walk played: the timings' start and login, the passes (the reset's lines in those whose
-    Fight finds the day's ATTEMPTS spent; with CHECK only each pass's battle and the main window's
-    count), and the objects counted after the last."""
+def long_walk(plan, check=False):
+    """The walk played: the timings' start and login, the passes of PLAN (DayPlan.passes: the first
+    stage's lines in the passes that fight it, the energy purchase's where the Fight finds too little,
+    the reset's where it finds the day's attempts spent; with CHECK only each pass's battle and the
+    main window's count), and the objects counted after the last."""
     with open(START_WALK) as f:
         start = [s for s in steps_of(f.read()) if s[0] in START_STEPS]
     with open(PASS_WALK) as f:
@@ -202,16 +297,24 @@ def long_walk(passes, attempts, check=False):
     out = []
     for name, lines in start:
         out += ["step " + name] + lines
-    for number in range(1, passes + 1):
-        out_of_attempts = attempts_out(number, attempts)
-        fought = not check or out_of_attempts
-        first = number == 1 if not check else out_of_attempts and not any(attempts_out(n, attempts) for n in range(1, number))
+    for number, (stage, out_of_attempts, energy_low, level_up) in enumerate(plan, 1):
+        # --check fights out the battles of the passes that meet a box, the first of them switching
+        # Auto on.
+        met = out_of_attempts or energy_low
+        fought = not check or met
+        first = number == 1 if not check else met and not any(a or e for _, a, e, _ in plan[:number - 1])
 
         def kept(line):
             if FIRST_PASS.search(line):
                 return first
             if ATTEMPTS_OUT.search(line):
                 return out_of_attempts
+            if ENERGY_LOW.search(line):
+                return energy_low
+            if LEVEL_UP.search(line):
+                return level_up
+            if FIRST_STAGE.search(line):
+                return stage == 0
             if FOUGHT.search(line):
                 return fought
             if SKIPPED.search(line):
@@ -232,14 +335,17 @@ def main():
     build = os.path.abspath(args[0])
     passes = int(args[1]) if len(args) > 1 else 3
     work = os.path.abspath(args[2]) if len(args) > 2 else os.path.join(build, "LongPlay")
-    attempts = day_attempts()
-    if check and not any(attempts_out(n, attempts) for n in range(1, passes + 1)):
-        sys.exit("long_play: --check plays past the day's attempts: %d passes do not (the stage has %s)" %
-                 (passes, "%d attempts a day" % attempts if attempts else "no daily limit"))
+    day = DayPlan()
+    try:
+        plan = day.passes(passes)
+    except ValueError as e:
+        sys.exit("long_play: a day's play pays for %d passes, not %d (%s)" % (day.most_passes(), passes, e))
+    if check and not (any(p[1] for p in plan) and any(p[2] for p in plan)):
+        sys.exit("long_play: --check plays past the day's attempts and the energy: %d passes do not" % passes)
     server_bin, make_sample, player = (player_timings.find(build, n)
                                        for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
     limit = run_limit(passes)
-    server, server_log = check_game_run.start_server(server_bin, player_timings.SCENARIO, work, limit + 60)
+    server, server_log = start_server(server_bin, work, limit + 60)
     walk = os.path.join(work, "long-play.walk")
     # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects,
     # of them the message ring's payload arrays).
@@ -253,7 +359,7 @@ def main():
         if not check_game_run.write_sample(make_sample, work, limit):
             sys.exit("long_play: the test game server named no content address (see %s/server.log)" % work)
         with open(walk, "w") as f:
-            f.write(long_walk(passes, attempts, check))
+            f.write(long_walk(plan, check))
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         # The sound is mixed as in any run but kept nowhere: thirty passes' mix would be a file of some
@@ -293,12 +399,12 @@ def main():
         print("long_play: %s (see %s/player.log)" % (missing, work), file=sys.stderr)
         return 1
     if check:
-        print("long play's walk: %d passes played, the day's attempts (%d) bought back at pass%s %s" %
-              (passes, attempts, "es" if sum(attempts_out(n, attempts) for n in range(1, passes + 1)) > 1 else "",
-               ", ".join(str(n) for n in range(1, passes + 1) if attempts_out(n, attempts))))
+        print("long play's walk: %d passes played, the day's attempts bought back at passes %s, energy bought at passes %s" %
+              (passes, ", ".join(str(n) for n, p in enumerate(plan, 1) if p[1]),
+               ", ".join(str(n) for n, p in enumerate(plan, 1) if p[2])))
         return 0
 
-    print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
+    print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, against the test game server's game mode" % passes)
     print("  %-22s %9s %10s %9s %11s %9s %15s %6s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",
                                                      "ring"))
     first = next((e for e in ends if e[0] == 1), None)
@@ -335,7 +441,7 @@ def main():
         print("  resident memory each step added, pass by pass (MB):")
         for name, by_pass in growth_by_step.items():
             print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
-    warm_up = warm_up_passes(passes, attempts)
+    warm_up = warm_up_passes(plan)
     steady = growth_after_warm_up(ends, warm_up)
     if steady:
         print("  growth after the warm-up, from where pass %d ended to where pass %d ended (a line fitted through"

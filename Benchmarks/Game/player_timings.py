@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What a player waits for, measured on the player itself: a release build's player, headless on the
-software rasteriser (llvmpipe) at its 1024 x 768 screen, against the test game server on the game
-sample's scenario, playing Benchmarks/Game/player-timings.walk.
+software rasteriser (llvmpipe) at its 1024 x 768 screen, against the test game server in its game
+mode (a new player's state of its own from the sample's rules, the sample's scenario only its
+fallback for what the game mode does not answer), playing Benchmarks/Game/player-timings.walk.
 
     player_timings.py BUILD [WORK]
 
@@ -204,7 +205,7 @@ def main():
         sys.exit("player_timings: the walk did not end (status %d): %s; see %s/player.log" %
                  (status, failed[0] if failed else "no failure logged", work))
 
-    print("player timings: release build, headless on llvmpipe, 1024 x 768, the game sample's scenario")
+    print("player timings: release build, headless on llvmpipe, 1024 x 768, against the test game server's game mode")
     start = at("Walk: bench-start: wait window 101")
     print("  start-up to the login window  %7.0f ms (shown at its full scale)" % (start * 1000))
     # Each line with the time since the line before and what the main thread and all threads spent

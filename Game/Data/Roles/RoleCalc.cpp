@@ -1,5 +1,7 @@
 #include "Game/Data/Roles/RoleCalc.h"
 
+#include "Game/Data/Roles/RoleFormula.h"
+
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -153,17 +155,7 @@ const RoleRow& RoleRowOf(RoleCalc::Work& w, const RoleRecord& role)
 }
 } // namespace
 
-int32_t RoleCalc::FloorToInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    const float f = std::floor(v);
-    if (f >= 2147483648.0f)
-        return INT32_MAX;
-    if (f < -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
-}
+int32_t RoleCalc::FloorToInt(float v) { return RoleFormula::FloorToInt(v); }
 
 // ---- The attribute model -----------------------------------------------------------------------
 
@@ -473,12 +465,7 @@ void RoleCalc::AddContextBlocks(Work& w, const RoleCalcInput& context)
 
 namespace
 {
-float LevelFactor(int32_t level)
-{
-    if (level > 100)
-        return 1.0f;
-    return F(RoleCalc::FloorToInt(F(level) * 0.1f)) * 0.1f * 0.5f + 0.5f;
-}
+using RoleFormula::LevelFactor;
 
 // v for attribute k from its primary value s.
 int32_t PrimaryValue(int32_t k, int32_t s, const RoleRow& roleRow, float e, float m, int32_t level,
@@ -494,8 +481,7 @@ int32_t PrimaryValue(int32_t k, int32_t s, const RoleRow& roleRow, float e, floa
         default: return a.attr5;
         }
     };
-    const int32_t g = RoleCalc::FloorToInt(F(pick(roleRow.growthAttrs)) * e * 0.1f * F(level));
-    return RoleCalc::FloorToInt(m * F(g + pick(roleRow.baseAttrs) + s) * (F(X(extra, 28 + k)) * 0.001f + 1.0f));
+    return RoleFormula::Primary(pick(roleRow.growthAttrs), pick(roleRow.baseAttrs), s, e, m, level, X(extra, 28 + k));
 }
 } // namespace
 
@@ -527,68 +513,19 @@ void RoleCalc::ComputeSecondaries(Work& w, const RoleRecord& role, const RoleCal
 {
     const RoleRow& roleRow = RoleRowOf(w, role);
     const StatCoefficientRow row = ConfigTables::GetStatCoefficientRow(roleRow.type);
-    auto c = [&](int32_t n) { return F(At(row.coefficients, n - 1)); };
-    int32_t* s = w.sums.slots;
-    const StatBonusSet& x = w.extra;
-    auto xv = [&](int32_t k) { return X(x, k); };
-    auto xu = [&](int32_t k) { return F(static_cast<uint32_t>(X(x, k))); }; // entering as unsigned 32-bit
-    const int32_t level = role.level;
-    const float G = 1.0f / F(level + 10);
-    const EquipRecord first = At(context.equipment, 0);
-    const uint16_t weapon = ConfigTables::GetItemRow(first.itemId).value13;
-    const float W = weapon != 0 ? F(weapon) * 0.001f : 1.0f;
-    auto pct = [&](int32_t j) { return F(xv(j) + xv(57)) * 0.001f + 1.0f; };
-    const float x56 = F(xv(56));
-
-    s[6] = FloorToInt(x56 + (xu(6) + (F(s[6]) + c(3) * F(s[1]) * 0.01f + c(4) * F(s[4]) * 0.01f) * pct(34)));
-    s[7] = FloorToInt(x56 + (xu(7) + (F(s[7]) + c(5) * F(s[2]) * 0.01f + c(6) * F(s[3]) * 0.01f) * pct(35)));
-    s[8] = static_cast<int32_t>((xv(8) + FloorToInt(F(s[8]) + c(8) * F(3 * s[3] + s[2]) * 0.01f * pct(36)) + xv(56)) & 0xFFFF);
-    s[9] = FloorToInt(x56 + (xu(9) + (F(s[9]) + c(2) * (F(level * 50) + c(1) * F(s[4]) * 0.01f) * 0.01f) * pct(37)));
-    s[10] = FloorToInt(x56 + (xu(10) + (F(s[10]) + c(7) * F(s[4]) * 0.01f) * pct(38)));
-    const int32_t H = FloorToInt(F(s[5]) * G * 7.0f * c(9) * 0.01f);
-    s[11] = FloorToInt(x56 + (F(xv(11)) + (F(s[11]) + W * F(H) * pct(39)))) & 0xFFFF;
-    s[12] = static_cast<int32_t>((xv(12) + FloorToInt(F(s[12]) + c(10) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
-    s[13] = static_cast<int32_t>((xv(13) + FloorToInt(F(s[13]) + c(11) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
-    s[14] = std::min<int32_t>(50, static_cast<int32_t>((xv(14) + FloorToInt(c(12) * 30.0f * 0.01f + F(s[14]))) & 0xFF));
-    s[15] = std::min<int32_t>(70, FloorToInt(F(s[15]) + (c(13) + 10.0f) * F(xv(15) + 1)) & 0xFF);
-    s[16] = std::min<int32_t>(500, FloorToInt(c(14) / 100.0f * 300.0f + F(s[16]) + F(xv(16))) & 0xFFFF);
-    s[17] = static_cast<int32_t>((xv(17) + s[17]) & 0xFFFF);
-    s[18] = static_cast<int32_t>((xv(18) + s[18]) & 0xFFFF);
-    s[19] = FloorToInt(c(15) + F(s[19]) + F(xv(19))) & 0xFFFF;
-    s[20] = FloorToInt(c(16) + F(s[20]) + F(xv(20))) & 0xFFFF;
-    s[21] = FloorToInt(F(std::min<int32_t>(w.equipLow, 2000) + s[21]) * (F(std::min<int64_t>(xv(49), 4000)) / 1000.0f + 1.0f)) & 0xFFFF;
-    if (s[21] == 0)
-        s[21] = 1;
-    s[22] = static_cast<int32_t>(
-        (std::min<int64_t>(xv(22), 7000) + FloorToInt(std::min(F(s[22]) + (c(18) * 0.01f + 1.0f) * (F(s[21]) * 0.05f), 3000.0f))) &
-        0xFFFF);
-    s[23] = FloorToInt(F(std::min<int32_t>(w.equipHigh, 2000) + s[23]) * (F(xv(51)) * 0.001f + 1.0f)) & 0xFFFF;
-    s[24] = static_cast<int32_t>(
-        (std::min<int64_t>(xv(24), 300) + FloorToInt(std::min(F(s[24]) + (c(19) * 0.01f + 1.0f) * (F(s[23]) * 0.0125f), 350.0f))) &
-        0xFFFF);
-    s[26] = FloorToInt(F(s[26]) + G * (c(17) * 0.05f * F(s[3])) * (F(xv(26)) * 0.01f + 1.0f)) & 0xFFFF;
-    s[28] = std::min<int32_t>(10000, static_cast<int32_t>((s[28] + xv(28)) & 0xFFFF));
-    w.sums.extra += static_cast<int32_t>(static_cast<uint32_t>(xv(55)));
+    RoleFormula::SecondaryInputs in{role.level, ConfigTables::GetItemRow(At(context.equipment, 0).itemId).value13, w.equipLow, w.equipHigh};
+    for (int32_t n = 0; n < RoleFormula::kCoefficients; ++n)
+        in.coefficients[n] = F(At(row.coefficients, n));
+    for (int32_t k = 0; k < RoleFormula::kBlockIndices; ++k)
+        in.block[k] = X(w.extra, k);
+    RoleFormula::Secondaries(w.sums.slots, in);
+    w.sums.extra += static_cast<int32_t>(static_cast<uint32_t>(in.block[55]));
 }
 
 namespace
 {
-// The weighted stats of the power formula, each weighted part floored (without its base of 100).
-int32_t WeightedStats(const int32_t* s, float s9, float s10)
-{
-    using R = RoleCalc;
-    return (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + s[8] + (s[6] + s[7]) * 2 + R::FloorToInt(s9 * 1.8f) +
-           R::FloorToInt(s10 * 1.5f) + s[11] * 2 + R::FloorToInt(F(s[12] + s[13]) * 1.3f) +
-           R::FloorToInt(F(s[14] + s[15] + s[19] + s[20]) * 1.2f) + s[16] + R::FloorToInt(F(s[17] + s[18]) * 2.5f) +
-           R::FloorToInt(F(s[21] + s[23]) * 1.5f) + R::FloorToInt(F(s[22] + s[24]) * 1.3f) +
-           R::FloorToInt(F(s[26]) * 1.1f) + R::FloorToInt(F(s[28]) * 1.4f);
-}
-
-int32_t PowerOf(const int32_t* s, float s9, float s10, uint16_t skillLevelTotal, bool main)
-{
-    const int32_t p = WeightedStats(s, s9, s10) + 100;
-    return RoleCalc::FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
-}
+using RoleFormula::Power;
+using RoleFormula::WeightedStats;
 } // namespace
 
 uint32_t RoleCalc::StatRating(const int32_t* stats)
@@ -599,7 +536,7 @@ uint32_t RoleCalc::StatRating(const int32_t* stats)
 void RoleCalc::ComputePower(Work& w, const RoleCalcInput& context, bool main)
 {
     const int32_t* s = w.sums.slots;
-    w.sums.power = PowerOf(s, F(s[9]), F(s[10]), context.skillLevelTotal, main);
+    w.sums.power = Power(s, F(s[9]), F(s[10]), context.skillLevelTotal, main);
 }
 
 void RoleCalc::ComputeDetailPower(RoleDetailRecord& detail, const RoleCalcInput& context, bool main)
@@ -609,7 +546,7 @@ void RoleCalc::ComputeDetailPower(RoleDetailRecord& detail, const RoleCalcInput&
         s[k] = static_cast<int32_t>(DetailValue(detail, k));
     const float s9 = F(static_cast<uint32_t>(detail.secondaries.attr9));
     const float s10 = F(detail.secondaries.attr10);
-    detail.power = PowerOf(s, s9, s10, context.skillLevelTotal, main);
+    detail.power = Power(s, s9, s10, context.skillLevelTotal, main);
 }
 
 // ---- The computation ---------------------------------------------------------------------------

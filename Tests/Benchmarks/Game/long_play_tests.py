@@ -100,65 +100,82 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
 
 
-class TheDaysAttempts(unittest.TestCase):
-    """Where the walk meets the first stage's attempts of the day spent, read from the content's
-    daily limit and the scenario's purse, and the lines each pass plays."""
+class TheDaysPlay(unittest.TestCase):
+    """What each pass meets in a day's play, read from the content's stages and the game mode's rules:
+    the stage it fights, the day's attempts spent, too little energy; and the lines each pass plays."""
 
-    def write(self, folder, limit, purse):
-        campaign = os.path.join(folder, "campaign.json")
-        with open(campaign, "w") as f:
-            f.write('// the stages\n[{"tables": {"StageRow": [{"id": %d, "value10": 1, "value11": %d}, {"id": 2, "value11": 9}]}},'
-                    '\n {"tables": {"Other": []}}]\n' % (long_play.FOUGHT_STAGE, limit))
-        scenario = os.path.join(folder, "s.scenario")
-        with open(scenario, "w") as f:
-            f.write("purse gold 100\npurse %s %d\n" % (long_play.ATTEMPTS_PURSE, purse))
-        return campaign, scenario
-
-    def test_the_attempts_come_from_the_content_and_the_scenarios_purse(self):
+    def plan(self, purchases):
         import tempfile
         with tempfile.TemporaryDirectory() as folder:
-            for limit, purse, attempts in ((5, 5, 5), (3, 10, 3), (5, 3, 0), (0, 5, 0)):
-                with self.subTest(limit=limit, purse=purse):
-                    self.assertEqual(long_play.day_attempts(*self.write(folder, limit, purse)), attempts)
+            campaign = os.path.join(folder, "campaign.json")
+            with open(campaign, "w") as f:
+                f.write('// the stages\n[{"tables": {"StageRow": [{"id": %d, "value5": 5, "value8": 41, "value11": 2}, {"id": %d, '
+                        '"value5": 5, "value8": 42, "value11": 3}, {"id": 7, "value11": 9}]}},\n {"tables": {"RewardGroupRow": '
+                        '[{"id": 41, "entries": [{"itemId": 6, "amount": 100}, {"itemId": 3, "amount": 9}]}, {"id": 42, "entries": '
+                        '[{"itemId": 6, "amount": 60}]}], "LevelRow": [{"level": 1, "threshold1": 300}, {"level": 2, "threshold1": 300},'
+                        ' {"level": 3, "threshold1": 400}]}}]\n' % long_play.FOUGHT_STAGES)
+            rules = os.path.join(folder, "rules.json")
+            with open(rules, "w") as f:
+                f.write('{"energy": {"purchasesPerDay": %d, "purchaseGain": 20}, // a day\n "campaign": {"resetsPerDay": 1},'
+                        ' "newPlayer": {"purses": {"1": 100, "45": 10}, "roles": [{"index": 0, "level": 1, "exp": 20}]}}\n' % purchases)
+            return long_play.DayPlan(campaign, rules, campaign)
 
-    def test_the_reset_comes_on_the_pass_after_the_days_attempts(self):
-        self.assertEqual([n for n in range(1, 31) if long_play.attempts_out(n, 5)], [6, 11, 16, 21, 26])
-        self.assertEqual([n for n in range(1, 8) if long_play.attempts_out(n, 3)], [4, 7])
-        self.assertEqual([n for n in range(1, 31) if long_play.attempts_out(n, 0)], [])
+    def test_the_passes_take_the_stages_in_turn_until_the_days_attempts_or_energy_run_out(self):
+        # Stages of 2 and 3 attempts, 5 energy a fight, 10 to start with, 20 a purchase, a reset a day;
+        # 100 and 60 of the lord's experience a win, from 20 of 300 at level 1, then 300 and 400.
+        no, yes = False, True
+        for purchases, most, why, expected in (
+                (1, 6, "energy purchases",
+                 [(0, no, no, no), (1, no, no, no), (0, no, yes, no), (1, no, no, yes), (0, yes, no, no), (1, no, no, no)]),
+                (5, 8, "attempts",
+                 [(0, no, no, no), (1, no, no, no), (0, no, yes, no), (1, no, no, yes), (0, yes, no, no), (1, no, no, no),
+                  (0, no, yes, yes), (1, yes, no, no)])):
+            with self.subTest(purchases=purchases):
+                day = self.plan(purchases)
+                self.assertEqual(day.passes(most), expected)
+                self.assertEqual(day.most_passes(), most)
+                with self.assertRaisesRegex(ValueError, "pass %d: .*%s" % (most + 1, why)):
+                    day.passes(most + 1)
 
-    def test_the_first_reset_is_part_of_the_warm_up(self):
-        # The first reset's one-time load is not judged as growth; a run too short for it keeps the
+    def test_the_first_boxes_are_part_of_the_warm_up(self):
+        # Each first box's one-time load is not judged as growth; a run too short for them keeps the
         # warm-up's own passes.
-        self.assertEqual(long_play.warm_up_passes(30, 5), 6)
-        self.assertEqual(long_play.warm_up_passes(30, 2), long_play.WARM_UP)
-        self.assertEqual(long_play.warm_up_passes(7, 5), long_play.WARM_UP)
-        self.assertEqual(long_play.warm_up_passes(30, 0), long_play.WARM_UP)
-        counts = [(300.0, 1, 1)] * 6 + [(300.0, 1, 21)] * 25
-        grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), 6)}
+        plan = [(int(n % 2 == 0), n in (11, 12, 21, 22), n in (11, 21), n in (13, 27)) for n in range(1, 31)]
+        self.assertEqual(long_play.warm_up_passes(plan), 13)
+        self.assertEqual(long_play.warm_up_passes(plan[:14]), long_play.WARM_UP)
+        self.assertEqual(long_play.warm_up_passes([(n % 2, False, False, False) for n in range(30)]), long_play.WARM_UP)
+        counts = [(300.0, 1, 1)] * 12 + [(300.0, 1, 21)] * 19
+        grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), 12)}
         self.assertFalse(grown["managed objects"])
         grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), long_play.WARM_UP)}
         self.assertTrue(grown["managed objects"])
 
     def test_the_passes_lines(self):
-        steps = lambda walk: long_play.steps_of(walk)  # noqa: E731
-        benchmark = dict((name, lines) for name, lines in steps(long_play.long_walk(7, 5)))
-        for number in range(1, 8):
+        steps = lambda walk: dict(long_play.steps_of(walk))  # noqa: E731
+        plan = self.plan(5).passes(8)
+        benchmark = steps(long_play.long_walk(plan))
+        for number, (stage, spent, low, up) in enumerate(plan, 1):
             battle = "\n".join(benchmark["p%d-battle" % number])
             with self.subTest(number=number):
-                self.assertEqual("MsgButton2" in battle, number == 6)
+                self.assertEqual("PreviousStage" in battle, stage == 0)
+                self.assertEqual("wait reply 6 8" in battle, spent)
+                self.assertEqual("wait reply 3 31" in battle, low)
+                self.assertEqual("tap 10/Continue" in battle, up)
                 self.assertEqual("AutoButton" in battle, number == 1)
                 self.assertNotIn("SkipButton", battle)
                 self.assertIn("wait text 11/TurnText", battle)
                 self.assertIn("wait frames 600", "\n".join(benchmark["p%d-main" % number]))
-        check = dict((name, lines) for name, lines in steps(long_play.long_walk(6, 5, check=True)))
+                # The energy is bought before the reset is asked for, as the game asks.
+                if spent and low:
+                    self.assertLess(battle.index("wait reply 3 31"), battle.index("wait reply 6 7"))
+        check = steps(long_play.long_walk(plan, check=True))
         self.assertEqual(sorted(n for n in check if n.startswith("p1-")), ["p1-battle", "p1-main"])
-        for number in range(1, 7):
+        for number, (stage, spent, low, up) in enumerate(plan, 1):
             battle = "\n".join(check["p%d-battle" % number])
             with self.subTest(check=number):
-                self.assertEqual("SkipButton" in battle, number != 6)
-                self.assertEqual("wait text 11/TurnText" in battle, number == 6)
-                self.assertEqual("AutoButton" in battle, number == 6)
-                self.assertEqual("MsgButton2" in battle, number == 6)
+                self.assertEqual("SkipButton" in battle, not (spent or low))
+                self.assertEqual("wait text 11/TurnText" in battle, spent or low)
+                self.assertEqual("AutoButton" in battle, number == 3)
                 self.assertNotIn("wait frames 600", "\n".join(check["p%d-main" % number]))
 
 

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/JobQueueOfWorkers.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -199,10 +200,8 @@ struct RangeRecorder
 
 TEST(SceneCullingJobs, GroupsAreCutIntoRangesFilteredByTheUserCallbackAndJoinedInOrder)
 {
-    const bool hadQueue = JobQueueExists();
-    if (!hadQueue)
-        CreateJobQueue();
-    ASSERT_GE(GetJobWorkerThreadCount(), 1);
+    JobQueueOfWorkers workers(2);
+    ASSERT_EQ(GetJobWorkerThreadCount(), 2);
     // Group sizes 0, 300, 3, 0, 600; every node passes the built-in tests (no planes, every layer).
     const int sizes[kSceneNodeGroupCount] = {0, 300, 3, 0, 600};
     std::vector<SceneNode> nodes[kSceneNodeGroupCount];
@@ -254,8 +253,6 @@ TEST(SceneCullingJobs, GroupsAreCutIntoRangesFilteredByTheUserCallbackAndJoinedI
     EXPECT_EQ(lists[4][399], 599);
     std::sort(recorder.capacities.begin(), recorder.capacities.end());
     EXPECT_EQ(recorder.capacities, (std::vector<int>{3, 300, 600}));
-    if (hadQueue)
-        CreateJobQueue();
 }
 
 TEST(SceneCullingJobs, EmptyGroupsScheduleOnlyTheClosingJob)

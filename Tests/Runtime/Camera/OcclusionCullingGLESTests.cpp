@@ -25,6 +25,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/ShadowTestSupport.h"
+#include "Tests/Support/JobQueueOfWorkers.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 
 namespace OcclusionCullingTesting
@@ -219,15 +220,12 @@ TEST_F(OcclusionCulling, TheSplitQueryGivesTheSameListsAsOneJob)
     GetRendererScene().SetOcclusionDirty();
     GetRendererScene().InitializeOcclusionIfDirty();
 
-    const bool hadQueue = JobQueueExists();
-    if (!hadQueue)
-        CreateJobQueue();
-    ASSERT_GE(GetJobWorkerThreadCount(), 3) << "the split query needs three workers";
+    // The split query needs three workers, on any machine.
+    JobQueueOfWorkers workers(3);
+    ASSERT_EQ(GetJobWorkerThreadCount(), 3);
     const std::vector<std::string> split = CulledNames(camera, names);
     DestroyJobQueue();
     const std::vector<std::string> single = CulledNames(camera, names);
-    if (hadQueue)
-        CreateJobQueue();
     EXPECT_EQ(split, single);
     // Something is culled and something seen in the second room.
     EXPECT_LT(split.size(), names.size());

@@ -403,7 +403,7 @@ Bytes MapEntryFrame(Request& r)
 bool OnLines(Request& r)
 {
     const std::vector<bool> lines = Lines(r);
-    if (r.Player() == 0 || lines.empty())
+    if (lines.empty())
         return false;
     ByteWriter w;
     w.U8(static_cast<uint8_t>(lines.size()));
@@ -418,21 +418,15 @@ bool OnLines(Request& r)
 bool OnMoveLine(Request& r)
 {
     const std::vector<bool> lines = Lines(r);
-    if (r.Player() == 0 || lines.empty())
+    if (lines.empty())
         return false;
     const uint8_t line = r.In().U8();
     constexpr uint8_t kMoved = 0, kNotOpen = 2, kNotNow = 4;
-    if (!r.In().End() || line < 1 || line > lines.size() || !lines[line - 1u])
-    {
-        r.Note("the line " + std::to_string(line) + " is not open");
-        r.Refuse(2, 17, ByteWriter().U8(kNotOpen));
+    if (BadRequest(r, ByteWriter().U8(kNotOpen), line < 1 || line > lines.size() || !lines[line - 1u],
+                   "the line " + std::to_string(line) + " is not open"))
         return true;
-    }
     if (line == LineOf(r))
-    {
-        r.Refuse(2, 17, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true);
     SetNumber(r, "map.line", line);
     r.Send(2, 17, ByteWriter().U8(kMoved));
     r.Send(2, 1, MapEntryFrame(r));
@@ -489,10 +483,7 @@ bool OnQuickStart(Request& r)
     const std::string password = QuickStartPassword();
     int64_t account = 0;
     if (password.empty() || !MakeAccount(r, name, password, account))
-    {
-        r.Refuse(1, 80, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true);
     r.Who().account = account;
     r.Who().player = 0;
     r.Who().memory = Json::object();
@@ -527,17 +518,9 @@ bool OnLogin(Request& r)
     // 0 an account and its password, 1 a social client's user and token.
     std::u16string units;
     if (!in.End() || type > 1 || id.empty() || (type == 1 && (password.empty() || !Utf8ToUnits(id, units) || units.size() > kMostSocialUnits)))
-    {
-        r.Note("a login that is not one (its kind, its account or its token)");
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "a login that is not one (its kind, its account or its token)");
     if (type == 0 && IsSocialName(id))
-    {
-        r.Note("the account " + id + " is a social login's");
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "the account " + id + " is a social login's");
     const std::string name = type == 1 ? kSocialPrefix + id : id;
     const KnownAccount known = FindAccount(r, name);
     int64_t account = known.id;
@@ -569,10 +552,7 @@ bool OnLogin(Request& r)
         EndWrongRun(r, known.id);
     }
     if (account == 0 && !MakeAccount(r, name, password, account))
-    {
-        r.Refuse(1, 71, ByteWriter().U8(kLoginRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kLoginRefused), true);
     r.Who().account = account;
     r.Who().player = PlayerOfAccount(r, account);
     r.Who().memory = Json::object();
@@ -598,23 +578,13 @@ bool OnCreateRole(Request& r)
         return true;
     }
     if (!NameCanBeUsed(r, name))
-    {
-        r.Refuse(1, 72, ByteWriter().U8(kCreateBadName));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateBadName), true);
     Query taken = r.State().Prepare("SELECT 1 FROM players WHERE name_key = ?");
     taken.Bind(1, NameKey(name));
     if (taken.Step())
-    {
-        r.Note("the name " + name + " is taken");
-        r.Refuse(1, 72, ByteWriter().U8(kCreateNameTaken));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNameTaken), true, "the name " + name + " is taken");
     if (!MakePlayer(r, name, gender, choice))
-    {
-        r.Refuse(1, 72, ByteWriter().U8(kCreateNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNotNow), true);
     r.Send(1, 72, ByteWriter().U8(kCreateMade));
     EnterGame(r);
     return true;
@@ -690,8 +660,8 @@ void RegisterAccount(GameRules& rules)
     rules.On(1, 72, OnCreateRole);
     rules.On(1, 9, OnLogout);
     rules.On(2, 2, OnMapEntry);
-    rules.On(2, 18, OnLines);
-    rules.On(2, 17, OnMoveLine);
+    rules.On(2, 18, PlayerRequest(OnLines));
+    rules.On(2, 17, PlayerRequest(OnMoveLine));
     rules.EnterGameReplaces(CoreReplacesAtEntry);
 }
 } // namespace Tools::Game

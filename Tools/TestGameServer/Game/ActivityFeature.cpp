@@ -56,8 +56,6 @@ bool Running(Request& r) { return GetNumber(r, kCurrent).value_or(0) != 0 && r.N
 // (19,1): u32 activity id.
 bool OnEnter(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const Json* row = r.Content().Row("ActivityRow", id);
     const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
@@ -71,11 +69,7 @@ bool OnEnter(Request& r)
     else if (const Stage s = AttemptsOf(*row); s.counter > 0 && AttemptsLeft(r, s) <= 0)
         why = "no attempt left today", code = kNoAttempts;
     if (why)
-    {
-        r.Note(std::string("the activity's entry is refused: ") + why);
-        r.Refuse(19, 1, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, std::string("the activity's entry is refused: ") + why);
     const Stage s = AttemptsOf(*row);
     if (s.counter > 0)
         UseAttempts(r, s, 1);
@@ -99,14 +93,8 @@ bool OnEnter(Request& r)
 // leave with no activity entered (or one left already), or with a payload, is refused: nothing ends.
 bool OnLeave(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End() || GetNumber(r, kCurrent).value_or(0) == 0)
-    {
-        r.Note("the activity's leave is refused: no activity entered");
-        r.Refuse(19, 2, ByteWriter().U8(2));
+    if (BadRequest(r, ByteWriter().U8(2), GetNumber(r, kCurrent).value_or(0) == 0, "the activity's leave is refused: no activity entered"))
         return true;
-    }
     const int64_t left = GetNumber(r, kCurrent).value_or(0);
     SetNumber(r, kCurrent, 0);
     SetNumber(r, kExperience, 0);
@@ -163,8 +151,6 @@ bool Refused(Request& r, uint8_t sub, uint8_t code, const char* what)
 // (19,10): u32 activity id.
 bool OnSweep(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const Json* row = GoalsMet(r, 10);
     if (!row)
         return true;
@@ -188,8 +174,6 @@ bool OnSweep(Request& r)
 // (19,12): u32 activity id.
 bool OnClaim(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const Json* row = GoalsMet(r, 12);
     if (!row)
         return true;
@@ -227,10 +211,10 @@ int64_t RunningActivity(Request& r) { return ActivityRules::Running(r) ? GetNumb
 
 void RegisterActivities(GameRules& rules)
 {
-    rules.On(19, 1, ActivityRules::OnEnter);
-    rules.On(19, 2, ActivityRules::OnLeave);
-    rules.On(19, 10, ActivityRules::OnSweep);
-    rules.On(19, 12, ActivityRules::OnClaim);
+    rules.On(19, 1, PlayerRequest(ActivityRules::OnEnter));
+    rules.On(19, 2, PlayerRequest(ActivityRules::OnLeave));
+    rules.On(19, 10, PlayerRequest(ActivityRules::OnSweep));
+    rules.On(19, 12, PlayerRequest(ActivityRules::OnClaim));
     rules.OnTally(ActivityRules::OnTally);
 }
 } // namespace Tools::Game

@@ -44,8 +44,6 @@ bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
 
 bool OnFight(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto stage = FindStage(r.Content(), id);
     uint8_t refusal = 0;
@@ -59,11 +57,7 @@ bool OnFight(Request& r)
     else if (!Spend(r, Kind::kEnergy, stage->energy))
         refusal = kFightNoEnergy, why = "too little energy";
     if (refusal)
-    {
-        r.Note("the fight of stage " + std::to_string(id) + " is refused: " + why);
-        r.Refuse(5, 1, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true, "the fight of stage " + std::to_string(id) + " is refused: " + why);
     BattleOf(r) = Json{{"stage", stage->id}, {"rounds", 0}};
     // The battle's switches (its result window, its auto battle, its entry through the loading window).
     const Json& switches = r.Content().Rule("battle/switches");
@@ -85,13 +79,10 @@ bool OnFight(Request& r)
 // (5,22): a round's commands of the own side, u8 count and five bytes each.
 bool OnRound(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     if (!ReadCommands(r.In(), 5, false))
-    {
-        r.Refuse(5, 22, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     BattleOf(r)["rounds"] = BattleOf(r).value("rounds", 0) + 1;
     // Every unit acts on its own choice: no commands for the client.
     r.Send(5, 20, ByteWriter().U8(2).U8(0));
@@ -111,15 +102,12 @@ void Won(Request& r, const Stage& stage, bool quick)
 // (5,2): the battle fought to its end: every command of the battle (six bytes each) and its seconds.
 bool OnEnd(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
     if (!ReadCommands(r.In(), 6, true) || !stage)
-    {
-        r.Refuse(5, 2, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     Won(r, *stage, battle.value("rounds", int64_t{0}) <= kQuickRounds);
     r.Who().memory.erase("battle");
     r.Send(5, 2, ByteWriter().U8(1).U8(1));
@@ -130,15 +118,12 @@ bool OnEnd(Request& r)
 // quick star.
 bool OnSkip(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
     if (!ReadCommands(r.In(), 6, false) || !stage)
-    {
-        r.Refuse(5, 5, ByteWriter().U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(0), true);
     Won(r, *stage, false);
     r.Who().memory.erase("battle");
     r.Send(5, 5, ByteWriter().U8(1));
@@ -149,13 +134,10 @@ bool OnSkip(Request& r)
 // (5,6), no payload: a retreat; the battle is lost.
 bool OnRetreat(Request& r)
 {
-    if (r.Player() == 0 || !BattleOf(r).is_object())
+    if (!BattleOf(r).is_object())
         return false;
-    if (!r.In().End())
-    {
-        r.Refuse(5, 6, ByteWriter().U8(0));
+    if (BadRequest(r, ByteWriter().U8(0)))
         return true;
-    }
     r.Who().memory.erase("battle");
     r.Send(5, 6, ByteWriter().U8(1));
     r.Send(5, 2, ByteWriter().U8(1).U8(0));
@@ -165,10 +147,10 @@ bool OnRetreat(Request& r)
 
 void RegisterBattle(GameRules& rules)
 {
-    rules.On(5, 1, OnFight);
-    rules.On(5, 22, OnRound);
-    rules.On(5, 2, OnEnd);
-    rules.On(5, 5, OnSkip);
-    rules.On(5, 6, OnRetreat);
+    rules.On(5, 1, PlayerRequest(OnFight));
+    rules.On(5, 22, PlayerRequest(OnRound));
+    rules.On(5, 2, PlayerRequest(OnEnd));
+    rules.On(5, 5, PlayerRequest(OnSkip));
+    rules.On(5, 6, PlayerRequest(OnRetreat));
 }
 } // namespace Tools::Game

@@ -85,13 +85,8 @@ void TellBoard(Request& r, const Bytes& board) { r.Send(3, 20, ByteWriter().Raw(
 // (3,17), no payload: the board as it stands.
 bool OnInfo(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(3, 17, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest)))
         return true;
-    }
     Bytes board = Board(r);
     if (board.size() != kSlots || board[0] == 0)
         board = Deal(r);
@@ -103,13 +98,8 @@ bool OnInfo(Request& r)
 // (3,18), no payload: a new board.
 bool OnNewBoard(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(3, 18, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest)))
         return true;
-    }
     const Bytes board = Deal(r);
     r.Send(3, 18, ByteWriter().U8(kDone));
     TellBoard(r, board);
@@ -119,24 +109,15 @@ bool OnNewBoard(Request& r)
 // (3,19): u8 1: a draw.
 bool OnDraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     Bytes board = Board(r);
     Bytes drawn = GetBytes(r, "board.drawn").value_or(Bytes(kSlots, 0));
-    if (!r.In().End() || one != 1 || board.size() != kSlots || board[0] == 0 || drawn.size() != kSlots)
-    {
-        r.Note("the board's draw is refused: no board, or not a draw");
-        r.Refuse(3, 19, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), one != 1 || board.size() != kSlots || board[0] == 0 || drawn.size() != kSlots,
+                   "the board's draw is refused: no board, or not a draw"))
         return true;
-    }
     const int kind = static_cast<int>(RuleIn(r.Content(), "board/drawKind", Kind::kGold, 1, 255));
     if (!Spend(r, kind, RuleIn(r.Content(), "board/drawPrice", 0, 0, kMaxAmount)))
-    {
-        r.Note("the board's draw is refused: its price cannot be paid");
-        r.Refuse(3, 19, ByteWriter().U8(kShort));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kShort), true, "the board's draw is refused: its price cannot be paid");
     std::vector<size_t> open;
     for (size_t i = 0; i < kSlots; ++i)
         if (drawn[i] == 0 && board[i] != 0)
@@ -149,11 +130,7 @@ bool OnDraw(Request& r)
                               static_cast<uint32_t>(row ? GameContent::Int(*row, "value3") : 0)}};
     TellRewards(r, kRewardReason, rewards);
     if (!row || !Give(r, rewards))
-    {
-        r.Note("the board's slot does not fit the bag");
-        r.Refuse(3, 19, ByteWriter().U8(kBagFull));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBagFull), true, "the board's slot does not fit the bag");
     drawn[index] = 1;
     SetBytes(r, "board.drawn", drawn);
     r.Send(3, 19, ByteWriter().U8(kDone).U8(static_cast<uint8_t>(index)).Raw(board));
@@ -166,8 +143,8 @@ bool OnDraw(Request& r)
 
 void RegisterBoard(GameRules& rules)
 {
-    rules.On(3, 17, BoardRules::OnInfo);
-    rules.On(3, 18, BoardRules::OnNewBoard);
-    rules.On(3, 19, BoardRules::OnDraw);
+    rules.On(3, 17, PlayerRequest(BoardRules::OnInfo));
+    rules.On(3, 18, PlayerRequest(BoardRules::OnNewBoard));
+    rules.On(3, 19, PlayerRequest(BoardRules::OnDraw));
 }
 } // namespace Tools::Game

@@ -71,14 +71,11 @@ bool InWindow(Request& r)
 // (15,3): i16 19: the bout's entry.
 bool OnEnter(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const Json* row = EntryFeatureRow(r.Content(), kEntry);
-    if (!r.In().End() || !row)
-    {
-        r.Refuse(15, 3, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !row))
         return true;
-    }
     // A bout entered and not reported yet (the player came back to the window) is the same bout.
     if (GetNumber(r, kEntered).value_or(0) == 0)
     {
@@ -89,11 +86,7 @@ bool OnEnter(Request& r)
         else if (used >= RowArrayAt(row, "values", 1))
             why = "the day's bouts are used";
         if (why)
-        {
-            r.Note(std::string("the bout's entry is refused: ") + why);
-            r.Refuse(15, 3, ByteWriter().U8(kNotNow).U16(kEntry));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, std::string("the bout's entry is refused: ") + why);
         SetNumber(r, kUsed, used + 1);
         SetNumber(r, kEntered, 1);
     }
@@ -104,21 +97,14 @@ bool OnEnter(Request& r)
 // (15,4): i16 19, u8 score: the bout's end.
 bool OnScore(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const uint8_t score = r.In().U8();
     const Json* row = EntryFeatureRow(r.Content(), kEntry);
-    if (!r.In().End() || !row)
-    {
-        r.Refuse(15, 4, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !row))
         return true;
-    }
     if (GetNumber(r, kEntered).value_or(0) == 0)
-    {
-        r.Note("the bout's score is refused: no bout was entered");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, "the bout's score is refused: no bout was entered");
     int64_t supplies = 0;
     for (const Stage& stage : StagesOf(r.Content(), row))
         if (score >= stage.score)
@@ -129,11 +115,7 @@ bool OnScore(Request& r)
         const Rewards rewards = {{static_cast<uint16_t>(item), static_cast<uint32_t>(supplies)}};
         TellRewards(r, kRewardReason, rewards);
         if (item <= 0 || item > 65535 || !Give(r, rewards))
-        {
-            r.Note("the bout's supplies do not fit the bag");
-            r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, "the bout's supplies do not fit the bag");
     }
     SetNumber(r, kEntered, 0);
     r.Send(15, 4, ByteWriter().U8(kDone).U16(kEntry).U8(static_cast<uint8_t>(std::min<int64_t>(supplies, 255))));
@@ -146,8 +128,8 @@ void OnDayTurn(Request& r, bool, bool) { SetNumber(r, kUsed, 0); }
 void RegisterBout(GameRules& rules)
 {
     using namespace BoutRules;
-    rules.On(15, 3, OnEnter);
-    rules.On(15, 4, OnScore);
+    rules.On(15, 3, PlayerRequest(OnEnter));
+    rules.On(15, 4, PlayerRequest(OnScore));
     rules.OnDayTurn(OnDayTurn);
 }
 } // namespace Tools::Game

@@ -70,16 +70,11 @@ void TellStageBlocks(Request& r)
 bool OnChest(Request& r)
 {
     // A player the game mode did not log in (a scenario's role) is the fallback's.
-    if (r.Player() == 0)
-        return false;
     const uint32_t chapter = r.In().U32();
     const uint8_t difficulty = r.In().U8();
     const Json* values = r.Content().Row("StageValueRow", chapter);
-    if (!r.In().End() || !values || difficulty < 1 || difficulty > 3)
-    {
-        r.Refuse(6, 4, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), !values || difficulty < 1 || difficulty > 3))
         return true;
-    }
     const auto at = [&](const char* list) {
         const Json& v = (*values)[list];
         return v.is_array() && v.size() >= difficulty && v[difficulty - 1].is_number_integer() ? v[difficulty - 1].get<int64_t>() : 0;
@@ -99,19 +94,11 @@ bool OnChest(Request& r)
             all = false;
     }
     if (stages == 0 || !all || group == 0 || chestFlag == 0 || HasFlag(r, int(chestFlag)))
-    {
-        r.Note("the chest of chapter " + std::to_string(chapter) + " cannot be claimed now");
-        r.Refuse(6, 4, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the chest of chapter " + std::to_string(chapter) + " cannot be claimed now");
     const Rewards rewards = RewardGroup(r.Content(), group);
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the chest's rewards do not fit the bag");
-        r.Refuse(6, 4, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the chest's rewards do not fit the bag");
     SetFlag(r, int(chestFlag), true);
     r.Send(6, 4, ByteWriter().U8(kDone));
     return true;
@@ -120,15 +107,10 @@ bool OnChest(Request& r)
 // (6,6): u32 stage: the first players to clear it (three at most), each with its lord's role.
 bool OnClearRecords(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto stage = FindStage(r.Content(), id);
-    if (!r.In().End() || !stage)
-    {
-        r.Refuse(6, 6, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), !stage))
         return true;
-    }
     struct Clear
     {
         std::string name;
@@ -164,15 +146,10 @@ bool OnClearRecords(Request& r)
 // day and their limit.
 bool OnResetOffer(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto stage = FindStage(r.Content(), id);
-    if (!r.In().End() || !stage || stage->dailyLimit == 0)
-    {
-        r.Refuse(6, 7, ByteWriter().U8(0));
+    if (BadRequest(r, ByteWriter().U8(0), !stage || stage->dailyLimit == 0))
         return true;
-    }
     r.Send(6, 7, ByteWriter()
                      .U8(Kind::kGold)
                      .U32(static_cast<uint32_t>(ResetPrice(r)))
@@ -184,28 +161,15 @@ bool OnResetOffer(Request& r)
 // (6,8): u32 stage: its attempts of the day bought back.
 bool OnResetBuy(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto stage = FindStage(r.Content(), id);
-    if (!r.In().End() || !stage || stage->dailyLimit == 0)
-    {
-        r.Refuse(6, 8, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), !stage || stage->dailyLimit == 0))
         return true;
-    }
     const int64_t bought = ResetsBought(r, *stage);
     if (bought >= ResetLimit(r) || AttemptsUsed(r, *stage) == 0)
-    {
-        r.Note("the attempts of stage " + std::to_string(id) + " cannot be bought back now");
-        r.Refuse(6, 8, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the attempts of stage " + std::to_string(id) + " cannot be bought back now");
     if (!Spend(r, Kind::kGold, ResetPrice(r)))
-    {
-        r.Note("too little gold to buy the attempts back");
-        r.Refuse(6, 8, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "too little gold to buy the attempts back");
     Query q = r.State().Prepare("INSERT INTO campaign_resets(player, stage, bought, day) VALUES (?, ?, ?, ?) "
                                 "ON CONFLICT(player, stage) DO UPDATE SET bought = excluded.bought, day = excluded.day");
     q.Bind(1, r.Player()).Bind(2, stage->id).Bind(3, bought + 1).Bind(4, r.Today());
@@ -219,16 +183,11 @@ bool OnResetBuy(Request& r)
 // one attempt and gives what a won battle gives.
 bool OnSweep(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const uint8_t runs = r.In().U8();
     const auto stage = FindStage(r.Content(), id);
-    if (!r.In().End() || !stage || runs < 1 || runs > kMostRuns)
-    {
-        r.Refuse(6, 9, ByteWriter().U8(kBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest), !stage || runs < 1 || runs > kMostRuns))
         return true;
-    }
     const char* why = nullptr;
     if (StarsOf(r, *stage) < 3)
         why = "the stage lacks a star";
@@ -237,11 +196,7 @@ bool OnSweep(Request& r)
     else if (!Spend(r, Kind::kEnergy, stage->energy * runs))
         why = "too little energy";
     if (why)
-    {
-        r.Note(std::string("a sweep of stage ") + std::to_string(id) + " is refused: " + why);
-        r.Refuse(6, 9, ByteWriter().U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, std::string("a sweep of stage ") + std::to_string(id) + " is refused: " + why);
     GiveRunRewards(r, *stage, runs, 3);
     UseAttempts(r, *stage, runs);
     r.Send(6, 9, ByteWriter().U8(kDone));
@@ -389,10 +344,10 @@ void RegisterCampaign(GameRules& rules)
     rules.Schema(kCampaignSchema);
     rules.NewPlayer(RecordFirstClears);
     rules.EnterGame(TellStageBlocks);
-    rules.On(6, 4, OnChest);
-    rules.On(6, 6, OnClearRecords);
-    rules.On(6, 7, OnResetOffer);
-    rules.On(6, 8, OnResetBuy);
-    rules.On(6, 9, OnSweep);
+    rules.On(6, 4, PlayerRequest(OnChest));
+    rules.On(6, 6, PlayerRequest(OnClearRecords));
+    rules.On(6, 7, PlayerRequest(OnResetOffer));
+    rules.On(6, 8, PlayerRequest(OnResetBuy));
+    rules.On(6, 9, PlayerRequest(OnSweep));
 }
 } // namespace Tools::Game

@@ -134,8 +134,6 @@ bool TextBytes(PayloadReader& in, const Bytes& payload, size_t& at, Bytes& out)
 
 bool OnLine(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const Bytes& payload = r.Frame().payload;
     PayloadReader& in = r.In();
     const uint8_t channel = in.U8();
@@ -164,26 +162,15 @@ bool OnLine(Request& r)
         ok = in.End();
     }
     if (!ok)
-    {
-        r.Refuse(8, 1, ByteWriter().U8(kRefused).U8(kCannotSend));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused).U8(kCannotSend), true);
     if (channel == kGroup && !PlayerGroup(r, r.Player()))
-    {
-        r.Note("a group line of a player without a group");
-        r.Refuse(8, 1, ByteWriter().U8(kRefused).U8(kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused).U8(kNotNow), true, "a group line of a player without a group");
     int64_t receiver = 0;
     if (channel == kPrivate)
     {
         receiver = PlayerNamed(r, to);
         if (receiver == 0 || receiver == r.Player())
-        {
-            r.Note("a private line to \"" + to + "\", who is no other player of the state");
-            r.Refuse(8, 1, ByteWriter().U8(kRefused).U8(kNoSuchPlayer));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kRefused).U8(kNoSuchPlayer), true, "a private line to \"" + to + "\", who is no other player of the state");
     }
     Tally(r, Tallies::kChatLines);
     const uint8_t wire = channel == 0 ? kWorld : channel;
@@ -210,7 +197,7 @@ void KeepChatLine(Request& r, int64_t sender, uint8_t channel, const std::string
 void RegisterChat(GameRules& rules)
 {
     rules.Schema(ChatRules::kSchema);
-    rules.On(8, 1, ChatRules::OnLine);
+    rules.On(8, 1, PlayerRequest(ChatRules::OnLine));
     rules.EnterGame(ChatRules::TellUnread);
     rules.EnterGameReplaces(ChatRules::ReplacedAtEntry);
 }

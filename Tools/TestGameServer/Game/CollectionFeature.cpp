@@ -169,8 +169,6 @@ bool Place(Request& r)
 
 bool OnCollection(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     if (kind == kValues)
         return Feed(r);
@@ -252,7 +250,7 @@ void TellCollection(Request& r)
 void RegisterCollection(GameRules& rules)
 {
     using namespace CollectionRules;
-    rules.On(3, 70, OnCollection);
+    rules.On(3, 70, PlayerRequest(OnCollection));
     rules.EnterGame(TellCollection);
     for (int index = 1; index < kSlotCount; ++index)
     {

@@ -57,8 +57,6 @@ uint8_t Refused(Request& r, uint8_t code, const std::string& why)
 
 bool OnCraft(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t feature = r.In().U8();
     if (feature != kFeature && feature != kEvolveFeature)
         return false;
@@ -162,5 +160,5 @@ bool OnCraft(Request& r)
 }
 } // namespace CraftRules
 
-void RegisterCraft(GameRules& rules) { rules.On(3, 26, CraftRules::OnCraft); }
+void RegisterCraft(GameRules& rules) { rules.On(3, 26, PlayerRequest(CraftRules::OnCraft)); }
 } // namespace Tools::Game

@@ -36,8 +36,6 @@ bool Listed(const GameContent& content, const char* list, int32_t value)
 
 bool OnDebugValue(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const int8_t kind = r.In().I8();
     const int32_t value = r.In().I32();
     if (!r.In().End())
@@ -84,5 +82,5 @@ bool OnDebugValue(Request& r)
 }
 } // namespace DebugValueRules
 
-void RegisterDebugValues(GameRules& rules) { rules.On(250, 3, DebugValueRules::OnDebugValue); }
+void RegisterDebugValues(GameRules& rules) { rules.On(250, 3, PlayerRequest(DebugValueRules::OnDebugValue)); }
 } // namespace Tools::Game

@@ -239,22 +239,13 @@ DrawRefusal Draw(Request& r, int kind, int times)
 // (3,11): u8 kind, u8 mode (0 once, 1 ten times), paid in tokens.
 bool OnDraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     const uint8_t mode = r.In().U8();
-    if (!r.In().End() || !ValidKind(kind) || mode > 1 || !PoolOpen(r, kind))
-    {
-        r.Refuse(3, 11, ByteWriter().U8(kNoPool));
+    if (BadRequest(r, ByteWriter().U8(kNoPool), !ValidKind(kind) || mode > 1 || !PoolOpen(r, kind)))
         return true;
-    }
     const int times = mode == 0 ? 1 : 10;
     if (!TakeItem(r, kToken, times))
-    {
-        r.Note("too few draw tokens for a draw of " + std::to_string(times));
-        r.Refuse(3, 11, ByteWriter().U8(kNoTokens));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNoTokens), true, "too few draw tokens for a draw of " + std::to_string(times));
     switch (Draw(r, kind, times))
     {
         case DrawRefusal::kBagFull: r.Note("the draw's prizes do not fit the bag"); r.Refuse(3, 11, ByteWriter().U8(kBagFull)); return true;
@@ -291,8 +282,6 @@ PricedAction GoldDraw(uint8_t entry)
 // experience. Other items are another feature's.
 bool OnTickets(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t item = r.In().U16();
     const uint16_t count = r.In().U16();
     const int kind = item - kTicketBase;
@@ -306,10 +295,7 @@ bool OnTickets(Request& r)
     else if (!TakeItem(r, item, count))
         refusal = 2;
     if (refusal)
-    {
-        r.Refuse(3, 3, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true);
     GainPoolExperience(r, kind, RuleIn(r.Content(), "draw/ticketExperience", 25, 0, 0xFFFF) * count);
     r.Send(3, 3, ByteWriter().U8(1));
     return true;
@@ -318,8 +304,8 @@ bool OnTickets(Request& r)
 
 void Register(GameRules& rules)
 {
-    rules.On(3, 11, OnDraw);
-    rules.On(3, 3, OnTickets);
+    rules.On(3, 11, PlayerRequest(OnDraw));
+    rules.On(3, 3, PlayerRequest(OnTickets));
     rules.Priced(kOnceEntry, GoldDraw(kOnceEntry));
     rules.Priced(kTenEntry, GoldDraw(kTenEntry));
     rules.Counter(kCountCounter, DrawCounter);

@@ -61,8 +61,6 @@ void WritePurchaseRecord(Request& r, ByteWriter& w)
 // answers a query for the energy purchase (entry 1) alone; any other is the fallback's.
 bool OnPriceQuery(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     const uint8_t entry = r.In().U8();
     r.In().U16();
@@ -79,8 +77,6 @@ bool OnPriceQuery(Request& r)
 // for the rules' energy, once a purchase of the day is left and while the energy is not full.
 bool OnPurchase(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t entry = r.In().U8();
     r.In().U16();
     if (entry != kPurchaseEntry)
@@ -98,17 +94,10 @@ bool OnPurchase(Request& r)
     else if (!Spend(r, Kind::kGold, r.Content().RuleInt("energy/purchasePrice", 50)))
         why = "too little gold";
     if (why)
-    {
-        r.Note(std::string("the energy purchase is refused: ") + why);
-        r.Refuse(3, 31, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, std::string("the energy purchase is refused: ") + why);
     SetCounter(r, kPurchasesId, Counter{bought.value + 1, r.Content().RuleInt("energy/purchasesPerDay", 5)}, false);
     if (!Gain(r, Kind::kEnergy, std::min<int64_t>(r.Content().RuleInt("energy/purchaseGain", 60), 255 - e.value)))
-    {
-        r.Refuse(3, 31, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true);
     ByteWriter w;
     w.U8(1).U8(kPurchaseEntry).U16(0).U8(Kind::kGold).U32(static_cast<uint32_t>(r.Content().RuleInt("energy/purchasePrice", 50)));
     r.Send(3, 31, w);
@@ -120,7 +109,7 @@ bool OnPurchase(Request& r)
 // them first: a date left as it was would have its countdown end again at once, and ask again.
 bool OnStep(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     TellAmount(r, Kind::kEnergy);
     r.Send(4, 110, ByteWriter().U8(1));
@@ -135,9 +124,9 @@ void RegisterEnergy(GameRules& rules)
     rules.Counter(kPurchasesCounter, EnergyCounter);
     rules.Counter(kEnergyCounter, EnergyCounter);
     rules.Date(kNextPointDate, NextPoint);
-    rules.On(4, 110, OnStep);
-    rules.On(3, 30, OnPriceQuery);
-    rules.On(3, 31, OnPurchase);
+    rules.On(4, 110, PlayerRequest(OnStep));
+    rules.On(3, 30, PlayerRequest(OnPriceQuery));
+    rules.On(3, 31, PlayerRequest(OnPurchase));
     rules.EnterGame(TellEnergy);
 }
 } // namespace Tools::Game

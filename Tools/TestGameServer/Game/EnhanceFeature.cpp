@@ -100,8 +100,6 @@ uint8_t Enhance(Request& r, uint16_t item, uint16_t slot, int material, bool ext
 // (3,15): u16 item, u16 slot, u8 material (0 fine iron, 1 iron ore), u8 extra, u8 1.
 bool OnEnhance(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t item = r.In().U16();
     const uint16_t slot = r.In().U16();
     const uint8_t material = r.In().U8();
@@ -111,11 +109,8 @@ bool OnEnhance(Request& r)
     if (!refusal)
         refusal = Enhance(r, item, slot, material, extra == 1, false);
     if (refusal)
-    {
-        r.Note("the enhancement of bag slot " + std::to_string(slot) + " is refused with code " + std::to_string(refusal));
-        r.Refuse(3, 15, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the enhancement of bag slot " + std::to_string(slot) + " is refused with code " + std::to_string(refusal));
     return true;
 }
 
@@ -139,7 +134,7 @@ uint8_t UseBuyAndEnhance(Request& r, uint8_t entry, const PricedOffer& offer)
 
 void Register(GameRules& rules)
 {
-    rules.On(3, 15, OnEnhance);
+    rules.On(3, 15, PlayerRequest(OnEnhance));
     for (uint8_t entry = kBuyOre; entry <= 23; ++entry)
         rules.Priced(entry, {[entry](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), entry, o); },
                              [entry](Request& r, uint16_t, const PricedOffer& o) {

@@ -76,8 +76,6 @@ bool Refused(Request& r, const std::string& why)
 
 bool OnEquip(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     struct Entry
     {
         uint8_t role, position;
@@ -147,5 +145,5 @@ bool OnEquip(Request& r)
 }
 } // namespace EquipRules
 
-void RegisterEquip(GameRules& rules) { rules.On(3, 5, EquipRules::OnEquip); }
+void RegisterEquip(GameRules& rules) { rules.On(3, 5, PlayerRequest(EquipRules::OnEquip)); }
 } // namespace Tools::Game

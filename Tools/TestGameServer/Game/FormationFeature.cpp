@@ -50,8 +50,6 @@ bool ItemSlotHeld(Request& r, int32_t slot)
 // (4,9): u8 formation, i32 item slot, six places of (u8 role slot, u8 grid place).
 bool OnSave(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     PayloadReader& in = r.In();
     const uint8_t index = in.U8();
     const int32_t item = in.I32();
@@ -79,11 +77,7 @@ bool OnSave(Request& r)
     else if (!why && !ItemSlotHeld(r, item))
         why = "an item slot that holds no item";
     if (why)
-    {
-        r.Note(std::string("the formation is not saved: ") + why);
-        r.Refuse(4, 9, ByteWriter().U8(kRefused));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kRefused), true, std::string("the formation is not saved: ") + why);
     Store(r, index, record);
     r.Send(4, 9, ByteWriter().U8(kDone).U8(index));
     return true;
@@ -92,14 +86,9 @@ bool OnSave(Request& r)
 // (4,13): u8 formation: made the current one.
 bool OnCurrent(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t index = r.In().U8();
-    if (!r.In().End() || index >= kFormations)
-    {
-        r.Refuse(4, 13, ByteWriter().U8(kRefused));
+    if (BadRequest(r, ByteWriter().U8(kRefused), index >= kFormations))
         return true;
-    }
     SetNumber(r, "formation.current", index);
     r.Send(4, 13, ByteWriter().U8(kDone));
     return true;
@@ -108,16 +97,10 @@ bool OnCurrent(Request& r)
 // (4,8): u8 formation, u16 bag slot: the slot's item attached to the formation.
 bool OnAttach(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t index = r.In().U8();
     const uint16_t slot = r.In().U16();
-    if (!r.In().End() || index >= kFormations || !ItemSlotHeld(r, slot))
-    {
-        r.Note("the formation item is not attached");
-        r.Refuse(4, 8, ByteWriter().U8(kRefused));
+    if (BadRequest(r, ByteWriter().U8(kRefused), index >= kFormations || !ItemSlotHeld(r, slot), "the formation item is not attached"))
         return true;
-    }
     Bytes record = Stored(r, index);
     const Bytes header = ByteWriter().I32(slot);
     std::copy(header.begin(), header.end(), record.begin());
@@ -130,8 +113,8 @@ bool OnAttach(Request& r)
 void RegisterFormations(GameRules& rules)
 {
     using namespace FormationRules;
-    rules.On(4, 9, OnSave);
-    rules.On(4, 13, OnCurrent);
-    rules.On(4, 8, OnAttach);
+    rules.On(4, 9, PlayerRequest(OnSave));
+    rules.On(4, 13, PlayerRequest(OnCurrent));
+    rules.On(4, 8, PlayerRequest(OnAttach));
 }
 } // namespace Tools::Game

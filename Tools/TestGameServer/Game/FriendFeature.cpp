@@ -213,8 +213,6 @@ bool Search(Request& r, const std::string& text)
 // (8,12): u8 op, then by op.
 bool OnFriends(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t op = r.In().U8();
     if (op == kAdd || op == kAccept)
     {
@@ -266,19 +264,14 @@ bool OnFriends(Request& r)
 // (8,13): u8 op, u32 id: u8 0, u32 id; refused with the op's own answer (1-3).
 bool OnRemove(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t op = r.In().U8();
     const int64_t other = r.In().U32();
     if (!r.In().End() || op < kRefuse || op > kWithdraw || !Player(r, other))
         return false;
     static constexpr uint8_t wanted[] = {0, kAsked, kFriend, kApplied};
     if (KindOf(r, r.Player(), other) != wanted[op])
-    {
-        r.Note("no relation of kind " + std::to_string(wanted[op]) + " with player " + std::to_string(other) + " to take away");
-        r.Refuse(8, 13, ByteWriter().U8(op));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(op), true,
+                          "no relation of kind " + std::to_string(wanted[op]) + " with player " + std::to_string(other) + " to take away");
     Forget(r, r.Player(), other);
     r.SendToPlayer(other, 8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(r.Player())));
     r.Send(8, 13, ByteWriter().U8(kRemoved).U32(static_cast<uint32_t>(other)));
@@ -309,8 +302,8 @@ void RegisterFriends(GameRules& rules)
     using namespace FriendRules;
     rules.Schema("CREATE TABLE IF NOT EXISTS friends(player INTEGER NOT NULL, other INTEGER NOT NULL, kind INTEGER NOT NULL, "
                  "PRIMARY KEY(player, other))");
-    rules.On(8, 12, OnFriends);
-    rules.On(8, 13, OnRemove);
+    rules.On(8, 12, PlayerRequest(OnFriends));
+    rules.On(8, 13, PlayerRequest(OnRemove));
     rules.EnterGame(TellRelations);
     // The fallback's map entry brought a fixed application; the state keeps the relations now.
     rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{12}); });

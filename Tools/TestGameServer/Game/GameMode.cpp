@@ -61,9 +61,7 @@ bool AnswerKeyed(Request& r, const std::map<uint8_t, Fn>& providers, WriteFn wri
 
 void RegisterKeyedCaches(GameRules& rules)
 {
-    rules.On(4, 106, [](Request& r) {
-        if (r.Player() == 0)
-            return false;
+    rules.On(4, 106, PlayerRequest([](Request& r) {
         return AnswerKeyed(r, r.Game().Rules().Counters(), [&r](ByteWriter& w, const CounterFn& fn, uint8_t id) {
             uint8_t value = 0, limit = 0;
             if (!fn(r, id, value, limit))
@@ -71,10 +69,8 @@ void RegisterKeyedCaches(GameRules& rules)
             w.U8(value).U8(limit);
             return true;
         });
-    });
-    rules.On(4, 114, [](Request& r) {
-        if (r.Player() == 0)
-            return false;
+    }));
+    rules.On(4, 114, PlayerRequest([](Request& r) {
         return AnswerKeyed(r, r.Game().Rules().Values(), [&r](ByteWriter& w, const ValueFn& fn, uint8_t id) {
             uint16_t value = 0;
             if (!fn(r, id, value))
@@ -82,10 +78,8 @@ void RegisterKeyedCaches(GameRules& rules)
             w.U16(value);
             return true;
         });
-    });
-    rules.On(4, 130, [](Request& r) {
-        if (r.Player() == 0)
-            return false;
+    }));
+    rules.On(4, 130, PlayerRequest([](Request& r) {
         return AnswerKeyed(r, r.Game().Rules().Dates(), [&r](ByteWriter& w, const DateFn& fn, uint8_t id) {
             double date = 0;
             if (!fn(r, id, date))
@@ -93,7 +87,7 @@ void RegisterKeyedCaches(GameRules& rules)
             w.F64(date);
             return true;
         });
-    });
+    }));
 }
 } // namespace
 

@@ -432,6 +432,24 @@ void TellBag(Request& r)
 
 // ---- Gains ---------------------------------------------------------------------------------------
 
+Handler PlayerRequest(Handler handler)
+{
+    return [handler = std::move(handler)](Request& r) { return r.Player() != 0 && handler(r); };
+}
+
+bool BadRequest(Request& r, const Bytes& refusal, bool bad, const std::string& why)
+{
+    const bool whole = r.In().End();
+    if (whole && !bad)
+        return false;
+    if (!why.empty())
+        r.Note(why);
+    else
+        r.Note(whole ? "refused" : "refused: the request is not one (a field missing, or bytes left over)");
+    r.Refuse(r.Frame().main, r.Frame().sub, refusal);
+    return true;
+}
+
 bool AllOrNothing(Request& r, const std::function<bool()>& fn)
 {
     const size_t sent = r.SentCount();

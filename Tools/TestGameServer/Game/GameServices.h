@@ -172,6 +172,27 @@ void TurnDay(Request& r, bool tell);
 // current formation, the number the main window shows (RolePower.h).
 int64_t PlayerPower(Request& r);
 
+// ---- A request of the player ---------------------------------------------------------------------
+// Every request a feature answers for the player in the game takes one shape, written here once.
+// PlayerRequest registers the feature's handler for it: before the connection has a player the
+// frame is not the game mode's (the next handler of its pair, then the fallback, take it), so the
+// handler is asked only once it has one. The handler reads the request's fields, then asks
+// BadRequest: a request with a field missing or bytes left over, or one the handler found bad (a
+// value out of range, what it names not in the state), is refused with the feature's answer for it
+// under the request's own pair, the log says why (why, or what was wrong with the bytes), and the
+// handler returns true; otherwise BadRequest returns false and the handler answers. A refusal found
+// later (a price that cannot be paid) is `return BadRequest(r, refusal, true, why);`.
+//
+//     rules.On(10, 11, PlayerRequest(OnRecord));
+//     bool OnRecord(Request& r)
+//     {
+//         const auto own = Own(r);
+//         if (BadRequest(r, ByteWriter().U8(kBad), !own))
+//             return true;
+//         ...
+Handler PlayerRequest(Handler handler);
+bool BadRequest(Request& r, const Bytes& refusal, bool bad = false, const std::string& why = {});
+
 // Runs fn as one step of the request: when it returns false, what it changed in the state and the
 // frames it sent are undone, and the request goes on from where it stood before.
 bool AllOrNothing(Request& r, const std::function<bool()>& fn);

@@ -25,8 +25,6 @@ void Answer(Request& r, uint8_t code, const char* why)
 
 bool OnCode(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     PayloadReader& in = r.In();
     const std::string code = in.Text();
     const Json& codes = r.Content().Rule("giftCodes");
@@ -57,5 +55,5 @@ bool OnCode(Request& r)
 }
 } // namespace GiftRules
 
-void RegisterGiftCodes(GameRules& rules) { rules.On(4, 167, GiftRules::OnCode); }
+void RegisterGiftCodes(GameRules& rules) { rules.On(4, 167, PlayerRequest(GiftRules::OnCode)); }
 } // namespace Tools::Game

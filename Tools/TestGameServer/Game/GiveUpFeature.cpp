@@ -67,8 +67,6 @@ void Answer(Request& r, const Rewards& gains, uint8_t main, uint8_t sub)
 // (4,2): u8 count, count x u8 role index.
 bool OnGiveUpRoles(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     std::vector<uint8_t> indices;
     for (uint8_t i = 0; i < count; ++i)
@@ -123,8 +121,6 @@ bool OnGiveUpRoles(Request& r)
 // (3,16): u8 count, count x (u16 bag slot, u16 item).
 bool OnGiveUpItems(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t count = r.In().U8();
     std::vector<std::pair<uint16_t, uint16_t>> named;
     for (uint8_t i = 0; i < count; ++i)
@@ -156,20 +152,13 @@ bool OnGiveUpItems(Request& r)
                 essence += GameContent::Int((*growth)["steps"][size_t(quality - 1)], "value3");
     }
     if (!ok)
-    {
-        r.Note("the items named cannot be given up");
-        r.Refuse(3, 16, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true, "the items named cannot be given up");
     for (uint16_t slot : slots)
         ClearSlot(r, slot, true);
     const Rewards gains = {{static_cast<uint16_t>(kEssence), static_cast<uint32_t>(essence)},
                            {static_cast<uint16_t>(kSoulStones), static_cast<uint32_t>(stones)}};
     if (!Give(r, gains))
-    {
-        r.Refuse(3, 16, ByteWriter().U8(3));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(3), true);
     Answer(r, gains, 3, 16);
     return true;
 }
@@ -178,8 +167,8 @@ bool OnGiveUpItems(Request& r)
 void Register(GameRules& rules)
 {
     // (4,2) from the client is the give-up of roles; from the server it tells a role.
-    rules.On(4, 2, OnGiveUpRoles);
-    rules.On(3, 16, OnGiveUpItems);
+    rules.On(4, 2, PlayerRequest(OnGiveUpRoles));
+    rules.On(3, 16, PlayerRequest(OnGiveUpItems));
 }
 } // namespace GiveUpParts
 

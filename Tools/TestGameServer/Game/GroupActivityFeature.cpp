@@ -25,7 +25,7 @@ constexpr int kEntryBytes = 2 + 1 + 4;
 // (15,28), no payload: u8 state (1 on).
 bool OnMark(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     r.Send(15, 28, ByteWriter().U8(kMarkOff));
     return true;
@@ -34,14 +34,10 @@ bool OnMark(Request& r)
 // (10,30), no payload: u8 result; result 0: 30 entries.
 bool OnRanking(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     if (!PlayerGroup(r, r.Player()))
-    {
-        r.Note("the group's ranking refused: the player is in no group");
-        r.Refuse(10, 30, ByteWriter().U8(kNotInGroup));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotInGroup), true, "the group's ranking refused: the player is in no group");
     r.Send(10, 30, ByteWriter().U8(kRanking).Raw(Bytes(kRankingEntries * kEntryBytes, 0)));
     return true;
 }
@@ -49,7 +45,7 @@ bool OnRanking(Request& r)
 
 void RegisterGroupActivities(GameRules& rules)
 {
-    rules.On(15, 28, GroupActivityRules::OnMark);
-    rules.On(10, 30, GroupActivityRules::OnRanking);
+    rules.On(15, 28, PlayerRequest(GroupActivityRules::OnMark));
+    rules.On(10, 30, PlayerRequest(GroupActivityRules::OnRanking));
 }
 } // namespace Tools::Game

@@ -351,14 +351,9 @@ bool NameCanBeUsed(const std::string& name, size_t most)
 // (10,1): u8 side: the groups of the side.
 bool OnList(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t side = r.In().U8();
-    if (!r.In().End())
-    {
-        r.Refuse(10, 1, ByteWriter().U16(0));
+    if (BadRequest(r, ByteWriter().U16(0)))
         return true;
-    }
     Query q = r.State().Prepare("SELECT id FROM groups WHERE side = ? OR ? = 0 ORDER BY id");
     q.Bind(1, int64_t{side}).Bind(2, int64_t{side});
     std::vector<int64_t> ids;
@@ -376,8 +371,6 @@ bool OnList(Request& r)
 // (10,2): string name, u8 side: a group founded, its founder leading it.
 bool OnFound(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const std::string name = r.In().Text();
     const uint8_t side = r.In().U8();
     uint8_t code = 0;
@@ -395,11 +388,7 @@ bool OnFound(Request& r)
     else if (price > 0 && !Spend(r, Kind::kGold, price))
         code = kNoGold;
     if (code)
-    {
-        r.Note("the group " + name + " is not founded (" + std::to_string(code) + ")");
-        r.Refuse(10, 2, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "the group " + name + " is not founded (" + std::to_string(code) + ")");
     Bytes permissions(kGridBytes, 0);
     std::fill(permissions.begin(), permissions.begin() + 9, uint8_t{1}); // the officers may do all
     // The lowest number no group holds (the outside groups' numbers are the rules').
@@ -411,10 +400,7 @@ bool OnFound(Request& r)
     q.Bind(1, number).Bind(2, name).Bind(3, Key(name)).Bind(4, int64_t{side}).Bind(5, r.Content().RuleInt("groups/joinMode", 2));
     q.BindBlob(6, permissions).Bind(7, r.Now());
     if (number > 0xFFFF || !q.Run())
-    {
-        r.Refuse(10, 2, ByteWriter().U8(kCreateNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCreateNotNow), true);
     const auto g = Load(r, r.State().LastInsertId());
     Join(r, r.Player(), *g, kLeader);
     TellGroup(r, g->id, kLeader, g->name);
@@ -428,14 +414,9 @@ void TellAnswer(Request& r, int64_t applicant, const std::string& group, bool ac
 // (10,3): u16 group: an application, or a join where the group takes anyone.
 bool OnApply(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
-    if (!r.In().End())
-    {
-        r.Refuse(10, 3, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad)))
         return true;
-    }
     const auto g = Load(r, id);
     Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
     applied.Bind(1, int64_t{id}).Bind(2, r.Player());
@@ -453,11 +434,8 @@ bool OnApply(Request& r)
     else if ((!invitation && PlayerLord(r, r.Player()).level < JoinLevel(r, *g)) || static_cast<int>(Members(r, g->id).size()) >= MostMembers(r))
         code = kClosed;
     if (code)
-    {
-        r.Note("the application to group " + std::to_string(id) + " is refused (" + std::to_string(code) + ")");
-        r.Refuse(10, 3, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true,
+                          "the application to group " + std::to_string(id) + " is refused (" + std::to_string(code) + ")");
     if (invitation || g->joinMode == 2 || g->joinMode == 3)
     {
         Join(r, r.Player(), *g, kMember);
@@ -477,16 +455,11 @@ bool OnApply(Request& r)
 // (10,5): u16 group: the application withdrawn.
 bool OnWithdraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
     Query applied = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
     applied.Bind(1, int64_t{id}).Bind(2, r.Player());
-    if (!r.In().End() || !applied.Step())
-    {
-        r.Refuse(10, 5, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !applied.Step()))
         return true;
-    }
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ? AND player = ?");
     q.Bind(1, int64_t{id}).Bind(2, r.Player());
     q.Run();
@@ -498,18 +471,13 @@ bool OnWithdraw(Request& r)
 // (10,4) and (10,6): u32 applicant: refused (10,4) or taken in (10,6) by the leader or an officer.
 bool OnAnswer(Request& r, bool accept)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t sub = accept ? 6 : 4;
     const uint32_t applicant = r.In().U32();
     const auto own = Own(r);
     Query q = r.State().Prepare("SELECT 1 FROM group_applicants WHERE group_id = ? AND player = ?");
     q.Bind(1, own ? own->first.id : 0).Bind(2, int64_t{applicant});
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, sub, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     if (!MayManage(own->second))
     {
         r.Refuse(10, sub, ByteWriter().U8(kRankMayNot));
@@ -558,14 +526,9 @@ bool OnAcceptApplicant(Request& r) { return OnAnswer(r, true); }
 // (10,8), no payload: the group left.
 bool OnLeave(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 8, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     const Group& g = own->first;
     Query gone = r.State().Prepare("DELETE FROM group_members WHERE player = ?");
     gone.Bind(1, r.Player());
@@ -603,15 +566,10 @@ bool OnLeave(Request& r)
 // the members in the game see it go.
 bool OnRemove(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t target = r.In().U32();
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 7, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     const Group& g = own->first;
     int64_t group = 0;
     const auto member = MemberOf(r, target, group);
@@ -623,11 +581,7 @@ bool OnRemove(Request& r)
     else if (target == r.Player() || (own->second != kLeader && member->rank <= own->second) || member->rank == kLeader)
         code = kRemoveMayNot;
     if (code)
-    {
-        r.Note("member " + std::to_string(target) + " is not removed (" + std::to_string(code) + ")");
-        r.Refuse(10, 7, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "member " + std::to_string(target) + " is not removed (" + std::to_string(code) + ")");
     Query gone = r.State().Prepare("DELETE FROM group_members WHERE player = ?");
     gone.Bind(1, int64_t{target});
     gone.Run();
@@ -645,15 +599,10 @@ bool OnRemove(Request& r)
 // is kept, and the invited player's application to the group (10,3) joins it at once.
 bool OnInvite(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t target = r.In().U32();
     const auto own = Own(r);
-    if (!r.In().End())
-    {
-        r.Refuse(10, 9, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad)))
         return true;
-    }
     int64_t group = 0;
     Query invited = r.State().Prepare("SELECT 1 FROM group_invites WHERE group_id = ? AND player = ?");
     invited.Bind(1, own ? own->first.id : 0).Bind(2, int64_t{target});
@@ -669,11 +618,7 @@ bool OnInvite(Request& r)
     else if (invited.Step())
         code = kInvitedAlready;
     if (code)
-    {
-        r.Note("player " + std::to_string(target) + " is not invited (" + std::to_string(code) + ")");
-        r.Refuse(10, 9, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true, "player " + std::to_string(target) + " is not invited (" + std::to_string(code) + ")");
     Query q = r.State().Prepare("INSERT INTO group_invites(group_id, player, at) VALUES (?, ?, ?)");
     q.Bind(1, own->first.id).Bind(2, int64_t{target}).Bind(3, r.Now());
     q.Run();
@@ -696,16 +641,11 @@ int RankLimit(Request& r, int rank)
 // hears of each change (10,18), the member whose rank it is its group's record too (10,20).
 bool OnRank(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t target = r.In().U32();
     const uint8_t rank = r.In().U8();
     const auto own = Own(r);
-    if (!r.In().End() || !own || rank > 3)
-    {
-        r.Refuse(10, 18, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own || rank > 3))
         return true;
-    }
     const Group& g = own->first;
     int64_t group = 0;
     const auto member = MemberOf(r, target, group);
@@ -723,11 +663,8 @@ bool OnRank(Request& r)
             code = kRankFull;
     }
     if (code)
-    {
-        r.Note("the rank of member " + std::to_string(target) + " does not change (" + std::to_string(code) + ")");
-        r.Refuse(10, 18, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true,
+                          "the rank of member " + std::to_string(target) + " does not change (" + std::to_string(code) + ")");
     std::vector<std::pair<int64_t, int>> changes = {{int64_t{target}, rank}};
     if (rank == kLeader)
         changes.emplace_back(r.Player(), member->rank);
@@ -751,14 +688,9 @@ bool OnRank(Request& r)
 // (10,11), no payload: the group's record.
 bool OnRecord(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 11, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     const Group& g = own->first;
     ByteWriter w;
     w.U8(1).U16(static_cast<uint16_t>(g.id));
@@ -775,14 +707,9 @@ bool OnRecord(Request& r)
 // (10,12), no payload: the members.
 bool OnMembers(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 12, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     const std::vector<Member> members = Members(r, own->first.id);
     ByteWriter w;
     w.U8(1).U8(static_cast<uint8_t>(members.size()));
@@ -814,14 +741,9 @@ Bytes ApplicantList(Request& r, int64_t group)
 
 bool OnApplicants(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 13, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     r.Send(10, 13, ApplicantList(r, own->first.id));
     return true;
 }
@@ -860,14 +782,9 @@ void WriteSettings(Request& r, ByteWriter& w, const Group& g, int rank)
 // (10,14), no payload: the group's settings.
 bool OnSettings(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 14, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     ByteWriter w;
     w.U8(1);
     WriteSettings(r, w, own->first, own->second);
@@ -878,8 +795,6 @@ bool OnSettings(Request& r)
 // (10,15): string notice: the group's notice, at most the rules' characters (45).
 bool OnNotice(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const std::string notice = r.In().Text();
     const auto own = Own(r);
     uint8_t code = 0;
@@ -893,10 +808,7 @@ bool OnNotice(Request& r)
              !NameCanBeUsed(notice, kNoticeUnits))
         code = kNotNow;
     if (code != 0 || !own)
-    {
-        r.Refuse(10, 15, ByteWriter().U8(code));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(code), true);
     Query q = r.State().Prepare("UPDATE groups SET notice = ? WHERE id = ?");
     q.Bind(1, notice).Bind(2, own->first.id);
     q.Run();
@@ -913,8 +825,6 @@ bool OnNotice(Request& r)
 // tells the kept ones back (result 3).
 bool OnPermissions(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     Bytes grid;
     for (int i = 0; i < kGridBytes; ++i)
         grid.push_back(r.In().U8());
@@ -939,8 +849,6 @@ bool OnPermissions(Request& r)
 // (10,17): u8 join mode (0, 2 or 3), u8 join level index: the leader's or an officer's to change.
 bool OnJoinSettings(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t mode = r.In().U8();
     const uint8_t level = r.In().U8();
     const auto own = Own(r);
@@ -964,8 +872,6 @@ bool OnJoinSettings(Request& r)
 // (10,19): u8 mode; mode 1: u16 number; otherwise string name: a group found by its number or name.
 bool OnSearch(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t mode = r.In().U8();
     int64_t id = 0;
     if (mode == 1)
@@ -977,11 +883,8 @@ bool OnSearch(Request& r)
         q.Bind(1, Key(name));
         id = q.Step() ? q.Int(0) : 0;
     }
-    if (!r.In().End())
-    {
-        r.Refuse(10, 19, ByteWriter().U8(kNothing));
+    if (BadRequest(r, ByteWriter().U8(kNothing)))
         return true;
-    }
     const auto g = Load(r, id);
     if (!g)
     {
@@ -998,16 +901,11 @@ bool OnSearch(Request& r)
 // (10,23): i8 0, i8 29: the group's log, the last lines.
 bool OnLog(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     r.In().U8();
     r.In().U8();
     const auto own = Own(r);
-    if (!r.In().End() || !own)
-    {
-        r.Refuse(10, 23, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), !own))
         return true;
-    }
     Query q = r.State().Prepare("SELECT kind, text, name, at FROM group_log WHERE group_id = ? ORDER BY id DESC LIMIT ?");
     q.Bind(1, own->first.id).Bind(2, static_cast<int64_t>(kLogLines));
     ByteWriter lines;
@@ -1026,14 +924,9 @@ bool OnLog(Request& r)
 // (10,27), no payload: the applicants cleared.
 bool OnClearApplicants(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const auto own = Own(r);
-    if (!r.In().End() || !own || !MayManage(own->second))
-    {
-        r.Refuse(10, 27, ByteWriter().U8(own ? 2 : kBad));
+    if (BadRequest(r, ByteWriter().U8(own ? 2 : kBad), !own || !MayManage(own->second)))
         return true;
-    }
     Query q = r.State().Prepare("DELETE FROM group_applicants WHERE group_id = ?");
     q.Bind(1, own->first.id);
     q.Run();
@@ -1121,25 +1014,25 @@ void RegisterGroups(GameRules& rules)
     using namespace GroupRules;
     rules.Schema(kSchema);
     rules.NewPlayer(FillGroup);
-    rules.On(10, 1, OnList);
-    rules.On(10, 2, OnFound);
-    rules.On(10, 3, OnApply);
-    rules.On(10, 4, OnRefuseApplicant);
-    rules.On(10, 5, OnWithdraw);
-    rules.On(10, 6, OnAcceptApplicant);
-    rules.On(10, 7, OnRemove);
-    rules.On(10, 8, OnLeave);
-    rules.On(10, 9, OnInvite);
-    rules.On(10, 11, OnRecord);
-    rules.On(10, 12, OnMembers);
-    rules.On(10, 13, OnApplicants);
-    rules.On(10, 14, OnSettings);
-    rules.On(10, 15, OnNotice);
-    rules.On(10, 16, OnPermissions);
-    rules.On(10, 17, OnJoinSettings);
-    rules.On(10, 18, OnRank);
-    rules.On(10, 19, OnSearch);
-    rules.On(10, 23, OnLog);
-    rules.On(10, 27, OnClearApplicants);
+    rules.On(10, 1, PlayerRequest(OnList));
+    rules.On(10, 2, PlayerRequest(OnFound));
+    rules.On(10, 3, PlayerRequest(OnApply));
+    rules.On(10, 4, PlayerRequest(OnRefuseApplicant));
+    rules.On(10, 5, PlayerRequest(OnWithdraw));
+    rules.On(10, 6, PlayerRequest(OnAcceptApplicant));
+    rules.On(10, 7, PlayerRequest(OnRemove));
+    rules.On(10, 8, PlayerRequest(OnLeave));
+    rules.On(10, 9, PlayerRequest(OnInvite));
+    rules.On(10, 11, PlayerRequest(OnRecord));
+    rules.On(10, 12, PlayerRequest(OnMembers));
+    rules.On(10, 13, PlayerRequest(OnApplicants));
+    rules.On(10, 14, PlayerRequest(OnSettings));
+    rules.On(10, 15, PlayerRequest(OnNotice));
+    rules.On(10, 16, PlayerRequest(OnPermissions));
+    rules.On(10, 17, PlayerRequest(OnJoinSettings));
+    rules.On(10, 18, PlayerRequest(OnRank));
+    rules.On(10, 19, PlayerRequest(OnSearch));
+    rules.On(10, 23, PlayerRequest(OnLog));
+    rules.On(10, 27, PlayerRequest(OnClearApplicants));
 }
 } // namespace Tools::Game

@@ -27,8 +27,6 @@ constexpr int8_t kEnter = 1;
 // (1,86): i8 1: the answer carries nothing.
 bool OnEnter(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const int8_t value = r.In().I8();
     if (!r.In().End() || value != kEnter)
     {
@@ -42,8 +40,6 @@ bool OnEnter(Request& r)
 // (1,78): i8 0 or 2: u8 result.
 bool OnGuides(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const int8_t value = r.In().I8();
     if (!r.In().End() || (value != kFirstRun && value != kSkipGuides))
     {
@@ -63,8 +59,6 @@ bool OnGuides(Request& r)
 // (1,60): u8 kind, the device's token (a counted text): u8 1.
 bool OnNotifications(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     r.In().U8();
     r.In().Text();
     if (!r.In().End())
@@ -79,8 +73,8 @@ bool OnNotifications(Request& r)
 
 void RegisterLoginSteps(GameRules& rules)
 {
-    rules.On(1, 86, LoginStepRules::OnEnter);
-    rules.On(1, 78, LoginStepRules::OnGuides);
-    rules.On(1, 60, LoginStepRules::OnNotifications);
+    rules.On(1, 86, PlayerRequest(LoginStepRules::OnEnter));
+    rules.On(1, 78, PlayerRequest(LoginStepRules::OnGuides));
+    rules.On(1, 60, PlayerRequest(LoginStepRules::OnNotifications));
 }
 } // namespace Tools::Game

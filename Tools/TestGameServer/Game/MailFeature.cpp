@@ -204,8 +204,6 @@ Rewards Attachments(Request& r, bool useGroup, const Rewards& items)
 // gone; each answered with its code.
 bool OnCollect(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     PayloadReader& in = r.In();
     const uint8_t kind = in.U8();
     const uint8_t n = in.U8();
@@ -213,10 +211,7 @@ bool OnCollect(Request& r)
     for (uint8_t i = 0; i < n; ++i)
         ids.push_back(in.U32());
     if (!in.End() || (kind != kSystemCollect && kind != kLetterCollect))
-    {
-        r.Refuse(8, 11, ByteWriter().U8(kind == kLetterCollect ? kLetterCollect : kSystemCollect).U8(0));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kind == kLetterCollect ? kLetterCollect : kSystemCollect).U8(0), true);
     ByteWriter results;
     for (uint32_t id : ids)
     {
@@ -249,23 +244,15 @@ bool OnCollect(Request& r)
 // (8,10): string receiver, string words: a letter to the player of the name.
 bool OnSend(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const std::string name = r.In().Text();
     const std::string words = r.In().Text();
     std::u16string units;
-    if (!r.In().End() || !Utf8ToUnits(words, units) || units.empty() || units.size() > kMostWords)
-    {
-        r.Refuse(8, 10, ByteWriter().U8(kBadWords));
+    if (BadRequest(r, ByteWriter().U8(kBadWords), !Utf8ToUnits(words, units) || units.empty() || units.size() > kMostWords))
         return true;
-    }
     const int64_t receiver = PlayerNamed(r, name);
     if (receiver == 0 || receiver == r.Player())
-    {
-        r.Note("a letter to " + name + ", who is " + (receiver == 0 ? "no player" : "the sender"));
-        r.Refuse(8, 10, ByteWriter().U8(receiver == 0 ? kNoSuchPlayer : kNotSent));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(receiver == 0 ? kNoSuchPlayer : kNotSent), true,
+                          "a letter to " + name + ", who is " + (receiver == 0 ? "no player" : "the sender"));
     const auto self = Self(r);
     Query q = r.State().Prepare("INSERT INTO mail_letters(player, sender, sent, title, body, items) VALUES (?, ?, ?, ?, ?, '[]')");
     q.Bind(1, receiver).Bind(2, r.Player()).Bind(3, r.Now()).Bind(4, self ? self->name : std::string()).Bind(5, words);
@@ -288,7 +275,7 @@ void RegisterMail(GameRules& rules)
     rules.EnterGame(TellMail);
     // The device's store is this feature's, which delivers each message once.
     rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::pair<uint8_t, uint8_t>(8, 53); });
-    rules.On(8, 11, OnCollect);
-    rules.On(8, 10, OnSend);
+    rules.On(8, 11, PlayerRequest(OnCollect));
+    rules.On(8, 10, PlayerRequest(OnSend));
 }
 } // namespace Tools::Game

@@ -175,8 +175,6 @@ bool PutRecord(Request& r, const ItemRecord& record)
 // (9,1): i8 1, i32 bag slot, u32 quantity, u32 price.
 bool OnSell(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     const int32_t slot = r.In().I32();
     const uint32_t quantity = r.In().U32();
@@ -215,11 +213,7 @@ bool OnSell(Request& r)
             result = kSellShort;
     }
     if (result != kListed)
-    {
-        r.Note("the market listing is refused with code " + std::to_string(result));
-        r.Refuse(9, 1, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true, "the market listing is refused with code " + std::to_string(result));
     Query next = r.State().Prepare("SELECT coalesce(max(id), 0) + 1 FROM market_listings");
     const int64_t id = next.Step() ? std::max(next.Int(0), kFirstListing) : kFirstListing;
     Query q = r.State().Prepare("INSERT INTO market_listings(id, seller, outside, slot, item, kind, record, price, at) "
@@ -253,8 +247,6 @@ void RemoveListing(Request& r, int64_t id)
 // (9,2): u32 listing: the player's own listing withdrawn, its item back in the bag.
 bool OnWithdraw(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     const auto listing = FindListing(r, id);
     uint8_t result = 1;
@@ -264,8 +256,8 @@ bool OnWithdraw(Request& r)
         result = 3;
     if (result != 1)
     {
-        r.Note("the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
-        r.Refuse(9, 2, ByteWriter().U8(result));
+        BadRequest(r, ByteWriter().U8(result), true,
+                   "the withdrawal of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
         // A listing bought or gone meanwhile leaves the page: the own listings as they stand.
         TellOwnListings(r);
         return true;
@@ -292,8 +284,6 @@ void PaySeller(Request& r, const Listing& l)
 // (9,3): u32 listing bought.
 bool OnBuy(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t id = r.In().U32();
     Seed(r);
     const auto listing = FindListing(r, id);
@@ -307,11 +297,8 @@ bool OnBuy(Request& r)
     else if (!PutRecord(r, listing->item))
         result = kBuyNoRoom;
     if (result != kBought)
-    {
-        r.Note("the purchase of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
-        r.Refuse(9, 3, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true,
+                          "the purchase of listing " + std::to_string(id) + " is refused with code " + std::to_string(result));
     RemoveListing(r, id);
     PaySeller(r, *listing);
     r.Send(9, 3, ByteWriter().U8(kBought));
@@ -322,8 +309,6 @@ bool OnBuy(Request& r)
 // listing]: the page of the listings of those kinds (and items).
 bool OnPage(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     PayloadReader& in = r.In();
     const uint8_t lowest = in.U8();
     const uint8_t highest = in.U8();
@@ -339,10 +324,7 @@ bool OnPage(Request& r)
             only = in.U32();
     }
     if (!in.End() || lowest > highest)
-    {
-        r.Refuse(9, 4, ByteWriter().U8(2));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(2), true);
     Seed(r);
     Query q = r.State().Prepare(MARKET_LISTING_COLUMNS "WHERE kind BETWEEN ? AND ? ORDER BY id");
     q.Bind(1, int64_t{lowest}).Bind(2, int64_t{highest});
@@ -396,10 +378,10 @@ bool SlotCounter(Request& r, uint8_t, uint8_t& value, uint8_t& limit)
 void Register(GameRules& rules)
 {
     rules.Schema(kMarketSchema);
-    rules.On(9, 1, OnSell);
-    rules.On(9, 2, OnWithdraw);
-    rules.On(9, 3, OnBuy);
-    rules.On(9, 4, OnPage);
+    rules.On(9, 1, PlayerRequest(OnSell));
+    rules.On(9, 2, PlayerRequest(OnWithdraw));
+    rules.On(9, 3, PlayerRequest(OnBuy));
+    rules.On(9, 4, PlayerRequest(OnPage));
     rules.Priced(kSlotEntry, {SlotOffer, [](Request& r, uint16_t, const PricedOffer& o) { return UseSlot(r, o); }});
     rules.Counter(kSlotCounter, SlotCounter);
     // A player entering the game with listings of its own hears of them (the game asks for none).

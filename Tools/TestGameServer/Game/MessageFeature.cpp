@@ -19,22 +19,13 @@ constexpr uint8_t kNotOne = 6;
 // (1,100): u16 kind, text, text: u16 kind, u8 code.
 bool OnMessage(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t kind = r.In().U16();
     const std::string first = r.In().Text();
     const std::string second = r.In().Text();
-    if (!r.In().End() || (kind != 2 && kind != 3))
-    {
-        r.Note("a message that is not one (kind " + std::to_string(kind) + ")");
-        r.Refuse(1, 100, ByteWriter().U16(kind).U8(kNotOne));
+    if (BadRequest(r, ByteWriter().U16(kind).U8(kNotOne), (kind != 2 && kind != 3), "a message that is not one (kind " + std::to_string(kind) + ")"))
         return true;
-    }
     if (first.empty() && second.empty())
-    {
-        r.Refuse(1, 100, ByteWriter().U16(kind).U8(kEmpty));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U16(kind).U8(kEmpty), true);
     Query q = r.State().Prepare("INSERT INTO messages(player, kind, text1, text2, at) VALUES (?, ?, ?, ?, ?)");
     q.Bind(1, r.Player()).Bind(2, int64_t{kind}).Bind(3, first).Bind(4, second).Bind(5, r.Now());
     q.Run();
@@ -47,6 +38,6 @@ void RegisterMessages(GameRules& rules)
 {
     rules.Schema("CREATE TABLE IF NOT EXISTS messages(player INTEGER NOT NULL, kind INTEGER NOT NULL, text1 TEXT NOT NULL, "
                  "text2 TEXT NOT NULL, at REAL NOT NULL)");
-    rules.On(1, 100, MessageRules::OnMessage);
+    rules.On(1, 100, PlayerRequest(MessageRules::OnMessage));
 }
 } // namespace Tools::Game

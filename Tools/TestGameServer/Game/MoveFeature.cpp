@@ -15,8 +15,6 @@ namespace MoveRules
 // (2,6): f32 x, f32 z: u32 actor, f32 x, f32 z, u8 0, i32 speed bonus 0.
 bool OnMove(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint32_t x = r.In().U32();
     const uint32_t z = r.In().U32();
     if (!r.In().End())
@@ -31,5 +29,5 @@ bool OnMove(Request& r)
 }
 } // namespace MoveRules
 
-void RegisterMoves(GameRules& rules) { rules.On(2, 6, MoveRules::OnMove); }
+void RegisterMoves(GameRules& rules) { rules.On(2, 6, PlayerRequest(MoveRules::OnMove)); }
 } // namespace Tools::Game

@@ -136,14 +136,9 @@ bool Raise(Request& r, Offer& o, int64_t by)
 // u16 row, f64 deadline), then the slots' progress (4,113).
 bool OnSlots(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t first = r.In().U8();
-    if (!r.In().End() || first > 1)
-    {
-        r.Refuse(3, 21, ByteWriter().U8(2));
+    if (BadRequest(r, ByteWriter().U8(2), first > 1))
         return true;
-    }
     // A won offer stays listed as full (the game leaves it out); one whose general came otherwise
     // is not listed.
     std::vector<Offer> offers;
@@ -163,8 +158,6 @@ bool OnSlots(Request& r)
 // (3,22): u16 row, u16 token, u16 count. Only the tokens the general still asks for are taken.
 bool OnHandIn(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t row = r.In().U16();
     const uint16_t item = r.In().U16();
     const uint16_t count = r.In().U16();
@@ -261,8 +254,6 @@ std::vector<uint16_t> MakeOffers(Request& r)
 // (250,3): u8 kind, u32 value: the developer window's new offers; its other values are the fallback's.
 bool OnDebugValue(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     const uint32_t value = r.In().U32();
     if (!r.In().End() || kind != kDebugKind || value != kNewOffersValue)
@@ -283,9 +274,9 @@ bool OnDebugValue(Request& r)
 void RegisterOffers(GameRules& rules)
 {
     using namespace OfferRules;
-    rules.On(3, 21, OnSlots);
-    rules.On(3, 22, OnHandIn);
-    rules.On(250, 3, OnDebugValue);
+    rules.On(3, 21, PlayerRequest(OnSlots));
+    rules.On(3, 22, PlayerRequest(OnHandIn));
+    rules.On(250, 3, PlayerRequest(OnDebugValue));
     rules.NewPlayer([](Request& r) { MakeOffers(r); });
     for (uint8_t slot = 0; slot < kSlots; ++slot)
         rules.Priced(static_cast<uint8_t>(kFirstPayEntry + slot), {[slot](Request& r, uint16_t, PricedOffer& o) { return RestOffer(r, slot, o); },

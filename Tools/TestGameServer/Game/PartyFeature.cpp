@@ -34,8 +34,6 @@ int64_t LineOf(Request& r, int64_t player)
 // u16 level, u16 skin, u16 map, u8 line[, u8 extra: list kind 1 only]).
 bool OnCandidates(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     if (!r.In().End() || (kind != kParties && kind != kPlayers))
     {
@@ -62,5 +60,5 @@ bool OnCandidates(Request& r)
 }
 } // namespace PartyRules
 
-void RegisterParty(GameRules& rules) { rules.On(7, 6, PartyRules::OnCandidates); }
+void RegisterParty(GameRules& rules) { rules.On(7, 6, PlayerRequest(PartyRules::OnCandidates)); }
 } // namespace Tools::Game

@@ -18,8 +18,6 @@ namespace PlayerSummaryRules
 // (1,5): u8 purpose, u8 n, n x u32 id: u8 purpose, u8 n, n x PlayerBrief.
 bool OnLookUp(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t purpose = r.In().U8();
     const std::optional<std::vector<int64_t>> ids = StatePlayersAsked(r);
     if (!ids)
@@ -33,5 +31,5 @@ bool OnLookUp(Request& r)
 }
 } // namespace PlayerSummaryRules
 
-void RegisterPlayerSummaries(GameRules& rules) { rules.On(1, 5, PlayerSummaryRules::OnLookUp); }
+void RegisterPlayerSummaries(GameRules& rules) { rules.On(1, 5, PlayerRequest(PlayerSummaryRules::OnLookUp)); }
 } // namespace Tools::Game

@@ -258,7 +258,7 @@ bool TellRivals(Request& r)
 // (15,3): u16 entry 36, u8 action, then by action.
 bool OnAction(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const uint8_t action = r.In().U8();
     if (action == kStart)
@@ -272,7 +272,7 @@ bool OnAction(Request& r)
 // (15,4): u16 entry 36, u8 post: its finished stage's reward.
 bool OnCollect(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kEntry)
+    if (r.In().U16() != kEntry)
         return false;
     const int slot = r.In().U8() - 1;
     if (!r.In().End() || slot < 0 || slot >= kPosts)
@@ -366,8 +366,8 @@ void RegisterPosts(GameRules& rules)
     using namespace PostRules;
     rules.Schema(kSchema);
     rules.NewPlayer(NewPlayer);
-    rules.On(15, 3, OnAction);
-    rules.On(15, 4, OnCollect);
+    rules.On(15, 3, PlayerRequest(OnAction));
+    rules.On(15, 4, PlayerRequest(OnCollect));
     rules.Priced(kOpenAction, {[](Request& r, uint16_t, PricedOffer& o) { return OpenOffer(r, o); },
                                [](Request& r, uint16_t, const PricedOffer& o) { return UseOpen(r, o); }});
     rules.Counter(kOpenCounter, [](Request& r, uint8_t, uint8_t& value, uint8_t& limit) {

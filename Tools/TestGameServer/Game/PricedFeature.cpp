@@ -25,8 +25,6 @@ void WriteOffer(ByteWriter& w, uint8_t id, const PricedOffer& o)
 // (3,30): u8 n, n x (u8 id, u16 param).
 bool OnQuery(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t n = r.In().U8();
     std::vector<std::pair<uint8_t, uint16_t>> asked;
     for (uint8_t i = 0; i < n; ++i)
@@ -58,8 +56,6 @@ bool OnQuery(Request& r)
 // (3,31): u8 id, u16 param, then what the action reads.
 bool OnUse(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t id = r.In().U8();
     const uint16_t param = r.In().U16();
     const auto& actions = r.Game().Rules().PricedActions();
@@ -92,8 +88,8 @@ bool OnUse(Request& r)
 
 void Register(GameRules& rules)
 {
-    rules.On(3, 30, OnQuery);
-    rules.On(3, 31, OnUse);
+    rules.On(3, 30, PlayerRequest(OnQuery));
+    rules.On(3, 31, PlayerRequest(OnUse));
 }
 } // namespace PricedParts
 

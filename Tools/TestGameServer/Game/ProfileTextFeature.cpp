@@ -45,16 +45,10 @@ void Tell(Request& r)
 
 bool OnTexts(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const std::string victory = r.In().Text();
     const std::string defeat = r.In().Text();
     if (!r.In().End() || !Fits(victory) || !Fits(defeat))
-    {
-        r.Note("profile texts that cannot be used");
-        r.Refuse(4, 132, ByteWriter().U8(kCannotBeUsed));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kCannotBeUsed), true, "profile texts that cannot be used");
     SetBytes(r, kVictory, Bytes(victory.begin(), victory.end()));
     SetBytes(r, kDefeat, Bytes(defeat.begin(), defeat.end()));
     Tell(r);
@@ -66,7 +60,7 @@ bool OnTexts(Request& r)
 void RegisterProfileTexts(GameRules& rules)
 {
     using namespace ProfileTextRules;
-    rules.On(4, 132, OnTexts);
+    rules.On(4, 132, PlayerRequest(OnTexts));
     rules.EnterGame([](Request& r) {
         if (GetBytes(r, kVictory))
             Tell(r);

@@ -147,8 +147,6 @@ const Entry* Own(Request& r, const std::vector<Entry>& all)
 // (15,101): u8 kind, u16 key: the player's own rank and score.
 bool OnOwn(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     const uint16_t key = r.In().U16();
     if (!r.In().End() || !Known(r.Content(), kind, key))
@@ -162,8 +160,6 @@ bool OnOwn(Request& r)
 // (15,102): u8 kind, u16 key, u16 first rank: a page of records, then the own record.
 bool OnPage(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     const uint16_t key = r.In().U16();
     const uint16_t first = r.In().U16();
@@ -188,7 +184,7 @@ bool OnPage(Request& r)
 void RegisterRankings(GameRules& rules)
 {
     using namespace RankingRules;
-    rules.On(15, 101, OnOwn);
-    rules.On(15, 102, OnPage);
+    rules.On(15, 101, PlayerRequest(OnOwn));
+    rules.On(15, 102, PlayerRequest(OnPage));
 }
 } // namespace Tools::Game

@@ -81,8 +81,6 @@ void TellRow(Request& r, bool quiet)
 // (3,50): empty.
 bool OnRow(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     if (!r.In().End())
     {
         r.Note("the generals' road's row asked for with a payload");
@@ -95,8 +93,6 @@ bool OnRow(Request& r)
 // (3,53): u8 entry.
 bool OnTake(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t entry = r.In().U8();
     const auto refuse = [&](uint8_t code, const std::string& why) {
         r.Note("the road's reward of entry " + std::to_string(entry) + " is refused: " + why);
@@ -203,8 +199,8 @@ bool StepRoad(Request& r, int64_t steps)
 void RegisterRoad(GameRules& rules)
 {
     using namespace RoadRules;
-    rules.On(3, 50, OnRow);
-    rules.On(3, 53, OnTake);
+    rules.On(3, 50, PlayerRequest(OnRow));
+    rules.On(3, 53, PlayerRequest(OnTake));
     rules.Priced(kStepEntry, {[](Request& r, uint16_t, PricedOffer& o) { return StepOffer(r, o); },
                               [](Request& r, uint16_t, const PricedOffer& o) { return PayStep(r, o); }});
     for (uint8_t entry = 0; entry < kEntries; ++entry)

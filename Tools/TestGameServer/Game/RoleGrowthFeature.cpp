@@ -171,7 +171,7 @@ const char* RaiseOption(Request& r, const Option& o, int64_t levels)
 // (4,25), no payload: the option counters of the lord.
 bool OnCounters(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     std::map<int64_t, int64_t> levels;
     for (const Option& o : LordOptions(r))
@@ -187,23 +187,14 @@ bool OnCounters(Request& r)
 // (4,23): u8 counter, i16 levels.
 bool OnRaiseOption(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t counter = r.In().U8();
     const int16_t levels = static_cast<int16_t>(r.In().U16());
     const std::vector<Option> options = LordOptions(r);
     const Option* o = OptionOfCounter(options, counter);
-    if (!r.In().End() || levels < 1 || !o)
-    {
-        r.Refuse(4, 23, ByteWriter().U8(kBad));
+    if (BadRequest(r, ByteWriter().U8(kBad), levels < 1 || !o))
         return true;
-    }
     if (const char* why = RaiseOption(r, *o, levels))
-    {
-        r.Note(std::string("option ") + std::to_string(counter) + " is not raised: " + why);
-        r.Refuse(4, 23, ByteWriter().U8(kUpgradeNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kUpgradeNotNow), true, std::string("option ") + std::to_string(counter) + " is not raised: " + why);
     r.Send(4, 23, ByteWriter().U8(kDone));
     return true;
 }
@@ -211,8 +202,6 @@ bool OnRaiseOption(Request& r)
 // (4,24): u8 action slot of the lord, u8 counter: the option's action takes the slot's place.
 bool OnReplaceOption(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t slot = r.In().U8();
     const uint8_t counter = r.In().U8();
     auto lord = Role(r, 0);
@@ -233,10 +222,7 @@ bool OnReplaceOption(Request& r)
             result = kReplaceNotNow;
     }
     if (result != kDone)
-    {
-        r.Refuse(4, 24, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true);
     lord->skills[slot] = {o->action, static_cast<uint16_t>(OptionLevel(r, *o))};
     SetRole(r, 0, *lord, false);
     TellRoleAction(r, 0, slot, *lord);
@@ -256,8 +242,6 @@ bool ActionSlotOpen(int slot, int star)
 // (4,22): u8 role, u8 action slot, u16 levels.
 bool OnActionUpgrade(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t index = r.In().U8();
     const uint8_t slot = r.In().U8();
     const uint16_t levels = r.In().U16();
@@ -293,11 +277,7 @@ bool OnActionUpgrade(Request& r)
         }
     }
     if (why)
-    {
-        r.Note(std::string("the action upgrade is refused: ") + why);
-        r.Refuse(4, 22, ByteWriter().U8(kBad));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBad), true, std::string("the action upgrade is refused: ") + why);
     r.Send(4, 22, ByteWriter().U8(kDone));
     return true;
 }
@@ -445,14 +425,9 @@ StepBounds BoundsOf(Request& r, int index, const RoleRecord& role)
 // (4,26): u8 role, u8 material role x 4 (255: an item slot).
 bool OnStep(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     Advance advance;
     if (!ReadAdvance(r, advance))
-    {
-        r.Refuse(4, 26, ByteWriter().U8(kStepNoMaterial));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kStepNoMaterial), true);
     const uint8_t index = advance.index;
     RoleRecord* role = &advance.role;
     const std::vector<int>& copies = advance.copies;
@@ -473,11 +448,8 @@ bool OnStep(Request& r)
     else if (!TakeMaterials(r, next->contains("tags") ? (*next)["tags"] : Json(), false, copies))
         refusal = kStepNoMaterial;
     if (refusal)
-    {
-        r.Note("the step of role " + std::to_string(index) + " is refused with code " + std::to_string(refusal));
-        r.Refuse(4, 26, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the step of role " + std::to_string(index) + " is refused with code " + std::to_string(refusal));
     // The game applies the step itself on the answer.
     role->step = static_cast<uint8_t>(from + 1);
     SetRole(r, index, *role, false);
@@ -520,11 +492,11 @@ uint8_t UseStar(Request& r, uint8_t entry, const PricedOffer& offer)
 
 void Register(GameRules& rules)
 {
-    rules.On(4, 22, OnActionUpgrade);
-    rules.On(4, 23, OnRaiseOption);
-    rules.On(4, 24, OnReplaceOption);
-    rules.On(4, 25, OnCounters);
-    rules.On(4, 26, OnStep);
+    rules.On(4, 22, PlayerRequest(OnActionUpgrade));
+    rules.On(4, 23, PlayerRequest(OnRaiseOption));
+    rules.On(4, 24, PlayerRequest(OnReplaceOption));
+    rules.On(4, 25, PlayerRequest(OnCounters));
+    rules.On(4, 26, PlayerRequest(OnStep));
     rules.Priced(kLevelUpEntry, {LevelUpOffer, [](Request& r, uint16_t param, const PricedOffer&) { return UseLevelUp(r, param); }});
     for (uint8_t entry = kFirstStarEntry; entry <= kLastStarEntry; ++entry)
         rules.Priced(entry, {[entry](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), entry, o); },

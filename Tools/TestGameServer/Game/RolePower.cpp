@@ -2,6 +2,8 @@
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 
+#include "Game/Data/Roles/RoleFormula.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -103,17 +105,7 @@ void AddBlockToSums(int32_t* sums, const Block& block)
 
 float F(int64_t v) { return static_cast<float>(v); }
 
-int32_t FloorToInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    const float f = std::floor(v);
-    if (f >= 2147483648.0f)
-        return INT32_MAX;
-    if (f < -2147483648.0f)
-        return INT32_MIN;
-    return static_cast<int32_t>(f);
-}
+using ::Game::RoleFormula::FloorToInt;
 
 // ---- The rows, as the game's records hold them --------------------------------------------------
 
@@ -721,13 +713,6 @@ void AddTalents(const GameContent& content, Work& w, const Json* roleRow, uint8_
     }
 }
 
-float LevelFactor(int32_t level)
-{
-    if (level > 100)
-        return 1.0f;
-    return F(FloorToInt(F(level) * 0.1f)) * 0.1f * 0.5f + 0.5f;
-}
-
 const char* PrimaryKey(int32_t k)
 {
     static const char* kKeys[] = {"", "attr1", "attr2", "attr3", "attr4", "attr5"};
@@ -736,74 +721,28 @@ const char* PrimaryKey(int32_t k)
 
 void ComputePrimaries(const GameContent& content, Work& w, const RoleRecord& role, const Json* roleRow)
 {
-    const float e = LevelFactor(role.level);
+    const float e = ::Game::RoleFormula::LevelFactor(role.level);
     const float m = F(U16(Field(RankRowOf(content, role), "percent"))) / 100.0f;
     for (int32_t k : {1, 2, 4, 3, 5})
     {
         const int32_t growth = U16(Field(Sub(roleRow, "growthAttrs"), PrimaryKey(k)));
         const int32_t base = U16(Field(Sub(roleRow, "baseAttrs"), PrimaryKey(k)));
-        const int32_t g = FloorToInt(F(growth) * e * 0.1f * F(role.level));
-        const int32_t v = FloorToInt(m * F(g + base + w.s[k]) * (F(X(w.extra, 28 + k)) * 0.001f + 1.0f));
+        const int32_t v = ::Game::RoleFormula::Primary(growth, base, w.s[k], e, m, role.level, X(w.extra, 28 + k));
         w.s[k] = static_cast<int32_t>((X(w.extra, k) + v) & 0xFFFF);
     }
 }
 
 void ComputeSecondaries(const GameContent& content, Work& w, const RoleRecord& role, const Json* roleRow, const Input& in)
 {
+    namespace Formula = ::Game::RoleFormula;
     const Json* row = content.Row("StatCoefficientRow", U8(Field(roleRow, "type")));
-    auto c = [&](int32_t n) { return F(U8(ElementInt(row, "coefficients", size_t(n - 1)))); };
-    int32_t* s = w.s;
-    const Block& x = w.extra;
-    auto xv = [&](int32_t k) { return X(x, k); };
-    auto xu = [&](int32_t k) { return F(static_cast<uint32_t>(X(x, k))); };
-    const int32_t level = role.level;
-    const float G = 1.0f / F(level + 10);
     const uint16_t weapon = U16(Field(content.Row("ItemRow", in.equipment[0].itemId), "value13"));
-    const float W = weapon != 0 ? F(weapon) * 0.001f : 1.0f;
-    auto pct = [&](int32_t j) { return F(xv(j) + xv(57)) * 0.001f + 1.0f; };
-    const float x56 = F(xv(56));
-
-    s[6] = FloorToInt(x56 + (xu(6) + (F(s[6]) + c(3) * F(s[1]) * 0.01f + c(4) * F(s[4]) * 0.01f) * pct(34)));
-    s[7] = FloorToInt(x56 + (xu(7) + (F(s[7]) + c(5) * F(s[2]) * 0.01f + c(6) * F(s[3]) * 0.01f) * pct(35)));
-    s[8] = static_cast<int32_t>((xv(8) + FloorToInt(F(s[8]) + c(8) * F(3 * s[3] + s[2]) * 0.01f * pct(36)) + xv(56)) & 0xFFFF);
-    s[9] = FloorToInt(x56 + (xu(9) + (F(s[9]) + c(2) * (F(level * 50) + c(1) * F(s[4]) * 0.01f) * 0.01f) * pct(37)));
-    s[10] = FloorToInt(x56 + (xu(10) + (F(s[10]) + c(7) * F(s[4]) * 0.01f) * pct(38)));
-    const int32_t H = FloorToInt(F(s[5]) * G * 7.0f * c(9) * 0.01f);
-    s[11] = FloorToInt(x56 + (F(xv(11)) + (F(s[11]) + W * F(H) * pct(39)))) & 0xFFFF;
-    s[12] = static_cast<int32_t>((xv(12) + FloorToInt(F(s[12]) + c(10) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
-    s[13] = static_cast<int32_t>((xv(13) + FloorToInt(F(s[13]) + c(11) * (F(s[5]) * G) * 0.01f)) & 0xFFFF);
-    s[14] = std::min<int32_t>(50, static_cast<int32_t>((xv(14) + FloorToInt(c(12) * 30.0f * 0.01f + F(s[14]))) & 0xFF));
-    s[15] = std::min<int32_t>(70, FloorToInt(F(s[15]) + (c(13) + 10.0f) * F(xv(15) + 1)) & 0xFF);
-    s[16] = std::min<int32_t>(500, FloorToInt(c(14) / 100.0f * 300.0f + F(s[16]) + F(xv(16))) & 0xFFFF);
-    s[17] = static_cast<int32_t>((xv(17) + s[17]) & 0xFFFF);
-    s[18] = static_cast<int32_t>((xv(18) + s[18]) & 0xFFFF);
-    s[19] = FloorToInt(c(15) + F(s[19]) + F(xv(19))) & 0xFFFF;
-    s[20] = FloorToInt(c(16) + F(s[20]) + F(xv(20))) & 0xFFFF;
-    s[21] = FloorToInt(F(std::min<int32_t>(w.equipLow, 2000) + s[21]) * (F(std::min<int64_t>(xv(49), 4000)) / 1000.0f + 1.0f)) & 0xFFFF;
-    if (s[21] == 0)
-        s[21] = 1;
-    s[22] = static_cast<int32_t>(
-        (std::min<int64_t>(xv(22), 7000) + FloorToInt(std::min(F(s[22]) + (c(18) * 0.01f + 1.0f) * (F(s[21]) * 0.05f), 3000.0f))) &
-        0xFFFF);
-    s[23] = FloorToInt(F(std::min<int32_t>(w.equipHigh, 2000) + s[23]) * (F(xv(51)) * 0.001f + 1.0f)) & 0xFFFF;
-    s[24] = static_cast<int32_t>(
-        (std::min<int64_t>(xv(24), 300) + FloorToInt(std::min(F(s[24]) + (c(19) * 0.01f + 1.0f) * (F(s[23]) * 0.0125f), 350.0f))) &
-        0xFFFF);
-    s[26] = FloorToInt(F(s[26]) + G * (c(17) * 0.05f * F(s[3])) * (F(xv(26)) * 0.01f + 1.0f)) & 0xFFFF;
-    s[28] = std::min<int32_t>(10000, static_cast<int32_t>((s[28] + xv(28)) & 0xFFFF));
-}
-
-int32_t PowerOfSums(const int32_t* s, uint16_t skillLevelTotal, bool main)
-{
-    const float s9 = F(s[9]);
-    const float s10 = F(s[10]);
-    const int32_t weighted = (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + s[8] + (s[6] + s[7]) * 2 + FloorToInt(s9 * 1.8f) +
-                             FloorToInt(s10 * 1.5f) + s[11] * 2 + FloorToInt(F(s[12] + s[13]) * 1.3f) +
-                             FloorToInt(F(s[14] + s[15] + s[19] + s[20]) * 1.2f) + s[16] + FloorToInt(F(s[17] + s[18]) * 2.5f) +
-                             FloorToInt(F(s[21] + s[23]) * 1.5f) + FloorToInt(F(s[22] + s[24]) * 1.3f) +
-                             FloorToInt(F(s[26]) * 1.1f) + FloorToInt(F(s[28]) * 1.4f);
-    const int32_t p = weighted + 100;
-    return FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
+    Formula::SecondaryInputs inputs{role.level, weapon, w.equipLow, w.equipHigh};
+    for (int n = 0; n < Formula::kCoefficients; ++n)
+        inputs.coefficients[n] = F(U8(ElementInt(row, "coefficients", size_t(n))));
+    for (int k = 0; k < Formula::kBlockIndices; ++k)
+        inputs.block[k] = X(w.extra, k);
+    Formula::Secondaries(w.s, inputs);
 }
 
 int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
@@ -833,7 +772,7 @@ int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index,
     AddTalents(content, w, roleRow, TalentBits(content, p, index, role, roleRow, in));
     ComputePrimaries(content, w, role, roleRow);
     ComputeSecondaries(content, w, role, roleRow, in);
-    return PowerOfSums(w.s, in.skillLevelTotal, IsMainRoleId(role.roleId));
+    return ::Game::RoleFormula::Power(w.s, F(w.s[9]), F(w.s[10]), in.skillLevelTotal, IsMainRoleId(role.roleId));
 }
 } // namespace PowerRules
 

@@ -46,8 +46,6 @@ void Stop(Request& r)
 // (4,40): i8 1, u8 start (1) or stop (0); or i8 2, a step.
 bool OnRun(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const int8_t what = r.In().I8();
     const uint8_t start = what == kToggle ? r.In().U8() : 0;
     if (!r.In().End() || (what != kToggle && what != kStep) || start > 1)
@@ -111,7 +109,7 @@ bool OnRun(Request& r)
 void RegisterRun(GameRules& rules)
 {
     using namespace RunRules;
-    rules.On(4, 40, OnRun);
+    rules.On(4, 40, PlayerRequest(OnRun));
     rules.Value(kCountValue, [](Request& r, uint8_t, uint16_t& value) {
         value = static_cast<uint16_t>(std::clamp<int64_t>(Left(r), 0, 0xFFFF));
         return true;

@@ -31,8 +31,6 @@ constexpr uint8_t kFlagKept = 1;
 
 bool OnLeave(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     if (!r.In().End())
     {
         r.Note("a scene's leave that carries more than nothing");
@@ -44,8 +42,6 @@ bool OnLeave(Request& r)
 
 bool OnGuideFlag(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const int flag = r.In().U16();
     if (!r.In().End() || flag < kFirstGuideFlag || flag > kLastGuideFlag)
         return false;
@@ -57,7 +53,7 @@ bool OnGuideFlag(Request& r)
 
 void RegisterSceneLeave(GameRules& rules)
 {
-    rules.On(1, 68, SceneLeaveRules::OnLeave);
-    rules.On(4, 55, SceneLeaveRules::OnGuideFlag);
+    rules.On(1, 68, PlayerRequest(SceneLeaveRules::OnLeave));
+    rules.On(4, 55, PlayerRequest(SceneLeaveRules::OnGuideFlag));
 }
 } // namespace Tools::Game

@@ -20,15 +20,9 @@ constexpr uint8_t kEnded = 0;
 
 bool OnTalk(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t unit = r.In().U16();
     if (!r.In().End())
-    {
-        r.Note("a talk that is not one");
-        r.Refuse(2, 21, ByteWriter().U8(kNothingToSay));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNothingToSay), true, "a talk that is not one");
     int64_t script = 0;
     const Json& units = r.Content().Rule("map/units");
     if (units.is_array())
@@ -48,8 +42,6 @@ bool OnTalk(Request& r)
 
 bool OnScriptEnded(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     r.Send(18, 3, ByteWriter().U8(kEnded));
     return true;
 }
@@ -57,7 +49,7 @@ bool OnScriptEnded(Request& r)
 
 void RegisterSceneTalk(GameRules& rules)
 {
-    rules.On(2, 21, SceneTalkRules::OnTalk);
-    rules.On(18, 3, SceneTalkRules::OnScriptEnded);
+    rules.On(2, 21, PlayerRequest(SceneTalkRules::OnTalk));
+    rules.On(18, 3, PlayerRequest(SceneTalkRules::OnScriptEnded));
 }
 } // namespace Tools::Game

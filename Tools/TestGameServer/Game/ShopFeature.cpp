@@ -258,23 +258,14 @@ void TellSlots(Request& r, const Slots& s)
 // (3,34): u8 action: 0 and 1 the slots, 2 a free renewal.
 bool OnSlots(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t action = r.In().U8();
-    if (!r.In().End() || action > 2)
-    {
-        r.Refuse(3, 34, ByteWriter().U8(2));
+    if (BadRequest(r, ByteWriter().U8(2), action > 2))
         return true;
-    }
     Slots s = LoadSlots(r);
     if (action == 2)
     {
         if (s.free <= 0)
-        {
-            r.Note("no free renewal of the shop slots is held");
-            r.Refuse(3, 34, ByteWriter().U8(2));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(2), true, "no free renewal of the shop slots is held");
         // A renewal taken from a full store starts the count to the next one now.
         if (s.free >= kMostRefreshes)
             s.at = r.Now();
@@ -324,8 +315,6 @@ bool BuySlot(Request& r, uint16_t goods, uint8_t count, uint8_t& result)
 // (3,10): u8 1, u16 goods, u8 count.
 bool OnBuy(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t one = r.In().U8();
     const uint16_t goods = r.In().U16();
     const uint8_t count = r.In().U8();
@@ -361,11 +350,8 @@ bool OnBuy(Request& r)
             StoreBoughtCount(r, goods, BoughtCount(r, goods) + count);
     }
     if (result != kBought)
-    {
-        r.Note("the purchase of goods " + std::to_string(goods) + " is refused with code " + std::to_string(result));
-        r.Refuse(3, 10, ByteWriter().U8(result));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(result), true,
+                          "the purchase of goods " + std::to_string(goods) + " is refused with code " + std::to_string(result));
     r.Send(3, 10, ByteWriter().U8(kBought));
     return true;
 }
@@ -411,8 +397,6 @@ bool UseUp(Request& r, uint16_t item, uint16_t count)
 // (3,3) of a chest: u16 item, u16 count: each opened gives its reward group.
 bool OnOpenChest(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t item = r.In().U16();
     const uint16_t count = r.In().U16();
     const int64_t group = ChestGroup(r.Content(), item);
@@ -430,11 +414,8 @@ bool OnOpenChest(Request& r)
     else if (!Give(r, all))
         refusal = 4;
     if (refusal)
-    {
-        r.Note("the chest " + std::to_string(item) + " is not opened (code " + std::to_string(refusal) + ")");
-        r.Refuse(3, 3, ByteWriter().U8(refusal));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(refusal), true,
+                          "the chest " + std::to_string(item) + " is not opened (code " + std::to_string(refusal) + ")");
     TellRewards(r, 3, all);
     r.Send(3, 3, ByteWriter().U8(1));
     return true;
@@ -487,9 +468,9 @@ uint8_t UseExpand(Request& r, const PricedOffer& offer)
 void Register(GameRules& rules)
 {
     rules.Schema(kShopSchema);
-    rules.On(3, 10, OnBuy);
-    rules.On(3, 34, OnSlots);
-    rules.On(3, 3, OnOpenChest);
+    rules.On(3, 10, PlayerRequest(OnBuy));
+    rules.On(3, 34, PlayerRequest(OnSlots));
+    rules.On(3, 3, PlayerRequest(OnOpenChest));
     rules.Priced(kRefreshEntry, {[](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), kRefreshEntry, o); },
                                  [](Request& r, uint16_t, const PricedOffer& o) { return UseRefresh(r, o); }});
     rules.Priced(kExpandEntry, {ExpandOffer, [](Request& r, uint16_t, const PricedOffer& o) { return UseExpand(r, o); }});

@@ -156,7 +156,7 @@ bool IsCalendar(Request& r)
 // (15,2): u16 entry: the calendar's entry, open for the month of the game day.
 bool OnLoad(Request& r)
 {
-    if (r.Player() == 0 || !IsCalendar(r) || !r.In().End())
+    if (!IsCalendar(r) || !r.In().End())
         return false;
     const Calendar c = CalendarOf(r.Content());
     if (!c.row)
@@ -173,14 +173,11 @@ bool OnLoad(Request& r)
 // (15,3): i16 1: today's claim, the next day of the month in order.
 bool OnClaimToday(Request& r)
 {
-    if (r.Player() == 0 || !IsCalendar(r))
+    if (!IsCalendar(r))
         return false;
     const Calendar c = CalendarOf(r.Content());
-    if (!r.In().End() || !c.row)
-    {
-        r.Refuse(15, 3, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !c.row))
         return true;
-    }
     Month m = Turn(r, c);
     const GameDay g = DayOf(r.Now());
     const char* why = nullptr;
@@ -191,11 +188,7 @@ bool OnClaimToday(Request& r)
     else if (!ClaimDay(r, c, m))
         why = kNoRoom;
     if (why)
-    {
-        r.Note(std::string("the sign-in is refused: ") + why);
-        r.Refuse(15, 3, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow).U16(kEntry), true, std::string("the sign-in is refused: ") + why);
     SetNumber(r, "signin.lastday", g.day);
     if (c.todayFlag != 0)
         SetFlag(r, c.todayFlag, true);
@@ -207,15 +200,12 @@ bool OnClaimToday(Request& r)
 // (15,4): i16 1, u8 day index: a claimed day's tier bonus, once, for a player of its tier.
 bool OnClaimBonus(Request& r)
 {
-    if (r.Player() == 0 || !IsCalendar(r))
+    if (!IsCalendar(r))
         return false;
     const uint8_t index = r.In().U8();
     const Calendar c = CalendarOf(r.Content());
-    if (!r.In().End() || !c.row || index >= c.days.size())
-    {
-        r.Refuse(15, 4, ByteWriter().U8(kBadRequest).U16(kEntry));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kEntry), !c.row || index >= c.days.size()))
         return true;
-    }
     const Month m = Turn(r, c);
     const Json& day = c.days[index];
     const int64_t tier = GameContent::Int(day, "threshold");
@@ -231,19 +221,11 @@ bool OnClaimBonus(Request& r)
     else if (!self || GameContent::Int(self->profile, "tier") < tier)
         why = "the player's tier is below the bonus's";
     if (why)
-    {
-        r.Note(std::string("the day's bonus is refused: ") + why);
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kEntry), true, std::string("the day's bonus is refused: ") + why);
     const Rewards rewards = RewardGroup(r.Content(), GameContent::Int(day, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the day's bonus does not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kBagFull).U16(kEntry));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBagFull).U16(kEntry), true, "the day's bonus does not fit the bag");
     SetFlag(r, flag, true);
     r.Send(15, 4, ByteWriter().U8(kDone).U16(kEntry));
     return true;
@@ -252,8 +234,6 @@ bool OnClaimBonus(Request& r)
 // (3,30): u8 n, n x (u8 action, u16 value): the make-up's price, when every action asked is it.
 bool OnPrice(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t n = r.In().U8();
     for (uint8_t i = 0; i < n; ++i)
     {
@@ -280,15 +260,12 @@ bool OnPrice(Request& r)
 // (3,31): u8 9, u16 0: a make-up: the next missed day claimed, its price paid in gold.
 bool OnMakeUp(Request& r)
 {
-    if (r.Player() == 0 || r.In().U8() != kMakeUpAction)
+    if (r.In().U8() != kMakeUpAction)
         return false;
     r.In().U16();
     const Calendar c = CalendarOf(r.Content());
-    if (!r.In().End() || !c.row)
-    {
-        r.Refuse(3, 31, ByteWriter().U8(kNotNow));
+    if (BadRequest(r, ByteWriter().U8(kNotNow), !c.row))
         return true;
-    }
     Month m = Turn(r, c);
     const GameDay g = DayOf(r.Now());
     const char* why = nullptr;
@@ -303,11 +280,7 @@ bool OnMakeUp(Request& r)
     else if (!ClaimDay(r, c, m))
         why = kNoRoom;
     if (why)
-    {
-        r.Note(std::string("the make-up is refused: ") + why);
-        r.Refuse(3, 31, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(why == kNoRoom ? kBagFull : kNotNow), true, std::string("the make-up is refused: ") + why);
     m.makeUps += 1;
     SetNumber(r, "signin.makeups", m.makeUps);
     TellCounters(r, c, m);
@@ -334,10 +307,10 @@ void RegisterSignIn(GameRules& rules)
     // needs before the content is read.
     rules.Counter(kClaimedCounter, Counters);
     rules.Counter(kMakeUpCounter, Counters);
-    rules.On(15, 2, OnLoad);
-    rules.On(15, 3, OnClaimToday);
-    rules.On(15, 4, OnClaimBonus);
-    rules.On(3, 30, OnPrice);
-    rules.On(3, 31, OnMakeUp);
+    rules.On(15, 2, PlayerRequest(OnLoad));
+    rules.On(15, 3, PlayerRequest(OnClaimToday));
+    rules.On(15, 4, PlayerRequest(OnClaimBonus));
+    rules.On(3, 30, PlayerRequest(OnPrice));
+    rules.On(3, 31, PlayerRequest(OnMakeUp));
 }
 } // namespace Tools::Game

@@ -83,7 +83,7 @@ int64_t LordClass(Request& r)
 // (4,60), no payload: the lord's talent points.
 bool OnPoints(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     r.Send(4, 60, ByteWriter().U16(static_cast<uint16_t>(PointsTotal(r))));
     return true;
@@ -92,8 +92,6 @@ bool OnPoints(Request& r)
 // (4,36): u16 node.
 bool OnLearn(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
     const Json* node = r.Content().Row("Win33Row", id);
     const char* why = nullptr;
@@ -129,11 +127,7 @@ bool OnLearn(Request& r)
     if (!why && Amount(r, Kind::kCoins) < coins)
         why = "too few coins";
     if (why)
-    {
-        r.Note(std::string("talent ") + std::to_string(id) + " is not learnt: " + why);
-        r.Refuse(4, 36, ByteWriter().U8(kNotLearnt));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotLearnt), true, std::string("talent ") + std::to_string(id) + " is not learnt: " + why);
     pages[at] = static_cast<uint8_t>(level + 1);
     SetBytes(r, kPagesKey, pages);
     // The level told before the coins, so that the window's refresh finds both.
@@ -163,8 +157,8 @@ uint8_t UseReset(Request& r, const PricedOffer& offer)
 
 void Register(GameRules& rules)
 {
-    rules.On(4, 60, OnPoints);
-    rules.On(4, 36, OnLearn);
+    rules.On(4, 60, PlayerRequest(OnPoints));
+    rules.On(4, 36, PlayerRequest(OnLearn));
     rules.Priced(kResetEntry, {[](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), kResetEntry, o); },
                                [](Request& r, uint16_t, const PricedOffer& o) { return UseReset(r, o); }});
 }

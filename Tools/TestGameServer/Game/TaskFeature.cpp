@@ -130,27 +130,18 @@ bool WatchConditionMet(Request& r, const Json& row, std::string& why)
 // (4,14): u16 entry: the entry reported reached.
 bool OnReached(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
     if (r.In().End() && row && ActivityMilestone(*row))
         return false;
-    if (!r.In().End() || !row || Param(*row, "reachedFlag") == 0)
-    {
-        r.Refuse(4, 14, ByteWriter().U8(kWatchBadRequest).U16(id));
+    if (BadRequest(r, ByteWriter().U8(kWatchBadRequest).U16(id), !row || Param(*row, "reachedFlag") == 0))
         return true;
-    }
     const int flag = static_cast<int>(Param(*row, "reachedFlag"));
     std::string why;
     if (!HasFlag(r, flag))
     {
         if (!WatchConditionMet(r, *row, why))
-        {
-            r.Note("task " + std::to_string(id) + " is not reached: " + why);
-            r.Refuse(4, 14, ByteWriter().U8(kWatchNotNow).U16(id));
-            return true;
-        }
+            return BadRequest(r, ByteWriter().U8(kWatchNotNow).U16(id), true, "task " + std::to_string(id) + " is not reached: " + why);
         SetFlag(r, flag, true);
     }
     r.Send(4, 14, ByteWriter().U8(kWatchDone).U16(id));
@@ -160,32 +151,20 @@ bool OnReached(Request& r)
 // (4,15): u16 entry: its reward claimed, once, when it is reached.
 bool OnClaim(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
     if (r.In().End() && row && ActivityMilestone(*row))
         return false;
-    if (!r.In().End() || !row || Param(*row, "claimedFlag") == 0)
-    {
-        r.Refuse(4, 15, ByteWriter().U8(kWatchBadRequest).U16(id));
+    if (BadRequest(r, ByteWriter().U8(kWatchBadRequest).U16(id), !row || Param(*row, "claimedFlag") == 0))
         return true;
-    }
     const int reached = static_cast<int>(Param(*row, "reachedFlag"));
     const int claimed = static_cast<int>(Param(*row, "claimedFlag"));
     if ((reached != 0 && !HasFlag(r, reached)) || HasFlag(r, claimed))
-    {
-        r.Note("task " + std::to_string(id) + (HasFlag(r, claimed) ? " is claimed already" : " is not reached"));
-        r.Refuse(4, 15, ByteWriter().U8(kWatchNotNow).U16(id));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kWatchNotNow).U16(id), true,
+                          "task " + std::to_string(id) + (HasFlag(r, claimed) ? " is claimed already" : " is not reached"));
     const Rewards rewards = RewardGroup(r.Content(), Param(*row, "value6"));
     if (!Give(r, rewards))
-    {
-        r.Note("the rewards of task " + std::to_string(id) + " do not fit the bag");
-        r.Refuse(4, 15, ByteWriter().U8(kWatchBagFull).U16(id));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kWatchBagFull).U16(id), true, "the rewards of task " + std::to_string(id) + " do not fit the bag");
     // The gains' list, as every claim's: what the bag and the purses received. A step along the
     // generals' road is not among them: its own notice (sent by the step, before the list) brings
     // the road's window up, and the list shows over it.
@@ -211,19 +190,14 @@ bool OnClaim(Request& r)
 // the player's actor wears.
 bool OnWearTitle(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t title = r.In().U16();
     bool owned = title == 0;
     for (const Json& row : r.Content().Rows("Win36Row"))
         if (Param(row, "id") == title && Param(row, "value2") != 0 && HasFlag(r, static_cast<int>(Param(row, "value2"))))
             owned = true;
     const int64_t worn = GetNumber(r, "tasks.title").value_or(0);
-    if (!r.In().End() || !owned)
-    {
-        r.Refuse(4, 118, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(static_cast<uint16_t>(worn)));
+    if (BadRequest(r, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(static_cast<uint16_t>(worn)), !owned))
         return true;
-    }
     SetNumber(r, "tasks.title", title);
     r.Send(4, 118, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U16(title));
     return true;
@@ -275,13 +249,8 @@ int64_t DailyPoints(Request& r)
 // (4,17), no payload: the day's extra entries: none.
 bool OnExtraEntries(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(4, 17, ByteWriter().U8(0));
+    if (BadRequest(r, ByteWriter().U8(0)))
         return true;
-    }
     r.Send(4, 17, ByteWriter().U8(0));
     return true;
 }
@@ -289,15 +258,10 @@ bool OnExtraEntries(Request& r)
 // (4,18): u16 entry: reported complete; 1 when the server finds it so.
 bool OnEntryDone(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("Mod4EntryRow", id);
-    if (!r.In().End() || !row)
-    {
-        r.Refuse(4, 18, ByteWriter().U8(kBoxBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBoxBadRequest), !row))
         return true;
-    }
     const bool complete = EntryComplete(r, *row);
     // The server marks the entry done (its done flag), so that the client reports it once.
     const int done = static_cast<int>(Param(*row, "value9"));
@@ -310,32 +274,20 @@ bool OnEntryDone(Request& r)
 // (4,19): u8 box: its reward group claimed, once, when the day's points reach its threshold.
 bool OnBox(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t index = r.In().U8();
     const Json* list = r.Content().Row("RewardTierRow", kBoxList);
     const Json tiers = list && list->contains("tiers") && (*list)["tiers"].is_array() ? (*list)["tiers"] : Json::array();
-    if (!r.In().End() || index >= tiers.size() || Param(tiers[index], "threshold") == 0)
-    {
-        r.Refuse(4, 19, ByteWriter().U8(kBoxBadRequest));
+    if (BadRequest(r, ByteWriter().U8(kBoxBadRequest), index >= tiers.size() || Param(tiers[index], "threshold") == 0))
         return true;
-    }
     const Json& tier = tiers[index];
     const int claimed = static_cast<int>(Param(tier, "value4"));
     if (DailyPoints(r) < Param(tier, "threshold") || (claimed != 0 && HasFlag(r, claimed)))
-    {
-        r.Note("box " + std::to_string(index) + " cannot be claimed now (" + std::to_string(DailyPoints(r)) + " points)");
-        r.Refuse(4, 19, ByteWriter().U8(kBoxNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBoxNotNow), true,
+                          "box " + std::to_string(index) + " cannot be claimed now (" + std::to_string(DailyPoints(r)) + " points)");
     const Rewards rewards = RewardGroup(r.Content(), Param(tier, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the rewards of box " + std::to_string(index) + " do not fit the bag");
-        r.Refuse(4, 19, ByteWriter().U8(kBoxNotNow));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kBoxNotNow), true, "the rewards of box " + std::to_string(index) + " do not fit the bag");
     if (claimed != 0)
         SetFlag(r, claimed, true);
     r.Send(4, 19, ByteWriter().U8(kBoxDone));
@@ -381,8 +333,6 @@ bool DayTaskMet(Request& r, int64_t kind, int64_t a, int64_t target, std::string
 // condition is met. Other claims of (15,4) are the other features'.
 bool OnDayTaskClaim(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t sub = r.In().U16();
     const Json* day = EntryFeatureRow(r.Content(), sub);
     const Json* edition = EntryFeatureRow(r.Content(), 22);
@@ -411,19 +361,12 @@ bool OnDayTaskClaim(Request& r)
     else
         DayTaskMet(r, RowArrayAt(day, "values", size_t(column) * 3), RowArrayAt(day, "values", size_t(column) * 3 + 1), Param(task, "threshold"), why);
     if (!why.empty())
-    {
-        r.Note("day task " + std::to_string(sub) + "/" + std::to_string(column) + "/" + std::to_string(index) + " cannot be claimed: " + why);
-        r.Refuse(15, 4, ByteWriter().U8(kEventNotNow).U16(sub));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(sub), true,
+                          "day task " + std::to_string(sub) + "/" + std::to_string(column) + "/" + std::to_string(index) + " cannot be claimed: " + why);
     const Rewards rewards = RewardGroup(r.Content(), Param(task, "rewardGroupId"));
     TellRewards(r, 3, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the day task's rewards do not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kEventNotNow).U16(sub));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(sub), true, "the day task's rewards do not fit the bag");
     SetFlag(r, flag, true);
     Tally(r, Tallies::kTasksClaimed);
     r.Send(15, 4, ByteWriter().U8(kEventDone).U16(sub));
@@ -485,14 +428,14 @@ void OnDayTurn(Request& r, bool newWeek, bool tell)
 void RegisterTasks(GameRules& rules)
 {
     using namespace TaskRules;
-    rules.On(4, 14, OnReached);
-    rules.On(4, 15, OnClaim);
-    rules.On(4, 118, OnWearTitle);
+    rules.On(4, 14, PlayerRequest(OnReached));
+    rules.On(4, 15, PlayerRequest(OnClaim));
+    rules.On(4, 118, PlayerRequest(OnWearTitle));
     rules.EnterGame(TellWornTitle);
-    rules.On(4, 17, OnExtraEntries);
-    rules.On(4, 18, OnEntryDone);
-    rules.On(4, 19, OnBox);
-    rules.On(15, 4, OnDayTaskClaim);
+    rules.On(4, 17, PlayerRequest(OnExtraEntries));
+    rules.On(4, 18, PlayerRequest(OnEntryDone));
+    rules.On(4, 19, PlayerRequest(OnBox));
+    rules.On(15, 4, PlayerRequest(OnDayTaskClaim));
     rules.OnTally(OnTally);
     rules.OnDayTurn(OnDayTurn);
 }

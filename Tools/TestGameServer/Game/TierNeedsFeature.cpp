@@ -17,8 +17,6 @@ constexpr size_t kMostTiers = 255;
 // (3,101): empty: u8 n, n x (u8 tier, u32 points).
 bool OnNeeds(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const Json& needs = r.Content().Rule("tiers/needs");
     if (!r.In().End() || !needs.is_array())
     {
@@ -38,5 +36,5 @@ bool OnNeeds(Request& r)
 }
 } // namespace TierNeedRules
 
-void RegisterTierNeeds(GameRules& rules) { rules.On(3, 101, TierNeedRules::OnNeeds); }
+void RegisterTierNeeds(GameRules& rules) { rules.On(3, 101, PlayerRequest(TierNeedRules::OnNeeds)); }
 } // namespace Tools::Game

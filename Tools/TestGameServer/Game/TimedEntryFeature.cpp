@@ -70,8 +70,6 @@ std::pair<double, double> SpanOf(Request& r, int64_t entry, const Json& e)
 // (15,2): u16 entry.
 bool OnLoad(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint16_t entry = r.In().U16();
     if (!r.In().End())
         return false;
@@ -102,5 +100,5 @@ bool OnLoad(Request& r)
 }
 } // namespace TimedEntryRules
 
-void RegisterTimedEntries(GameRules& rules) { rules.On(15, 2, TimedEntryRules::OnLoad); }
+void RegisterTimedEntries(GameRules& rules) { rules.On(15, 2, PlayerRequest(TimedEntryRules::OnLoad)); }
 } // namespace Tools::Game

@@ -93,8 +93,6 @@ void TellCardStatus(Request& r) { r.Send(15, 24, ByteWriter().U8(1).U32(Seconds(
 // (15,24): i8 kind: the cards' status (1) or the special reward's (2, its count: nothing counted).
 bool OnStatus(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t kind = r.In().U8();
     if (!r.In().End() || (kind != 1 && kind != 2))
         return false;
@@ -108,15 +106,12 @@ bool OnStatus(Request& r)
 // (15,4): i16 20, u8 card: a card's reward, once, when its minutes have passed.
 bool OnClaim(Request& r)
 {
-    if (r.Player() == 0 || r.In().U16() != kCardClaim)
+    if (r.In().U16() != kCardClaim)
         return false;
     const uint8_t index = r.In().U8();
     const Cards c = CardsOf(r.Content());
-    if (!r.In().End() || index >= c.cards.size())
-    {
-        r.Refuse(15, 4, ByteWriter().U8(kBadRequest).U16(kCardClaim));
+    if (BadRequest(r, ByteWriter().U8(kBadRequest).U16(kCardClaim), index >= c.cards.size()))
         return true;
-    }
     const Card& card = c.cards[index];
     const char* why = nullptr;
     if (card.flag == 0)
@@ -126,11 +121,7 @@ bool OnClaim(Request& r)
     else if (Seconds(r) < card.minutes * 60)
         why = "its minutes have not passed";
     if (why)
-    {
-        r.Note(std::string("the timed reward's card is refused: ") + why);
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kCardClaim));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kCardClaim), true, std::string("the timed reward's card is refused: ") + why);
     const bool lucky = Lucky(r.Content(), index);
     const uint8_t mask = static_cast<uint8_t>(LuckyMask(r) | (lucky ? 1u << index : 0u));
     Rewards rewards = RewardGroup(r.Content(), card.rewardGroup);
@@ -150,11 +141,7 @@ bool OnClaim(Request& r)
     }
     TellRewards(r, kRewardReason, rewards);
     if (!Give(r, rewards))
-    {
-        r.Note("the timed reward's card does not fit the bag");
-        r.Refuse(15, 4, ByteWriter().U8(kNotNow).U16(kCardClaim));
-        return true;
-    }
+        return BadRequest(r, ByteWriter().U8(kNotNow).U16(kCardClaim), true, "the timed reward's card does not fit the bag");
     SetFlag(r, card.flag, true);
     SetNumber(r, "timed.lucky", mask);
     TellCardStatus(r);
@@ -176,8 +163,8 @@ void OnDayTurn(Request& r, bool, bool tell)
 void RegisterTimedReward(GameRules& rules)
 {
     using namespace TimedRewardRules;
-    rules.On(15, 24, OnStatus);
-    rules.On(15, 4, OnClaim);
+    rules.On(15, 24, PlayerRequest(OnStatus));
+    rules.On(15, 4, PlayerRequest(OnClaim));
     rules.OnDayTurn(OnDayTurn);
     rules.NewPlayer([](Request& r) { SetDate(r, "timed.since", r.Now()); });
 }

@@ -67,8 +67,6 @@ uint16_t BagSlotOf(Request& r, int64_t item)
 // points, u8 option.
 bool OnStatus(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t slot = r.In().U8();
     const int8_t asker = static_cast<int8_t>(r.In().U8());
     if (!r.In().End() || slot < 1 || slot > kSlots || (asker != kWindowQuery && asker != kControllerQuery))
@@ -205,8 +203,6 @@ void FreeSlot(Request& r, uint8_t slot)
 // (4,51): u8 slot (1 or 2): u8 code, u8 kind.
 bool OnCollect(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
     const uint8_t slot = r.In().U8();
     const auto refuse = [&r](uint8_t code, const std::string& why) {
         r.Note("a timed slot's collect refused: " + why);
@@ -257,8 +253,8 @@ void NewPlayer(Request& r)
 void RegisterTimedSlots(GameRules& rules)
 {
     using namespace TimedSlotRules;
-    rules.On(4, 52, OnStatus);
-    rules.On(4, 51, OnCollect);
+    rules.On(4, 52, PlayerRequest(OnStatus));
+    rules.On(4, 51, PlayerRequest(OnCollect));
     rules.NewPlayer(NewPlayer);
     for (uint8_t slot = 1; slot <= kSlots; ++slot)
         rules.Priced(kHurryActions[slot - 1], {[slot](Request& r, uint16_t, PricedOffer& o) { return HurryOffer(r, slot, o); },

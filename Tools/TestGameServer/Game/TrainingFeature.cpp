@@ -111,7 +111,7 @@ bool TrainingCounters(Request& r, uint8_t id, uint8_t& value, uint8_t& limit)
 // (4,31), no payload: the options offered.
 bool OnOptions(Request& r)
 {
-    if (r.Player() == 0 || !r.In().End())
+    if (!r.In().End())
         return false;
     TellOptions(r);
     return true;
@@ -120,13 +120,8 @@ bool OnOptions(Request& r)
 // (4,30), no payload: a free renewal, else one for a renewal item.
 bool OnRenew(Request& r)
 {
-    if (r.Player() == 0)
-        return false;
-    if (!r.In().End())
-    {
-        r.Refuse(4, 30, ByteWriter().U8(2));
+    if (BadRequest(r, ByteWriter().U8(2)))
         return true;
-    }
     const int free = FreeRenewals(r);
     if (free > 0)
     {
@@ -221,8 +216,8 @@ PricedAction Ruled(uint8_t id, uint8_t (*use)(Request&, const PricedOffer&))
 
 void Register(GameRules& rules)
 {
-    rules.On(4, 31, OnOptions);
-    rules.On(4, 30, OnRenew);
+    rules.On(4, 31, PlayerRequest(OnOptions));
+    rules.On(4, 30, PlayerRequest(OnRenew));
     rules.Priced(kTrainEntry, Ruled(kTrainEntry, UseTraining));
     rules.Priced(kRenewEntry, Ruled(kRenewEntry, UsePaidRenewal));
     rules.Priced(kBuyTrainingEntry, Ruled(kBuyTrainingEntry, UseBoughtTraining));
