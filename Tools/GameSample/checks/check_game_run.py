@@ -366,7 +366,7 @@ def main():
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry Placement Module3"]):
+                                       "Social: main window badges: Friend Aggregate Role FeatureEntry Placement Module3"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -712,7 +712,8 @@ def main():
                                     (640, 290, (70, 62, 50), "second place, empty"), (730, 290, (70, 62, 50), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
     # After the give-up: the grid empty, and the list too (the general the draw brought was the one
-    # role to give up), the gains notice low over the window's panel, centred and as wide as its words.
+    # role to give up), the gains notice low over the window's panel, clear of its buttons, centred and
+    # as wide as its words.
     path = os.path.join(work, "Screenshot-giveup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup.png")
@@ -723,7 +724,7 @@ def main():
                                     (300, 400, (50, 43, 31), "the list's emptied rows"),
                                     (445, 608, (22, 17, 14), "notice's back")])
         width, _, channels, rows = image
-        gold = sum(1 for y in range(603, 646) for x in range(300, 724)
+        gold = sum(1 for y in range(603, 690) for x in range(300, 724)
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
         if gold < 300:
             failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
