@@ -196,7 +196,7 @@ def mail_write_shot(image):
 def giveup_shot(image):
     failures = []
     width, _, channels, rows = image
-    gold = sum(1 for y in range(603, 646) for x in range(300, 724)
+    gold = sum(1 for y in range(603, 690) for x in range(300, 724)
                if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
     if gold < 300:
         failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
@@ -601,7 +601,8 @@ SHOTS = [
                                            (640, 290, (70, 62, 50), "second place, empty"), (730, 290, (70, 62, 50), "empty place"),
                                            (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])),
     # After the give-up: the grid empty, and the list too (the general the draw brought was the one
-    # role to give up), the gains notice low over the window's panel, centred and as wide as its words.
+    # role to give up), the gains notice low over the window's panel, clear of its buttons, centred and
+    # as wide as its words.
     Shot("Screenshot-giveup.png",
          Points("the gains screenshot", [(550, 290, (70, 62, 50), "emptied place"), (300, 280, (53, 43, 32), "the list emptied"),
                                          (300, 400, (50, 43, 31), "the list's emptied rows"),
