@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tools::Game
@@ -153,6 +154,30 @@ uint8_t LordRank(Request& r, int64_t player)
     return q.Step() && RoleRecord::FromWire(q.Blob(0), role) ? role.rank : 0;
 }
 
+// When a player was last seen: now while one of its connections is open, else its last login or
+// leave as the state keeps it; a player the server has never seen (the sample's other players) is
+// seen first when someone first asks, so that its time ages from then.
+constexpr const char* kLastSeenKey = "seen.last";
+
+void MarkSeen(Request& r)
+{
+    SetDate(r, kLastSeenKey, r.Now());
+}
+
+std::pair<bool, double> LastSeen(Request& r, int64_t id)
+{
+    if (!r.Game().ConnectionsOf(id, true).empty())
+        return {true, r.Now()};
+    double seen = r.Now();
+    r.AsPlayer(id, [&r, &seen] {
+        if (const std::optional<double> kept = GetDate(r, kLastSeenKey))
+            seen = *kept;
+        else
+            MarkSeen(r);
+    });
+    return {false, seen};
+}
+
 // A player's public info (FriendPlayerInfo): u32 id, 16 units name, u16 level, u8 rank, u16 lead
 // role, three texts (the profile's), u8 online, f64 the last time seen.
 void WriteInfo(Request& r, ByteWriter& w, int64_t id)
@@ -163,7 +188,8 @@ void WriteInfo(Request& r, ByteWriter& w, int64_t id)
     WriteFixedText(w, p ? p->name : std::string(), kNameUnits);
     w.U16(static_cast<uint16_t>(lord.level)).U8(LordRank(r, id)).U16(static_cast<uint16_t>(lord.role));
     w.Str("").Str("").Str("");
-    w.U8(r.Game().ConnectionsOf(id).empty() ? 0 : 1).F64(r.Now());
+    const auto [online, seen] = LastSeen(r, id);
+    w.U8(online ? 1 : 0).F64(seen);
 }
 
 // The suggestions (8,12 answer 4: four ids, 0 for none): the found player alone, or the players of no
@@ -305,6 +331,8 @@ void RegisterFriends(GameRules& rules)
     rules.On(8, 12, PlayerRequest(OnFriends));
     rules.On(8, 13, PlayerRequest(OnRemove));
     rules.EnterGame(TellRelations);
+    rules.EnterGame(MarkSeen);
+    rules.OnLeave(MarkSeen);
     // The fallback's map entry brought a fixed application; the state keeps the relations now.
     rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{12}); });
 }
