@@ -104,6 +104,43 @@ TEST_F(GameFriends, AnApplicationIsMadeAcceptedAndKeptAndEachSideIsTold)
         << "the friend at the map entry";
 }
 
+// The day's gift between friends: sent once a day to each friend, told to both, waiting for the
+// friend until collected, one at a time; the relations at the next map entry carry the gift state;
+// a friend gone from the game is told offline with the time it left.
+TEST_F(GameFriends, ADaysGiftIsSentOnceWaitsForTheFriendAndIsCollected)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t q = IdOf("Qiao"), w = IdOf("Wen");
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(5, w)), 8, 12), (Bytes{200, 1})) << "not a friend yet";
+    qiao->Ask(8, 12, Op(1, w), 8, 12);
+    wen->Ask(8, 12, Op(3, q), 8, 12);
+    qiao->Until(0, 0, 200);
+
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(5, w)), 8, 12), (ByteWriter().U8(7).U8(1).U32(w).Data())) << "sent";
+    EXPECT_EQ(Answer(wen->Until(8, 12), 8, 12), (ByteWriter().U8(7).U8(0).U32(q).Data())) << "Wen, in the game, is told";
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(5, w)), 8, 12), (Bytes{200, 18})) << "the day's gift is sent already";
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(12, w)), 8, 12), (Bytes{200, 13})) << "Qiao has no gift of Wen's";
+
+    // Wen leaves the game: Qiao reads Wen offline; Wen's next entry tells the gift waiting.
+    wen.reset();
+    qiao->Until(0, 0, 300);
+    const Bytes info = Answer(qiao->Ask(8, 12, ByteWriter().U8(4).U8(1).U32(w).Data()), 8, 12);
+    ASSERT_EQ(info.size(), 2u + 4 + 32 + 2 + 1 + 2 + 6 + 1 + 8);
+    EXPECT_EQ(info[49], 0) << "offline";
+    wen = Connect();
+    wen->Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00008#guest").Str(IssuedPassword("demo00008#guest")).U8(1).Data(), 2, 1);
+    const std::vector<Frame> entry = wen->Ask(2, 2, {}, 6, 2, 100);
+    const Bytes relations = Answer(entry, 8, 3);
+    const Bytes withQiao = ByteWriter().U8(3).U32(q).U16(0).U16(0).U8(16).Data();
+    EXPECT_NE(std::search(relations.begin(), relations.end(), withQiao.begin(), withQiao.end()), relations.end())
+        << "one gift of Qiao's waits";
+    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(12, q)), 8, 12), (ByteWriter().U8(12).U32(q).Data())) << "collected";
+    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(12, q)), 8, 12), (Bytes{200, 13})) << "none left";
+}
+
 TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)
 {
     auto qiao = Connect();

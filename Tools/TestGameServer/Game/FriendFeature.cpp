@@ -4,12 +4,15 @@
 // (op 2: the player found, as the suggestions are told), the suggestions (op 6: the players of no
 // relation with the player, those in the game first), and the relation list at the map entry (8,3).
 // Each relation is kept for both players (kind 1 the application a player made, 2 one it received, 3
-// friends) and told to the other player when it is in the game. Gifts, profile texts and items given
-// are the fallback's.
+// friends) and told to the other player when it is in the game. A friend's daily gift (op 5: once a
+// game day to each friend, told to both: op 7, u8 1 to the giver, u8 0 to the friend) waits for the
+// friend until it is collected (op 12: one at a time); the relation list tells the gift state (1 sent
+// today, 16 for each gift waiting). Profile texts and items given are the fallback's.
 //
 // Refusals are (8,12) code 200 with the game's result codes: 1 no such player, 2 the other's list
 // full, 3 the own account, 4 friends already (or applied already), 7 no application to accept, 20 the
-// own list full; (8,13) answers 1-4 for a relation that is not there.
+// own list full, 13 no gift waiting, 18 the day's gift to that friend sent already; (8,13) answers 1-4
+// for a relation that is not there.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -34,6 +37,13 @@ constexpr uint8_t kAccept = 3;
 constexpr uint8_t kSearch = 2;
 constexpr uint8_t kInfos = 4;
 constexpr uint8_t kSuggest = 6;
+constexpr uint8_t kSendGift = 5;
+constexpr uint8_t kGiftChange = 7;
+constexpr uint8_t kCollectGift = 12;
+constexpr uint8_t kGiftSent = 1;
+constexpr uint8_t kGiftReceived = 0;
+constexpr uint8_t kGiftStep = 16;
+constexpr int64_t kMostGiftsShown = 14; // the state byte's high part: 14 x 16 + 1 fits
 constexpr uint8_t kSuggestions = 4;
 constexpr size_t kMostSuggestions = 4;
 constexpr uint8_t kRelationAdded = 1;
@@ -49,6 +59,8 @@ constexpr uint8_t kOwnAccount = 3;
 constexpr uint8_t kAlready = 4;
 constexpr uint8_t kNoApplication = 7;
 constexpr uint8_t kOwnFull = 20;
+constexpr uint8_t kNothingWaiting = 13;
+constexpr uint8_t kSentToday = 18;
 } // namespace Error
 // (8,13): 1 refuse an application received, 2 delete a friend, 3 withdraw the own application.
 constexpr uint8_t kRefuse = 1;
@@ -75,9 +87,43 @@ void SetKind(Request& r, int64_t player, int64_t other, uint8_t kind)
 
 void Forget(Request& r, int64_t player, int64_t other)
 {
-    Query q = r.State().Prepare("DELETE FROM friends WHERE (player = ? AND other = ?) OR (player = ? AND other = ?)");
-    q.Bind(1, player).Bind(2, other).Bind(3, other).Bind(4, player);
+    for (const char* table : {"friends", "friend_gifts"})
+    {
+        const std::string sql = std::string("DELETE FROM ") + table + " WHERE (player = ? AND other = ?) OR (player = ? AND other = ?)";
+        Query q = r.State().Prepare(sql.c_str());
+        q.Bind(1, player).Bind(2, other).Bind(3, other).Bind(4, player);
+        q.Run();
+    }
+}
+
+// What the player keeps of the gifts between it and a friend: sent today, and the friend's gifts
+// waiting to be collected.
+struct Gifts
+{
+    bool sent = false;
+    int64_t waiting = 0;
+};
+
+Gifts GiftsOf(Request& r, int64_t player, int64_t other)
+{
+    Query q = r.State().Prepare("SELECT sent, waiting FROM friend_gifts WHERE player = ? AND other = ?");
+    q.Bind(1, player).Bind(2, other);
+    if (!q.Step())
+        return {};
+    return {q.Int(0) != 0, q.Int(1)};
+}
+
+void SetGifts(Request& r, int64_t player, int64_t other, const Gifts& g)
+{
+    Query q = r.State().Prepare("INSERT INTO friend_gifts(player, other, sent, waiting) VALUES (?, ?, ?, ?) "
+                                "ON CONFLICT(player, other) DO UPDATE SET sent = excluded.sent, waiting = excluded.waiting");
+    q.Bind(1, player).Bind(2, other).Bind(3, int64_t{g.sent ? 1 : 0}).Bind(4, g.waiting);
     q.Run();
+}
+
+uint8_t GiftState(const Gifts& g)
+{
+    return static_cast<uint8_t>((g.sent ? 1 : 0) + kGiftStep * std::min(g.waiting, kMostGiftsShown));
 }
 
 int64_t FriendCount(Request& r, int64_t player)
@@ -130,6 +176,36 @@ bool Add(Request& r, int64_t other)
     SetKind(r, other, r.Player(), kAsked);
     r.SendToPlayer(other, 8, 12, ByteWriter().U8(kRelationAdded).U32(static_cast<uint32_t>(r.Player())).U8(kAsked));
     r.Send(8, 12, ByteWriter().U8(kRelationAdded).U32(static_cast<uint32_t>(other)).U8(kApplied));
+    return true;
+}
+
+// (8,12) op 5: u32 id: the day's gift to a friend, which waits for the friend.
+bool SendGift(Request& r, int64_t other)
+{
+    if (KindOf(r, r.Player(), other) != kFriend)
+        return Refuse(r, Error::kNoPlayer, "a gift to player " + std::to_string(other) + ", who is not a friend");
+    Gifts mine = GiftsOf(r, r.Player(), other);
+    if (mine.sent)
+        return Refuse(r, Error::kSentToday, "the day's gift to player " + std::to_string(other) + " is sent already");
+    mine.sent = true;
+    SetGifts(r, r.Player(), other, mine);
+    Gifts theirs = GiftsOf(r, other, r.Player());
+    theirs.waiting += 1;
+    SetGifts(r, other, r.Player(), theirs);
+    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kGiftChange).U8(kGiftReceived).U32(static_cast<uint32_t>(r.Player())));
+    r.Send(8, 12, ByteWriter().U8(kGiftChange).U8(kGiftSent).U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
+// (8,12) op 12: u32 id: one of the friend's gifts collected.
+bool CollectGift(Request& r, int64_t other)
+{
+    Gifts mine = GiftsOf(r, r.Player(), other);
+    if (mine.waiting <= 0)
+        return Refuse(r, Error::kNothingWaiting, "no gift of player " + std::to_string(other) + " waits");
+    mine.waiting -= 1;
+    SetGifts(r, r.Player(), other, mine);
+    r.Send(8, 12, ByteWriter().U8(kCollectGift).U32(static_cast<uint32_t>(other)));
     return true;
 }
 
@@ -240,13 +316,17 @@ bool Search(Request& r, const std::string& text)
 bool OnFriends(Request& r)
 {
     const uint8_t op = r.In().U8();
-    if (op == kAdd || op == kAccept)
+    if (op == kAdd || op == kAccept || op == kSendGift || op == kCollectGift)
     {
         const int64_t other = r.In().U32();
         if (!r.In().End())
             return false;
         if (other != r.Player() && !Player(r, other))
             return Refuse(r, Error::kNoPlayer, "no player " + std::to_string(other));
+        if (op == kSendGift)
+            return SendGift(r, other);
+        if (op == kCollectGift)
+            return CollectGift(r, other);
         return op == kAdd ? Add(r, other) : Accept(r, other);
     }
     if (op == kSearch)
@@ -308,13 +388,16 @@ bool OnRemove(Request& r)
 // told only when the player has relations in the state.
 void TellRelations(Request& r)
 {
-    Query q = r.State().Prepare("SELECT kind, other FROM friends WHERE player = ? ORDER BY rowid");
+    Query q = r.State().Prepare("SELECT f.kind, f.other, coalesce(g.sent, 0), coalesce(g.waiting, 0) FROM friends f "
+                                "LEFT JOIN friend_gifts g ON g.player = f.player AND g.other = f.other "
+                                "WHERE f.player = ? ORDER BY f.rowid");
     q.Bind(1, r.Player());
     ByteWriter records;
     int n = 0;
     while (q.Step() && n < 255)
     {
-        records.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1))).U16(0).U16(0).U8(0);
+        const uint8_t gifts = GiftState({q.Int(2) != 0, q.Int(3)});
+        records.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1))).U16(0).U16(0).U8(gifts);
         ++n;
     }
     if (n == 0)
@@ -328,11 +411,19 @@ void RegisterFriends(GameRules& rules)
     using namespace FriendRules;
     rules.Schema("CREATE TABLE IF NOT EXISTS friends(player INTEGER NOT NULL, other INTEGER NOT NULL, kind INTEGER NOT NULL, "
                  "PRIMARY KEY(player, other))");
+    rules.Schema("CREATE TABLE IF NOT EXISTS friend_gifts(player INTEGER NOT NULL, other INTEGER NOT NULL, sent INTEGER NOT NULL, "
+                 "waiting INTEGER NOT NULL, PRIMARY KEY(player, other))");
     rules.On(8, 12, PlayerRequest(OnFriends));
     rules.On(8, 13, PlayerRequest(OnRemove));
     rules.EnterGame(TellRelations);
     rules.EnterGame(MarkSeen);
     rules.OnLeave(MarkSeen);
+    // A new game day lets the player send each friend a gift again.
+    rules.OnDayTurn([](Request& r, bool, bool) {
+        Query q = r.State().Prepare("UPDATE friend_gifts SET sent = 0 WHERE player = ?");
+        q.Bind(1, r.Player());
+        q.Run();
+    });
     // The fallback's map entry brought a fixed application; the state keeps the relations now.
     rules.EnterGameReplaces([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{8}, uint8_t{12}); });
 }
