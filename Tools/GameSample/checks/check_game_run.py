@@ -103,7 +103,7 @@ import time
 import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
-from walk_harness import scaled  # noqa: E402
+from walk_harness import scaled, state_arguments  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
@@ -257,7 +257,8 @@ def missing_in_order(log, lines):
 SHARED_LOG_LINES = [("Hook not installed: ", "a hook called while nothing is installed in it"),
                     ("Text unfilled: ", "a text shown with its placeholder unfilled"),
                     ("Text cut: ", "a text whose glyphs do not fit its box"),
-                    ("GameText.GetText: no text ", "a text id without its text")]
+                    ("GameText.GetText: no text ", "a text id without its text"),
+                    ("State differs: ", "a window that disagrees with the server's state")]
 
 
 def shared_line_failures(log):
@@ -324,7 +325,7 @@ def main():
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work), cwd=work,
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:

@@ -24,7 +24,7 @@ import sys
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from check_game_run import count_pixels, crop, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
-from walk_harness import scaled  # noqa: E402
+from walk_harness import scaled, state_arguments  # noqa: E402
 
 SKIP = 77
 # The walk's step that brings the main window and saves Screenshot-main.png: the window run's last.
@@ -57,8 +57,8 @@ def main():
         headless = dict(env)
         headless.pop("DISPLAY", None)
         # The first run in a window, the second headless.
-        commands = [(prefix + [player, "-dataFolder", "Data", "-walk", walk, "-walkUntil", WINDOW_UNTIL], env),
-                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered], headless)]
+        commands = [(prefix + [player, "-dataFolder", "Data", "-walk", walk, "-walkUntil", WINDOW_UNTIL] + state_arguments(work), env),
+                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered] + state_arguments(work), headless)]
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
                 # The way in to the main window in a window, under a loaded machine, takes longer than
