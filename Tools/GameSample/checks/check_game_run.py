@@ -104,6 +104,7 @@ import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from walk_harness import scaled, state_arguments  # noqa: E402
+import check_report  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
@@ -415,13 +416,9 @@ def main():
     from game_run_shots import SHOTS, shot_failures  # noqa: E402  (it reads the helpers above)
     for shot in SHOTS:
         failures += shot_failures(work, shot)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the whole log is in " + os.path.join(work, "player.log"))
-        return 1
-    print("game sample run: the walk went through from the login window to the role windows; screenshots checked")
-    return 0
+    return check_report.report(failures, "game sample run: the walk went through from the login window to the role windows; "
+                                         "screenshots checked",
+                               "the whole log is in " + os.path.join(work, "player.log"))
 
 
 if __name__ == "__main__":
