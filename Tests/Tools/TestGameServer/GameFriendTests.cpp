@@ -158,6 +158,8 @@ TEST_F(GameFriends, ItemsGivenReachTheFriendsBagAndTheBondOfBoth)
         game->Transact(1, [&](Request& r) { r.AsPlayer(player, [&] { n = Tools::Game::CountItem(r, 6591); }); });
         return n;
     };
+    // Ten roses, as the shop sells them.
+    game->Transact(1, [&](Request& r) { r.AsPlayer(q, [&] { Tools::Game::PutItem(r, 6591, 10); }); });
     ASSERT_EQ(count(q), 10);
     EXPECT_EQ(Answer(qiao->Ask(8, 12, give(w, 6591, 1)), 8, 12), (Bytes{200, 1})) << "not a friend yet";
     qiao->Ask(8, 12, Op(1, w), 8, 12);
@@ -165,13 +167,13 @@ TEST_F(GameFriends, ItemsGivenReachTheFriendsBagAndTheBondOfBoth)
     qiao->Until(0, 0, 200);
     wen->Until(0, 0, 200);
 
-    // Three roses: the bond 15 for both, Qiao's bag 7, Wen's 13, Wen told the bond and the gift.
+    // Three roses: the bond 15 for both, Qiao's bag 7, Wen's 3, Wen told the bond and the gift.
     const std::vector<Frame> given = qiao->Ask(8, 12, give(w, 6591, 3), 8, 12, 200);
     EXPECT_EQ(Of(given, 8, 12).at(0).payload, ByteWriter().U8(5).U32(w).U16(15).Data());
     EXPECT_EQ(Answer(given, 8, 12), ByteWriter().U8(11).U32(w).Data());
     EXPECT_FALSE(Of(given, 3, 2).empty()) << "the bag's slot told";
     EXPECT_EQ(count(q), 7);
-    EXPECT_EQ(count(w), 13);
+    EXPECT_EQ(count(w), 3);
     const std::vector<Frame> got = wen->Until(8, 1, 200);
     EXPECT_EQ(Of(got, 8, 12).at(0).payload, ByteWriter().U8(5).U32(q).U16(15).Data());
     EXPECT_FALSE(Of(got, 3, 2).empty()) << "Wen's bag told at once";
@@ -203,7 +205,7 @@ TEST_F(GameFriends, ItemsGivenReachTheFriendsBagAndTheBondOfBoth)
     const Bytes relations = Answer(wen->Ask(2, 2, {}, 6, 2, 100), 8, 3);
     const Bytes withQiao = ByteWriter().U8(3).U32(q).U16(150).U16(0).Data();
     EXPECT_NE(std::search(relations.begin(), relations.end(), withQiao.begin(), withQiao.end()), relations.end());
-    EXPECT_EQ(count(w), 13 + 27);
+    EXPECT_EQ(count(w), 3 + 27);
 }
 
 TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)

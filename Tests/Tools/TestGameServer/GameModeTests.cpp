@@ -571,7 +571,7 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     EXPECT_EQ(Bytes(told[4].payload.begin() + 6, told[4].payload.begin() + 14), ByteWriter().Fixed("Qiao", 4).Data());
     const Bytes& bag = told[5].payload;
     EXPECT_EQ(U16At(bag, 0), 30) << "capacity";
-    EXPECT_EQ(U16At(bag, 2), 6) << "the blade, the helm, the ring, the tonic, the tokens and the roses";
+    EXPECT_EQ(U16At(bag, 2), 5) << "the blade, the helm, the ring, the tonic and the tokens";
     // Energy into the game's cache of counters, the next point's date, then the change itself.
     EXPECT_EQ(told[6].payload, Bytes({2, 1, 0, 5, 118, 60, 100})) << "energy";
     EXPECT_EQ(told[8].payload, ByteWriter().U8(1).U32(60).Data()) << "energy";
