@@ -421,7 +421,9 @@ ItemInfo FromOwned(const ItemRecord& record, uint16_t slot)
     info.assigned = record.holder < ItemInfo::kNoHolderFrom;
     info.holder = record.holder;
     info.topBaseValue = std::max(RecordBase(record, 0), RecordBase(record, 1));
-    info.upgradeLevel = record.bonus;
+    // A formation item's level is its record's quantity (its bonus is its stage), as the formation's
+    // windows read it; other items' is their bonus.
+    info.upgradeLevel = row.kind == kGrowthKind ? record.quantity : record.bonus;
     info.detailText = BuildDetail(row, &record);
     info.power = IsEquipKind(row.kind) ? PowerOf(row, record) : 0;
     info.bonusGrade = record.bonusIndex;
