@@ -267,13 +267,19 @@ def shared_line_failures(log):
     return failures
 
 
-def walk_failures(log, walk):
+def walk_failures(log, walk, until=None):
     """What the log says against the walk: its failure, or the actions it lacks, in their order, and
-    the lines of the game's own fault checks."""
+    the lines of the game's own fault checks. until: the walk was played to the end of that step
+    (the player's -walkUntil), the steps after it left out."""
     failures = [line for line in log.splitlines() if line.startswith("Walk: FAILED") or line.startswith("Walk: ") and ".walk:" in line]
     if failures:
         return failures + shared_line_failures(log)
-    lines = ["Walk: %s: %s" % action for action in walk_actions(walk)] + ["Walk: done"]
+    actions = walk_actions(walk)
+    if until is not None:
+        last = max(i for i, (step, _) in enumerate(actions) if step == until)
+        lines = ["Walk: %s: %s" % action for action in actions[:last + 1]] + ["Walk: stopped after step " + until]
+    else:
+        lines = ["Walk: %s: %s" % action for action in actions] + ["Walk: done"]
     return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)] + shared_line_failures(log)
 
 
