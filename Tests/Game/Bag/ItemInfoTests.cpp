@@ -6,6 +6,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Tests/Game/Bag/BagTestSupport.h"
+#include "Tests/Game/Data/Store/StoreTestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,14 @@ TEST_F(ItemInfoTest, AFormationItemsLevelIsTheOneTheFormationShows)
     // bag's level line reads the level, as the formation's item windows do (Lv.2 for level 1 at
     // stage 0 and at stage 2); gear keeps its upgrade level.
     FillRows({{1051, 151, 1}, {1001, 101, 2, 10, 1, 100, 200}});
+    ItemRow banner = ConfigTables::GetItemRow(1051);
+    banner.setId = 1;
+    Ref<Array<ItemRow>> rows = Array<ItemRow>::New(2);
+    rows->Data()[0] = banner;
+    rows->Data()[1] = ConfigTables::GetItemRow(1001);
+    ConfigTables::FillItemRows(rows);
+    ConfigTables::BuildItemIconTable(StoreTest::Rows<SpecialBonusRow>(
+        "SpecialBonusRow", R"([{"id":1,"entries":[{"type":1,"condition":1,"attr":1,"base":20,"perLevel":5}]}])"));
     const struct
     {
         RecordShape record;
@@ -114,6 +123,9 @@ TEST_F(ItemInfoTest, AFormationItemsLevelIsTheOneTheFormationShows)
         if (c.record.itemId == 1051)
         {
             EXPECT_EQ(info.GetUpgradeLevel(), FormationItemFields::Level(record));
+            // Its bonus in the tip is the one of that level: 20 + 5 a level.
+            const std::string detail = U8(info.GetDetailText());
+            EXPECT_NE(detail.find(std::to_string(20 + 5 * c.level)), std::string::npos) << detail;
         }
     }
 }
