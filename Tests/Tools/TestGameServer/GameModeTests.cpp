@@ -75,6 +75,7 @@ protected:
         std::string error;
         ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
         server = std::make_unique<TestGameServer>();
+        EchoEnds(*server);
         game->Install(*server, hasOver ? &over : nullptr, hasFallback ? &fallback : nullptr, {});
         ASSERT_TRUE(server->Start(0));
     }
@@ -212,6 +213,7 @@ TEST(GameModeState, StateFilesAreTakenOrRefusedInWordsThatSayWhyAndLeftAsTheyWer
         std::string error;
         ASSERT_TRUE(made.Open(GAME_MODE_RULES, good, error)) << error;
         TestGameServer server;
+        EchoEnds(server);
         made.Install(server, nullptr, nullptr, {});
         ASSERT_TRUE(server.Start(0));
         FrameClient c(server.Port());

@@ -262,14 +262,18 @@ TEST_F(GameTrade, TheShopSlotsAreBoughtOnceAndRenewedFreeThenForTheirPriceAndThe
     auto c = Connect();
     NewPlayer(*c, "Qiao");
     // The first ask draws six of the rules' goods and holds three free renewals.
+    const double before = game->Now();
     const Bytes slots = c->Ask(3, 34, Bytes{0})[0].payload;
+    const double after = game->Now();
     ASSERT_EQ(slots.size(), 1u + 8 + 1 + 1 + 6 * 3);
     EXPECT_EQ(slots[0], 0);
     EXPECT_EQ(slots[9], 3) << "free renewals";
     EXPECT_EQ(slots[10], 6) << "slots";
     double at = 0;
     std::memcpy(&at, slots.data() + 1, 8);
-    EXPECT_NEAR(at, game->Now(), 1e-6);
+    // Drawn at the ask, on the game's clock (which runs on while the test reads the answer).
+    EXPECT_GE(at, before);
+    EXPECT_LE(at, after);
     const uint16_t goods = U16At(slots, 12);
     ASSERT_EQ(slots[11], 0) << "not bought";
     // A slot's goods bought: the slot says so.

@@ -103,7 +103,7 @@ import time
 import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
-from walk_harness import scaled  # noqa: E402
+from walk_harness import scaled, state_arguments  # noqa: E402
 import check_report  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
@@ -253,7 +253,8 @@ def missing_in_order(log, lines):
 SHARED_LOG_LINES = [("Hook not installed: ", "a hook called while nothing is installed in it"),
                     ("Text unfilled: ", "a text shown with its placeholder unfilled"),
                     ("Text cut: ", "a text whose glyphs do not fit its box"),
-                    ("GameText.GetText: no text ", "a text id without its text")]
+                    ("GameText.GetText: no text ", "a text id without its text"),
+                    ("State differs: ", "a window that disagrees with the server's state")]
 
 
 def shared_line_failures(log):
@@ -267,13 +268,19 @@ def shared_line_failures(log):
     return failures
 
 
-def walk_failures(log, walk):
+def walk_failures(log, walk, until=None):
     """What the log says against the walk: its failure, or the actions it lacks, in their order, and
-    the lines of the game's own fault checks."""
+    the lines of the game's own fault checks. until: the walk was played to the end of that step
+    (the player's -walkUntil), the steps after it left out."""
     failures = [line for line in log.splitlines() if line.startswith("Walk: FAILED") or line.startswith("Walk: ") and ".walk:" in line]
     if failures:
         return failures + shared_line_failures(log)
-    lines = ["Walk: %s: %s" % action for action in walk_actions(walk)] + ["Walk: done"]
+    actions = walk_actions(walk)
+    if until is not None:
+        last = max(i for i, (step, _) in enumerate(actions) if step == until)
+        lines = ["Walk: %s: %s" % action for action in actions[:last + 1]] + ["Walk: stopped after step " + until]
+    else:
+        lines = ["Walk: %s: %s" % action for action in actions] + ["Walk: done"]
     return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)] + shared_line_failures(log)
 
 
@@ -314,7 +321,7 @@ def main():
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work), cwd=work,
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:

@@ -2,7 +2,7 @@
 """The walks' log check (check_game_run.walk_failures, which every walk's checker and the harness's
 log_failures use) and the explorer's replay check (explore.LOG_FAULTS) over planted logs: a walk's
 log that played every action fails on each line of the game's own fault checks (an empty hook
-called, a text left unfilled, a text cut), each kind named once with its first line, and passes
+called, a text left unfilled, a text cut, a window that disagrees with the server's state), each kind named once with its first line, and passes
 without them. Every walk of the project reads a notice's text from window 5's notices as a whole
 (5/Tips), never from a numbered slot, whose notice depends on how long the one before it stood
 (docs/game-sample-walk.md); a planted walk that does fails."""
@@ -30,6 +30,8 @@ PLANTED = [
     ('Text unfilled: text 20627 in window 45: "Attempts left today: {0}"', "a text shown with its placeholder unfilled"),
     ('Text cut: Wn045/StagePanel/StageTitle: "Zhuo County"', "a text whose glyphs do not fit its box"),
     ("GameText.GetText: no text 980058 in the text table", "a text id without its text"),
+    ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lord\'s gold): the window shows "408", the state holds "480"',
+     "a window that disagrees with the server's state"),
 ]
 
 

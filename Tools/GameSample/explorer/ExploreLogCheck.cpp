@@ -18,6 +18,7 @@ const std::vector<SharedLogLine>& SharedLogLines()
         {"Hook not installed: ", "a hook called while nothing is installed in it"},
         {"Text unfilled: ", "a text shown with its placeholder unfilled"},
         {"Text cut: ", "a text whose glyphs do not fit its box"},
+        {"State differs: ", "a window that disagrees with the server's state"},
     };
     return lines;
 }
