@@ -189,7 +189,8 @@ def write_sample(make_sample, work, quit_after=None):
     """Waits for the test game server started in WORK (its log server.log) to name its content
     address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind,
     whose headless player quits after QUIT_AFTER seconds (default 600, scaled); false when the server
-    never named its address."""
+    never named its address. With ZORVO_GAME_SAMPLE_MADE naming a sample made before (ctest's fixture
+    GameSampleMade), that one is copied."""
     content = ""
     for _ in range(200):
         with open(os.path.join(work, "server.log")) as f:
@@ -205,8 +206,12 @@ def write_sample(make_sample, work, quit_after=None):
     # A headless player quits after 600 seconds, longer in a slower build.
     if quit_after is None:
         quit_after = scaled(600)
-    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after),
-                    os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
+    # A test run's sample made once (walk/make_sample_once.py) is copied, only the run's own files
+    # written again.
+    made = os.environ.get("ZORVO_GAME_SAMPLE_MADE", "")
+    reuse = ["--from", made] if made and os.path.isdir(os.path.join(made, "Data")) else []
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after)] + reuse +
+                   [os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
     return True
 
 
