@@ -17,7 +17,7 @@ using namespace GameExplore;
 StateFacts NewPlayer()
 {
     return {{"name", "Liu Bei"},       {"level", "18"},          {"exp", "120"},     {"purse 1", "480"},
-            {"purse 3", "12345"},      {"roles", "3"},           {"bag used", "16"}, {"bag capacity", "30"},
+            {"purse 3", "12345"},      {"roles", "3"},           {"bag capacity", "30"},
             {"role Guan Yu level", "7"}, {"role Zhang Fei level", "5"}};
 }
 
@@ -79,8 +79,8 @@ TEST(StateComparison, EachSideChangedFailsNamingBoth)
          "window 16's part 16/CountText (the roster's count): the window shows \"2/30\", the state holds \"3\""},
         {"the profile's level a level behind", 14, {{"14/ProfileInfo/ProfileLevel", "Lv.17"}}, NewPlayer(),
          "window 14's part 14/ProfileInfo/ProfileLevel (the lord's level): the window shows \"Lv.17\", the state holds \"18\""},
-        {"the bag's slots a slot behind", 71, {{"71/Header/CountText", "15/30"}}, NewPlayer(),
-         "window 71's part 71/Header/CountText (the bag's slots used): the window shows \"15/30\", the state holds \"16/30\""},
+        {"the bag's places before an extension", 71, {{"71/Header/CountText", "16/25"}}, NewPlayer(),
+         "window 71's part 71/Header/CountText (the bag's places): the window shows \"16/25\", the state holds \"30\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;

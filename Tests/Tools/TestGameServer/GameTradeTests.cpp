@@ -4,6 +4,7 @@
 // was spent or won kept across a second login and the server started again on its state.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <array>
@@ -338,7 +339,8 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
 {
     auto a = Connect();
     NewPlayer(*a, "Qiao");
-    // The market starts with the rules' two listings of players outside the state.
+    // The market starts with the rules' two listings of the sample's players, Sun's spear and Ma's
+    // bow, accounts of the state.
     const Bytes weapons = a->Ask(9, 4, Bytes{101, 109, 0})[0].payload;
     ASSERT_EQ(weapons.size(), 3u + 2 * 74);
     EXPECT_EQ(Bytes(weapons.begin(), weapons.begin() + 3), Bytes({0, 0, 2}));
@@ -346,8 +348,10 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(seeded[0].id, 5001u);
     EXPECT_EQ(seeded[0].item, 3102);
     EXPECT_EQ(seeded[0].price, 1200u);
-    EXPECT_EQ(seeded[0].seller, 10007u);
+    const int64_t sun = Tools::Game::kFirstSamplePlayer, ma = sun + 1;
+    EXPECT_EQ(seeded[0].seller, static_cast<uint32_t>(sun));
     EXPECT_EQ(seeded[1].id, 5002u);
+    EXPECT_EQ(seeded[1].seller, static_cast<uint32_t>(ma));
     // The ring (bag slot 2, quality 3) listed at 5000: out of the bag, 400 coins of fee, the own
     // listing told, then the answer.
     const std::vector<Frame> listed = a->Ask(9, 1, ByteWriter().U8(1).I32(2).U32(1).U32(5000), 9, 1);
@@ -373,6 +377,9 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(bow[0].payload, ByteWriter().U8(13).U32(49350).Data());
     EXPECT_EQ(bow[2].payload, Bytes{0});
     EXPECT_EQ(Count(2, 3103), 1);
+    int64_t maCoins = -1;
+    With(2, [&](Request& r) { r.AsPlayer(ma, [&] { maCoins = Tools::Game::Amount(r, Kind::kCoins); }); });
+    EXPECT_EQ(maCoins, 650) << "the bow's price paid to Ma";
     EXPECT_EQ(Last(b->Ask(9, 3, ByteWriter().U32(5003), 9, 3), 9, 3).payload, Bytes{0});
     EXPECT_EQ(Count(2, 3114), 2) << "its own ring and the one bought";
     EXPECT_EQ(Amount(1, Kind::kCoins), 49600 + 5000);

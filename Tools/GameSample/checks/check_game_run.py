@@ -104,6 +104,7 @@ import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from walk_harness import scaled, state_arguments  # noqa: E402
+import check_report  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
@@ -188,7 +189,8 @@ def write_sample(make_sample, work, quit_after=None):
     """Waits for the test game server started in WORK (its log server.log) to name its content
     address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind,
     whose headless player quits after QUIT_AFTER seconds (default 600, scaled); false when the server
-    never named its address."""
+    never named its address. With ZORVO_GAME_SAMPLE_MADE naming a sample made before (ctest's fixture
+    GameSampleMade), that one is copied."""
     content = ""
     for _ in range(200):
         with open(os.path.join(work, "server.log")) as f:
@@ -204,8 +206,12 @@ def write_sample(make_sample, work, quit_after=None):
     # A headless player quits after 600 seconds, longer in a slower build.
     if quit_after is None:
         quit_after = scaled(600)
-    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after),
-                    os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
+    # A test run's sample made once (walk/make_sample_once.py) is copied, only the run's own files
+    # written again.
+    made = os.environ.get("ZORVO_GAME_SAMPLE_MADE", "")
+    reuse = ["--from", made] if made and os.path.isdir(os.path.join(made, "Data")) else []
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after)] + reuse +
+                   [os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
     return True
 
 
@@ -410,13 +416,9 @@ def main():
     from game_run_shots import SHOTS, shot_failures  # noqa: E402  (it reads the helpers above)
     for shot in SHOTS:
         failures += shot_failures(work, shot)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the whole log is in " + os.path.join(work, "player.log"))
-        return 1
-    print("game sample run: the walk went through from the login window to the role windows; screenshots checked")
-    return 0
+    return check_report.report(failures, "game sample run: the walk went through from the login window to the role windows; "
+                                         "screenshots checked",
+                               "the whole log is in " + os.path.join(work, "player.log"))
 
 
 if __name__ == "__main__":

@@ -25,6 +25,7 @@ import sys
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from check_game_run import count_pixels, crop, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
 from walk_harness import scaled, state_arguments  # noqa: E402
+import check_report  # noqa: E402
 
 SKIP = 77
 # The walk's step that brings the main window and saves Screenshot-main.png: the window run's last.
@@ -116,14 +117,9 @@ def main():
             failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
         failures += pixel_failures("the history screenshot", image, [(843, 260, (255, 255, 255), "open list"),
                                                                      (320, 400, (242, 216, 140), "form button")])
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
-        return 1
-    print("game sample: the first run played the walk in a window; the second, headless, opened the remembered "
-          "account's history list and picked it; both ended with exit code 0")
-    return 0
+    return check_report.report(failures, "game sample: the first run played the walk in a window; the second, headless, opened "
+                                         "the remembered account's history list and picked it; both ended with exit code 0",
+                               "the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import check_game_run  # noqa: E402
 import explore  # noqa: E402
+import check_report  # noqa: E402
 
 WALK = """step start
   wait window 101
@@ -85,11 +86,8 @@ def main():
         quoted = PLAYED.replace("Walk: done\n", 'Walk: start: check text 45/Hint "Text cut: ok"\nWalk: done\n')
         if check_game_run.walk_failures(quoted, walk):
             failures.append("a walk line quoting a shared prefix fails")
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the walks' and the replays' log checks fail on every shared line; no walk reads a numbered notice slot")
-    return 1 if failures else 0
+    return check_report.report(failures, "the walks' and the replays' log checks fail on every shared line; no walk reads a "
+                                         "numbered notice slot")
 
 
 if __name__ == "__main__":

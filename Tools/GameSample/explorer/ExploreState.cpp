@@ -75,6 +75,11 @@ bool Agrees(ShownFact::Form form, const std::string& shown, const std::string& e
         const std::vector<int64_t> numbers = NumbersIn(shown);
         return !numbers.empty() && std::vector<int64_t>{numbers.front()} == NumbersIn(expected);
     }
+    case ShownFact::Form::Last:
+    {
+        const std::vector<int64_t> numbers = NumbersIn(shown);
+        return !numbers.empty() && std::vector<int64_t>{numbers.back()} == NumbersIn(expected);
+    }
     case ShownFact::Form::TenThousands:
     {
         char* end = nullptr;
@@ -114,8 +119,9 @@ const std::vector<ShownFact>& ShownFacts()
         {15, "Header/ExpText", "{role shown exp}", Form::First, "the experience of the general shown"},
         // The month's sign-in: the days claimed.
         {87, "CountText", "{signin claimed}", Form::First, "the days signed in"},
-        // The bag: its slots used of its slots.
-        {71, "CountText", "{bag used}/{bag capacity}", Form::Numbers, "the bag's slots used"},
+        // The bag: its places. The count before them is the shown list's (a kind's tab or a filter
+        // narrows it, and pieces worn stay in the state's bag off the list), not the places taken.
+        {71, "CountText", "{bag capacity}", Form::Last, "the bag's places"},
     };
     return table;
 }

@@ -19,7 +19,7 @@
 namespace GameExplore
 {
 // What the state holds of the player, by name: "name", "level", "exp", "purse 3" (a purse by its
-// kind), "role Guan Yu level" (a general by his name), "bag used", "bag capacity", "roles".
+// kind), "role Guan Yu level" (a general by his name), "bag capacity", "roles".
 using StateFacts = std::map<std::string, std::string>;
 
 // A part a window shows of the state.
@@ -33,6 +33,8 @@ struct ShownFact
         Numbers,
         // The first whole number of the text is the expected one ("3" of "3/30").
         First,
+        // The last whole number of the text is the expected one ("30" of "3/30").
+        Last,
         // An amount as the windows write large ones: as it is below ten thousand, else in
         // thousands ("12k": 12000 to 12999).
         TenThousands,
@@ -40,7 +42,7 @@ struct ShownFact
     int32_t window = 0;
     // The part: the last names of its place in the window ("NameText", "Header/LevelText").
     std::string part;
-    // What it shows: the facts in braces ("{bag used}/{bag capacity}"); {shown} is the subject the
+    // What it shows: the facts in braces ("{level}", "Lv.{role shown level}"); {shown} is the subject the
     // window shows (kShownSubject: the general whose name it holds).
     std::string expected;
     Form form = Form::Text;

@@ -65,7 +65,6 @@ public:
              });
         ok = ok && Rows(db, "SELECT kind, amount FROM purses WHERE player = ?", player,
                         [&](sqlite3_stmt* s) { facts["purse " + Column(s, 0)] = Column(s, 1); });
-        ok = ok && Rows(db, "SELECT count(*) FROM bag WHERE player = ?", player, [&](sqlite3_stmt* s) { facts["bag used"] = Column(s, 0); });
         // The generals by their names (two of one name are neither of them: a window showing that
         // name shows either), the lord by the player's.
         std::set<std::string> twice;

@@ -343,16 +343,11 @@ ZORVO_DEFINE_CLASS_IN(GameExploreDriver, "Assembly-CSharp.dll", "GameExplore", "
 
 namespace
 {
+// The first scene in place: the explorer starts, and its driver's object is made.
 void StartDriver(int, LoadedObjectQueue*, int)
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Play::Explorer::Instance().Start();
-    Ref<GameObject> object = System::New<GameObject>(String::New("GameExplore"));
-    object->AddComponent<GameExploreDriver>();
-    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+    GameWalk::StartDriverOnce("GameExplore", [] { Play::Explorer::Instance().Start(); },
+                              [](const Ref<GameObject>& object) { object->AddComponent<GameExploreDriver>(); });
 }
 } // namespace
 
