@@ -221,14 +221,10 @@ void Explorer::CheckScreen()
         return Fail("the draw order", partly);
     m_PartlyUnder = partly;
     // A tip in front stands clear of the controls of the windows that take taps: the same fault a
-    // second apart (not a tip caught as it comes in) is written to the log, not yet failed on, while
-    // windows whose controls come after the tip still stand under it.
+    // second apart (not a tip caught as it comes in, or as a control comes up under it).
     const std::string notice = NoticeOverControlNow();
-    if (!notice.empty() && notice == m_NoticeOver && notice != m_NoticeTold)
-    {
-        std::printf("Explore: noted: the draw order: %s\n", notice.c_str());
-        m_NoticeTold = notice;
-    }
+    if (!notice.empty() && notice == m_NoticeOver)
+        return Fail("the draw order", notice);
     m_NoticeOver = notice;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).

@@ -467,7 +467,6 @@ private:
     std::vector<ShownModel> ShownModels(std::vector<Ref<GameObject>>* holders = nullptr);
     std::string m_PartlyUnder;
     std::string m_NoticeOver;
-    std::string m_NoticeTold;
 
     // Checks.
     void CheckFrame();
