@@ -516,7 +516,10 @@ void Win137View::FillGroupRow(GroupRowCell& cell, const GroupBrief& b)
     SetText(cell.joinLevelText, String::Concat(T(210289), b.joinLevel == 0 ? T(21100) : TextWith(21101, b.joinLevel)));
     if (b.applied <= 2)
         SetText(cell.stateLabel, T(b.applied == 0 ? 210184 : b.applied == 1 ? 210221 : 210185));
-    const bool apply = b.applied <= 2 && PlayerData::Instance()->GetLevel() >= b.joinLevel && mode != 2;
+    // A member of a group applies to none (the group's own row included), as the group's box offers
+    // no Apply to one.
+    const bool apply = b.applied <= 2 && PlayerData::Instance()->GetLevel() >= b.joinLevel && mode != 2 &&
+                       PlayerData::Instance()->GetGroupId() == 0;
     SetActive(ObjectOf(Ref<ZorvoEngine::Component>(cell.applyButton.Get())), apply);
     SetActive(ObjectOf(Ref<ZorvoEngine::Component>(cell.otherStateText.Get())), b.applied > 2);
 }

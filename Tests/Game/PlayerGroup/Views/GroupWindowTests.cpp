@@ -274,6 +274,16 @@ TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMa
         EXPECT_EQ(Utf8(row->joinLevelText->get_text()), c.join);
     }
     EXPECT_EQ(Utf8(GroupRow(1)->stateLabel->get_text()), "T210221");
+    // A member of a group (group 4's own row among them) is offered Apply on none.
+    PlayerData::Instance()->SetGroupId(4);
+    view->ShowPage(3);
+    view->Update();
+    for (int32_t r : {0, 1})
+        EXPECT_FALSE(Shown(GroupRow(r)->applyButton)) << "row " << r << " offers Apply to a member of a group";
+    PlayerData::Instance()->SetGroupId(0);
+    view->ShowPage(3);
+    view->Update();
+    EXPECT_TRUE(Shown(GroupRow(0)->applyButton));
     // The apply button of the first row asks to join group 4 (10,3).
     GroupRow(0)->OnClick();
     EXPECT_EQ(SentPayload(10, 3), Bytes(ByteWriter().U16(4)));
