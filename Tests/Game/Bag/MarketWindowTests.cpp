@@ -307,6 +307,33 @@ TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
     EXPECT_TRUE(window->withdrawButton->get_interactable());
 }
 
+// The own listings told anew (after a Withdraw) show at once on the sell page, also after the
+// listing's icon was tapped for its tip (which leaves the controller in the buy page's mode).
+TEST_F(MarketWindowTest, AWithdrawnListingLeavesTheSellPageAtOnce)
+{
+    Load({{1, {kPotion, 2}}});
+    for (bool iconFirst : {false, true})
+    {
+        SCOPED_TRACE(iconFirst ? "the icon tapped first" : "the row chosen");
+        Open(1);
+        market->AddMyListing(0, Entry(9, kRing, 50));
+        window->RefreshPage();
+        EXPECT_EQ(TextOf(window->slotsText), "1/1");
+        Click(Row(0)->rootButton);
+        if (iconFirst)
+            Click(System::As<ZorvoEngine::UI::Button>(Row(0)->itemCell.button));
+        ASSERT_TRUE(window->ShowsSellPage());
+        Click(window->withdrawButton);
+        EXPECT_EQ(Requests9().back(), Bytes(ByteWriter().U32(9)));
+        // The server tells the listings left: none.
+        Deliver(9, 9, ByteWriter().U8(0));
+        EXPECT_EQ(TextOf(window->slotsText), "0/1");
+        EXPECT_EQ(TextOf(Row(0)->emptyLabel), "T20484");
+        EXPECT_FALSE(window->withdrawButton->get_interactable());
+        window->Close();
+    }
+}
+
 // Entering the sell page lists what the bag can sell at once; the price field's Return sells as the
 // sell button does.
 TEST_F(MarketWindowTest, TheSellPageListsTheSellableItemsAndReturnSells)
