@@ -237,6 +237,20 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
     EXPECT_EQ(SentPayload(10, 2), Bytes(ByteWriter().Str("Tigers").U8(1)));
     view->OnCreateButton(0);
     EXPECT_EQ(view->GetPage(), 1);
+    // A member of a group (its leader at the registrar) is told so before anything is asked or sent.
+    UseTexts({210030});
+    const int foundings = CountSent(10, 2);
+    PlayerData::Instance()->SetGroupId(4);
+    TakeMessages();
+    view->ChooseSide(1);
+    EXPECT_EQ(view->GetPage(), 1);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:T210030"});
+    view->OpenCreatePanel(1);
+    view->nameInput->set_text(String::New("Tigers"));
+    view->OnCreateButton(1);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:T210030"});
+    EXPECT_EQ(CountSent(10, 2), foundings);
+    PlayerData::Instance()->SetGroupId(0);
 }
 
 TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMayDo)
