@@ -96,7 +96,7 @@ TEST_F(MarketWindowTest, EachPageShowsItsPanelsAndHighlightsItsTab)
     EXPECT_EQ(TextOf(window->sellCaption), "");
 }
 
-TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange)
+TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesTheKindRangeThenEveryKind)
 {
     Trading(true);
     Open(0);
@@ -110,12 +110,18 @@ TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange
     EXPECT_EQ(market->selectedRow, 0);
     TakeMessages();
     Requests9();
-    // "T31060" names the potion (kind 160), outside the weapons' range of the filter 256.
+    // "T31060" names the potion (kind 160), outside the weapons' range of the filter 256: looked for
+    // in every kind, as no weapon is named so. A name of no item at all is said so, and kept.
     market->kindFilter = 256;
     window->SetSearchText(System::String::New("T31060"));
     Click(window->searchButton);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(0).U8(254).U8(0).U8(1).U16(kPotion)}));
+    window->SetSearchText(System::String::New("Nothing listed"));
+    Click(window->searchButton);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T28101"}));
-    EXPECT_EQ(U8(window->GetSearchText()), "T31060");
+    EXPECT_EQ(U8(window->GetSearchText()), "Nothing listed");
+    EXPECT_TRUE(Requests9().empty());
     window->SetSearchText(System::String::New("T310"));
     Click(window->searchButton);
     EXPECT_EQ(U8(window->GetSearchText()), "");
