@@ -2,6 +2,7 @@
 // screen's parts and the ground, the log's lines, the frames read back, and every tap's answer.
 
 #include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
 namespace GameExplore::Play
@@ -226,6 +227,12 @@ void Explorer::CheckScreen()
     if (!notice.empty() && notice == m_NoticeOver)
         return Fail("the draw order", notice);
     m_NoticeOver = notice;
+    // A battle's floating text stays clear of the interface in front of the battle: the same fault a
+    // second apart (not a text caught for a frame as its figure moves).
+    const std::string floating = FloatUnderInterfaceNow();
+    if (!floating.empty() && floating == m_FloatUnder)
+        return Fail("the draw order", floating);
+    m_FloatUnder = floating;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());

@@ -467,6 +467,7 @@ private:
     std::vector<ShownModel> ShownModels(std::vector<Ref<GameObject>>* holders = nullptr);
     std::string m_PartlyUnder;
     std::string m_NoticeOver;
+    std::string m_FloatUnder;
 
     // Checks.
     void CheckFrame();
