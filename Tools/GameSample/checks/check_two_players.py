@@ -21,6 +21,7 @@ import sys
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import walk_harness  # noqa: E402
 from check_game_run import write_sample  # noqa: E402
+import check_report  # noqa: E402
 
 
 def state_failures(work):
@@ -83,13 +84,9 @@ def main():
                 failures += ["%s, the %s part: %s" % (label, part, failure) for failure in walk_harness.log_failures(walk, code, log, [])]
     finally:
         server.stop()
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the logs are player-first.log, player-again.log and server.log in %s and %s" % (work, second))
-        return 1
-    print("two players reached each other against one server, and all of it was there after both and the server started again")
-    return 0
+    return check_report.report(failures, "two players reached each other against one server, and all of it was there after both "
+                                         "and the server started again",
+                               "the logs are player-first.log, player-again.log and server.log in %s and %s" % (work, second))
 
 
 if __name__ == "__main__":
