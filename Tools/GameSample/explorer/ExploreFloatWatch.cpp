@@ -58,7 +58,7 @@ std::string FloatUnderInterfaceNow()
         return {};
     std::vector<DrawnPart> controls;
     for (const Order::ShownControl& shown : ui->ControlsTakingTaps(Game::BattleWindow::kWindowId))
-        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + NameOf(shown.control), shown.box));
+        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + GameWalk::NameOf(shown.control), shown.box));
     return FloatUnderInterface(texts, controls);
 }
 } // namespace GameExplore

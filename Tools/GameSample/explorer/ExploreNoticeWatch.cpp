@@ -44,7 +44,7 @@ std::string NoticeOverControlNow()
         return {};
     std::vector<DrawnPart> controls;
     for (const Order::ShownControl& shown : ui->ControlsTakingTaps(Game::NoticeWindow::kWindowId))
-        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + NameOf(shown.control), shown.box));
+        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + GameWalk::NameOf(shown.control), shown.box));
     return NoticeOverControl(tips, controls);
 }
 } // namespace GameExplore
