@@ -33,6 +33,7 @@ TEST_F(GameLoginSteps, TheEnterAndTheFirstRunAreAnsweredAndTheGuidesSkippedStayO
     NewPlayer(*c);
     EXPECT_EQ(Of(c->Ask(1, 86, Bytes{1}), 1, 86).at(0).payload, Bytes{});
     EXPECT_EQ(Of(c->Ask(1, 78, Bytes{0}), 1, 78).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(c->Ask(1, 78, Bytes{1}), 1, 78).at(0).payload, Bytes{1}) << "the player stays with the role made";
     EXPECT_FALSE(GuidesOff());
     const std::vector<Frame> skipped = c->Ask(1, 78, Bytes{2}, 1, 78);
     EXPECT_EQ(Pairs(skipped), "4,103 1,78") << "the flag told, then the login started again";
@@ -41,7 +42,7 @@ TEST_F(GameLoginSteps, TheEnterAndTheFirstRunAreAnsweredAndTheGuidesSkippedStayO
     EXPECT_EQ(Of(c->Ask(1, 60, ByteWriter().U8(2).Str("token").Data()), 1, 60).at(0).payload, Bytes{1});
 
     for (const auto& [pair, payload] : std::vector<std::pair<std::pair<uint8_t, uint8_t>, Bytes>>{
-             {{1, 86}, {}}, {{1, 86}, {0}}, {{1, 86}, {1, 1}}, {{1, 78}, {}}, {{1, 78}, {1}}, {{1, 78}, {0, 0}},
+             {{1, 86}, {}}, {{1, 86}, {0}}, {{1, 86}, {1, 1}}, {{1, 78}, {}}, {{1, 78}, {3}}, {{1, 78}, {0, 0}},
              {{1, 60}, {2}}, {{1, 60}, {2, 5, 0}}})
     {
         SCOPED_TRACE(std::to_string(pair.first) + "," + std::to_string(pair.second) + " of " + std::to_string(payload.size()) + " bytes");
