@@ -5,7 +5,7 @@
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
 //                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay] [-exploreChecks [-exploreSample <file>]]]
 //                [-explore <seed> [-exploreMinutes <minutes>] [-exploreRough] [-exploreSample <file>] [-exploreKnown <file>]
-//                 [-exploreStay]]
+//                 [-exploreStay]] [-exploreState <file>]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
@@ -21,7 +21,9 @@
 // before reached (their coverage, which this run leans away from); then the player quits
 // (status 1 when a check failed), unless -exploreStay keeps it running. With -walk and
 // -exploreChecks the explorer's checks watch the walk as it plays (a replay of the explorer's run
-// shows its fault so), the first fault ending the player with status 1.
+// shows its fault so), the first fault ending the player with status 1. With -exploreState the
+// windows that show the game server's state are compared with the state file (the game mode's
+// SQLite file, read only) as the walk or the explorer plays, a disagreement logged as "State differs:".
 
 #include <atomic>
 #include <csignal>
@@ -68,6 +70,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tools/GameSample/explorer/ExploreState.h"
 #include "Tools/GameSample/explorer/GameExplore.h"
 #include "Tools/GameSample/walk/GameWalk.h"
 #include "Tools/SampleData/SampleScripts.h"
@@ -246,6 +249,22 @@ int main(int argc, const char** argv)
         }
         std::string error;
         if (!GameExplore::Install(explore, error))
+        {
+            std::fprintf(stderr, "Explore: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
+    // The windows compared with the game server's state as the walk or the explorer plays.
+    if (HasArgument("exploreState"))
+    {
+        std::string error;
+        if (!HasArgument("walk") && !HasArgument("explore"))
+        {
+            std::fprintf(stderr, "-exploreState goes with -walk or -explore\n");
+            return 1;
+        }
+        if (!GameExplore::InstallStateComparison(GetFirstArgumentValue("exploreState"), error))
         {
             std::fprintf(stderr, "Explore: %s\n", error.c_str());
             return 1;

@@ -506,14 +506,22 @@ void Win105Ctrl::OnRecommendations(uint32_t a, uint32_t b, uint32_t c, uint32_t 
 void Win105Ctrl::OnPlayerInfos(const std::vector<ChatLine>& records)
 {
     FriendsWindowCalls* view = GetView();
-    if (MergeInfos)
+    const auto asked = [this](const ChatLine& r) {
+        return std::find(MergeInfoIds.begin(), MergeInfoIds.end(), static_cast<uint32_t>(r.Value0)) != MergeInfoIds.end();
+    };
+    if (!records.empty() && asked(records.front()))
     {
         for (const ChatLine& r : records)
             if (FindCachedInfo(static_cast<uint32_t>(r.Value0)).Value0 == 0 && InfoCache.size() < kFriendIdsPerRequest)
                 InfoCache.push_back(r);
+        MergeInfoIds.erase(std::remove_if(MergeInfoIds.begin(), MergeInfoIds.end(),
+                                          [&records](uint32_t id) {
+                                              return std::any_of(records.begin(), records.end(),
+                                                                 [id](const ChatLine& r) { return static_cast<uint32_t>(r.Value0) == id; });
+                                          }),
+                           MergeInfoIds.end());
         if (view != nullptr)
             view->Refresh();
-        MergeInfos = false;
         return;
     }
     Infos.assign(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(std::min(records.size(), kFriendIdsPerRequest)));
@@ -535,6 +543,9 @@ void Win105Ctrl::UpdateRelation(uint32_t playerId, FriendChange change, uint16_t
         {
             const int32_t delta = static_cast<int32_t>(value) - static_cast<int32_t>(r.Value8);
             r.Value8 = value;
+            // The row's bond level follows at once (a gift of the player's or of the friend's).
+            if (shown)
+                view->OnDataChanged(1);
             if (shown && view->GiftFloatPending)
             {
                 const std::string text = GameText::GetText(20918)->ToUtf8() + kFriendFloatSeparator + std::to_string(delta);

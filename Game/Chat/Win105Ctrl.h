@@ -61,7 +61,10 @@ public:
     uint16_t FriendCount = 0;
     std::array<uint16_t, kThresholdCount> IntimacyThresholds{};
     uint8_t IntimacyLevelCount = 0;
-    bool MergeInfos = false;
+    // The players whose infos the window asked for to keep in InfoCache (the suggestions and the
+    // own applications): a reply naming them is merged there; any other reply (the friends' infos)
+    // becomes Infos. Both requests can be on their way at once.
+    std::vector<uint32_t> MergeInfoIds;
     uint8_t DailyCollectLimit = 0;
     uint8_t DailyCollectUsed = 0;
     uint32_t DetailsPlayerId = 0;

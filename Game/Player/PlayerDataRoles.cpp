@@ -1,6 +1,7 @@
 // The player's roles and formations, temporary roles and the computed role details.
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Data/Roles/RoleFormula.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
@@ -477,10 +478,7 @@ RoleDetailRecord PlayerData::ComputeDetailWith(int32_t index, const RoleRecord& 
     return RoleCalc::ComputeDetail(record, (*Details)[index], BuildCalcInputCurrent(index));
 }
 
-bool PlayerData::IsOptionOpen(int32_t option, uint8_t roleKind)
-{
-    return option < 2 || roleKind > 5 || (option <= 4 && roleKind - 2 >= option);
-}
+bool PlayerData::IsOptionOpen(int32_t option, uint8_t roleKind) { return RoleFormula::SkillSlotOpen(option, roleKind); }
 
 RoleCalcInput PlayerData::DefaultCalcInput()
 {

@@ -985,6 +985,17 @@ void Mod10Ctrl::OnGroupChanged(uint16_t groupId, uint8_t value, const Ref<String
     PlayerData* player = PlayerData::Instance();
     player->SetGroupId(groupId);
     player->SetGroupValue(value);
+    // In a group the player's applications are over (the one accepted, the others dropped): the
+    // groups listed no longer offer to cancel them.
+    if (groupId == 0)
+        return;
+    for (GroupBrief& brief : briefs)
+        if (brief.applied == 1)
+        {
+            brief.applied = 0;
+            if (Win137Calls* view = Win137Calls::Find())
+                view->UpdateGroupRow(brief);
+        }
 }
 
 void Mod10Ctrl::OnMemberJoined(const GroupMember& member)

@@ -70,4 +70,14 @@ int WriteTextSeeds(int argc, char** argv, int ways, Make make, Name name)
         }
     return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
 }
+
+// The seeds of a writer whose harness takes a text as UTF-8 or as UTF-16 units: every typed text
+// both ways ("textN", "textN-units"), `make(text, units)` answering a seed.
+template<class Make>
+int WriteTextAndUnitsSeeds(int argc, char** argv, Make make)
+{
+    return WriteTextSeeds(
+        argc, argv, 2, [&make](const std::string& text, int way) { return make(text, way == 1); },
+        [](size_t n, int way) { return "text" + std::to_string(n) + (way == 1 ? "-units" : ""); });
+}
 } // namespace WalkTextSeeds

@@ -86,7 +86,11 @@ bool WriteGameSamplePatch(const GameSampleOptions& sample, std::string* error)
     return Content::WriteBuiltContent(build, patch, error);
 }
 
-bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
+namespace
+{
+// The player's data folder's own files: the managers, the first scene (with the run's quit time), the
+// shared assets with the start-up windows and the game's settings (with the server's address).
+SampleDataOptions GameSampleData(const GameSampleOptions& sample)
 {
     SampleDataOptions options;
     options.gameEntry = true;
@@ -104,9 +108,56 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameSettings.assetBundles = "on";
     options.gameSettings.contactAddress = "help@game-sample.example";
     options.gameUi = AddStartupWindows;
-    if (!WriteSampleDataFolder(sample.dataFolder, options, error))
+    return options;
+}
+
+// Copies every file under from into to, keeping their places below it.
+bool CopyFilesInto(const std::filesystem::path& from, const std::filesystem::path& to, std::string* error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(to, ec);
+    for (std::filesystem::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec))
+    {
+        const std::filesystem::path target = to / std::filesystem::relative(it->path(), from, ec);
+        if (ec)
+            break;
+        if (it->is_directory(ec))
+            std::filesystem::create_directories(target, ec);
+        else
+            std::filesystem::copy_file(it->path(), target, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            break;
+    }
+    if (ec && error != nullptr)
+        *error = "cannot copy " + from.string() + " into " + to.string() + ": " + ec.message();
+    return !ec;
+}
+} // namespace
+
+bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
+{
+    if (!WriteSampleDataFolder(sample.dataFolder, GameSampleData(sample), error))
         return false;
     return Content::BuildContent(GameSampleBuild(sample), error);
+}
+
+bool WriteGameSampleFrom(const GameSampleOptions& sample, const std::string& made, std::string* error)
+{
+    const std::filesystem::path from(made);
+    std::error_code ec;
+    for (const char* part : {"Data", "Content"})
+        if (!std::filesystem::is_directory(from / part, ec))
+        {
+            if (error != nullptr)
+                *error = made + " holds no sample made before (no " + part + " folder in it)";
+            return false;
+        }
+    if (!CopyFilesInto(from / "Data", sample.dataFolder, error) || !CopyFilesInto(from / "Content", sample.contentFolder, error))
+        return false;
+    if (!sample.deviceFolder.empty() && std::filesystem::is_directory(from / "Device", ec) &&
+        !CopyFilesInto(from / "Device", sample.deviceFolder, error))
+        return false;
+    return WriteSampleDataFolder(sample.dataFolder, GameSampleData(sample), error);
 }
 
 GameSampleRoleUiFile WriteGameSampleRoleUiFile()

@@ -37,6 +37,11 @@ constexpr const char* kGameSampleAsset = "Kingdoms";
 constexpr const char* kGameSamplePictureMaterial = "ui/materials/picturepair";
 
 bool WriteGameSample(const GameSampleOptions& options, std::string* error);
+// The same sample from one made before in the folder made (its Data, Content and, for a device,
+// Device folders, written by WriteGameSample with the same edition): its bundles, lists and packs and
+// the device's seed are copied, and only the data folder's own files are written again (the run's
+// quit time and the server's address are theirs).
+bool WriteGameSampleFrom(const GameSampleOptions& options, const std::string& made, std::string* error);
 // Only the version lists and packs (in contentFolder/editionFolder) and the device's seed (when
 // deviceFolder is set); WriteGameSample writes them too.
 bool WriteGameSamplePatch(const GameSampleOptions& options, std::string* error);

@@ -1,6 +1,6 @@
 // zorvo-make-game-sample: the game's sample content for a headless run against the test game server.
 //
-//   zorvo-make-game-sample [--device DEVICE] [--quit-after SECONDS] DATA CONTENT SERVER [EDITION [FOLDER]]
+//   zorvo-make-game-sample [--device DEVICE] [--quit-after SECONDS] [--from MADE] DATA CONTENT SERVER [EDITION [FOLDER]]
 //
 // DATA becomes the player's data folder: "mainData" with the global managers, a first scene whose
 // object "GameEntry" carries the game's entry behaviour, the packaged bundle catalogue (enciphered)
@@ -13,6 +13,10 @@
 // list, so that start-up's patch pass downloads that file (without it start-up runs the full pass).
 // SECONDS (default 600) is the longest a headless run plays before the sample scene quits the
 // player. The player plays the sample's walk with -walk (Tools/GameSample/walk/walks).
+// MADE, when given, is a folder holding a sample this program made before with the same edition (its
+// Data, Content and Device folders: `--device MADE/Device MADE/Data MADE/Content ADDRESS`): its
+// bundles, lists, packs and device seed are copied instead of built again, and only the data folder's
+// own files (the quit time's scene, the server's address) are written.
 
 #include "Tools/GameSample/GameSample.h"
 
@@ -23,11 +27,14 @@
 int main(int argc, char** argv)
 {
     GameSampleOptions options;
+    std::string made;
     const char* program = argv[0];
     for (;;)
     {
         if (argc > 2 && std::string(argv[1]) == "--device")
             options.deviceFolder = argv[2];
+        else if (argc > 2 && std::string(argv[1]) == "--from")
+            made = argv[2];
         else if (argc > 2 && std::string(argv[1]) == "--quit-after")
         {
             char* end = nullptr;
@@ -46,7 +53,8 @@ int main(int argc, char** argv)
     }
     if (argc < 4 || argc > 6)
     {
-        std::fprintf(stderr, "usage: %s [--device DEVICE] [--quit-after SECONDS] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
+        std::fprintf(stderr, "usage: %s [--device DEVICE] [--quit-after SECONDS] [--from MADE] DATA CONTENT SERVER [EDITION [FOLDER]]\n",
+                     program);
         return 1;
     }
     options.dataFolder = argv[1];
@@ -57,7 +65,7 @@ int main(int argc, char** argv)
     if (argc > 5)
         options.editionFolder = argv[5];
     std::string error;
-    if (!WriteGameSample(options, &error))
+    if (!(made.empty() ? WriteGameSample(options, &error) : WriteGameSampleFrom(options, made, &error)))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -210,6 +210,12 @@ void TestGameServer::SetHandler(HandlerFn handler)
     m_Handler = std::move(handler);
 }
 
+void TestGameServer::SetEcho(uint8_t main, uint8_t sub)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Echo = {main, sub};
+}
+
 void TestGameServer::SetCloseHandler(CloseFn handler)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
@@ -358,6 +364,16 @@ bool TestGameServer::ReadFrom(Connection& c)
         }
         if (c.in.size() - at < length)
             break;
+        if (m_Echo.first != 0 && p[4] == m_Echo.first && p[5] == m_Echo.second)
+        {
+            // Due with the last frame already queued, after it (the queue is in due order and
+            // sorted stably).
+            const auto now = std::chrono::steady_clock::now();
+            const auto due = c.out.empty() ? now : std::max(now, c.out.back().due);
+            c.out.push_back({due, Bytes(p, p + length), false});
+            at += length;
+            continue;
+        }
         ReceivedFrame f;
         f.main = p[4];
         f.sub = p[5];

@@ -99,6 +99,11 @@ public:
     void ClearReply(uint8_t main, uint8_t sub);
     void SetFaults(const Faults& faults);
     void SetHandler(HandlerFn handler);
+    // Frames of this pair are a client's end marker (main 0, as at the start: none): each is sent
+    // back as it came once every frame queued for its connection before it has gone, and is neither
+    // kept among the received frames, nor logged, nor given to the handler or the reply table. A
+    // client that sends one after a request knows for certain when the request's frames have all come.
+    void SetEcho(uint8_t main, uint8_t sub);
     // Sent to every connection accepted from now on, each after its delay.
     void SetConnectPushes(std::vector<Send> pushes);
     // Told on the server's thread (under its lock) of a connection that closed, either side closing it
@@ -157,6 +162,7 @@ private:
     Faults m_Faults;
     std::map<std::pair<uint8_t, uint8_t>, ReplyFn> m_Replies;
     HandlerFn m_Handler;
+    std::pair<uint8_t, uint8_t> m_Echo{0, 0};
     CloseFn m_CloseHandler;
     std::vector<Send> m_ConnectPushes;
     std::vector<std::unique_ptr<Connection>> m_Connections;

@@ -495,7 +495,7 @@ void Win105View::RequestUnknownInfos()
     for (uint32_t id : unknown)
         values.emplace_back(id);
     Win105Ctrl::SendFriendOp(4, values);
-    f->MergeInfos = true;
+    f->MergeInfoIds.insert(f->MergeInfoIds.end(), unknown.begin(), unknown.end());
     InfosRequested = true;
 }
 

@@ -118,7 +118,7 @@ void AddWrapped(T& field, int64_t value)
     field = static_cast<T>(static_cast<uint64_t>(field) + static_cast<uint64_t>(value));
 }
 
-bool IsSumsSlot(int32_t index) { return index >= 1 && index <= 28 && index != 25 && index != 27; }
+using RoleFormula::IsSumsSlot;
 
 template<class T>
 T At(const Ref<Array<T>>& a, int32_t i)
@@ -159,17 +159,7 @@ int32_t RoleCalc::FloorToInt(float v) { return RoleFormula::FloorToInt(v); }
 
 // ---- The attribute model -----------------------------------------------------------------------
 
-void RoleCalc::AddToSums(int32_t index, int32_t value, RoleSums& sums)
-{
-    if (!IsSumsSlot(index))
-        return;
-    int32_t add = value;
-    if (index == 14 || index == 15)
-        add = value & 0xFF;
-    else if (index == 8 || index >= 10)
-        add = value & 0xFFFF;
-    sums.slots[index] += add;
-}
+void RoleCalc::AddToSums(int32_t index, int32_t value, RoleSums& sums) { RoleFormula::AddToSums(index, value, sums.slots); }
 
 void RoleCalc::AddToBlock(int32_t index, int32_t value, StatBonusSet& block)
 {
@@ -238,36 +228,9 @@ uint8_t RoleCalc::PercentToBase(int32_t index) { return index > 28 ? static_cast
 
 bool RoleCalc::IsValidRoleIndex(int32_t index) { return index < GameConstants::kRoleIndexBound; }
 
-bool RoleCalc::IsSkillSlotOpen(int32_t slot, int32_t rank)
-{
-    return rank > 5 || slot < 2 || (slot <= 4 && rank - 2 >= slot);
-}
+bool RoleCalc::IsSkillSlotOpen(int32_t slot, int32_t rank) { return RoleFormula::SkillSlotOpen(slot, rank); }
 
-bool RoleCalc::CheckCondition(int32_t code, const RoleRow& roleRow, int32_t p)
-{
-    const int32_t g = roleRow.group;
-    if (code == 1)
-        return true;
-    if (code == 2)
-        return p < 3;
-    if (code == 3)
-        return p >= 3 && p <= 5;
-    if (code == 4)
-        return p >= 6 && p <= 8;
-    if (code == 5)
-        return p < 6;
-    if (code == 6)
-        return p >= 3 && p <= 8;
-    if (code == 7)
-        return (p >= 0 && p <= 2) || (p >= 6 && p <= 8);
-    if (code >= 8 && code <= 27)
-        return g == code - 8;
-    if (code >= 28 && code <= 37)
-        return g == code - 28;
-    if (code >= 38 && code <= 57)
-        return g == code - 37;
-    return false;
-}
+bool RoleCalc::CheckCondition(int32_t code, const RoleRow& roleRow, int32_t p) { return RoleFormula::ConditionHolds(code, roleRow.group, p); }
 
 // ---- The steps ---------------------------------------------------------------------------------
 

@@ -76,6 +76,48 @@ void Secondaries(int32_t* s, const SecondaryInputs& in)
     s[28] = std::min<int32_t>(10000, static_cast<int32_t>((s[28] + xv(28)) & 0xFFFF));
 }
 
+bool IsSumsSlot(int32_t index) { return index >= 1 && index <= 28 && index != 25 && index != 27; }
+
+void AddToSums(int32_t index, int32_t value, int32_t* s)
+{
+    if (!IsSumsSlot(index))
+        return;
+    int32_t add = value;
+    if (index == 14 || index == 15)
+        add = value & 0xFF;
+    else if (index == 8 || index >= 10)
+        add = value & 0xFFFF;
+    s[index] += add;
+}
+
+bool SkillSlotOpen(int32_t slot, int32_t rank) { return rank > 5 || slot < 2 || (slot <= 4 && rank - 2 >= slot); }
+
+bool ConditionHolds(int32_t code, int32_t group, int32_t place)
+{
+    const int32_t g = group, p = place;
+    if (code == 1)
+        return true;
+    if (code == 2)
+        return p < 3;
+    if (code == 3)
+        return p >= 3 && p <= 5;
+    if (code == 4)
+        return p >= 6 && p <= 8;
+    if (code == 5)
+        return p < 6;
+    if (code == 6)
+        return p >= 3 && p <= 8;
+    if (code == 7)
+        return (p >= 0 && p <= 2) || (p >= 6 && p <= 8);
+    if (code >= 8 && code <= 27)
+        return g == code - 8;
+    if (code >= 28 && code <= 37)
+        return g == code - 28;
+    if (code >= 38 && code <= 57)
+        return g == code - 37;
+    return false;
+}
+
 int32_t WeightedStats(const int32_t* s, float s9, float s10)
 {
     return (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + s[8] + (s[6] + s[7]) * 2 + FloorToInt(s9 * 1.8f) + FloorToInt(s10 * 1.5f) +

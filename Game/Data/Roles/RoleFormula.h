@@ -38,6 +38,18 @@ struct SecondaryInputs
 // The secondary attributes 6-28 of the sums s (s[1]-s[28], the primaries already reckoned), in place.
 void Secondaries(int32_t* s, const SecondaryInputs& in);
 
+// Whether a stat index (1-28) has a sum of its own (25 and 27 have none), and a value added to the
+// sums s[1]-s[28] at it: stats 14 and 15 take its low byte, 8 and 10 on its low 16 bits.
+bool IsSumsSlot(int32_t index);
+void AddToSums(int32_t index, int32_t value, int32_t* s);
+
+// Whether a role's skill slot (0-5) is open at its rank: the first two always, the next three from
+// rank slot + 2 on, all of them past rank 5.
+bool SkillSlotOpen(int32_t slot, int32_t rank);
+// Whether a bonus's condition (its code) holds for a role of the group standing at the formation's
+// place (0-8; 255 when it stands in none): 1 always, 2-7 by the place's row, 8-57 by the group.
+bool ConditionHolds(int32_t code, int32_t group, int32_t place);
+
 // The weighted sum of the stats s[1]-s[28] that the power scales, each weighted part floored, without
 // the power's base (s9, s10: stats 9 and 10 as the caller reads them).
 int32_t WeightedStats(const int32_t* s, float s9, float s10);

@@ -353,8 +353,6 @@ std::vector<uint8_t> Run(const std::string& text, bool units)
 
 int main(int argc, char** argv)
 {
-    return WalkTextSeeds::WriteTextSeeds(
-        argc, argv, 2, [](const std::string& text, int way) { return Run(text, way == 1); },
-        [](size_t n, int way) { return "text" + std::to_string(n) + (way == 1 ? "-units" : ""); });
+    return WalkTextSeeds::WriteTextAndUnitsSeeds(argc, argv, Run);
 }
 #endif

@@ -246,6 +246,29 @@ TEST_F(FriendsTest, TheWindowsListSortsWithApplicationsFirst)
     EXPECT_EQ(ReplySink::LinesOf("Win105View", "RefreshFriendItems").size(), 2u);
 }
 
+// The window asks for its friends' infos and for its suggestions' at once: whichever reply comes
+// first, the friends' become the list's infos and the suggestions' go to the cache.
+TEST_F(FriendsTest, TheFriendsInfosAndTheSuggestionsInfosAreToldApartInWhicheverOrderTheyCome)
+{
+    const auto infos = [](uint32_t id) { return ByteWriter().U8(3).U8(1).U32(id).Fixed("Ma", 16).U16(1).U8(2).U16(3).Str("a").Str("b").Str("c").U8(1).F64(0); };
+    for (bool suggestionsFirst : {false, true})
+    {
+        friends()->Infos.clear();
+        friends()->InfoCache.clear();
+        friends()->MergeInfoIds = {900};
+        if (suggestionsFirst)
+            Deliver(8, 12, infos(900));
+        Deliver(8, 12, infos(700));
+        if (!suggestionsFirst)
+            Deliver(8, 12, infos(900));
+        ASSERT_EQ(friends()->Infos.size(), 1u) << suggestionsFirst;
+        EXPECT_EQ(friends()->Infos[0].Value0, 700) << suggestionsFirst;
+        ASSERT_EQ(friends()->InfoCache.size(), 1u) << suggestionsFirst;
+        EXPECT_EQ(friends()->InfoCache[0].Value0, 900) << suggestionsFirst;
+        EXPECT_TRUE(friends()->MergeInfoIds.empty());
+    }
+}
+
 TEST_F(FriendsTest, ProfileTextsAreKeptPerAccount)
 {
     UseTexts({20898, 20900, 20901, 20895, 21223, 28112});

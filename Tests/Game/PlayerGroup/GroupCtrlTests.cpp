@@ -381,6 +381,9 @@ TEST_F(GroupCtrlTest, ApplyingFollowsTheListAndTheLastSearchHit)
     ctrl().SendCancelApply(77);
     Deliver(10, 5, ByteWriter().U8(1));
     EXPECT_EQ(ctrl().GetPendingGroupId(), 77);
+    // Accepted into group 4 (10,20): no group listed offers to cancel an application any more.
+    Deliver(10, 20, ByteWriter().U16(4).U8(3).Fixed("Shu", 16));
+    EXPECT_EQ(ctrl().GetBrief(4).applied, 0);
     // A member of a group sees the box without an apply button.
     DeliverGroup(9);
     Deliver(10, 19, ByteWriter().U8(1).U8(1).Raw(Brief(8, "Wei", 0)));

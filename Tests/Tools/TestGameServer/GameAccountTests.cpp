@@ -30,10 +30,11 @@ int LoginResult(FrameClient& c, const std::string& account, const std::string& p
     return replies.empty() || replies[0].payload.empty() ? -1 : replies[0].payload[0];
 }
 
-// A quick start on its own connection: the account and the password its box shows.
-std::pair<std::string, std::string> QuickStart(uint16_t port)
+// A quick start on its own connection: the account and the password its box shows (marked: the
+// server echoes the end marker).
+std::pair<std::string, std::string> QuickStart(uint16_t port, bool marked = true)
 {
-    FrameClient c(port);
+    FrameClient c(port, marked);
     const std::vector<Frame> issued = Of(c.Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71), 1, 80);
     if (issued.empty())
         return {};
@@ -177,9 +178,10 @@ TEST(GameAccountProgram, TheServersOutputHoldsNoPassword)
             port = static_cast<uint16_t>(std::atoi(at + std::strlen("listening on 127.0.0.1:")));
     }
     ASSERT_NE(port, 0) << output;
-    const auto [account, password] = QuickStart(port);
+    // The program's server echoes no end marker.
+    const auto [account, password] = QuickStart(port, false);
     {
-        FrameClient c(port);
+        FrameClient c(port, false);
         EXPECT_EQ(LoginResult(c, account, "typed2wrong"), kRefused);
         EXPECT_EQ(LoginResult(c, account, password), kNoRole);
     }

@@ -141,6 +141,73 @@ TEST_F(GameFriends, ADaysGiftIsSentOnceWaitsForTheFriendAndIsCollected)
     EXPECT_EQ(Answer(wen->Ask(8, 12, Op(12, q)), 8, 12), (Bytes{200, 13})) << "none left";
 }
 
+// Items given to a friend leave the giver's bag for the friend's and draw both closer, each told at
+// once; the bond's top and a short bag refuse; a friend out of the game finds both at its entry.
+TEST_F(GameFriends, ItemsGivenReachTheFriendsBagAndTheBondOfBoth)
+{
+    auto qiao = Connect();
+    const std::vector<Frame> first = NewPlayer(*qiao, "Qiao");
+    EXPECT_EQ(Answer(first, 8, 14), ByteWriter().U16(10).U16(30).U16(60).U16(100).U16(150).Raw(Bytes(18, 0)).U8(5).Data())
+        << "the bond's levels at the map entry";
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t q = IdOf("Qiao"), w = IdOf("Wen");
+    const auto give = [](uint32_t to, uint16_t item, uint8_t n) { return ByteWriter().U8(11).U32(to).U16(item).U8(n).Data(); };
+    const auto count = [&](uint32_t player) {
+        int64_t n = -1;
+        game->Transact(1, [&](Request& r) { r.AsPlayer(player, [&] { n = Tools::Game::CountItem(r, 6591); }); });
+        return n;
+    };
+    // Ten roses, as the shop sells them.
+    game->Transact(1, [&](Request& r) { r.AsPlayer(q, [&] { Tools::Game::PutItem(r, 6591, 10); }); });
+    ASSERT_EQ(count(q), 10);
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, give(w, 6591, 1)), 8, 12), (Bytes{200, 1})) << "not a friend yet";
+    qiao->Ask(8, 12, Op(1, w), 8, 12);
+    wen->Ask(8, 12, Op(3, q), 8, 12);
+    qiao->Until(0, 0, 200);
+    wen->Until(0, 0, 200);
+
+    // Three roses: the bond 15 for both, Qiao's bag 7, Wen's 3, Wen told the bond and the gift.
+    const std::vector<Frame> given = qiao->Ask(8, 12, give(w, 6591, 3), 8, 12, 200);
+    EXPECT_EQ(Of(given, 8, 12).at(0).payload, ByteWriter().U8(5).U32(w).U16(15).Data());
+    EXPECT_EQ(Answer(given, 8, 12), ByteWriter().U8(11).U32(w).Data());
+    EXPECT_FALSE(Of(given, 3, 2).empty()) << "the bag's slot told";
+    EXPECT_EQ(count(q), 7);
+    EXPECT_EQ(count(w), 3);
+    const std::vector<Frame> got = wen->Until(8, 1, 200);
+    EXPECT_EQ(Of(got, 8, 12).at(0).payload, ByteWriter().U8(5).U32(q).U16(15).Data());
+    EXPECT_FALSE(Of(got, 3, 2).empty()) << "Wen's bag told at once";
+    ByteWriter line;
+    line.U8(6).U8(1);
+    Tools::Game::WriteText(line, "Qiao gave you Rose x3.");
+    EXPECT_EQ(Of(got, 8, 1).at(0).payload, line.Data());
+
+    // Refused: another item, none, more than Qiao holds; past the bond's top nothing more is taken.
+    struct Case
+    {
+        Bytes request;
+        Bytes answer;
+        const char* what;
+    };
+    for (const Case& c : {Case{give(w, 6451, 1), {200, 1}, "not the gift item"}, Case{give(w, 6591, 0), {200, 1}, "none"},
+                          Case{give(w, 6591, 8), {200, 9}, "more than Qiao holds"}})
+        EXPECT_EQ(Answer(qiao->Ask(8, 12, c.request), 8, 12), c.answer) << c.what;
+    EXPECT_EQ(count(q), 7);
+    game->Transact(1, [&](Request& r) { r.AsPlayer(q, [&] { Tools::Game::PutItem(r, 6591, 40); }); });
+    wen.reset();
+    qiao->Ask(8, 12, give(w, 6591, 40), 8, 12, 200);
+    EXPECT_EQ(count(q), 7 + 40 - 27) << "27 given of 40 asked: the bond's room";
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, give(w, 6591, 1)), 8, 12), (Bytes{200, 1})) << "the bond is at its top";
+
+    // Wen enters: the roses in its bag, the bond (150, the top) in its relation list.
+    wen = Connect();
+    wen->Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00008#guest").Str(IssuedPassword("demo00008#guest")).U8(1).Data(), 2, 1);
+    const Bytes relations = Answer(wen->Ask(2, 2, {}, 6, 2, 100), 8, 3);
+    const Bytes withQiao = ByteWriter().U8(3).U32(q).U16(150).U16(0).Data();
+    EXPECT_NE(std::search(relations.begin(), relations.end(), withQiao.begin(), withQiao.end()), relations.end());
+    EXPECT_EQ(count(w), 3 + 27);
+}
+
 TEST_F(GameFriends, AFriendDeletedAndAnApplicationRefusedAreGoneForBoth)
 {
     auto qiao = Connect();

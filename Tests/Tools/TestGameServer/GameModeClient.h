@@ -94,10 +94,26 @@ inline std::string IssuedPassword(const std::string& account)
     return it != IssuedPasswords().end() ? it->second : std::string();
 }
 
+inline uint32_t U32At(const Bytes& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4 && at + size_t(i) < b.size(); ++i)
+        v |= uint32_t{b[at + size_t(i)]} << (8 * i);
+    return v;
+}
+
+// The pair the tests' servers echo (TestGameServer::SetEcho): sent after a request, its echo tells the
+// client that every frame the server had for it by then has come.
+constexpr uint8_t kEndMain = 255;
+constexpr uint8_t kEndSub = 255;
+
+inline void EchoEnds(Tools::TestGameServer& server) { server.SetEcho(kEndMain, kEndSub); }
+
 class FrameClient
 {
 public:
-    explicit FrameClient(uint16_t port) { m_Fd = ConnectLoopback(port, m_Connected); }
+    // marked: the server echoes the end marker (EchoEnds); otherwise a quiet moment ends what came.
+    explicit FrameClient(uint16_t port, bool marked = true) : m_Marked(marked) { m_Fd = ConnectLoopback(port, m_Connected); }
     ~FrameClient() { ::close(m_Fd); }
     FrameClient(const FrameClient&) = delete;
     FrameClient& operator=(const FrameClient&) = delete;
@@ -110,26 +126,60 @@ public:
         ASSERT_EQ(::send(m_Fd, f.data(), f.size(), MSG_NOSIGNAL), static_cast<ssize_t>(f.size()));
     }
 
-    // The frames that arrive until one of (main, sub) has come and then nothing more for quietMs
-    // (or nothing for quietMs at all when main is 0), at most timeoutMs in all.
+    // The frames that arrive until one of (main, sub) has come (main 0: none is awaited), and then
+    // every frame the server had for this connection by then: up to the echo of an end marker sent
+    // once the pair came (a server that echoes none: until nothing more came for quietMs). At most
+    // timeoutMs in all.
     std::vector<Frame> Until(uint8_t main, uint8_t sub, int quietMs = 50, int timeoutMs = 5000)
+    {
+        return Collect(main, sub, false, quietMs, timeoutMs);
+    }
+
+    // Sends the frame and returns what comes back: every frame the server sent for it, its own answer
+    // (or the pair given) among them. A server that echoes no marker: until the answer came and then
+    // a quiet moment.
+    std::vector<Frame> Ask(uint8_t main, uint8_t sub, const Bytes& payload, uint8_t answerMain = 0, uint8_t answerSub = 0,
+                           int quietMs = 50)
+    {
+        Send(main, sub, payload);
+        return Collect(answerMain ? answerMain : main, answerMain ? answerSub : sub, true, quietMs, 5000);
+    }
+
+private:
+    // answer: the frames awaited answer a request sent just before, so that the first marker's echo
+    // ends the wait even when the pair did not come (the server handles a connection's frames in
+    // order: what the request brought was queued before the marker was read).
+    std::vector<Frame> Collect(uint8_t main, uint8_t sub, bool answer, int quietMs, int timeoutMs)
     {
         std::vector<Frame> frames;
         bool seen = main == 0;
+        bool echoed = false;
+        uint32_t awaited = 0;
+        if (m_Marked && (seen || answer))
+            awaited = Mark();
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;)
         {
-            while (TakeFrame(frames))
-                if (!seen && frames.back().main == main && frames.back().sub == sub)
+            while (TakeFrame(frames, awaited, echoed))
+                if (!seen && !frames.empty() && frames.back().main == main && frames.back().sub == sub)
                     seen = true;
+            if (m_Marked)
+            {
+                if (echoed && (seen || answer))
+                    break;
+                if (seen && awaited == 0)
+                    awaited = Mark();
+                echoed = false;
+            }
             const auto now = std::chrono::steady_clock::now();
             if (now >= end)
                 break;
-            const int wait = seen ? quietMs : static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count());
+            const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - now).count());
+            const int wait = seen && !m_Marked ? quietMs : left;
             pollfd p{m_Fd, POLLIN, 0};
             if (::poll(&p, 1, wait) <= 0)
             {
-                if (seen)
+                if (seen && !m_Marked)
                     break;
                 continue;
             }
@@ -142,29 +192,43 @@ public:
         return frames;
     }
 
-    // Sends the frame and returns what comes back, until its own answer (or another pair) and a quiet
-    // moment.
-    std::vector<Frame> Ask(uint8_t main, uint8_t sub, const Bytes& payload, uint8_t answerMain = 0, uint8_t answerSub = 0,
-                           int quietMs = 50)
+    // Sends an end marker: its number, which its echo carries back.
+    uint32_t Mark()
     {
-        Send(main, sub, payload);
-        return Until(answerMain ? answerMain : main, answerMain ? answerSub : sub, quietMs);
+        ++m_Marks;
+        Send(kEndMain, kEndSub, ByteWriter().U32(m_Marks));
+        return m_Marks;
     }
 
-private:
-    bool TakeFrame(std::vector<Frame>& frames)
+    // Cuts the next whole frame into frames, true when there was one; an echo of the awaited marker
+    // sets echoed and clears awaited instead (an earlier marker's, of a wait that ended without it, is
+    // dropped).
+    bool TakeFrame(std::vector<Frame>& frames, uint32_t& awaited, bool& echoed)
     {
         if (m_In.size() < 6)
             return false;
         const size_t length = size_t{m_In[2]} | size_t{m_In[3]} << 8;
         if (length < 6 || m_In.size() < length)
             return false;
-        frames.push_back({m_In[4], m_In[5], Bytes(m_In.begin() + 6, m_In.begin() + static_cast<std::ptrdiff_t>(length))});
-        KeepIssued(frames.back().main, frames.back().sub, frames.back().payload);
+        if (m_Marked && m_In[4] == kEndMain && m_In[5] == kEndSub)
+        {
+            if (awaited != 0 && length == 10 && U32At(Bytes(m_In.begin() + 6, m_In.begin() + 10), 0) == awaited)
+            {
+                awaited = 0;
+                echoed = true;
+            }
+        }
+        else
+        {
+            frames.push_back({m_In[4], m_In[5], Bytes(m_In.begin() + 6, m_In.begin() + static_cast<std::ptrdiff_t>(length))});
+            KeepIssued(frames.back().main, frames.back().sub, frames.back().payload);
+        }
         m_In.erase(m_In.begin(), m_In.begin() + static_cast<std::ptrdiff_t>(length));
         return true;
     }
 
+    uint32_t m_Marks = 0;
+    bool m_Marked = true;
     int m_Fd = -1;
     bool m_Connected = false;
     Bytes m_In;
@@ -189,14 +253,6 @@ inline std::string Pairs(const std::vector<Frame>& frames)
 }
 
 inline Bytes Text(const std::string& ascii) { return ByteWriter().Str(ascii); }
-
-inline uint32_t U32At(const Bytes& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4 && at + size_t(i) < b.size(); ++i)
-        v |= uint32_t{b[at + size_t(i)]} << (8 * i);
-    return v;
-}
 
 inline uint16_t U16At(const Bytes& b, size_t at)
 {
@@ -244,6 +300,7 @@ protected:
         std::string error;
         ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
         server = std::make_unique<Tools::TestGameServer>();
+        EchoEnds(*server);
         game->Install(*server, nullptr, nullptr, {});
         ASSERT_TRUE(server->Start(0));
     }

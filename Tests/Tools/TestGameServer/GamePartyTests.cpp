@@ -1,7 +1,8 @@
-// The game mode's party candidate lists (7,6) against clients speaking frames: no parties to join;
-// the players to invite are the other players of the state logged in on the server, with the level the
-// state keeps for their lords, and the list pushes no level of the asker's own; a list that is not
-// one is not taken.
+// The game mode's party against clients speaking frames. The candidate lists (7,6): no parties to
+// join; the players to invite are the other players of the state logged in on the server, with the
+// level the state keeps for their lords, and the list pushes no level of the asker's own; a list that
+// is not one is not taken. An invitation reaches the invited player and its answer the inviter; the
+// party is kept in the state, left, and ends with one member.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -58,12 +59,116 @@ TEST_F(GameParty, ThePlayersToInviteAreTheOthersInTheGameWithTheirLordsLevels)
     EXPECT_EQ(U16At(list, 43), 23) << "Wen's lord's level";
     EXPECT_EQ(U16At(list, 47), 101) << "the map";
     EXPECT_EQ(list[49], line);
-    EXPECT_EQ(Of(qiao->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload, (Bytes{1, 1, 0, 0})) << "the state keeps no parties";
+    EXPECT_EQ(Of(qiao->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload, (Bytes{1, 1, 0, 0})) << "parties are joined by invitation";
 
     for (const Bytes& wrong : {Bytes{}, Bytes{3}, Bytes{0}, Bytes{2, 0}})
     {
         qiao->Send(7, 6, wrong);
         EXPECT_TRUE(Of(qiao->Until(0, 0, 300), 7, 6).empty()) << "list kind " << (wrong.empty() ? -1 : wrong[0]);
     }
+}
+
+Bytes Id(int64_t id) { return ByteWriter().U32(static_cast<uint32_t>(id)).Data(); }
+
+// The answer (4,141) to a party invitation of the inviter.
+Bytes Answer(int8_t answer, int64_t inviter) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(inviter)).U8(1).Data(); }
+
+// The members of a roster (7,3): their ids by slot.
+std::vector<uint32_t> Members(const Bytes& roster)
+{
+    std::vector<uint32_t> ids;
+    for (size_t i = 0; i < roster.at(1); ++i)
+        ids.push_back(U32At(roster, 2 + i * 56 + 1));
+    return ids;
+}
+
+TEST_F(GameParty, AnInvitationReachesTheInvitedPlayerItsAnswerTheInviterAndThePartyIsKept)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    auto zhou = Connect();
+    NewPlayer(*zhou, "Zhou");
+    int64_t q = 0, w = 0, z = 0, sun = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        z = Tools::Game::PlayerNamed(r, "Zhou");
+        sun = Tools::Game::PlayerNamed(r, "Sun");
+    });
+    ASSERT_TRUE(q && w && z && sun);
+
+    // Invitations refused, each with its result: the own, no such player, a player never in the
+    // game (the sample's Sun), a request cut short.
+    struct Case
+    {
+        Bytes request;
+        uint8_t result;
+        const char* what;
+    };
+    for (const Case& c : {Case{Id(q), 2, "the own"}, Case{Id(799999), 2, "no such player"}, Case{Id(sun), 2, "not in the game"},
+                          Case{Bytes{1, 0}, 2, "cut short"}})
+        EXPECT_EQ(Of(qiao->Ask(7, 1, c.request), 7, 1).at(0).payload, Bytes{c.result}) << c.what;
+    // An answer to no invitation: the invitation has expired, in words.
+    EXPECT_EQ(Of(wen->Ask(4, 141, Answer(1, q)), 4, 141).at(0).payload, ByteWriter().U8(1).U8(21).U32(21471).Data());
+
+    // Qiao invites Wen: Wen is asked at once (title, body, Qiao's id and name, kind 1 on the map).
+    EXPECT_EQ(Of(qiao->Ask(7, 1, Id(w)), 7, 1).at(0).payload, Bytes{1});
+    const std::vector<Frame> asked = wen->Until(4, 140);
+    ASSERT_EQ(Of(asked, 4, 140).size(), 1u) << Pairs(asked);
+    ByteWriter ask;
+    ask.U32(21321).U32(21320).U32(static_cast<uint32_t>(q));
+    Tools::Game::WriteText(ask, "Qiao");
+    ask.U8(1).U16(101).U8(0);
+    EXPECT_EQ(Of(asked, 4, 140)[0].payload, ask.Data());
+    // Wen turns it down: Qiao reads Wen's name and the text of it; no party.
+    EXPECT_EQ(Of(wen->Ask(4, 141, Answer(2, q)), 4, 141).at(0).payload, (Bytes{1, 1}));
+    ByteWriter down;
+    down.U8(1).U8(2);
+    Tools::Game::WriteText(down, "Wen");
+    down.U32(220119);
+    EXPECT_EQ(Of(qiao->Until(4, 141), 4, 141).at(0).payload, down.Data());
+    EXPECT_EQ(Of(wen->Ask(4, 141, Answer(1, q)), 4, 141).at(0).payload, ByteWriter().U8(1).U8(21).U32(21471).Data())
+        << "an invitation answered is gone";
+
+    // Invited again, Wen accepts: both hear the roster, Qiao leading; Qiao reads that Wen joined.
+    qiao->Ask(7, 1, Id(w));
+    wen->Until(4, 140);
+    const std::vector<Frame> joined = wen->Ask(4, 141, Answer(1, q), 7, 3);
+    EXPECT_EQ(Pairs(joined), "4,141 7,3");
+    EXPECT_EQ(Members(Of(joined, 7, 3).at(0).payload), (std::vector<uint32_t>{uint32_t(q), uint32_t(w)}));
+    const std::vector<Frame> told = qiao->Until(7, 3);
+    EXPECT_EQ(Pairs(told), "4,141 7,3");
+    ByteWriter in;
+    in.U8(1).U8(2);
+    Tools::Game::WriteText(in, "Wen");
+    in.U32(28140);
+    EXPECT_EQ(told[0].payload, in.Data());
+    EXPECT_EQ(told[1].payload, Of(joined, 7, 3).at(0).payload);
+    EXPECT_EQ(Of(zhou->Ask(7, 1, Id(w)), 7, 1).at(0).payload, Bytes{4}) << "Wen is in a party";
+
+    // The party is kept over a restart: Qiao entering the game again hears it.
+    Restart();
+    auto qiao2 = Connect();
+    qiao2->Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1).Data(), 2, 1);
+    const std::vector<Frame> entry = qiao2->Ask(2, 2, {}, 6, 2, 100);
+    ASSERT_EQ(Of(entry, 7, 3).size(), 1u) << Pairs(entry);
+    EXPECT_EQ(Members(Of(entry, 7, 3)[0].payload), (std::vector<uint32_t>{uint32_t(q), uint32_t(w)}));
+    // Only the leader sends a member away; the leader leaving Wen alone ends the party (Wen, not in
+    // the game, hears of it as it enters: no roster).
+    EXPECT_EQ(Of(qiao2->Ask(7, 5, ByteWriter().I8(2).U32(static_cast<uint32_t>(z)).Data()), 7, 5).at(0).payload, Bytes{0})
+        << "Zhou is not of the party";
+    const std::vector<Frame> left = qiao2->Ask(7, 5, ByteWriter().I8(1).U32(static_cast<uint32_t>(q)).Data());
+    ASSERT_EQ(Pairs(left), "7,5");
+    ByteWriter gone;
+    gone.U8(1).U8(1).U32(static_cast<uint32_t>(q));
+    Tools::Game::WriteText(gone, "Qiao");
+    EXPECT_EQ(left[0].payload, gone.Data());
+    game->Transact(1, [&](Request& r) {
+        Tools::Game::Query n = r.State().Prepare("SELECT count(*) FROM party_members");
+        ASSERT_TRUE(n.Step());
+        EXPECT_EQ(n.Int(0), 0) << "no party is left";
+    });
 }
 } // namespace PartyTest

@@ -238,6 +238,7 @@ protected:
         std::string error;
         ASSERT_TRUE(game->Open(content, folder / "state.db", error)) << error;
         server = std::make_unique<TestGameServer>();
+        EchoEnds(*server);
         game->Install(*server, nullptr, nullptr, {});
         ASSERT_TRUE(server->Start(0));
     }

@@ -10,6 +10,7 @@
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -246,5 +247,43 @@ TEST_F(GameReach, TheFriendsSearchFindsAPlayerByNameOrNumberAndTheSuggestionsPut
         EXPECT_TRUE(Tools::Game::IsSamplePlayer(id));
         EXPECT_NE(id, IdOf("Ma"));
     }
+}
+
+// A visit from a card shows the visited player's current formation from the state: the sample's Ma
+// (its lord alone) and a player who saved a formation and made it current.
+TEST_F(GameReach, AVisitShowsTheVisitedPlayersCurrentFormationFromTheState)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    const uint32_t ma = IdOf("Ma"), w = IdOf("Wen");
+    const auto visit = [&](uint32_t id) {
+        const std::vector<Frame> seen = Of(qiao->Ask(4, 150, ByteWriter().U32(id).Data()), 4, 150);
+        return seen.empty() ? Bytes{} : seen[0].payload;
+    };
+    const auto expected = [](std::vector<std::array<int, 3>> figures, int level) {
+        ByteWriter b;
+        for (size_t i = 0; i < 6; ++i)
+        {
+            const std::array<int, 3> f = i < figures.size() ? figures[i] : std::array<int, 3>{0, 0, 255};
+            b.U16(static_cast<uint16_t>(f[0])).U8(static_cast<uint8_t>(f[1])).U8(static_cast<uint8_t>(f[2]));
+        }
+        b.Raw(Bytes(54, 0)).U16(static_cast<uint16_t>(level));
+        return b.Data();
+    };
+    EXPECT_EQ(visit(ma), expected({{205, 1, 0}}, 18)) << "Ma's lord alone, on place 0, level 18";
+
+    // Wen's second formation: the lord on grid place 4, made the current one.
+    ByteWriter saved;
+    saved.U8(1).I32(-1).U8(0).U8(4);
+    for (int i = 1; i < 6; ++i)
+        saved.U8(255).U8(255);
+    ASSERT_EQ(Of(wen->Ask(4, 9, saved.Data()), 4, 9).at(0).payload, (Bytes{1, 1}));
+    ASSERT_EQ(Of(wen->Ask(4, 13, Bytes{1}), 4, 13).at(0).payload.at(0), 1);
+    Tools::Game::LordOf lord;
+    game->Transact(1, [&](Request& r) { lord = Tools::Game::PlayerLord(r, w); });
+    EXPECT_EQ(visit(w), expected({{lord.role, lord.skin, 4}}, lord.level));
+    EXPECT_TRUE(visit(799999).empty()) << "no player of the state: not the game mode's";
 }
 } // namespace ReachTest

@@ -5,6 +5,7 @@
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include "Game/Records/FeatureRecords.h"
 
@@ -347,8 +348,11 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     EXPECT_EQ(Bytes(message.payload.end() - 32, message.payload.end()), Bytes(32, 0));
 
     const std::vector<Frame> collected = c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1), 8, 11);
-    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 3,2 8,11");
-    EXPECT_EQ(collected[4].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
+    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 3,2 3,100 8,11");
+    // The list of what arrived, each item with its count, as the bag received it.
+    EXPECT_EQ(collected[4].payload,
+              ByteWriter().U8(3).U8(4).U16(6001).U32(100).U16(5101).U32(1).U16(5102).U32(1).U16(5103).U32(1).Data());
+    EXPECT_EQ(collected[5].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
     EXPECT_EQ(Count(1, 6001), 100);
     EXPECT_EQ(Count(1, 5101), 1) << "a formation item";
     EXPECT_EQ(c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1))[0].payload, ByteWriter().U8(2).U8(1).U32(1).U8(2).Data()) << "twice";
@@ -727,14 +731,23 @@ TEST_F(GameSocial, AnArenasStandingPutsThePlayersOwnLordAtItsPlaceAmongTheRivals
     // The contest (kind 2, key 4): the player third with 800 points, as window 125's rank says; the
     // own row is the state's lord (Qiao, level 20, role row 5), not a name of the rules.
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(2).U16(4))[0].payload, ByteWriter().U8(2).U16(4).U16(3).U32(800).Data());
+    // The rivals are players of the state: Yuan and Cao made from the rules' descriptions, the
+    // sample's Liu with the level the state keeps (12).
     const Bytes own = record(10001, 3, 20, 5, 800, "Qiao");
-    EXPECT_EQ(q->Ask(15, 102, ByteWriter().U8(2).U16(4).U16(1))[0].payload,
-              ByteWriter()
-                  .U8(2).U16(4).U8(4)
-                  .Raw(record(10119, 1, 25, 402, 1100, "Yuan")).Raw(record(10103, 2, 22, 205, 950, "Cao")).Raw(own)
-                  .Raw(record(10104, 4, 18, 310, 700, "Liu"))
-                  .U8(0).Raw(own)
-                  .Data());
+    const Bytes page = q->Ask(15, 102, ByteWriter().U8(2).U16(4).U16(1))[0].payload;
+    uint32_t yuan = 0, cao = 0, liu = 0;
+    game->Transact(1, [&](Request& r) {
+        yuan = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Yuan"));
+        cao = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Cao"));
+        liu = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Liu"));
+    });
+    EXPECT_TRUE(Tools::Game::IsSamplePlayer(yuan) && Tools::Game::IsSamplePlayer(cao) && Tools::Game::IsSamplePlayer(liu));
+    EXPECT_EQ(page, ByteWriter()
+                        .U8(2).U16(4).U8(4)
+                        .Raw(record(yuan, 1, 25, 402, 1100, "Yuan")).Raw(record(cao, 2, 22, 205, 950, "Cao")).Raw(own)
+                        .Raw(record(liu, 4, 12, 205, 700, "Liu"))
+                        .U8(0).Raw(own)
+                        .Data());
     // The challenge (key 18): fifth of six; a page from past the last holds only the own row.
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(2).U16(18))[0].payload, ByteWriter().U8(2).U16(18).U16(5).U32(1200).Data());
     EXPECT_EQ(q->Ask(15, 102, ByteWriter().U8(2).U16(18).U16(7))[0].payload,

@@ -4,6 +4,7 @@
 // was spent or won kept across a second login and the server started again on its state.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <array>
@@ -262,14 +263,18 @@ TEST_F(GameTrade, TheShopSlotsAreBoughtOnceAndRenewedFreeThenForTheirPriceAndThe
     auto c = Connect();
     NewPlayer(*c, "Qiao");
     // The first ask draws six of the rules' goods and holds three free renewals.
+    const double before = game->Now();
     const Bytes slots = c->Ask(3, 34, Bytes{0})[0].payload;
+    const double after = game->Now();
     ASSERT_EQ(slots.size(), 1u + 8 + 1 + 1 + 6 * 3);
     EXPECT_EQ(slots[0], 0);
     EXPECT_EQ(slots[9], 3) << "free renewals";
     EXPECT_EQ(slots[10], 6) << "slots";
     double at = 0;
     std::memcpy(&at, slots.data() + 1, 8);
-    EXPECT_NEAR(at, game->Now(), 1e-6);
+    // Drawn at the ask, on the game's clock (which runs on while the test reads the answer).
+    EXPECT_GE(at, before);
+    EXPECT_LE(at, after);
     const uint16_t goods = U16At(slots, 12);
     ASSERT_EQ(slots[11], 0) << "not bought";
     // A slot's goods bought: the slot says so.
@@ -334,7 +339,8 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
 {
     auto a = Connect();
     NewPlayer(*a, "Qiao");
-    // The market starts with the rules' two listings of players outside the state.
+    // The market starts with the rules' two listings of the sample's players, Sun's spear and Ma's
+    // bow, accounts of the state.
     const Bytes weapons = a->Ask(9, 4, Bytes{101, 109, 0})[0].payload;
     ASSERT_EQ(weapons.size(), 3u + 2 * 74);
     EXPECT_EQ(Bytes(weapons.begin(), weapons.begin() + 3), Bytes({0, 0, 2}));
@@ -342,8 +348,10 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(seeded[0].id, 5001u);
     EXPECT_EQ(seeded[0].item, 3102);
     EXPECT_EQ(seeded[0].price, 1200u);
-    EXPECT_EQ(seeded[0].seller, 10007u);
+    const int64_t sun = Tools::Game::kFirstSamplePlayer, ma = sun + 1;
+    EXPECT_EQ(seeded[0].seller, static_cast<uint32_t>(sun));
     EXPECT_EQ(seeded[1].id, 5002u);
+    EXPECT_EQ(seeded[1].seller, static_cast<uint32_t>(ma));
     // The ring (bag slot 2, quality 3) listed at 5000: out of the bag, 400 coins of fee, the own
     // listing told, then the answer.
     const std::vector<Frame> listed = a->Ask(9, 1, ByteWriter().U8(1).I32(2).U32(1).U32(5000), 9, 1);
@@ -369,6 +377,9 @@ TEST_F(GameTrade, AListingLeavesTheBagForItsFeeAPurchasePaysItsSellerAndAWithdra
     EXPECT_EQ(bow[0].payload, ByteWriter().U8(13).U32(49350).Data());
     EXPECT_EQ(bow[2].payload, Bytes{0});
     EXPECT_EQ(Count(2, 3103), 1);
+    int64_t maCoins = -1;
+    With(2, [&](Request& r) { r.AsPlayer(ma, [&] { maCoins = Tools::Game::Amount(r, Kind::kCoins); }); });
+    EXPECT_EQ(maCoins, 650) << "the bow's price paid to Ma";
     EXPECT_EQ(Last(b->Ask(9, 3, ByteWriter().U32(5003), 9, 3), 9, 3).payload, Bytes{0});
     EXPECT_EQ(Count(2, 3114), 2) << "its own ring and the one bought";
     EXPECT_EQ(Amount(1, Kind::kCoins), 49600 + 5000);

@@ -369,18 +369,25 @@ TEST_F(GameWorld, TheArenasBoardsHoldTheThreeRivalsNearestThePlayerAndTheLogItsB
 {
     auto q = Connect();
     NewPlayer(*q, "Qiao");
-    const auto slot = [](uint8_t n, uint16_t level, uint16_t role, uint32_t power, uint32_t experience, const char* name) {
-        return ByteWriter().U8(n).U16(level).U16(role).U8(1).U32(power).U32(experience).Raw(Fixed(name, 16)).Data();
+    // Each rival as the state holds it: its lord's level and role, its power.
+    const auto slot = [&](uint8_t n, const char* name, uint32_t experience) {
+        ByteWriter w;
+        With(1, [&](Request& r) {
+            const int64_t id = Tools::Game::PlayerNamed(r, name);
+            const Tools::Game::LordOf lord = Tools::Game::PlayerLord(r, id);
+            w.U8(n).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U8(1);
+            w.U32(static_cast<uint32_t>(Tools::Game::PowerOf(r, id))).U32(experience).Raw(Fixed(name, 16));
+        });
+        return w.Data();
     };
-    // The challenge's standing: Cao 1, Liu 2, Sun 3, Zhou 4, the player 5, Lu 6.
-    const Bytes challenge = ByteWriter().U8(3).Raw(slot(0, 12, 205, 3200, 400, "Zhou")).Raw(slot(1, 10, 310, 2800, 250, "Lu"))
-                                .Raw(slot(2, 14, 402, 3500, 600, "Sun")).Data();
+    // The challenge's standing: Cao 1, Liu 2, Sun 3, Han 4, the player 5, Lu 6.
+    q->Ask(15, 101, ByteWriter().U8(2).U16(18));
+    const Bytes challenge = ByteWriter().U8(3).Raw(slot(0, "Han", 400)).Raw(slot(1, "Lu", 250)).Raw(slot(2, "Sun", 600)).Data();
     EXPECT_EQ(q->Ask(15, 21, Bytes{0})[0].payload, challenge);
     EXPECT_EQ(q->Ask(15, 21, Bytes{1})[0].payload, challenge) << "a renewal: the standing has not moved";
     EXPECT_EQ(q->Ask(15, 21, Bytes{2})[0].payload, Bytes{0}) << "not a renewal";
     // The contest's: Yuan 1, Cao 2, the player 3, Liu 4.
-    EXPECT_EQ(q->Ask(15, 11, {})[0].payload, ByteWriter().U8(3).Raw(slot(0, 22, 205, 3000, 0, "Cao")).Raw(slot(1, 18, 310, 2500, 0, "Liu"))
-                                                 .Raw(slot(2, 25, 402, 4100, 0, "Yuan")).Data());
+    EXPECT_EQ(q->Ask(15, 11, {})[0].payload, ByteWriter().U8(3).Raw(slot(0, "Cao", 0)).Raw(slot(1, "Liu", 0)).Raw(slot(2, "Yuan", 0)).Data());
     EXPECT_EQ(q->Ask(15, 11, Bytes{0})[0].payload, Bytes{0}) << "a payload the request has not";
     // The rivals Sun and Liu are the sample's players of those names.
     uint32_t sun = 0, liu = 0;

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from check_game_run import start_server, write_sample  # noqa: E402
 from walk_harness import scaled  # noqa: E402
+import check_report  # noqa: E402
 
 SKIP = 77
 LINE = "WindowedDriver: the display :%d went: the connection to its X server was lost, and the player ends"
@@ -156,11 +157,8 @@ def main():
     failures = []
     for place, walk_text in PLACES:
         failures += play_place(server_bin, make_sample, player, scenario, os.path.join(work, place), place, walk_text)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the player ended with a failure and its line when its display went, at the login and on the main window")
-    return 1 if failures else 0
+    return check_report.report(failures, "the player ended with a failure and its line when its display went, at the login and on "
+                                         "the main window")
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import walk_harness  # noqa: E402
+import check_report  # noqa: E402
 
 # The rules the server plays, and how long it is down between the two parts by its clock: three of
 # the rules' hours a point of energy, on the same game day (a new state's clock starts at midnight and
@@ -56,14 +57,9 @@ def main():
     with open(os.path.join(work, "server.log")) as f:
         unanswered = [line.strip() for line in f if "which no rule answers" in line]
     failures += ["the server left a request unanswered: " + line for line in unanswered]
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the logs are player-1.log, player-2.log and server.log in " + work)
-        return 1
-    print("first hour: the new player's role, purse, bag and stages were kept through the server and the player "
-          "started again")
-    return 0
+    return check_report.report(failures, "first hour: the new player's role, purse, bag and stages were kept through the server "
+                                         "and the player started again",
+                               "the logs are player-1.log, player-2.log and server.log in " + work)
 
 
 if __name__ == "__main__":

@@ -103,7 +103,8 @@ import time
 import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
-from walk_harness import scaled  # noqa: E402
+from walk_harness import scaled, state_arguments  # noqa: E402
+import check_report  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
@@ -189,7 +190,8 @@ def write_sample(make_sample, work, quit_after=None):
     """Waits for the test game server started in WORK (its log server.log) to name its content
     address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind,
     whose headless player quits after QUIT_AFTER seconds (default 600, scaled); false when the server
-    never named its address."""
+    never named its address. With ZORVO_GAME_SAMPLE_MADE naming a sample made before (ctest's fixture
+    GameSampleMade), that one is copied."""
     content = ""
     for _ in range(200):
         with open(os.path.join(work, "server.log")) as f:
@@ -205,8 +207,12 @@ def write_sample(make_sample, work, quit_after=None):
     # A headless player quits after 600 seconds, longer in a slower build.
     if quit_after is None:
         quit_after = scaled(600)
-    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after),
-                    os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
+    # A test run's sample made once (walk/make_sample_once.py) is copied, only the run's own files
+    # written again.
+    made = os.environ.get("ZORVO_GAME_SAMPLE_MADE", "")
+    reuse = ["--from", made] if made and os.path.isdir(os.path.join(made, "Data")) else []
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after)] + reuse +
+                   [os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
     return True
 
 
@@ -253,7 +259,8 @@ def missing_in_order(log, lines):
 SHARED_LOG_LINES = [("Hook not installed: ", "a hook called while nothing is installed in it"),
                     ("Text unfilled: ", "a text shown with its placeholder unfilled"),
                     ("Text cut: ", "a text whose glyphs do not fit its box"),
-                    ("GameText.GetText: no text ", "a text id without its text")]
+                    ("GameText.GetText: no text ", "a text id without its text"),
+                    ("State differs: ", "a window that disagrees with the server's state")]
 
 
 def shared_line_failures(log):
@@ -267,13 +274,19 @@ def shared_line_failures(log):
     return failures
 
 
-def walk_failures(log, walk):
+def walk_failures(log, walk, until=None):
     """What the log says against the walk: its failure, or the actions it lacks, in their order, and
-    the lines of the game's own fault checks."""
+    the lines of the game's own fault checks. until: the walk was played to the end of that step
+    (the player's -walkUntil), the steps after it left out."""
     failures = [line for line in log.splitlines() if line.startswith("Walk: FAILED") or line.startswith("Walk: ") and ".walk:" in line]
     if failures:
         return failures + shared_line_failures(log)
-    lines = ["Walk: %s: %s" % action for action in walk_actions(walk)] + ["Walk: done"]
+    actions = walk_actions(walk)
+    if until is not None:
+        last = max(i for i, (step, _) in enumerate(actions) if step == until)
+        lines = ["Walk: %s: %s" % action for action in actions[:last + 1]] + ["Walk: stopped after step " + until]
+    else:
+        lines = ["Walk: %s: %s" % action for action in actions] + ["Walk: done"]
     return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)] + shared_line_failures(log)
 
 
@@ -314,7 +327,7 @@ def main():
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work), cwd=work,
                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
@@ -408,13 +421,9 @@ def main():
     from game_run_shots import SHOTS, shot_failures  # noqa: E402  (it reads the helpers above)
     for shot in SHOTS:
         failures += shot_failures(work, shot)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the whole log is in " + os.path.join(work, "player.log"))
-        return 1
-    print("game sample run: the walk went through from the login window to the role windows; screenshots checked")
-    return 0
+    return check_report.report(failures, "game sample run: the walk went through from the login window to the role windows; "
+                                         "screenshots checked",
+                               "the whole log is in " + os.path.join(work, "player.log"))
 
 
 if __name__ == "__main__":

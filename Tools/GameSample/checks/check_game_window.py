@@ -7,9 +7,12 @@ Starts the test game server (SERVER) on the scenario, writes the game sample wit
 runs PLAYER twice in WORK with the same application home: first in a window on a display of its own
 (xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77, when
 there is neither), then headless. The first run is a new player's, as scripts/run --game makes it in a
-window: it plays the sample's walk WALK, its taps and keys sent as the window's mouse and key events at
-the elements' places, and must do every action of it (Screenshot-main.png, read back from the window,
-must show the main window's player panel) and end by itself with exit code 0. The second run, headless,
+window: it plays the sample's walk WALK up to the main window (WINDOW_UNTIL, the step that shows it),
+its taps and keys sent as the window's mouse and key events at the elements' places, and must do every
+action of those steps (Screenshot-main.png, read back from the window, must show the main window's
+player panel) and end by itself with exit code 0. The steps after it are the headless run's of the
+same walk (GameSampleRunGoesFromTheLoginWindowToTheMainWindow); the kinds of input they add (keys,
+presses, releases and moves) are played in a window by the rough play's and the dead ends' walks. The second run, headless,
 finds the account the first one was issued and plays REMEMBERED_WALK: its login window opens on the
 remembered account, whose history list box the walk taps open (Screenshot-history.png must show the
 open list over the form) and picks the account from; then it goes on to the main window and exits 0.
@@ -21,9 +24,12 @@ import sys
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 from check_game_run import count_pixels, crop, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
-from walk_harness import scaled  # noqa: E402
+from walk_harness import scaled, state_arguments  # noqa: E402
+import check_report  # noqa: E402
 
 SKIP = 77
+# The walk's step that brings the main window and saves Screenshot-main.png: the window run's last.
+WINDOW_UNTIL = "main"
 
 
 def display_prefix():
@@ -52,14 +58,14 @@ def main():
         headless = dict(env)
         headless.pop("DISPLAY", None)
         # The first run in a window, the second headless.
-        commands = [(prefix + [player, "-dataFolder", "Data", "-walk", walk], env),
-                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered], headless)]
+        commands = [(prefix + [player, "-dataFolder", "Data", "-walk", walk, "-walkUntil", WINDOW_UNTIL] + state_arguments(work), env),
+                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered] + state_arguments(work), headless)]
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
-                # The whole walk in a window, under a loaded machine, takes longer than the remembered
-                # account's few steps.
+                # The way in to the main window in a window, under a loaded machine, takes longer than
+                # the remembered account's few steps.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=scaled(720 if run_number == 1 else 240))
+                                     timeout=scaled(480 if run_number == 1 else 240))
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"
@@ -84,7 +90,7 @@ def main():
         failures.append("the first run opened no window")
     if "Player: window " in second:
         failures.append("the second run was not headless")
-    for line in walk_failures(first, walk):
+    for line in walk_failures(first, walk, WINDOW_UNTIL):
         failures.append("the first run: " + line)
     for line in walk_failures(second, remembered):
         failures.append("the second run: " + line)
@@ -111,14 +117,9 @@ def main():
             failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
         failures += pixel_failures("the history screenshot", image, [(843, 260, (255, 255, 255), "open list"),
                                                                      (320, 400, (242, 216, 140), "form button")])
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
-        return 1
-    print("game sample: the first run played the walk in a window; the second, headless, opened the remembered "
-          "account's history list and picked it; both ended with exit code 0")
-    return 0
+    return check_report.report(failures, "game sample: the first run played the walk in a window; the second, headless, opened "
+                                         "the remembered account's history list and picked it; both ended with exit code 0",
+                               "the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
 
 
 if __name__ == "__main__":

@@ -220,16 +220,8 @@ def failures(root, content, game_mode):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    found = failures(*(os.path.abspath(a) for a in sys.argv[1:]))
-    for failure in found:
-        print("FAILED: " + failure)
-    if found:
-        return 1
-    print("every stage and every level-gated feature of the sample opens to a new player by play")
-    return 0
+    return sample_reach.check_main(__doc__, 3, failures,
+                                   "every stage and every level-gated feature of the sample opens to a new player by play")
 
 
 if __name__ == "__main__":

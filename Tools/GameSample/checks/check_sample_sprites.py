@@ -195,16 +195,8 @@ def failures(root, content, scenario):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    found = failures(*(os.path.abspath(a) for a in sys.argv[1:]))
-    for failure in found:
-        print("FAILED: " + failure)
-    if found:
-        return 1
-    print("every sprite the game's code asks for by name is in the sample's UI atlas")
-    return 0
+    return sample_reach.check_main(__doc__, 3, failures,
+                                   "every sprite the game's code asks for by name is in the sample's UI atlas")
 
 
 if __name__ == "__main__":

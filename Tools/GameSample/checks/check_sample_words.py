@@ -866,16 +866,8 @@ def failures(content, scenario, rules=None):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print(__doc__)
-        return 2
-    found = failures(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    for failure in found:
-        print("FAILED: " + failure)
-    if found:
-        return 1
-    print("the sample's texts, names, icons and colours say what its screens show")
-    return 0
+    return sample_reach.check_main(__doc__, 2, failures,
+                                   "the sample's texts, names, icons and colours say what its screens show")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_sample_progress  # noqa: E402
+import check_report  # noqa: E402
 
 
 def stage(key, prerequisite, won, second=0, third=0):
@@ -67,11 +68,8 @@ def main():
     if [what for what, _, _ in got] != ["link 1"]:
         failures.append("level gates past the table's last level: %s, expected link 1" % got)
 
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the progression check fails on every planted shut gate and passes the campaigns that open by play")
-    return 1 if failures else 0
+    return check_report.report(failures, "the progression check fails on every planted shut gate and passes the campaigns that "
+                                         "open by play")
 
 
 if __name__ == "__main__":

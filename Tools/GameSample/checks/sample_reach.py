@@ -20,6 +20,9 @@ import collections
 import json
 import os
 import re
+import sys
+
+import check_report
 
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "decltype", "static_assert", "alignof",
             "noexcept", "throw", "new", "delete", "co_return", "co_yield", "co_await", "defined", "operator"}
@@ -760,6 +763,16 @@ def box_texts(sources, live, how=None):
                 how.setdefault(values, "the shared words of a refusal")
     return dict(resolved), unresolved
 
+
+
+def check_main(doc, paths, failures, passed):
+    """The main of a check read without playing: PATHS paths on the command line (else the usage
+    DOC, exit 2), a FAILED line for each fault failures(*paths) finds (exit 1), else the line PASSED
+    (exit 0)."""
+    if len(sys.argv) != paths + 1:
+        print(doc)
+        return 2
+    return check_report.report(failures(*(os.path.abspath(a) for a in sys.argv[1:])), passed)
 
 def read_json(path):
     with open(path, encoding="utf-8") as f:

@@ -14,6 +14,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_sample_sprites  # noqa: E402
 import sample_reach  # noqa: E402
+import check_report  # noqa: E402
 
 SOURCE = r'''
 #include "Game/Cells.h"
@@ -104,12 +105,7 @@ def main():
             failures.append("a sprite the atlas draws but does not list: %s" % (got or "passes"))
     finally:
         shutil.rmtree(root)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        return 1
-    print("the sprite check finds the names the code asks for that the atlas lacks")
-    return 0
+    return check_report.report(failures, "the sprite check finds the names the code asks for that the atlas lacks")
 
 
 if __name__ == "__main__":

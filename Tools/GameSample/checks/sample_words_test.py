@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_sample_words  # noqa: E402
+import check_report  # noqa: E402
 
 RULES = {"newPlayer": {"lords": [[1, 2, 3], [4, 5, 6]]}, "draw": {"prizes": [{"item": 7301, "amount": 1}]}}
 
@@ -154,11 +155,9 @@ def main():
         got = check_sample_words.controls_across_panel_edges(panel({"use": "Button", "name": "WearButton", "rect": rect}))
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the content check fails on every planted lord, light over an icon, item the bag cannot use, see-through box, shade over its window's own controls and button across its panel's edge, and passes the rest")
-    return 1 if failures else 0
+    return check_report.report(failures, "the content check fails on every planted lord, light over an icon, item the bag cannot "
+                                         "use, see-through box, shade over its window's own controls and button across its panel's "
+                                         "edge, and passes the rest")
 
 
 if __name__ == "__main__":

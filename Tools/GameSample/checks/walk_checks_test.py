@@ -2,7 +2,7 @@
 """The walks' log check (check_game_run.walk_failures, which every walk's checker and the harness's
 log_failures use) and the explorer's replay check (explore.LOG_FAULTS) over planted logs: a walk's
 log that played every action fails on each line of the game's own fault checks (an empty hook
-called, a text left unfilled, a text cut), each kind named once with its first line, and passes
+called, a text left unfilled, a text cut, a window that disagrees with the server's state), each kind named once with its first line, and passes
 without them. Every walk of the project reads a notice's text from window 5's notices as a whole
 (5/Tips), never from a numbered slot, whose notice depends on how long the one before it stood
 (docs/game-sample-walk.md); a planted walk that does fails."""
@@ -19,6 +19,7 @@ sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__f
 import check_game_run  # noqa: E402
 import explore  # noqa: E402
 import walk_harness  # noqa: E402
+import check_report  # noqa: E402
 
 WALK = """step start
   wait window 101
@@ -30,6 +31,8 @@ PLANTED = [
     ('Text unfilled: text 20627 in window 45: "Attempts left today: {0}"', "a text shown with its placeholder unfilled"),
     ('Text cut: Wn045/StagePanel/StageTitle: "Zhuo County"', "a text whose glyphs do not fit its box"),
     ("GameText.GetText: no text 980058 in the text table", "a text id without its text"),
+    ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lord\'s gold): the window shows "408", the state holds "480"',
+     "a window that disagrees with the server's state"),
 ]
 
 # A server log of a walk: the game mode's own lines (a refusal it models), and lines of a request the
@@ -110,11 +113,8 @@ def main():
         quoted = PLAYED.replace("Walk: done\n", 'Walk: start: check text 45/Hint "Text cut: ok"\nWalk: done\n')
         if check_game_run.walk_failures(quoted, walk):
             failures.append("a walk line quoting a shared prefix fails")
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the walks' and the replays' log checks fail on every shared line; no walk reads a numbered notice slot")
-    return 1 if failures else 0
+    return check_report.report(failures, "the walks' and the replays' log checks fail on every shared line; no walk reads a "
+                                         "numbered notice slot")
 
 
 if __name__ == "__main__":

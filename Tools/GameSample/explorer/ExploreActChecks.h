@@ -2,10 +2,10 @@
 // Two of the explorer's checks that judge what a control does once another tap came before it
 // (docs/game-sample-walk.md, "What it checks as it goes"): the action of a window tapped after a
 // row already chosen, which must act or say why, and a window's own way back tapped with nothing
-// changed in the window, which must send nothing. Like the checks of ExploreChecks.h they know
+// changed in the window, which must send nothing. Like the explorer's other checks they know
 // nothing of the engine: the explorer feeds them what it sees, the tests their planted faults.
 
-#include "Tools/GameSample/explorer/ExploreChecks.h"
+#include "Tools/GameSample/explorer/ExploreSilentCheck.h"
 
 #include <cstdint>
 #include <map>

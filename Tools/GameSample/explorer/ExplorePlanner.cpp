@@ -1,7 +1,7 @@
-// The explorer's choice of its next action (Explorer::Choose): a control, an empty spot, a burst, a
-// long press, a drag, text typed, a chosen row and its action, the rough server's faults.
+// The explorer's choice of its next action (ExplorePlanner.h): a control, an empty spot, a burst, a
+// long press, a drag, text typed, a chosen row and its action, the scene's objects, the rough server.
 
-#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExplorePlanner.h"
 
 namespace GameExplore::Play
 {
@@ -33,7 +33,7 @@ std::string TextToType(Random& random)
 }
 } // namespace
 
-void Explorer::PlanTap(Plan& plan, const Control& c, ios::Point p)
+void PlanTap(Plan& plan, const Control& c, ios::Point p)
 {
     char at[64];
     std::snprintf(at, sizeof at, "tap at %.0f %.0f", p.x, p.y);
@@ -42,10 +42,10 @@ void Explorer::PlanTap(Plan& plan, const Control& c, ios::Point p)
     plan.moves.push_back(Move::Up());
     plan.control = c.key;
     plan.window = c.window;
-    m_TapControl = c;
+    plan.tapped = c;
 }
 
-bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
+bool Planner::PlanControlTap(Plan& plan, std::vector<Control>& controls)
 {
     // Controls not tapped yet, and those that led to new windows, weigh more; so do the controls of a
     // window reached a moment ago.
@@ -57,26 +57,26 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
             ++rows[c.list];
     for (const Control& c : controls)
     {
-        const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
+        const int32_t taps = m_Run.taps.count(c.key) ? m_Run.taps[c.key] : 0;
         // A control no run has tapped yet weighs most; one the runs before tapped, less.
-        double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
-        if (c.listRow && !RowsWorthTrying(c.list))
+        double w = taps == 0 ? (m_Run.knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
+        if (c.listRow && !m_Routes.RowsWorthTrying(c.list))
             w /= double(std::max(1, rows[c.list]));
         // Towards the windows that still have controls to try, or lead to some.
         double promise = 0;
-        if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
+        if (auto led = m_Run.map.ledTo.find(c.key); led != m_Run.map.ledTo.end())
             for (int32_t window : led->second)
                 if (window != c.window)
-                    promise = std::max(promise, Promise(window));
+                    promise = std::max(promise, m_Routes.Promise(window));
         // Or shows controls that lead there (a step less).
-        if (auto shows = m_Map.reveals.find(c.key); shows != m_Map.reveals.end())
+        if (auto shows = m_Run.map.reveals.find(c.key); shows != m_Run.map.reveals.end())
             for (const std::string& shown : shows->second)
-                if (auto led = m_Map.ledTo.find(shown); led != m_Map.ledTo.end())
+                if (auto led = m_Run.map.ledTo.find(shown); led != m_Run.map.ledTo.end())
                     for (int32_t window : led->second)
                         if (window != c.window)
-                            promise = std::max(promise, 0.7 * Promise(window));
+                            promise = std::max(promise, 0.7 * m_Routes.Promise(window));
         w *= 1.0 + 0.5 * promise;
-        if (auto since = m_WindowSince.find(c.window); since != m_WindowSince.end() && m_Actions - since->second < 6)
+        if (auto since = m_Run.windowSince.find(c.window); since != m_Run.windowSince.end() && m_Run.actions - since->second < 6)
             w *= 3.0;
         if (c.input)
             w *= 0.3;
@@ -84,11 +84,11 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     }
     for (int32_t attempt = 0; attempt < 8; ++attempt)
     {
-        const int32_t i = m_Random.Weighted(weights);
+        const int32_t i = m_Run.random.Weighted(weights);
         if (i < 0)
             return false;
         ios::Point p;
-        if (Reachable(controls[size_t(i)], p))
+        if (m_Screen.Reachable(controls[size_t(i)], p))
         {
             plan.what = "tap " + controls[size_t(i)].key;
             PlanTap(plan, controls[size_t(i)], p);
@@ -99,17 +99,17 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     return false;
 }
 
-void Explorer::PlanSpot(Plan& plan, bool ground)
+void Planner::PlanSpot(Plan& plan, bool ground)
 {
     double width = 0, height = 0;
     GameWalk::KeyWindowSize(width, height);
-    ios::Point p{m_Random.Between(0.03, 0.97) * width, m_Random.Between(0.05, 0.95) * height};
+    ios::Point p{m_Run.random.Between(0.03, 0.97) * width, m_Run.random.Between(0.05, 0.95) * height};
     std::string why;
     if (ground)
         if (Game::SceneActor* player = GameWalk::PlayerActor(why))
         {
             const ZorvoEngine::Vector3 at = player->GetPosition();
-            const double angle = m_Random.Between(0, 6.283185307179586), distance = m_Random.Between(1.5, 9.0);
+            const double angle = m_Run.random.Between(0, 6.283185307179586), distance = m_Run.random.Between(1.5, 9.0);
             ios::Point q;
             if (GameWalk::ScenePoint(ZorvoEngine::Vector3{float(at.x + distance * std::cos(angle)), at.y, float(at.z + distance * std::sin(angle))},
                                      q, why))
@@ -122,17 +122,17 @@ void Explorer::PlanSpot(Plan& plan, bool ground)
     plan.moves.push_back(Move::Up());
 }
 
-void Explorer::PlanBurst(Plan& plan, std::vector<Control>& controls)
+void Planner::PlanBurst(Plan& plan, std::vector<Control>& controls)
 {
-    const int32_t taps = 2 + m_Random.Below(5);
-    if (controls.empty() || m_Random.Chance(0.2) || !PlanControlTap(plan, controls))
+    const int32_t taps = 2 + m_Run.random.Below(5);
+    if (controls.empty() || m_Run.random.Chance(0.2) || !PlanControlTap(plan, controls))
         PlanSpot(plan, false);
     const ios::Point p = plan.moves.front().point;
     char line[64];
     std::snprintf(line, sizeof line, "tap at %.0f %.0f", p.x, p.y);
     for (int32_t i = 1; i < taps; ++i)
     {
-        const double gap = m_Random.Between(0.1, 0.3);
+        const double gap = m_Run.random.Between(0.1, 0.3);
         plan.moves.push_back(Move::Wait(gap));
         plan.moves.push_back(Move::Down(p, line));
         plan.moves.push_back(Move::Up());
@@ -141,18 +141,18 @@ void Explorer::PlanBurst(Plan& plan, std::vector<Control>& controls)
     plan.burst = true;
 }
 
-void Explorer::PlanLongPress(Plan& plan, std::vector<Control>& controls)
+void Planner::PlanLongPress(Plan& plan, std::vector<Control>& controls)
 {
     if (controls.empty() || !PlanControlTap(plan, controls))
         PlanSpot(plan, false);
-    const double hold = m_Random.Between(0.8, 2.5);
+    const double hold = m_Run.random.Between(0.8, 2.5);
     plan.moves.front().walk.replace(0, 3, "press");
     plan.moves.insert(plan.moves.begin() + 1, Move::Wait(hold));
     plan.moves.back().walk = "release";
     plan.what = "long press (" + Fixed(hold, 1) + " s): " + plan.what;
 }
 
-bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
+bool Planner::PlanDrag(Plan& plan, std::vector<Control>& controls)
 {
     std::vector<size_t> draggable;
     for (size_t i = 0; i < controls.size(); ++i)
@@ -166,40 +166,40 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
     bool found = false;
     for (int32_t attempt = 0; attempt < 6 && !draggable.empty() && !found; ++attempt)
     {
-        const Control& c = controls[draggable[size_t(m_Random.Below(int32_t(draggable.size())))]];
+        const Control& c = controls[draggable[size_t(m_Run.random.Below(int32_t(draggable.size())))]];
         ios::Point low, high;
         std::string why;
-        if (!GameWalk::ScreenRect(c.object, low, high, why) || !Reachable(c, from))
+        if (!GameWalk::ScreenRect(c.object, low, high, why) || !m_Screen.Reachable(c, from))
             continue;
         const double w = high.x - low.x, h = high.y - low.y;
         if (c.slider)
         {
             // Along the slider, from its middle.
             const bool across = w >= h;
-            const double by = m_Random.Between(-0.5, 0.5) * (across ? w : h);
+            const double by = m_Run.random.Between(-0.5, 0.5) * (across ? w : h);
             to = across ? ios::Point{from.x + by, from.y} : ios::Point{from.x, from.y + by};
             what = "slide " + c.key;
         }
         else if (c.window == kSceneTouchWindow)
         {
             // The joystick: from where the finger lands, steered a while.
-            from = ios::Point{m_Random.Between(low.x, high.x), m_Random.Between(low.y, high.y)};
-            const double angle = m_Random.Between(0, 6.283185307179586), reach = m_Random.Between(20, 120);
+            from = ios::Point{m_Run.random.Between(low.x, high.x), m_Run.random.Between(low.y, high.y)};
+            const double angle = m_Run.random.Between(0, 6.283185307179586), reach = m_Run.random.Between(20, 120);
             to = ios::Point{from.x + reach * std::cos(angle), from.y + reach * std::sin(angle)};
-            hold = m_Random.Between(0.5, 3.0);
+            hold = m_Run.random.Between(0.5, 3.0);
             what = "steer with " + c.key;
         }
         else
         {
             // A swipe of a list or strip, or a thing dragged onto another place.
-            const bool horizontal = m_Random.Chance(0.5);
-            const double by = m_Random.Between(-0.6, 0.6) * (horizontal ? std::max(w, 60.0) : std::max(h, 60.0));
+            const bool horizontal = m_Run.random.Chance(0.5);
+            const double by = m_Run.random.Between(-0.6, 0.6) * (horizontal ? std::max(w, 60.0) : std::max(h, 60.0));
             to = horizontal ? ios::Point{from.x + by, from.y} : ios::Point{from.x, from.y + by};
             for (const Control& other : controls)
-                if (&other != &c && other.window == c.window && other.name != c.name && other.drag && m_Random.Chance(0.15))
+                if (&other != &c && other.window == c.window && other.name != c.name && other.drag && m_Run.random.Chance(0.15))
                 {
                     ios::Point onto;
-                    if (Reachable(other, onto))
+                    if (m_Screen.Reachable(other, onto))
                     {
                         to = onto;
                         what = "drag " + c.key + " onto " + other.key;
@@ -213,8 +213,8 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
     }
     if (!found)
     {
-        from = ios::Point{m_Random.Between(0.1, 0.9) * width, m_Random.Between(0.1, 0.9) * height};
-        to = ios::Point{from.x + m_Random.Between(-250, 250), from.y + m_Random.Between(-200, 200)};
+        from = ios::Point{m_Run.random.Between(0.1, 0.9) * width, m_Run.random.Between(0.1, 0.9) * height};
+        to = ios::Point{from.x + m_Run.random.Between(-250, 250), from.y + m_Run.random.Between(-200, 200)};
         what = "swipe a spot";
     }
     to.x = std::clamp(to.x, 1.0, width - 1);
@@ -233,7 +233,7 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
     return true;
 }
 
-void Explorer::PlanKeys(Plan& plan)
+void Planner::PlanKeys(Plan& plan)
 {
     static const struct
     {
@@ -243,12 +243,12 @@ void Explorer::PlanKeys(Plan& plan)
                  {"Down", ios::EditKey::Down},   {"Home", ios::EditKey::Home},           {"End", ios::EditKey::End},
                  {"Backspace", ios::EditKey::Backspace}, {"Delete", ios::EditKey::Delete}, {"Tab", ios::EditKey::Tab},
                  {"Return", ios::EditKey::Return}};
-    const int32_t keys = 1 + m_Random.Below(3);
+    const int32_t keys = 1 + m_Run.random.Below(3);
     for (int32_t i = 0; i < keys; ++i)
     {
-        const auto& k = kKeys[m_Random.Below(int32_t(std::size(kKeys)))];
-        const bool shift = k.key == ios::EditKey::Tab ? m_Random.Chance(0.5) : (k.key <= ios::EditKey::End && m_Random.Chance(0.25));
-        const int32_t times = k.key == ios::EditKey::Return || k.key == ios::EditKey::Tab ? 1 : 1 + m_Random.Below(4);
+        const auto& k = kKeys[m_Run.random.Below(int32_t(std::size(kKeys)))];
+        const bool shift = k.key == ios::EditKey::Tab ? m_Run.random.Chance(0.5) : (k.key <= ios::EditKey::End && m_Run.random.Chance(0.25));
+        const int32_t times = k.key == ios::EditKey::Return || k.key == ios::EditKey::Tab ? 1 : 1 + m_Run.random.Below(4);
         std::string walk = std::string("key ") + (shift ? "shift+" : "") + k.name + (times > 1 ? " times " + std::to_string(times) : "");
         plan.moves.push_back(Move::Key(k.key, shift, times, walk));
         plan.what += ", " + walk.substr(4);
@@ -257,7 +257,7 @@ void Explorer::PlanKeys(Plan& plan)
     }
 }
 
-bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen, bool name)
+bool Planner::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen, bool name)
 {
     // What the field holds, in characters: the one with the keyboard, or the one about to be tapped.
     size_t held = 0;
@@ -269,9 +269,9 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
                 inputs.push_back(i);
         if (inputs.empty())
             return false;
-        const Control& c = controls[inputs[size_t(m_Random.Below(int32_t(inputs.size())))]];
+        const Control& c = controls[inputs[size_t(m_Run.random.Below(int32_t(inputs.size())))]];
         ios::Point p;
-        if (!Reachable(c, p))
+        if (!m_Screen.Reachable(c, p))
             return false;
         PlanTap(plan, c, p);
         plan.moves.push_back(Move::Keyboard());
@@ -288,7 +288,7 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     }
     // Mostly what the field holds goes first, as a person clears a name to write another: all of
     // it, however long (a 300-character line typed twice), so that the new name is the whole name.
-    if ((held > 0 || !keyboardOpen) && (name || m_Random.Chance(0.75)))
+    if ((held > 0 || !keyboardOpen) && (name || m_Run.random.Chance(0.75)))
     {
         plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
         // A walk's key step presses a key at most 50 times: a longer text takes several.
@@ -299,16 +299,16 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
         }
         plan.what += " (cleared)";
     }
-    const std::string text = name ? NameToType(m_Random) : TextToType(m_Random);
+    const std::string text = name ? NameToType(m_Run.random) : TextToType(m_Run.random);
     std::string quoted = "\"";
     for (char ch : text)
         quoted += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
     quoted += "\"";
     plan.moves.push_back(Move::Text(text, "key " + quoted));
     plan.what += text.size() > 40 ? ": a line of " + std::to_string(text.size()) + " characters" : ": " + quoted;
-    if (!name && m_Random.Chance(0.4))
+    if (!name && m_Run.random.Chance(0.4))
         PlanKeys(plan);
-    if (m_Random.Chance(0.4))
+    if (m_Run.random.Chance(0.4))
     {
         plan.moves.push_back(Move::Key(ios::EditKey::Return, false, 1, "key Return"));
         plan.what += ", Return";
@@ -316,26 +316,26 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     return true;
 }
 
-bool Explorer::PlanRough(Plan& plan)
+bool Planner::PlanRough(Plan& plan)
 {
     const double now = Now();
     std::string request;
-    if (m_Fault == 1 && now >= m_FaultUntil)
+    if (m_Run.fault == 1 && now >= m_Run.faultUntil)
         request = "resume-server";
-    else if (m_Fault == 2 && now >= m_FaultUntil)
+    else if (m_Run.fault == 2 && now >= m_Run.faultUntil)
         request = "start-server";
-    else if (m_Fault == 0 && m_EverHome && m_Random.Chance(0.025))
+    else if (m_Run.fault == 0 && m_Run.everHome && m_Run.random.Chance(0.025))
     {
-        const int32_t kind = m_Random.Below(3);
+        const int32_t kind = m_Run.random.Below(3);
         if (kind == 0)
         {
             request = "silence-server";
-            m_FaultUntil = now + m_Random.Between(3, 16);
+            m_Run.faultUntil = now + m_Run.random.Between(3, 16);
         }
         else if (kind == 1)
         {
             request = "stop-server";
-            m_FaultUntil = now + m_Random.Between(2, 12);
+            m_Run.faultUntil = now + m_Run.random.Between(2, 12);
         }
         else
         {
@@ -343,8 +343,8 @@ bool Explorer::PlanRough(Plan& plan)
             plan.what = "the server restarted";
             plan.moves.push_back(Move::Harness("stop-server"));
             plan.moves.push_back(Move::Harness("start-server"));
-            m_ServerBack = now;
-            m_WayBackDue = true;
+            m_Run.serverBack = now;
+            m_Run.wayBackDue = true;
             return true;
         }
     }
@@ -355,28 +355,28 @@ bool Explorer::PlanRough(Plan& plan)
                                                                           : "started again");
     plan.moves.push_back(Move::Harness(request));
     if (request == "silence-server")
-        m_Fault = 1;
+        m_Run.fault = 1;
     else if (request == "stop-server")
-        m_Fault = 2;
+        m_Run.fault = 2;
     else
     {
-        m_Fault = 0;
-        m_ServerBack = now;
-        m_WayBackDue = true;
+        m_Run.fault = 0;
+        m_Run.serverBack = now;
+        m_Run.wayBackDue = true;
     }
     return true;
 }
 
-bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
+bool Planner::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
 {
     std::vector<const Control*> rows;
     for (const Control& c : controls)
-        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && IsRow(c) &&
+        if (c.click && c.wayBack == 0 && !IsHud(c.window) && !IsBox(c.window) && c.window != kGuideWindow && m_Screen.IsRow(c) &&
             !NamesAnAction(LabelOf(c.object)))
             rows.push_back(&c);
     if (rows.empty())
         return false;
-    const Control& row = *rows[size_t(m_Random.Below(int32_t(rows.size())))];
+    const Control& row = *rows[size_t(m_Run.random.Below(int32_t(rows.size())))];
     // The window's action: another of its buttons, neither a row, a tab, a way back nor a box to
     // type in (Buy, Sell, Search), nor the choice of a group that keeps one on already made (its
     // tap rightly changes nothing).
@@ -389,23 +389,23 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
     };
     std::vector<const Control*> actions;
     for (const Control& c : controls)
-        if (c.window == row.window && c.click && !c.input && !c.slider && c.wayBack == 0 && c.key != row.key && !IsRow(c) && !IsTab(c) &&
+        if (c.window == row.window && c.click && !c.input && !c.slider && c.wayBack == 0 && c.key != row.key && !m_Screen.IsRow(c) && !m_Screen.IsTab(c) &&
             !chosenAlready(c))
             actions.push_back(&c);
     if (actions.empty())
         return false;
-    const Control& action = *actions[size_t(m_Random.Below(int32_t(actions.size())))];
+    const Control& action = *actions[size_t(m_Run.random.Below(int32_t(actions.size())))];
     ios::Point rowAt, actionAt;
-    if (!Reachable(row, rowAt) || !Reachable(action, actionAt))
+    if (!m_Screen.Reachable(row, rowAt) || !m_Screen.Reachable(action, actionAt))
         return false;
     PlanTap(plan, row, rowAt);
     const std::string rowLine = plan.moves.front().walk;
-    plan.moves.push_back(Move::Wait(m_Random.Between(0.5, 0.8)));
+    plan.moves.push_back(Move::Wait(m_Run.random.Between(0.5, 0.8)));
     Move again = Move::Down(rowAt, rowLine);
     again.rowAgain = true;
     plan.moves.push_back(again);
     plan.moves.push_back(Move::Up());
-    plan.moves.push_back(Move::Wait(m_Random.Between(0.6, 1.2)));
+    plan.moves.push_back(Move::Wait(m_Run.random.Between(0.6, 1.2)));
     // Where the action stands now, as a person taps it: whatever the row's second tap brought over
     // it takes the tap.
     char at[64];
@@ -422,14 +422,14 @@ bool Explorer::PlanChosenRow(Plan& plan, const std::vector<Control>& controls)
     return true;
 }
 
-Plan Explorer::Choose()
+Plan Planner::Choose()
 {
     Plan plan;
-    if (options.rough && PlanRough(plan))
+    if (m_Run.options.rough && PlanRough(plan))
         return plan;
-    const std::vector<ShownWindow> shown = Shown();
-    std::vector<Control> controls = Controls(shown);
-    NoteRouteOutcome(shown, controls);
+    const std::vector<ShownWindow> shown = m_Screen.Shown();
+    std::vector<Control> controls = m_Screen.Controls(shown);
+    m_Routes.NoteRouteOutcome(shown, controls);
     if (PlanStateCheck(plan, controls))
         return plan;
     if (PlanWatchWalk(plan))
@@ -441,30 +441,30 @@ Plan Explorer::Choose()
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
-        hasRow = hasRow || (c.click && !IsHud(c.window) && IsRow(c));
+        hasRow = hasRow || (c.click && !IsHud(c.window) && m_Screen.IsRow(c));
         hasInput = hasInput || c.input;
         if (c.input && !IsHud(c.window))
             if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
                 emptyInput = emptyInput || !Alive(field->get_text().Get()) || field->get_text()->get_Length() == 0;
-        untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
-        untriedRow = untriedRow || (c.listRow && c.click && c.wayBack == 0 && !IsHud(c.window) && m_Taps.count(c.key) == 0 &&
-                                    !knownControls.count(c.key) && RowsWorthTrying(c.list));
+        untried = untried || (m_Run.taps.count(c.key) == 0 && !IsHud(c.window));
+        untriedRow = untriedRow || (c.listRow && c.click && c.wayBack == 0 && !IsHud(c.window) && m_Run.taps.count(c.key) == 0 &&
+                                    !m_Run.knownControls.count(c.key) && m_Routes.RowsWorthTrying(c.list));
     }
     // On its way somewhere, a person taps on rather than wander off; a form on the way (a name to
     // give, empty or just refused) is filled with a plain name before its button.
-    const bool onRoute = std::exchange(m_OnRoute, false);
-    const bool refused = std::exchange(m_RouteRefused, false);
-    if (onRoute && (emptyInput || (refused && hasInput)) && m_Random.Chance(kFillFormChance) && PlanTyping(plan, controls, keyboard, true))
+    const bool onRoute = m_Routes.TakeOnRoute();
+    const bool refused = m_Routes.TakeRefused();
+    if (onRoute && (emptyInput || (refused && hasInput)) && m_Run.random.Chance(kFillFormChance) && PlanTyping(plan, controls, keyboard, true))
     {
-        m_OnRoute = true;
+        m_Routes.KeepOnRoute();
         return plan;
     }
-    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls, true))
+    if (onRoute && m_Run.random.Chance(kFollowOnChance) && m_Routes.PlanRouteTap(plan, shown, controls, true))
         return plan;
-    if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
+    if (keyboard && m_Run.random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
     // A list of ways whose shown rows were all tried is read on to its end.
-    if (!untriedRow && m_Random.Chance(kReadOnChance) && PlanReadOn(plan, controls))
+    if (!untriedRow && m_Run.random.Chance(kReadOnChance) && m_Routes.PlanReadOn(plan, controls))
         return plan;
     enum Kind
     {
@@ -485,15 +485,15 @@ Plan Explorer::Choose()
     const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
     // An empty box (a name not given yet, or refused and cleared) is what a person fills first.
     const double typing = emptyInput ? 40.0 : hasInput ? 8.0 : 0.0;
-    const bool sceneShown = scene && AtHome();
+    const bool sceneShown = scene && m_Screen.AtHome();
     const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0, hasRow ? 5.0 : 0.0,
                                          sceneShown ? 8.0 : 0.0};
-    switch (m_Random.Weighted(weights))
+    switch (m_Run.random.Weighted(weights))
     {
     case Tap:
         // A list whose rows no run has tried yet (each may open a window of its own) is mostly
         // tried before the way leads on elsewhere.
-        if (m_Random.Chance(untriedRow ? kRouteBesideRowsChance : kRouteChance) && PlanRouteTap(plan, shown, controls))
+        if (m_Run.random.Chance(untriedRow ? kRouteBesideRowsChance : kRouteChance) && m_Routes.PlanRouteTap(plan, shown, controls))
             return plan;
         if (PlanControlTap(plan, controls))
             return plan;
@@ -502,7 +502,7 @@ Plan Explorer::Choose()
         for (const Control& c : controls)
         {
             ios::Point p;
-            if (c.wayBack != 0 && Reachable(c, p) && m_Random.Chance(0.5))
+            if (c.wayBack != 0 && m_Screen.Reachable(c, p) && m_Run.random.Chance(0.5))
             {
                 plan.what = "back: tap " + c.key;
                 PlanTap(plan, c, p);
@@ -536,98 +536,140 @@ Plan Explorer::Choose()
     return plan;
 }
 
-bool Explorer::PlanStateCheck(Plan& plan, const std::vector<Control>& controls)
+bool Planner::PlanStateCheck(Plan& plan, const std::vector<Control>& controls)
 {
-    const StateWatch::Ask ask = m_StateWatch.Next(Now());
+    const StateWatch::Ask ask = m_Watch.States().Next(Now());
     if (ask.kind == StateWatch::Ask::None)
         return false;
     for (const Control& c : controls)
     {
         ios::Point p;
         const bool asked = ask.kind == StateWatch::Ask::WayBack ? c.window == ask.window && c.wayBack == 1 : c.object.Get() == ask.control.Get();
-        if (!asked || !Reachable(c, p))
+        if (!asked || !m_Screen.Reachable(c, p))
             continue;
         plan.what = (ask.kind == StateWatch::Ask::WayBack ? "tap " + c.key + " (a stale window's check: closing it)"
                                                           : "tap " + c.key + " (a stale window's check: opening it again)");
         PlanTap(plan, c, p);
         return true;
     }
-    m_StateWatch.Abandon();
+    m_Watch.States().Abandon();
     return false;
 }
 
-bool Explorer::IsTab(const Control& c)
+bool Planner::PlanWatchWalk(Plan& plan)
 {
-    using namespace ZorvoEngine::UI;
-    static const std::regex tab(R"((^|[a-z0-9_])Tab([A-Z0-9_]|$))");
-    if (std::regex_search(c.name, tab))
-        return true;
-    // Or drawn as a tab (its picture a tab's: "bag_tab"), whatever its name (the formation's First).
-    if (Ref<Image> image = c.object->GetComponent<Image>(); Alive(image.Get()))
-        if (Ref<ZorvoEngine::Sprite> sprite = image->get_sprite(); Alive(sprite.Get()))
-            if (Ref<String> name = sprite->get_name(); name.Get() != nullptr)
-            {
-                const std::string text = name->ToUtf8();
-                if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "tab") == 0 || text.compare(text.size() - 3, 3, "Tab") == 0))
-                    return true;
-            }
-    return false;
-}
-
-bool Explorer::HasNumberedTwin(const Control& c)
-{
-    const auto stem = [](const std::string& name) {
-        const size_t digits = name.find_last_not_of("0123456789");
-        return digits == std::string::npos || digits + 1 == name.size() ? std::string() : name.substr(0, digits + 1);
-    };
-    const std::string own = stem(c.name);
-    Ref<ZorvoEngine::Transform> parent = Alive(c.object.Get()) ? c.object->get_transform()->get_parent() : nullptr;
-    if (own.empty() || !Alive(parent.Get()))
-        return false;
-    for (int32_t i = 0; i < parent->get_childCount(); ++i)
-        if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); Alive(child.Get()))
-            if (const std::string name = child->get_gameObject()->get_name()->ToUtf8(); name != c.name && stem(name) == own)
-                return true;
-    return false;
-}
-
-bool Explorer::IsRow(const Control& c)
-{
-    using namespace ZorvoEngine::UI;
-    Ref<ZorvoEngine::Transform> t = c.object->get_transform();
-    // Inside a scrolled list, the cells of one row are numbered copies too ("Cell0" to "Cell3").
-    bool inScrolledList = false;
-    for (Ref<ZorvoEngine::Transform> up = t; Alive(up.Get()) && !inScrolledList; up = up->get_parent())
-        inScrolledList = Alive(up->get_gameObject()->GetComponent<ScrollRect>().Get());
-    for (int32_t level = 0; level < 4 && Alive(t.Get()); ++level)
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    const bool walking = player != nullptr && player->IsGoingToTarget();
+    if (!walking)
     {
-        Ref<ZorvoEngine::Transform> parent = t->get_parent();
-        if (!Alive(parent.Get()))
-            break;
-        // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins, and so are the
-        // rows a recycling list names by their number ("0", "1").
-        const auto stem = [inScrolledList](std::string name) {
-            if (const size_t clone = name.rfind("(Clone)"); clone != std::string::npos && clone + 7 == name.size())
-                name.erase(clone);
-            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
-                return std::string("#");
-            if (const size_t digits = name.find_last_not_of("0123456789"); inScrolledList && digits + 1 < name.size())
-                name.erase(digits + 1);
-            return name;
-        };
-        const std::string name = stem(NameOf(t->get_gameObject()));
-        // A recycling list names its rows by their number: one alone is a row too.
-        if (inScrolledList && name == "#")
-            return true;
-        int32_t twins = 0;
-        for (int32_t i = 0; i < parent->get_childCount(); ++i)
-            if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling->get_gameObject()->get_activeSelf() &&
-                                                                            stem(NameOf(sibling->get_gameObject())) == name)
-                ++twins;
-        if (twins > 1)
-            return true;
-        t = parent;
+        m_WalkingSince = -1;
+        return false;
     }
-    return false;
+    if (m_WalkingSince < 0)
+        m_WalkingSince = Now();
+    if (Now() - m_WalkingSince > kWatchWalkFor || !m_Screen.AtHome() || !m_Run.random.Chance(0.9))
+        return false;
+    const double seconds = m_Run.random.Between(0.8, 1.6);
+    plan.what = "watch the character walk to where it was sent (" + Fixed(Now() - m_WalkingSince, 0) + " s so far)";
+    plan.moves.push_back(Move::Wait(seconds));
+    return true;
+}
+
+bool Planner::PlanSceneObject(Plan& plan)
+{
+    using namespace ZorvoEngine;
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    const Ref<Camera> camera = Camera::get_main();
+    if (player == nullptr || !Alive(camera.Get()))
+        return false;
+    const Ref<GameObject> own = player->GetModelGameObject();
+    const Vector3 eye = camera->get_transform()->get_position();
+    // What the scene's picking takes: a unit or object, another character, a part of an object.
+    static const char* const kTags[] = {Game::SceneTags::kActor, Game::SceneTags::kSecond, Game::SceneTags::kTriggerCollider};
+    struct Seen
+    {
+        std::string name;
+        ios::Point at;
+        double weight;
+    };
+    std::vector<Seen> seen;
+    std::vector<double> weights;
+    for (const char* tag : kTags)
+    {
+        const Ref<System::Array<Ref<GameObject>>> found = GameObject::FindGameObjectsWithTag(String::New(tag));
+        if (!found)
+            continue;
+        for (int32_t i = 0; i < found->GetLength(); ++i)
+        {
+            const Ref<GameObject> o = (*found)[i];
+            if (!Alive(o.Get()) || !o->get_activeInHierarchy() || (Alive(own.Get()) && GameWalk::Within(o, own)))
+                continue;
+            const Ref<Collider> collider = o->GetComponent<Collider>();
+            if (!Alive(collider.Get()) || !collider->get_enabled())
+                continue;
+            // Where it stands on the screen, and that the ray through there meets it before any
+            // other thing the picking takes (a person taps what they see).
+            const Vector3 centre = collider->get_bounds().m_Center;
+            ios::Point at;
+            if (!GameWalk::ScenePoint(centre, at, why))
+                continue;
+            const Ref<GameObject> front = GameWalk::FrontAt(at);
+            if (!front)
+                continue;
+            bool scene = false;
+            for (const ShownWindow& w : m_Screen.Shown())
+                if (w.id == kSceneTouchWindow)
+                    scene = GameWalk::Within(front, w.window->CachedGameObject());
+            if (!scene)
+                continue;
+            const Vector3 along{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
+            const float length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
+            if (length < 0.01f)
+                continue;
+            const Ref<System::Array<RaycastHit>> hits =
+                Physics::RaycastAll(eye, Vector3{along.x / length, along.y / length, along.z / length}, length + 1.0f);
+            float nearest = 1e9f;
+            GameObject* first = nullptr;
+            for (int32_t h = 0; hits && h < hits->GetLength(); ++h)
+            {
+                const RaycastHit& hit = hits->Data()[h];
+                const Ref<Collider> by = hit.get_collider();
+                if (!Alive(by.Get()) || hit.get_distance() >= nearest)
+                    continue;
+                const Ref<GameObject> hitObject = by->get_gameObject();
+                bool picked = false;
+                for (const char* t : kTags)
+                    picked = picked || Game::SceneTags::Has(hitObject, t);
+                if (!picked || (Alive(own.Get()) && GameWalk::Within(hitObject, own)))
+                    continue;
+                nearest = hit.get_distance();
+                first = hitObject.Get();
+            }
+            if (first != o.Get())
+                continue;
+            const std::string name = NameOf(o);
+            const int32_t taps = m_SceneTaps.count(name) ? m_SceneTaps[name] : 0;
+            seen.push_back({name, at, 0});
+            weights.push_back(taps == 0 ? 6.0 : 1.0 / (1.0 + taps));
+        }
+    }
+    const int32_t i = m_Run.random.Weighted(weights);
+    if (i < 0)
+        return false;
+    const Seen& s = seen[size_t(i)];
+    ++m_SceneTaps[s.name];
+    ++m_Run.coverage.controls[std::to_string(kSceneTouchWindow) + "/SceneObject:" + s.name];
+    char line[64];
+    std::snprintf(line, sizeof line, "tap at %.0f %.0f", std::round(s.at.x), std::round(s.at.y));
+    const ios::Point at{std::round(s.at.x), std::round(s.at.y)};
+    plan.moves.push_back(Move::Down(at, line));
+    plan.moves.push_back(Move::Up());
+    plan.moves.push_back(Move::Wait(m_Run.random.Between(0.6, 1.0)));
+    plan.moves.push_back(Move::Down(at, line));
+    plan.moves.push_back(Move::Up());
+    plan.what = "tap the scene's " + s.name + " at (" + Fixed(at.x, 0) + ", " + Fixed(at.y, 0) + "), then again once it is chosen";
+    return true;
 }
 } // namespace GameExplore::Play

@@ -1,7 +1,7 @@
-// The explorer's map and its ways to the windows not reached yet: what a tap promises, the fewest
-// taps to a wanted window, the swipes of a list towards a row that leads on, and the scene's objects.
+// The explorer's ways to the windows not reached yet (ExploreRoutes.h): what a tap promises, the
+// fewest taps to a wanted window, the swipes of a list towards a row that leads on.
 
-#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreRoutes.h"
 
 namespace GameExplore::Play
 {
@@ -27,32 +27,32 @@ int32_t RowNumber(const std::string& key, const std::string& list)
 }
 } // namespace
 
-double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const
+double Routes::Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const
 {
     // A window no run has reached yet is what the explorer is after (one of the sample's: not the
     // developer window).
-    if (!sampleWindows.empty() && !sampleWindows.count(window))
+    if (!m_Run.sampleWindows.empty() && !m_Run.sampleWindows.count(window))
         return 0.0;
-    if (!m_Coverage.windows.count(window) && !knownWindows.count(window))
+    if (!m_Run.coverage.windows.count(window) && !m_Run.knownWindows.count(window))
         return 12.0;
     // The controls it showed that no run has tapped.
     double own = 0;
-    if (auto seen = m_SeenIn.find(window); seen != m_SeenIn.end())
+    if (auto seen = m_Run.seenIn.find(window); seen != m_Run.seenIn.end())
     {
         int32_t untapped = 0;
         for (const std::string& key : seen->second)
-            untapped += m_Taps.count(key) == 0 && knownControls.count(key) == 0 ? 1 : 0;
+            untapped += m_Run.taps.count(key) == 0 && m_Run.knownControls.count(key) == 0 ? 1 : 0;
         own = double(std::min(untapped, 12));
     }
     else
         own = 2.0;
     // And the best of where its controls lead, a step further.
     double further = 0;
-    auto controls = m_Map.controlsOf.find(window);
-    if (depth > 0 && controls != m_Map.controlsOf.end() && path.insert(window).second)
+    auto controls = m_Run.map.controlsOf.find(window);
+    if (depth > 0 && controls != m_Run.map.controlsOf.end() && path.insert(window).second)
     {
         for (const std::string& key : controls->second)
-            if (auto led = m_Map.ledTo.find(key); led != m_Map.ledTo.end())
+            if (auto led = m_Run.map.ledTo.find(key); led != m_Run.map.ledTo.end())
                 for (int32_t next : led->second)
                     if (!path.count(next))
                         further = std::max(further, Promise(next, depth - 1, path));
@@ -61,22 +61,22 @@ double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path)
     return std::min(own + 0.5 * further, 24.0);
 }
 
-bool Explorer::Wanted(int32_t window) const
+bool Routes::Wanted(int32_t window) const
 {
-    if (!sampleWindows.empty() && !sampleWindows.count(window))
+    if (!m_Run.sampleWindows.empty() && !m_Run.sampleWindows.count(window))
         return false;
-    if (m_Coverage.windows.count(window) || knownWindows.count(window))
+    if (m_Run.coverage.windows.count(window) || m_Run.knownWindows.count(window))
         return false;
     auto until = m_WantedAgainAt.find(window);
-    return until == m_WantedAgainAt.end() || m_Actions >= until->second;
+    return until == m_WantedAgainAt.end() || m_Run.actions >= until->second;
 }
 
-int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
+int32_t Routes::TapsToWanted(const std::string& control, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
 {
-    return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
+    return m_Run.map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
 }
 
-bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow)
+bool Routes::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, bool follow)
 {
     // A person who has seen where a button leads goes there on purpose: the shown control nearest a
     // window not reached yet, one of the nearest at random.
@@ -97,12 +97,12 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
         {
             if (c.input || IsHud(c.window))
                 continue;
-            if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+            if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Run.actions < blocked->second)
                 continue;
             int32_t window = 0;
             ios::Point p;
             const int32_t taps = RouteTaps(c, window, here, target);
-            if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
+            if (taps == 0 || (best != 0 && taps > best) || !m_Screen.Reachable(c, p))
                 continue;
             if (taps < best || best == 0)
                 nearest.clear();
@@ -118,7 +118,7 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
         return true;
     if (nearest.empty())
         return false;
-    const Step& step = nearest[size_t(m_Random.Below(int32_t(nearest.size())))];
+    const Step& step = nearest[size_t(m_Run.random.Below(int32_t(nearest.size())))];
     const Control& c = *step.control;
     const int32_t window = step.window;
     m_OnRoute = true;
@@ -132,7 +132,7 @@ bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, c
     return true;
 }
 
-void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
+void Routes::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
 {
     if (m_RouteControl.empty())
         return;
@@ -152,8 +152,8 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
     // A control that shows the next step of its window may take several taps before it does (a
     // dialogue's lines before its answers): each that changed what the window shows is a small
     // step, not a miss of the way (a tab tapped again changes nothing).
-    const bool reveals = m_Map.reveals.count(control) != 0 && m_Silent.Changed(m_BeforeAction, Snapshot(), m_Silent.Restless());
-    if (!m_Coverage.windows.count(m_RouteTarget))
+    const bool reveals = m_Run.map.reveals.count(control) != 0 && m_Watch.ChangedSinceAction();
+    if (!m_Run.coverage.windows.count(m_RouteTarget))
     {
         double& tries = m_RouteTaps[m_RouteTarget];
         tries += nearer || reveals ? 0.25 : 1.0;
@@ -162,7 +162,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         if (tries >= kRouteTries)
         {
             tries = 0;
-            m_WantedAgainAt[m_RouteTarget] = m_Actions + kWantedAgainAfter;
+            m_WantedAgainAt[m_RouteTarget] = m_Run.actions + kWantedAgainAfter;
         }
     }
     // The same windows with the same controls: the tap changed nothing a person would see as a step.
@@ -172,31 +172,31 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         // It led somewhere, but not nearer: the map has its way wrong here (a window's close that
         // leads back to the login, not the main window, before the player is in), for every window
         // it would lead to.
-        if (!nearer && m_Coverage.windows.count(m_RouteTarget) == 0)
-            m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
+        if (!nearer && m_Run.coverage.windows.count(m_RouteTarget) == 0)
+            m_RouteBlockedUntil[control] = m_Run.actions + kRouteBlockedFor;
         return;
     }
     m_RouteRefused = true;
     if (++m_RouteMisses[control] >= (reveals ? kRevealMisses : 2))
     {
         m_RouteMisses.erase(control);
-        m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
+        m_RouteBlockedUntil[control] = m_Run.actions + kRouteBlockedFor;
     }
 }
 
-int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
+int32_t Routes::RouteTaps(const Control& c, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
 {
     // A way back leads to the window its own window was opened from, whatever it brought back on
     // other visits (a walk's Back into the window it came from): the way goes on from there.
-    if (c.wayBack == 1 && m_Leads.From(c.window) != 0)
-        return m_Map.TapsBack(c.window, m_Leads.From(c.window), [&](int32_t w) { return target != 0 ? w == target : Wanted(w); },
+    if (c.wayBack == 1 && m_Run.leads.From(c.window) != 0)
+        return m_Run.map.TapsBack(c.window, m_Run.leads.From(c.window), [&](int32_t w) { return target != 0 ? w == target : Wanted(w); },
                               kRouteTaps, window, shown);
     const int32_t taps = TapsToWanted(c.key, window, shown, target);
     if (taps != 0 || !c.listRow)
         return taps;
     // A row seen to open a window of its own leads there: the same place on another tab or page of
     // the list (another row stands there) is no way for it.
-    if (m_Map.OpensAWindow(c.key, c.window, Game::kWindowMain))
+    if (m_Run.map.OpensAWindow(c.key, c.window, Game::kWindowMain))
         return 0;
     if (const int32_t byPlace = TapsToWanted(PlaceKey(c.key), window, shown, target); byPlace != 0)
         return byPlace;
@@ -206,7 +206,7 @@ int32_t Explorer::RouteTaps(const Control& c, int32_t& window, const std::set<in
     return TapsToWanted(std::to_string(c.window) + "/" + place.substr(place.rfind('/') + 1), window, shown, target);
 }
 
-bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
+bool Routes::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls, int32_t best, int32_t tied)
 {
     using namespace ZorvoEngine::UI;
     const std::set<int32_t> here = WindowsOf(shown);
@@ -214,7 +214,7 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
     {
         if (!list.scroll || IsHud(list.window))
             continue;
-        if (auto blocked = m_RouteBlockedUntil.find(list.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+        if (auto blocked = m_RouteBlockedUntil.find(list.key); blocked != m_RouteBlockedUntil.end() && m_Run.actions < blocked->second)
             continue;
         Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
         Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
@@ -230,8 +230,8 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
                     first = first < 0 ? n : std::min(first, n);
                     last = std::max(last, n);
                 }
-        auto known = m_Map.controlsOf.find(list.window);
-        if (first < 0 || known == m_Map.controlsOf.end())
+        auto known = m_Run.map.controlsOf.find(list.window);
+        if (first < 0 || known == m_Run.map.controlsOf.end())
             continue;
         // A row the map knows by its place that lies beyond the shown ones, on the way to a wanted
         // window: a swipe and its tap.
@@ -242,7 +242,7 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
                 continue;
             int32_t window = 0;
             const int32_t taps = TapsToWanted(key, window, here);
-            if (taps == 0 || (best != 0 && taps + 1 > best) || (taps + 1 == best && !m_Random.Chance(1.0 / (1.0 + tied))))
+            if (taps == 0 || (best != 0 && taps + 1 > best) || (taps + 1 == best && !m_Run.random.Chance(1.0 / (1.0 + tied))))
                 continue;
             if (!PlanListSwipe(plan, list, n > last))
                 continue;
@@ -259,29 +259,7 @@ bool Explorer::PlanRouteSwipe(Plan& plan, const std::vector<ShownWindow>& shown,
     return false;
 }
 
-std::map<std::string, float> Explorer::ListsAlong(const std::vector<Control>& controls, int32_t window) const
-{
-    using namespace ZorvoEngine::UI;
-    std::map<std::string, float> along;
-    for (const Control& list : controls)
-    {
-        if (!list.scroll || list.window != window || !Alive(list.object.Get()))
-            continue;
-        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
-        if (!Alive(scroll.Get()) || !Alive(scroll->get_content().Get()) || !Alive(scroll->get_viewRect().Get()))
-            continue;
-        const ZorvoEngine::Rect held = scroll->get_content()->get_rect(), view = scroll->get_viewRect()->get_rect();
-        // Only a list longer than its view stands anywhere but at its start; vertical lists stand at
-        // 1 at their top, horizontal ones at 0 at their start.
-        if (scroll->get_vertical() && held.m_Height > view.m_Height + 1)
-            along[list.key] = std::clamp(1.0f - scroll->get_verticalNormalizedPosition(), 0.0f, 1.0f);
-        else if (scroll->get_horizontal() && held.m_Width > view.m_Width + 1)
-            along[list.key] = std::clamp(scroll->get_horizontalNormalizedPosition(), 0.0f, 1.0f);
-    }
-    return along;
-}
-
-bool Explorer::PlanListSwipe(Plan& plan, const Control& list, bool onward)
+bool Routes::PlanListSwipe(Plan& plan, const Control& list, bool onward)
 {
     using namespace ZorvoEngine::UI;
     Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
@@ -298,7 +276,7 @@ bool Explorer::PlanListSwipe(Plan& plan, const Control& list, bool onward)
     const bool along = !down && scroll->get_horizontal() && held.m_Width > shownRect.m_Width + 1 && (onward ? h < 0.98f : h > 0.02f);
     ios::Point low, high, at;
     std::string why;
-    if ((!down && !along) || !GameWalk::ScreenRect(list.object, low, high, why) || !Reachable(list, at))
+    if ((!down && !along) || !GameWalk::ScreenRect(list.object, low, high, why) || !m_Screen.Reachable(list, at))
         return false;
     // By most of the list's length: onward the finger goes up (or to the left) and the rows below
     // come into view, back it goes the other way.
@@ -317,138 +295,21 @@ bool Explorer::PlanListSwipe(Plan& plan, const Control& list, bool onward)
     return true;
 }
 
-bool Explorer::PlanWatchWalk(Plan& plan)
-{
-    std::string why;
-    Game::SceneActor* player = GameWalk::PlayerActor(why);
-    const bool walking = player != nullptr && player->IsGoingToTarget();
-    if (!walking)
-    {
-        m_WalkingSince = -1;
-        return false;
-    }
-    if (m_WalkingSince < 0)
-        m_WalkingSince = Now();
-    if (Now() - m_WalkingSince > kWatchWalkFor || !AtHome() || !m_Random.Chance(0.9))
-        return false;
-    const double seconds = m_Random.Between(0.8, 1.6);
-    plan.what = "watch the character walk to where it was sent (" + Fixed(Now() - m_WalkingSince, 0) + " s so far)";
-    plan.moves.push_back(Move::Wait(seconds));
-    return true;
-}
-
-bool Explorer::PlanSceneObject(Plan& plan)
-{
-    using namespace ZorvoEngine;
-    std::string why;
-    Game::SceneActor* player = GameWalk::PlayerActor(why);
-    const Ref<Camera> camera = Camera::get_main();
-    if (player == nullptr || !Alive(camera.Get()))
-        return false;
-    const Ref<GameObject> own = player->GetModelGameObject();
-    const Vector3 eye = camera->get_transform()->get_position();
-    // What the scene's picking takes: a unit or object, another character, a part of an object.
-    static const char* const kTags[] = {Game::SceneTags::kActor, Game::SceneTags::kSecond, Game::SceneTags::kTriggerCollider};
-    struct Seen
-    {
-        std::string name;
-        ios::Point at;
-        double weight;
-    };
-    std::vector<Seen> seen;
-    std::vector<double> weights;
-    for (const char* tag : kTags)
-    {
-        const Ref<System::Array<Ref<GameObject>>> found = GameObject::FindGameObjectsWithTag(String::New(tag));
-        if (!found)
-            continue;
-        for (int32_t i = 0; i < found->GetLength(); ++i)
-        {
-            const Ref<GameObject> o = (*found)[i];
-            if (!Alive(o.Get()) || !o->get_activeInHierarchy() || (Alive(own.Get()) && GameWalk::Within(o, own)))
-                continue;
-            const Ref<Collider> collider = o->GetComponent<Collider>();
-            if (!Alive(collider.Get()) || !collider->get_enabled())
-                continue;
-            // Where it stands on the screen, and that the ray through there meets it before any
-            // other thing the picking takes (a person taps what they see).
-            const Vector3 centre = collider->get_bounds().m_Center;
-            ios::Point at;
-            if (!GameWalk::ScenePoint(centre, at, why))
-                continue;
-            const Ref<GameObject> front = GameWalk::FrontAt(at);
-            if (!front)
-                continue;
-            bool scene = false;
-            for (const ShownWindow& w : Shown())
-                if (w.id == kSceneTouchWindow)
-                    scene = GameWalk::Within(front, w.window->CachedGameObject());
-            if (!scene)
-                continue;
-            const Vector3 along{centre.x - eye.x, centre.y - eye.y, centre.z - eye.z};
-            const float length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
-            if (length < 0.01f)
-                continue;
-            const Ref<System::Array<RaycastHit>> hits =
-                Physics::RaycastAll(eye, Vector3{along.x / length, along.y / length, along.z / length}, length + 1.0f);
-            float nearest = 1e9f;
-            GameObject* first = nullptr;
-            for (int32_t h = 0; hits && h < hits->GetLength(); ++h)
-            {
-                const RaycastHit& hit = hits->Data()[h];
-                const Ref<Collider> by = hit.get_collider();
-                if (!Alive(by.Get()) || hit.get_distance() >= nearest)
-                    continue;
-                const Ref<GameObject> hitObject = by->get_gameObject();
-                bool picked = false;
-                for (const char* t : kTags)
-                    picked = picked || Game::SceneTags::Has(hitObject, t);
-                if (!picked || (Alive(own.Get()) && GameWalk::Within(hitObject, own)))
-                    continue;
-                nearest = hit.get_distance();
-                first = hitObject.Get();
-            }
-            if (first != o.Get())
-                continue;
-            const std::string name = NameOf(o);
-            const int32_t taps = m_SceneTaps.count(name) ? m_SceneTaps[name] : 0;
-            seen.push_back({name, at, 0});
-            weights.push_back(taps == 0 ? 6.0 : 1.0 / (1.0 + taps));
-        }
-    }
-    const int32_t i = m_Random.Weighted(weights);
-    if (i < 0)
-        return false;
-    const Seen& s = seen[size_t(i)];
-    ++m_SceneTaps[s.name];
-    ++m_Coverage.controls[std::to_string(kSceneTouchWindow) + "/SceneObject:" + s.name];
-    char line[64];
-    std::snprintf(line, sizeof line, "tap at %.0f %.0f", std::round(s.at.x), std::round(s.at.y));
-    const ios::Point at{std::round(s.at.x), std::round(s.at.y)};
-    plan.moves.push_back(Move::Down(at, line));
-    plan.moves.push_back(Move::Up());
-    plan.moves.push_back(Move::Wait(m_Random.Between(0.6, 1.0)));
-    plan.moves.push_back(Move::Down(at, line));
-    plan.moves.push_back(Move::Up());
-    plan.what = "tap the scene's " + s.name + " at (" + Fixed(at.x, 0) + ", " + Fixed(at.y, 0) + "), then again once it is chosen";
-    return true;
-}
-
-bool Explorer::RowsWorthTrying(const std::string& list) const
+bool Routes::RowsWorthTrying(const std::string& list) const
 {
     const std::string prefix = list + "/";
     const auto under = [&prefix](const std::string& key) { return key.compare(0, prefix.size(), prefix) == 0; };
     const int32_t window = std::atoi(list.c_str());
-    for (auto led = m_Map.ledTo.lower_bound(prefix); led != m_Map.ledTo.end() && under(led->first); ++led)
+    for (auto led = m_Run.map.ledTo.lower_bound(prefix); led != m_Run.map.ledTo.end() && under(led->first); ++led)
         for (int32_t w : led->second)
             if (w != window && !IsHud(w))
                 return true;
-    const auto tapped = m_Taps.lower_bound(prefix);
-    const auto known = knownControls.lower_bound(prefix);
-    return !(tapped != m_Taps.end() && under(tapped->first)) && !(known != knownControls.end() && under(*known));
+    const auto tapped = m_Run.taps.lower_bound(prefix);
+    const auto known = m_Run.knownControls.lower_bound(prefix);
+    return !(tapped != m_Run.taps.end() && under(tapped->first)) && !(known != m_Run.knownControls.end() && under(*known));
 }
 
-bool Explorer::PlanReadOn(Plan& plan, const std::vector<Control>& controls)
+bool Routes::PlanReadOn(Plan& plan, const std::vector<Control>& controls)
 {
     using namespace ZorvoEngine::UI;
     for (const Control& list : controls)

@@ -1,11 +1,11 @@
-// The explorer's view of the screen: the windows shown and the controls a person can put a finger on,
-// where each is drawn, what the tap in front led to, and the way back's view of the screen.
+// The explorer's reading of the screen (ExploreScreen.h): the windows shown and the controls a person
+// can put a finger on, where each is drawn, whether the screen has settled, and its snapshot.
 
-#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreScreen.h"
 
 namespace GameExplore::Play
 {
-void Explorer::RefreshRegistry()
+void Screen::RefreshRegistry()
 {
     m_Registered.clear();
     for (int32_t id = 1; id <= kLastWindowId; ++id)
@@ -13,7 +13,7 @@ void Explorer::RefreshRegistry()
             m_Registered.push_back(id);
 }
 
-std::vector<ShownWindow> Explorer::Shown()
+std::vector<ShownWindow> Screen::Shown()
 {
     // A window loaded since the registry was read is read with it.
     if (Game::Ui::UIManager::HasInstance())
@@ -48,7 +48,7 @@ std::vector<ShownWindow> Explorer::Shown()
     return out;
 }
 
-std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
+std::vector<Control> Screen::Controls(const std::vector<ShownWindow>& shown)
 {
     using namespace ZorvoEngine::UI;
     std::vector<Control> out;
@@ -104,16 +104,16 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
             // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).
             if (c.click && c.wayBack == 0 && IsBox(w.id))
                 c.wayBack = 2;
-            if (!IsHud(w.id) && Showed(w.id, c.key) && !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0 &&
-                std::atoi(m_LastTapped.c_str()) == w.id && m_LastTapped.find('/') != std::string::npos)
-                Reveals(m_LastTapped, c.key);
+            if (!IsHud(w.id) && m_Run.Showed(w.id, c.key) && !m_Run.lastTapped.empty() && Now() - m_Run.lastTappedAt < 3.0 &&
+                std::atoi(m_Run.lastTapped.c_str()) == w.id && m_Run.lastTapped.find('/') != std::string::npos)
+                m_Run.Reveals(m_Run.lastTapped, c.key);
             out.push_back(std::move(c));
         }
     }
     return out;
 }
 
-bool Explorer::Reachable(const Control& c, ios::Point& point)
+bool Screen::Reachable(const Control& c, ios::Point& point)
 {
     std::string why;
     if (!GameWalk::ScreenPoint(c.object, point, why))
@@ -122,77 +122,12 @@ bool Explorer::Reachable(const Control& c, ios::Point& point)
     return front && GameWalk::Within(front, c.object);
 }
 
-void Explorer::RecordWindows()
-{
-    std::set<int32_t> now;
-    for (const ShownWindow& w : Shown())
-    {
-        now.insert(w.id);
-        if (m_Coverage.windows.insert(w.id).second)
-        {
-            m_WindowSince[w.id] = m_Actions;
-            Line("window " + std::to_string(w.id) + " reached");
-        }
-        // A window that comes up a moment after a tap is where that control leads.
-        if (!m_LastShown.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != Game::kWindowLoading &&
-            !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
-            Leads(m_LastTapped, w.id);
-        // A window shown anew, not brought back by the way back being judged, opens on its own tab:
-        // the tab an earlier visit left it on no longer stands.
-        if (!m_LastShown.count(w.id) && !(m_FrontTap.wayBack && !m_FrontTap.judged && m_Leads.From(m_FrontTap.window) == w.id))
-            m_TabLeft.erase(w.id);
-    }
-    NoteClosed(now);
-    // Watching a walk, its next tap's finger coming down ends the judging of the tap before, on the
-    // screen that finger comes down on (the walk tells of a tap only once it has acted), unless no
-    // window stands in front yet (a card closed over the chat alone: the chat's own next tap brings
-    // the main window it is judged against).
-    const std::vector<ShownWindow> shownNow = Shown();
-    const bool nextTapBegun = options.watch && GameWalk::Finger::DownCount() != m_WalkDowns && FrontWindow(Drawn(shownNow)) != 0;
-    if (options.watch && FrontWindow(Drawn(shownNow)) != 0)
-        m_WalkDowns = GameWalk::Finger::DownCount();
-    WatchFront(shownNow, nextTapBegun);
-    if (nextTapBegun)
-        m_FrontTap.judged = true;
-    // A window gone takes where it came from along, but for the one whose way back is to be judged
-    // (the window it brings back is looked at once the screen has settled) and one a shown window was
-    // opened from (it is put away for a while, to come back).
-    for (int32_t gone : m_LastShown)
-    {
-        if (!now.count(gone))
-        {
-            if (auto page = m_TabPage.find(gone); page != m_TabPage.end())
-            {
-                m_TabLeft[gone] = std::move(page->second);
-                m_TabPage.erase(page);
-            }
-            else
-                m_TabLeft.erase(gone);
-            if (auto place = m_ListPlace.find(gone); place != m_ListPlace.end())
-            {
-                m_ListLeft[gone] = std::move(place->second);
-                m_ListPlace.erase(place);
-            }
-            else
-                m_ListLeft.erase(gone);
-        }
-        if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
-            continue;
-        bool awaited = false;
-        for (int32_t shown : now)
-            awaited = awaited || m_Leads.From(shown) == gone;
-        if (!awaited)
-            m_Leads.Forget(gone);
-    }
-    m_LastShown = std::move(now);
-}
-
-Stands Explorer::StandsOf(int32_t id)
+Stands Screen::StandsOf(int32_t id)
 {
     return Game::Ui::UIManager::HasInstance() ? Game::Ui::UIManager::Instance()->StandingOf(id) : Stands::Window;
 }
 
-std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
+std::vector<DrawnWindow> Screen::Drawn(const std::vector<ShownWindow>& shown)
 {
     std::vector<DrawnWindow> drawn;
     if (!Game::Ui::UIManager::HasInstance())
@@ -204,7 +139,7 @@ std::vector<DrawnWindow> Explorer::Drawn(const std::vector<ShownWindow>& shown)
     return drawn;
 }
 
-std::vector<DrawnWindow> Explorer::HidingScene(const std::vector<ShownWindow>& shown)
+std::vector<DrawnWindow> Screen::HidingScene(const std::vector<ShownWindow>& shown)
 {
     std::vector<DrawnWindow> hiding;
     const float area = Game::Ui::UIManager::kReferenceWidth * Game::Ui::UIManager::kReferenceHeight;
@@ -216,7 +151,7 @@ std::vector<DrawnWindow> Explorer::HidingScene(const std::vector<ShownWindow>& s
     return hiding;
 }
 
-std::vector<ScenePart> Explorer::SceneParts()
+std::vector<ScenePart> Screen::SceneParts()
 {
     std::vector<ScenePart> parts;
     if (!Game::Ui::UIManager::HasInstance())
@@ -240,7 +175,7 @@ std::vector<ScenePart> Explorer::SceneParts()
     return parts;
 }
 
-std::vector<ShownModel> Explorer::ShownModels(std::vector<Ref<GameObject>>* holders)
+std::vector<ShownModel> Screen::ShownModels(std::vector<Ref<GameObject>>* holders)
 {
     std::vector<ShownModel> models;
     if (!Game::Ui::UIManager::HasInstance())
@@ -270,251 +205,11 @@ std::vector<ShownModel> Explorer::ShownModels(std::vector<Ref<GameObject>>* hold
     return models;
 }
 
-void Explorer::NoteFrontTap(const Control& c, bool plain)
-{
-    const std::vector<ShownWindow> shown = Shown();
-    FrontTap tap;
-    tap.control = c.key;
-    tap.window = c.window;
-    tap.stands = StandsOf(c.window);
-    const std::vector<DrawnWindow> drawn = Drawn(shown);
-    tap.front = FrontWindow(drawn);
-    // A window beside the others (the chat bar) drawn over the front window is itself in front
-    // where it shows: a tap on it is a tap in front.
-    if (tap.stands == Stands::Beside && DrawnOver(drawn, c.window, tap.front))
-        tap.front = c.window;
-    tap.frontStands = StandsOf(tap.front);
-    // Only a plain tap's way back is judged (a burst's later taps land on what the first brought).
-    tap.wayBack = plain && c.wayBack == 1;
-    tap.closes = c.wayBack != 0;
-    tap.at = Now();
-    tap.before = m_BeforeAction;
-    tap.judged = false;
-    m_FrontTap = std::move(tap);
-}
-
-void Explorer::JudgeBeforeWalkDown()
-{
-    // The walk may have told of its tap before in this same frame (its waits held at once).
-    if (!Over())
-        ReadLog();
-    if (Over() || m_FrontTap.judged || m_FrontTap.at < 0)
-        return;
-    const std::vector<ShownWindow> shown = Shown();
-    // No window in front yet (a card closed over the chat alone): the frames after judge it.
-    if (FrontWindow(Drawn(shown)) == 0)
-        return;
-    WatchFront(shown, true);
-    m_FrontTap.judged = true;
-    m_WalkDowns = GameWalk::Finger::DownCount();
-}
-
-void Explorer::NoteWalkTap(const std::string& line)
-{
-    // "Walk: STEP: tap WINDOW/.../NAME (at X Y)": a walk's tap on a window's control, which was in
-    // front as the walk tapped it (the walk waits for what covers it to go).
-    static const std::regex tap(R"re(^Walk: [^:]+: tap "?([0-9]+)((/[^ "]+)*)"?( |$))re");
-    std::smatch m;
-    if (!std::regex_search(line, m, tap))
-        return;
-    const int32_t window = std::atoi(m.str(1).c_str());
-    std::string name = m.str(2);
-    if (const size_t slash = name.rfind('/'); slash != std::string::npos)
-        name = name.substr(slash + 1);
-    if (const size_t index = name.find('['); index != std::string::npos)
-        name.erase(index);
-    FrontTap t;
-    t.control = std::to_string(window) + (name.empty() ? "" : "/" + name);
-    t.window = window;
-    t.stands = StandsOf(window);
-    t.front = window;
-    t.frontStands = t.stands;
-    t.wayBack = WayBackRank(name, "") == 1;
-    t.at = Now();
-    t.before = Snapshot();
-    t.before.windows.insert(window);
-    t.judged = false;
-    m_FrontTap = std::move(t);
-    m_LastTapped = m_FrontTap.control;
-    m_LastTappedAt = Now();
-}
-
-void Explorer::WatchFront(const std::vector<ShownWindow>& shown, bool final)
-{
-    if (ServerAway())
-    {
-        m_Leads.Reset();
-        m_FrontTap.judged = true;
-        return;
-    }
-    if (m_FrontTap.judged || m_FrontTap.at < 0)
-        return;
-    const double since = Now() - m_FrontTap.at;
-    std::set<int32_t> ids;
-    for (const ShownWindow& w : shown)
-        ids.insert(w.id);
-    // Before the game or out of it again, where windows came from starts anew.
-    if (ids.count(Game::kWindowLogin) && !ids.count(Game::kWindowMain))
-        m_Leads.Reset();
-    const int32_t front = FrontWindow(Drawn(shown));
-    if (m_FrontTap.window != m_FrontTap.front)
-    {
-        // A tap on a control of a window behind the front one: it must not act. The loading window
-        // and the blocker come and go by themselves: a tap as they come is not judged, nor one while
-        // the loading window fades out (it lets the taps through and closes itself at the end).
-        if (m_FrontTap.frontStands == Stands::Cover || m_FrontTap.frontStands == Stands::Blocker ||
-            m_FrontTap.front == Game::kWindowLoading)
-        {
-            m_FrontTap.judged = true;
-            return;
-        }
-        if (!final && (since < 1.0 || !Settled()))
-            return;
-        m_FrontTap.judged = true;
-        const ScreenState after = Snapshot();
-        std::string what;
-        if (after.requests != m_FrontTap.before.requests)
-            what = "a request went out";
-        else if (after.windows != m_FrontTap.before.windows)
-            what = "the windows shown changed";
-        else
-        {
-            const std::string prefix = std::to_string(m_FrontTap.window) + "/";
-            for (const auto& [place, hash] : after.parts)
-                if (place.rfind(prefix, 0) == 0)
-                    if (auto was = m_FrontTap.before.parts.find(place); was == m_FrontTap.before.parts.end() || was->second != hash)
-                    {
-                        what = "its window changed (" + place + ")";
-                        break;
-                    }
-        }
-        if (const std::string fault =
-                BehindTapActed(m_FrontTap.control, m_FrontTap.window, m_FrontTap.stands, m_FrontTap.front, m_FrontTap.frontStands, !what.empty(), what);
-            !fault.empty())
-            Fail("a tap behind the front window", fault);
-        return;
-    }
-    if (m_FrontTap.wayBack)
-    {
-        // The window's own Back, Close or X: once it has gone and the screen has settled, the window
-        // it was opened from must be in front.
-        // The waiting window over the screen (a request the window brought back sent at once) goes
-        // by itself: what stands in front is judged once it has gone.
-        if (!final && (since < 0.5 || !Settled() || (front > 0 && StandsOf(front) == Stands::Blocker)))
-        {
-            if (since > 10.0)
-                m_FrontTap.judged = true;
-            return;
-        }
-        if (ids.count(m_FrontTap.window))
-        {
-            // A way back that asks first (a box that asks whether to leave) opened that box from its
-            // window.
-            if (front > 0 && front != m_FrontTap.window && !m_FrontTap.before.windows.count(front))
-            {
-                m_Leads.Opened(m_FrontTap.window, front);
-                m_FrontTap.judged = true;
-            }
-            else if (since >= 3.0 || final)
-                m_FrontTap.judged = true;
-            return;
-        }
-        // A window shown a moment later (its show waits while it is busy) is given that moment.
-        if (front == 0 && since < 3.0 && !final)
-            return;
-        m_FrontTap.judged = true;
-        // A window opened from one beside the main window (a card from the chat) is back where it
-        // came from when that one shows again beside the main window in front.
-        const int32_t from = m_Leads.From(m_FrontTap.window);
-        const bool home = from == Game::kWindowMain || (front == Game::kWindowMain && from > 0 && StandsOf(from) == Stands::Beside);
-        // Judged at the next tap while the waiting window still stands over the screen (the window
-        // brought back asked the server at once): what stands in front beneath it is where the way
-        // back led.
-        const int32_t led = front > 0 && StandsOf(front) == Stands::Blocker ? FrontBeneathTheBlocker(Drawn(shown)) : front;
-        std::string listFault;
-        if (auto lists = m_ListLeft.find(from); from > 0 && front == from && lists != m_ListLeft.end())
-        {
-            // Brought back, its lists stand where they were left.
-            listFault = BroughtBackWithListMoved(from, lists->second, ListsAlong(Controls(shown), from));
-            m_ListLeft.erase(lists);
-        }
-        if (const std::string fault = m_Leads.Left(m_FrontTap.window, led, ids, home); !fault.empty())
-            Fail("the way back", fault);
-        else if (!listFault.empty())
-            Fail("the way back", listFault);
-        else if (auto left = m_TabLeft.find(from); from > 0 && front == from && left != m_TabLeft.end())
-        {
-            // Brought back, it shows the tab it was left on.
-            std::set<std::string> controls;
-            for (const Control& c : Controls(shown))
-                if (c.window == from)
-                    controls.insert(c.key);
-            const TabPage page = std::move(left->second);
-            m_TabLeft.erase(left);
-            if (const std::string tabFault = BroughtBackOnAnotherTab(from, page, controls); !tabFault.empty())
-                Fail("the way back", tabFault);
-        }
-        return;
-    }
-    // Any other tap: a window it brought in front comes from the window tapped.
-    if (since > 3.0 || final)
-        m_FrontTap.judged = true;
-    if (since > 3.0)
-        return;
-    if (HomeInFront(Drawn(shown), Game::kWindowMain) && !ids.count(m_FrontTap.window) && !m_FrontTap.wentHome)
-    {
-        m_FrontTap.wentHome = true;
-        if (Game::Ui::UIManager::HasInstance())
-            m_FrontTap.awaitedHome = Game::Ui::UIManager::Instance()->AwaitedLoads();
-    }
-    const Stands stands = StandsOf(front);
-    // A tap in an outcome (a battle's result) leads onwards: nothing comes back to it. A window shown
-    // behind before that the tap brought in front, which the game now records as opened from the
-    // window tapped (a tip's link to the window under it), was opened from there this time.
-    const bool broughtFromTapped = m_FrontTap.before.windows.count(front) && Game::Ui::UIManager::CameFromId(front) == m_FrontTap.window;
-    if (front > 0 && front != m_FrontTap.window && (!m_FrontTap.before.windows.count(front) || broughtFromTapped) && !m_FrontTap.closes &&
-        !Game::Ui::UIManager::IsOutcome(m_FrontTap.window) && (stands == Stands::Window || stands == Stands::Box))
-    {
-        // The main window in front while the window the tap asked for loads (its way there put the
-        // tapped window away first, as the give-up window's shop slots do) was no going home: the
-        // window comes from the one tapped.
-        // Which of the two the game took it for, the check cannot tell by the screen when the window
-        // was already loading as the main window came: it is the window tapped when that one put
-        // itself away for it in the same action, home when it was asked for afterwards (what a walk
-        // the tap began opens on the lord's arrival).
-        const bool awaited = std::find(m_FrontTap.awaitedHome.begin(), m_FrontTap.awaitedHome.end(), front) != m_FrontTap.awaitedHome.end() &&
-                             Game::Ui::UIManager::CameFromId(front) == m_FrontTap.window;
-        // The tapped window put away before this one showed, and no frame caught the main window
-        // between the two (a slow screen): the same question, answered the same way.
-        const bool tappedGone = !ids.count(m_FrontTap.window) && Game::Ui::UIManager::CameFromId(front) == Game::kWindowMain;
-        const int32_t origin = (m_FrontTap.wentHome && !awaited) || (!m_FrontTap.wentHome && tappedGone) ? Game::kWindowMain : m_FrontTap.window;
-        // A window known already (it stayed put away under the one tapped, which it had opened) and
-        // now opened by the tap from there, as the game records it, comes back there.
-        m_Leads.Opened(origin, front, origin == m_FrontTap.window && Game::Ui::UIManager::CameFromId(front) == origin);
-        // A tap that brought more than one window (a general's card under the reveal his draw
-        // brought) brought each of them from the window tapped.
-        for (int32_t id : ids)
-            if (id != front && id != m_FrontTap.window && !m_FrontTap.before.windows.count(id) && StandsOf(id) == Stands::Window)
-                m_Leads.Opened(origin, id);
-        m_FrontTap.judged = true;
-    }
-}
-
-void Explorer::NoteClosed(const std::set<int32_t>& now)
-{
-    // A window gone a moment after a tap on one of its own controls was closed by that control.
-    if (m_LastTapped.empty() || Now() - m_LastTappedAt >= 3.0 || m_LastTapped.find('/') == std::string::npos)
-        return;
-    const int32_t window = std::atoi(m_LastTapped.c_str());
-    if (m_LastShown.count(window) && !now.count(window) && !IsHud(window))
-        m_ClosedItsWindow.insert(m_LastTapped);
-}
-
-ControlDeeds Explorer::Deeds(const Control& c, const Ref<GameObject>& root)
+ControlDeeds Screen::Deeds(const Control& c, const Ref<GameObject>& root)
 {
     ControlDeeds deeds;
     // Seen closing its window, and leading to no other window (this run or one before).
-    deeds.closedItsWindow = m_ClosedItsWindow.count(c.key) != 0 && m_Map.ledTo.count(c.key) == 0;
+    deeds.closedItsWindow = m_Run.closedItsWindow.count(c.key) != 0 && m_Run.map.ledTo.count(c.key) == 0;
     // Its rectangle over the whole of its window's, within a couple of points: a full-window
     // Continue is a part of its window, never the window itself, whose background takes the taps on
     // what lies on it (window 112's prize model) and closes nothing.
@@ -532,7 +227,7 @@ ControlDeeds Explorer::Deeds(const Control& c, const Ref<GameObject>& root)
     return deeds;
 }
 
-bool Explorer::AtHome()
+bool Screen::AtHome()
 {
     bool home = false;
     for (const ShownWindow& w : Shown())
@@ -545,15 +240,7 @@ bool Explorer::AtHome()
     return home;
 }
 
-void Explorer::Rest()
-{
-    // A person's pause before the next action: mostly short, now and then a longer look.
-    m_IdleSince = Now();
-    const double u = m_Random.Unit();
-    m_Pause = 0.2 + 1.8 * u * u;
-}
-
-bool Explorer::Steady(double now)
+bool Screen::Steady(double now)
 {
     // Settled, and the same windows shown for a moment: a reply's push or a window a reply opens
     // comes before the choice, not after it.
@@ -572,9 +259,9 @@ bool Explorer::Steady(double now)
     return Settled() && now - m_SteadySince >= kSteadyFor && m_SteadyFrames >= kSteadyFrames;
 }
 
-bool Explorer::Settled()
+bool Screen::Settled()
 {
-    if (m_State == State::Acting || m_Finger.IsDown())
+    if (m_Run.state == Run::State::Acting || m_Run.finger.IsDown())
         return false;
     Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance();
     if (waits != nullptr && (waits->Count() > 0))
@@ -586,7 +273,7 @@ bool Explorer::Settled()
     return true;
 }
 
-std::string Explorer::Describe()
+std::string Screen::Describe()
 {
     std::string out = "the screen shows window";
     const std::vector<ShownWindow> shown = Shown();
@@ -623,26 +310,204 @@ std::string Explorer::Describe()
     return out;
 }
 
-bool Explorer::TapWayBack(std::string& tapped)
+ScreenState Screen::Snapshot()
 {
+    using namespace ZorvoEngine::UI;
+    ScreenState s;
+    s.settled = Settled();
+    s.requests = Game::NetManager::RequestsTried();
+    const auto mix = [](uint64_t& h, const std::string& text) {
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    };
+    const auto mixNumber = [](uint64_t& h, double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 1000.0)))) * 1099511628211ull; };
+    const auto enabled = [](ZorvoEngine::Behaviour* b) { return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(b)); };
+    uint64_t notices = 1469598103934665603ull;
     const std::vector<ShownWindow> shown = Shown();
-    std::vector<Control> controls = Controls(shown);
-    // The front window's own way back first, then those of the windows behind it; Back, Close and X
-    // before OK, a battle's Retreat or Skip last.
+    s.front = FrontWindow(Drawn(shown));
     for (const ShownWindow& w : shown)
-        for (int32_t rank = 1; rank <= 3; ++rank)
-            for (const Control& c : controls)
+    {
+        if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
+            continue;
+        // The notices and floating texts come and go by themselves: one that came is an answer
+        // (their windows count as what they show, in the notices).
+        const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
+        if (!notice)
+            s.windows.insert(w.id);
+        std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
+        while (!stack.empty())
+        {
+            auto [t, place] = std::move(stack.back());
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            // A part scaled to nothing is not seen, with all it holds (a cell of a list that
+            // grows in one by one, the rest shown at once by a tap).
+            if (const ZorvoEngine::Vector3 scale = t->get_localScale(); std::fabs(scale.x) < kUnseenScale || std::fabs(scale.y) < kUnseenScale)
+                continue;
+            uint64_t h = 1469598103934665603ull;
+            // Where it stands: a list scrolled, a marker moved to the row chosen.
+            const ZorvoEngine::Vector3 at = t->get_localPosition();
+            mixNumber(h, std::round(at.x));
+            mixNumber(h, std::round(at.y));
+            if (Ref<Text> text = o->GetComponent<Text>(); Alive(text.Get()) && enabled(text.Get()))
             {
-                ios::Point p;
-                if (c.window != w.id || c.wayBack != rank || !Reachable(c, p))
-                    continue;
-                Plan plan;
-                plan.what = "way back " + std::to_string(m_WayBack.Taps() + 1) + ": tap " + c.key;
-                PlanTap(plan, c, p);
-                tapped = c.key;
-                Begin(std::move(plan));
-                return true;
+                Ref<String> words = text->get_text();
+                mix(h, words.Get() != nullptr ? words->ToUtf8() : std::string());
+                const ZorvoEngine::Color c = text->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+            }
+            if (Ref<Image> image = o->GetComponent<Image>(); Alive(image.Get()) && enabled(image.Get()))
+            {
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(image->get_overrideSprite().Get())));
+                const ZorvoEngine::Color c = image->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+                mixNumber(h, image->get_fillAmount());
+            }
+            if (Ref<RawImage> raw = o->GetComponent<RawImage>(); Alive(raw.Get()) && enabled(raw.Get()))
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(raw->get_texture().Get())));
+            if (Ref<Toggle> toggle = o->GetComponent<Toggle>(); Alive(toggle.Get()))
+                mixNumber(h, toggle->get_checked() ? 1 : 2);
+            if (Ref<Slider> slider = o->GetComponent<Slider>(); Alive(slider.Get()))
+                mixNumber(h, slider->get_value());
+            if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
+                mixNumber(h, selectable->get_interactable() ? 3 : 4);
+            // A window's model: the pose it was asked to take (a tap on the role card's asks for
+            // another). The pose asked for, not the state playing, which also moves on by itself.
+            if (Ref<Game::ActorModel> model = o->GetComponent<Game::ActorModel>(); Alive(model.Get()) && Alive(model->avatar.Get()))
+                if (Game::IActorAnimator* animator = model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
+                    mixNumber(h, animator->GetInteger(Game::GameConstants::kAnimVariant));
+            if (notice)
+            {
+                mix(notices, place);
+                notices = (notices ^ h) * 1099511628211ull;
+            }
+            else
+                s.parts[place] = h;
+            std::map<std::string, int32_t> names;
+            const int32_t count = t->get_childCount();
+            for (int32_t i = 0; i < count; ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                {
+                    const std::string name = NameOf(child->get_gameObject());
+                    const int32_t index = names[name]++;
+                    stack.push_back({child, place + "/" + IndexedName(name, index)});
+                }
+        }
+    }
+    s.notices = notices;
+    // The character walking on the map, and a keyboard that opened.
+    std::string why;
+    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+    {
+        const ZorvoEngine::Vector3 at = player->GetPosition();
+        uint64_t h = 1469598103934665603ull;
+        mixNumber(h, std::round(at.x * 4.0) / 4.0);
+        mixNumber(h, std::round(at.z * 4.0) / 4.0);
+        s.parts["scene/character"] = h;
+    }
+    s.parts["keyboard"] = ios::FirstResponder() != nullptr ? 1 : 0;
+    // Another application opened (a mail to the makers, a page): the device shows it, not the game.
+    s.requests += ios::Application::OpenedURLs();
+    return s;
+}
+
+bool Screen::IsTab(const Control& c)
+{
+    using namespace ZorvoEngine::UI;
+    static const std::regex tab(R"((^|[a-z0-9_])Tab([A-Z0-9_]|$))");
+    if (std::regex_search(c.name, tab))
+        return true;
+    // Or drawn as a tab (its picture a tab's: "bag_tab"), whatever its name (the formation's First).
+    if (Ref<Image> image = c.object->GetComponent<Image>(); Alive(image.Get()))
+        if (Ref<ZorvoEngine::Sprite> sprite = image->get_sprite(); Alive(sprite.Get()))
+            if (Ref<String> name = sprite->get_name(); name.Get() != nullptr)
+            {
+                const std::string text = name->ToUtf8();
+                if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "tab") == 0 || text.compare(text.size() - 3, 3, "Tab") == 0))
+                    return true;
             }
     return false;
+}
+
+bool Screen::HasNumberedTwin(const Control& c)
+{
+    const auto stem = [](const std::string& name) {
+        const size_t digits = name.find_last_not_of("0123456789");
+        return digits == std::string::npos || digits + 1 == name.size() ? std::string() : name.substr(0, digits + 1);
+    };
+    const std::string own = stem(c.name);
+    Ref<ZorvoEngine::Transform> parent = Alive(c.object.Get()) ? c.object->get_transform()->get_parent() : nullptr;
+    if (own.empty() || !Alive(parent.Get()))
+        return false;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+        if (Ref<ZorvoEngine::Transform> child = parent->GetChild(i); Alive(child.Get()))
+            if (const std::string name = child->get_gameObject()->get_name()->ToUtf8(); name != c.name && stem(name) == own)
+                return true;
+    return false;
+}
+
+bool Screen::IsRow(const Control& c)
+{
+    using namespace ZorvoEngine::UI;
+    Ref<ZorvoEngine::Transform> t = c.object->get_transform();
+    // Inside a scrolled list, the cells of one row are numbered copies too ("Cell0" to "Cell3").
+    bool inScrolledList = false;
+    for (Ref<ZorvoEngine::Transform> up = t; Alive(up.Get()) && !inScrolledList; up = up->get_parent())
+        inScrolledList = Alive(up->get_gameObject()->GetComponent<ScrollRect>().Get());
+    for (int32_t level = 0; level < 4 && Alive(t.Get()); ++level)
+    {
+        Ref<ZorvoEngine::Transform> parent = t->get_parent();
+        if (!Alive(parent.Get()))
+            break;
+        // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins, and so are the
+        // rows a recycling list names by their number ("0", "1").
+        const auto stem = [inScrolledList](std::string name) {
+            if (const size_t clone = name.rfind("(Clone)"); clone != std::string::npos && clone + 7 == name.size())
+                name.erase(clone);
+            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+                return std::string("#");
+            if (const size_t digits = name.find_last_not_of("0123456789"); inScrolledList && digits + 1 < name.size())
+                name.erase(digits + 1);
+            return name;
+        };
+        const std::string name = stem(NameOf(t->get_gameObject()));
+        // A recycling list names its rows by their number: one alone is a row too.
+        if (inScrolledList && name == "#")
+            return true;
+        int32_t twins = 0;
+        for (int32_t i = 0; i < parent->get_childCount(); ++i)
+            if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling->get_gameObject()->get_activeSelf() &&
+                                                                            stem(NameOf(sibling->get_gameObject())) == name)
+                ++twins;
+        if (twins > 1)
+            return true;
+        t = parent;
+    }
+    return false;
+}
+
+std::map<std::string, float> Screen::ListsAlong(const std::vector<Control>& controls, int32_t window)
+{
+    using namespace ZorvoEngine::UI;
+    std::map<std::string, float> along;
+    for (const Control& list : controls)
+    {
+        if (!list.scroll || list.window != window || !Alive(list.object.Get()))
+            continue;
+        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+        if (!Alive(scroll.Get()) || !Alive(scroll->get_content().Get()) || !Alive(scroll->get_viewRect().Get()))
+            continue;
+        const ZorvoEngine::Rect held = scroll->get_content()->get_rect(), view = scroll->get_viewRect()->get_rect();
+        // Only a list longer than its view stands anywhere but at its start; vertical lists stand at
+        // 1 at their top, horizontal ones at 0 at their start.
+        if (scroll->get_vertical() && held.m_Height > view.m_Height + 1)
+            along[list.key] = std::clamp(1.0f - scroll->get_verticalNormalizedPosition(), 0.0f, 1.0f);
+        else if (scroll->get_horizontal() && held.m_Width > view.m_Width + 1)
+            along[list.key] = std::clamp(scroll->get_horizontalNormalizedPosition(), 0.0f, 1.0f);
+    }
+    return along;
 }
 } // namespace GameExplore::Play

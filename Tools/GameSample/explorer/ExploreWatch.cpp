@@ -1,7 +1,7 @@
-// The explorer's watch of what the game shows as it plays: the requests and their replies, the
-// screen's parts and the ground, the log's lines, the frames read back, and every tap's answer.
+// The explorer's watch of what the game shows as it plays (ExploreWatch.h): the requests and their
+// replies, the screen's parts and the ground, the log's lines, the frames read back, every tap's answer.
 
-#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreWatch.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
 namespace GameExplore::Play
@@ -85,7 +85,7 @@ std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root, cons
 }
 } // namespace
 
-void Explorer::TrackRequests()
+void Watch::TrackRequests()
 {
     Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
     if (tracker == nullptr)
@@ -93,8 +93,8 @@ void Explorer::TrackRequests()
     GameWalk::ReplyCounter& replies = GameWalk::ReplyCounter::Instance();
     BlockCheck::Frame f;
     f.now = Now();
-    f.frame = m_Frame;
-    f.serverAway = ServerAway();
+    f.frame = m_Run.frame;
+    f.serverAway = m_Run.ServerAway();
     std::map<Pair, int32_t> waits;
     for (const Game::RequestWaitEntry& e : tracker->Entries())
     {
@@ -141,10 +141,10 @@ void Explorer::TrackRequests()
     m_LastWaits = std::move(waits);
     f.blocking = Game::UIManager::IsShown(Game::kWindowWaiting);
     if (const std::string fault = m_Block.Check(f); !fault.empty())
-        Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
+        m_Run.Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
 }
 
-std::string Explorer::GuideAway(const std::vector<ShownWindow>& shown)
+std::string Watch::GuideAway(const std::vector<ShownWindow>& shown)
 {
     // The guide's hole lends its taps the click of the button it points at: that button, found by the
     // click it lends, is where the highlight must stand.
@@ -201,15 +201,15 @@ std::string Explorer::GuideAway(const std::vector<ShownWindow>& shown)
     return {};
 }
 
-void Explorer::CheckScreen()
+void Watch::CheckScreen()
 {
-    const std::vector<ShownWindow> shown = Shown();
+    const std::vector<ShownWindow> shown = m_Screen.Shown();
     const double now = Now();
     // The window opened last over the others, the notices over all: the same fault a second apart
     // (not a window caught between its opening and the frame's arrangement).
-    const std::string under = DrawnUnder(Drawn(shown));
+    const std::string under = DrawnUnder(m_Screen.Drawn(shown));
     if (!under.empty() && under == m_DrawnUnder)
-        return Fail("the draw order", under);
+        return m_Run.Fail("the draw order", under);
     m_DrawnUnder = under;
     // A panel opened over controls of its own window covers them wholly or leaves them alone: the
     // same fault a second apart (not a panel caught sliding in).
@@ -218,7 +218,7 @@ void Explorer::CheckScreen()
         if (w.id != Game::kWindowWaiting && w.id != kDeveloperWindow && w.id != kNoticeWindow && partly.empty())
             partly = PartlyUnder(PartsOf(w.id, w.window->CachedGameObject()));
     if (!partly.empty() && partly == m_PartlyUnder)
-        return Fail("the draw order", partly);
+        return m_Run.Fail("the draw order", partly);
     m_PartlyUnder = partly;
     // A tip in front stands clear of the controls of the windows that take taps: the same fault a
     // second apart (not a tip caught as it comes in) is written to the log, not yet failed on, while
@@ -232,17 +232,17 @@ void Explorer::CheckScreen()
     m_NoticeOver = notice;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
-    const std::string through = SceneShowsThrough(HidingScene(shown), SceneParts());
+    const std::string through = SceneShowsThrough(m_Screen.HidingScene(shown), m_Screen.SceneParts());
     if (!through.empty() && through == m_ShowsThrough)
-        return Fail("the draw order", through);
+        return m_Run.Fail("the draw order", through);
     m_ShowsThrough = through;
     // A window's 3D model stays inside the part of the window that holds it: the same fault a second
     // apart (not a model caught while its window slides in or its reveal grows it).
     std::vector<Ref<GameObject>> holders;
-    const std::vector<ShownModel> models = ShownModels(&holders);
+    const std::vector<ShownModel> models = m_Screen.ShownModels(&holders);
     const std::string spills = ModelSpillsOut(models);
     if (!spills.empty() && spills == m_SpillsOut)
-        return Fail("the draw order", spills);
+        return m_Run.Fail("the draw order", spills);
     m_SpillsOut = spills;
     // Nor is it drawn over a control or a list of its window that stands behind it: the same fault a
     // second apart.
@@ -252,38 +252,38 @@ void Explorer::CheckScreen()
             if (over.empty() && w.id == m.window && Alive(w.window.Get()))
                 over = ModelOverParts(m, PartsOf(w.id, w.window->CachedGameObject(), holders));
     if (!over.empty() && over == m_ModelOver)
-        return Fail("the draw order", over);
+        return m_Run.Fail("the draw order", over);
     m_ModelOver = over;
     // A window that hides the scene by a solid panel hides it wholly: the scene's figures do not show
     // through a panel left a little see-through.
     std::vector<SceneCover> covers;
     const float area = Game::Ui::UIManager::kReferenceWidth * Game::Ui::UIManager::kReferenceHeight;
-    for (const DrawnWindow& hiding : HidingScene(shown))
+    for (const DrawnWindow& hiding : m_Screen.HidingScene(shown))
         for (const ShownWindow& w : shown)
             if (w.id == hiding.id && Alive(w.window.Get()))
                 if (Ref<ZorvoEngine::UI::Image> cover = Game::Ui::DrawOrder::SceneCover(w.window->CachedGameObject(), area); Alive(cover.Get()))
                     covers.push_back(SceneCover{w.id, NameOf(cover->get_gameObject()), cover->get_color().a});
     const std::string coverThrough = SceneThroughCover(covers);
     if (!coverThrough.empty() && coverThrough == m_CoverThrough)
-        return Fail("the draw order", coverThrough);
+        return m_Run.Fail("the draw order", coverThrough);
     m_CoverThrough = coverThrough;
     // The guide's highlight stands over the button its step points at: the same fault a second apart
     // (not the button caught as its panel slides).
     const std::string away = GuideAway(shown);
     if (!away.empty() && away == m_GuideAway)
-        return Fail("the draw order", away);
+        return m_Run.Fail("the draw order", away);
     m_GuideAway = away;
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;
     for (const ShownWindow& w : shown)
         any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow && w.id != kRoleFloatingTextWindow);
-    if (any || !m_EverHome)
+    if (any || !m_Run.everHome)
         m_EmptySince = -1;
     else if (m_EmptySince < 0)
         m_EmptySince = now;
     else if (now - m_EmptySince > kEmptyLimit)
-        return Fail("a black screen", "no window shows for " + Fixed(now - m_EmptySince) + " s: " + Describe());
+        return m_Run.Fail("a black screen", "no window shows for " + Fixed(now - m_EmptySince) + " s: " + m_Screen.Describe());
 
     Game::ConfigTables::TextTable* table = Game::ConfigTables::GetTextTable();
     static const std::regex digits(R"([0-9]{5,6})");
@@ -321,7 +321,7 @@ void Explorer::CheckScreen()
                 known.Get() != nullptr && known->ToUtf8() != text)
                 fault = "the text id " + text + " where its text belongs";
             if (!fault.empty())
-                return Fail("a text", fault + " in " + Quoted(text) + " (" + where + ")");
+                return m_Run.Fail("a text", fault + " in " + Quoted(text) + " (" + where + ")");
         }
         // A box is given a moment to be filled after it has grown.
         if (!IsBox(w.id) || !whole || words)
@@ -329,7 +329,7 @@ void Explorer::CheckScreen()
         else if (!m_BoxSince.count(w.id))
             m_BoxSince[w.id] = now;
         else if (now - m_BoxSince[w.id] >= 1.0)
-            return Fail("a box without words", "window " + std::to_string(w.id) + " shows no text");
+            return m_Run.Fail("a box without words", "window " + std::to_string(w.id) + " shows no text");
     }
     std::string why;
     if (Game::SceneActor* player = GameWalk::PlayerActor(why))
@@ -337,14 +337,14 @@ void Explorer::CheckScreen()
         const ZorvoEngine::Vector3 at = player->GetPosition();
         mix(Fixed(at.x, 0) + "," + Fixed(at.z, 0));
     }
-    if (m_Still.Still(signature, now) && !m_WayBack.Running())
+    if (m_Still.Still(signature, now) && !m_Run.wayBack.Running())
     {
-        Line("nothing on the screen changed for " + Fixed(StillScreen::kStillFor, 0) + " s: the way back is looked for");
-        m_WayBackDue = true;
+        m_Run.Line("nothing on the screen changed for " + Fixed(StillScreen::kStillFor, 0) + " s: the way back is looked for");
+        m_Run.wayBackDue = true;
     }
 }
 
-void Explorer::CheckGround()
+void Watch::CheckGround()
 {
     std::string why;
     Game::SceneActor* player = GameWalk::PlayerActor(why);
@@ -363,57 +363,57 @@ void Explorer::CheckGround()
     // Twice a second apart: a character put down on a map that has just come may wait a frame for
     // its ground.
     if (m_GroundFaults >= 2)
-        Fail("the ground", fault);
+        m_Run.Fail("the ground", fault);
 }
 
-void Explorer::ReadLog()
+void Watch::ReadLog()
 {
     for (const LogEntry& e : TakeLogEntries())
     {
         // A walk's harness request: the server goes away or comes back, as in a rough run.
-        if (static const std::string request = "Walk: harness request "; options.watch && e.message.rfind(request, 0) == 0)
+        if (static const std::string request = "Walk: harness request "; m_Run.options.watch && e.message.rfind(request, 0) == 0)
         {
             const std::string what = e.message.substr(e.message.find(':', request.size()) + 1);
             if (what.find("silence-server") != std::string::npos)
-                m_Fault = 1;
+                m_Run.fault = 1;
             else if (what.find("stop-server") != std::string::npos)
-                m_Fault = 2;
+                m_Run.fault = 2;
             else if (what.find("-server") != std::string::npos)
             {
-                m_Fault = 0;
-                m_ServerBack = Now();
+                m_Run.fault = 0;
+                m_Run.serverBack = Now();
             }
         }
-        if (options.watch && e.message.rfind("Walk: ", 0) == 0)
-            NoteWalkTap(e.message);
+        if (m_Run.options.watch && e.message.rfind("Walk: ", 0) == 0)
+            m_Front.NoteWalkTap(e.message);
         std::string fault = LogFault(e.message, e.mode);
         // A server away makes the network's notices and time-outs expected.
         if (!fault.empty())
-            return Fail("the log", fault + ": " + e.message.substr(0, 400));
+            return m_Run.Fail("the log", fault + ": " + e.message.substr(0, 400));
     }
 }
 
-void Explorer::CheckFrame()
+void Watch::CheckFrame()
 {
     ReadLog();
-    if (Over())
+    if (m_Run.Over())
         return;
     std::error_code ec;
-    if (m_Frame % 15 == 0 && std::filesystem::exists(folder / "explore-fault.txt", ec))
+    if (m_Run.frame % 15 == 0 && std::filesystem::exists(m_Run.folder / "explore-fault.txt", ec))
     {
-        std::ifstream in(folder / "explore-fault.txt");
+        std::ifstream in(m_Run.folder / "explore-fault.txt");
         std::string text;
         std::getline(in, text);
-        return Fail("the server", text);
+        return m_Run.Fail("the server", text);
     }
     TrackRequests();
-    if (Over())
+    if (m_Run.Over())
         return;
     WatchSilence();
-    if (Over())
+    if (m_Run.Over())
         return;
     WatchActs();
-    if (Over())
+    if (m_Run.Over())
         return;
     if (m_Burst.Open() && m_BurstDone >= 0)
     {
@@ -423,11 +423,11 @@ void Explorer::CheckFrame()
         {
             m_BurstDone = -1;
             if (const std::string fault = m_Burst.End(); !fault.empty())
-                return Fail("a burst", fault);
+                return m_Run.Fail("a burst", fault);
         }
     }
     const double now = Now();
-    if (m_EverHome && now >= m_NextFrameRead && !IsFrameReadQueued())
+    if (m_Run.everHome && now >= m_NextFrameRead && !IsFrameReadQueued())
     {
         m_NextFrameRead = now + 0.5;
         std::weak_ptr<FrameReads> reads = m_FrameReads;
@@ -437,122 +437,18 @@ void Explorer::CheckFrame()
         });
     }
     if (!m_FrameReads->fault.empty())
-        return Fail("a blank screen", m_FrameReads->fault + ": " + Describe());
+        return m_Run.Fail("a blank screen", m_FrameReads->fault + ": " + m_Screen.Describe());
     if (now >= m_NextCheck)
     {
         m_NextCheck = now + 1.0;
         CheckScreen();
-        if (Over())
+        if (m_Run.Over())
             return;
         CheckGround();
     }
 }
 
-ScreenState Explorer::Snapshot()
-{
-    using namespace ZorvoEngine::UI;
-    ScreenState s;
-    s.settled = Settled();
-    s.requests = Game::NetManager::RequestsTried();
-    const auto mix = [](uint64_t& h, const std::string& text) {
-        for (unsigned char c : text)
-            h = (h ^ c) * 1099511628211ull;
-        h = (h ^ 0xFF) * 1099511628211ull;
-    };
-    const auto mixNumber = [](uint64_t& h, double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 1000.0)))) * 1099511628211ull; };
-    const auto enabled = [](ZorvoEngine::Behaviour* b) { return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(b)); };
-    uint64_t notices = 1469598103934665603ull;
-    const std::vector<ShownWindow> shown = Shown();
-    s.front = FrontWindow(Drawn(shown));
-    for (const ShownWindow& w : shown)
-    {
-        if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
-            continue;
-        // The notices and floating texts come and go by themselves: one that came is an answer
-        // (their windows count as what they show, in the notices).
-        const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
-        if (!notice)
-            s.windows.insert(w.id);
-        std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
-        while (!stack.empty())
-        {
-            auto [t, place] = std::move(stack.back());
-            stack.pop_back();
-            Ref<GameObject> o = t->get_gameObject();
-            if (!Alive(o.Get()) || !o->get_activeSelf())
-                continue;
-            // A part scaled to nothing is not seen, with all it holds (a cell of a list that
-            // grows in one by one, the rest shown at once by a tap).
-            if (const ZorvoEngine::Vector3 scale = t->get_localScale(); std::fabs(scale.x) < kUnseenScale || std::fabs(scale.y) < kUnseenScale)
-                continue;
-            uint64_t h = 1469598103934665603ull;
-            // Where it stands: a list scrolled, a marker moved to the row chosen.
-            const ZorvoEngine::Vector3 at = t->get_localPosition();
-            mixNumber(h, std::round(at.x));
-            mixNumber(h, std::round(at.y));
-            if (Ref<Text> text = o->GetComponent<Text>(); Alive(text.Get()) && enabled(text.Get()))
-            {
-                Ref<String> words = text->get_text();
-                mix(h, words.Get() != nullptr ? words->ToUtf8() : std::string());
-                const ZorvoEngine::Color c = text->get_color();
-                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
-            }
-            if (Ref<Image> image = o->GetComponent<Image>(); Alive(image.Get()) && enabled(image.Get()))
-            {
-                mixNumber(h, double(reinterpret_cast<uintptr_t>(image->get_overrideSprite().Get())));
-                const ZorvoEngine::Color c = image->get_color();
-                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
-                mixNumber(h, image->get_fillAmount());
-            }
-            if (Ref<RawImage> raw = o->GetComponent<RawImage>(); Alive(raw.Get()) && enabled(raw.Get()))
-                mixNumber(h, double(reinterpret_cast<uintptr_t>(raw->get_texture().Get())));
-            if (Ref<Toggle> toggle = o->GetComponent<Toggle>(); Alive(toggle.Get()))
-                mixNumber(h, toggle->get_checked() ? 1 : 2);
-            if (Ref<Slider> slider = o->GetComponent<Slider>(); Alive(slider.Get()))
-                mixNumber(h, slider->get_value());
-            if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
-                mixNumber(h, selectable->get_interactable() ? 3 : 4);
-            // A window's model: the pose it was asked to take (a tap on the role card's asks for
-            // another). The pose asked for, not the state playing, which also moves on by itself.
-            if (Ref<Game::ActorModel> model = o->GetComponent<Game::ActorModel>(); Alive(model.Get()) && Alive(model->avatar.Get()))
-                if (Game::IActorAnimator* animator = model->avatar->GetAnimator(); animator != nullptr && animator->IsAlive())
-                    mixNumber(h, animator->GetInteger(Game::GameConstants::kAnimVariant));
-            if (notice)
-            {
-                mix(notices, place);
-                notices = (notices ^ h) * 1099511628211ull;
-            }
-            else
-                s.parts[place] = h;
-            std::map<std::string, int32_t> names;
-            const int32_t count = t->get_childCount();
-            for (int32_t i = 0; i < count; ++i)
-                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
-                {
-                    const std::string name = NameOf(child->get_gameObject());
-                    const int32_t index = names[name]++;
-                    stack.push_back({child, place + "/" + IndexedName(name, index)});
-                }
-        }
-    }
-    s.notices = notices;
-    // The character walking on the map, and a keyboard that opened.
-    std::string why;
-    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
-    {
-        const ZorvoEngine::Vector3 at = player->GetPosition();
-        uint64_t h = 1469598103934665603ull;
-        mixNumber(h, std::round(at.x * 4.0) / 4.0);
-        mixNumber(h, std::round(at.z * 4.0) / 4.0);
-        s.parts["scene/character"] = h;
-    }
-    s.parts["keyboard"] = ios::FirstResponder() != nullptr ? 1 : 0;
-    // Another application opened (a mail to the makers, a page): the device shows it, not the game.
-    s.requests += ios::Application::OpenedURLs();
-    return s;
-}
-
-bool Explorer::NeedsNoAnswer(const Control& c) const
+bool Watch::NeedsNoAnswer(const Control& c) const
 {
     using namespace ZorvoEngine::UI;
     // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
@@ -566,23 +462,23 @@ bool Explorer::NeedsNoAnswer(const Control& c) const
     // A tab, or a choice among several, already chosen shows what it shows.
     if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))
         return true;
-    if (IsTab(c))
+    if (m_Screen.IsTab(c))
         return true;
     // A row of a list: the row already chosen shows what it shows.
-    if (IsRow(c))
+    if (m_Screen.IsRow(c))
         return true;
     // A control that opens a window already shown (a Help whose window is open) shows it already.
-    if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
+    if (auto led = m_Run.map.ledTo.find(c.key); led != m_Run.map.ledTo.end())
         for (int32_t window : led->second)
             if (window != c.window && Game::UIManager::IsShown(window))
                 return true;
     return false;
 }
 
-void Explorer::WatchSilence()
+void Watch::WatchSilence()
 {
     const double now = Now();
-    if (ServerAway())
+    if (m_Run.ServerAway())
     {
         m_Silent.Reset();
         return;
@@ -594,34 +490,34 @@ void Explorer::WatchSilence()
     {
         const uint32_t count = replies.Count(request.first, request.second);
         uint32_t& seen = m_SilentReplies[request];
-        if (count > seen && now - m_BeforeActionAt < 5.0 && !options.watch)
+        if (count > seen && now - m_Run.beforeActionAt < 5.0 && !m_Run.options.watch)
         {
-            m_Silent.Sent(request, senders, m_BeforeAction, m_BeforeActionAt);
+            m_Silent.Sent(request, senders, m_Run.beforeAction, m_Run.beforeActionAt);
             m_Silent.Answered(request, now);
         }
         seen = count;
     }
-    const bool judging = m_Silent.Judging() && m_State == State::Idle;
+    const bool judging = m_Silent.Judging() && m_Run.state == Run::State::Idle;
     if (now < m_NextSilentLook)
         return;
     if (judging || m_Silent.AnswersOpen())
     {
         m_NextSilentLook = now + 0.1;
-        if (const std::string fault = m_Silent.Frame(Snapshot(), now); !fault.empty())
-            Fail("every tap answers", fault);
+        if (const std::string fault = m_Silent.Frame(m_Screen.Snapshot(), now); !fault.empty())
+            m_Run.Fail("every tap answers", fault);
     }
-    else if (m_State == State::Idle)
+    else if (m_Run.state == Run::State::Idle)
     {
         m_NextSilentLook = now + 0.25;
-        m_Silent.Idle(Snapshot(), now);
+        m_Silent.Idle(m_Screen.Snapshot(), now);
     }
 }
 
-void Explorer::WatchActs()
+void Watch::WatchActs()
 {
     const double now = Now();
     const uint64_t tried = Game::NetManager::RequestsTried();
-    if (ServerAway() || options.watch)
+    if (m_Run.ServerAway() || m_Run.options.watch)
     {
         m_ChosenRow.Reset();
         m_CloseSends.Reset();
@@ -629,7 +525,7 @@ void Explorer::WatchActs()
         return;
     }
     std::set<int32_t> shown, beneath;
-    for (const ShownWindow& w : Shown())
+    for (const ShownWindow& w : m_Screen.Shown())
         if (!IsHud(w.id) && w.id != Game::kWindowWaiting)
             shown.insert(w.id);
     // The windows the navigation keeps beneath the shown ones, until the way back.
@@ -646,13 +542,52 @@ void Explorer::WatchActs()
         if (const std::string fault = m_CloseSends.Sent({main, sub}, now); !fault.empty())
         {
             m_RequestsSeen = tried;
-            return Fail("a close that sends", fault);
+            return m_Run.Fail("a close that sends", fault);
         }
     }
     m_RequestsSeen = tried;
     m_CloseSends.Frame(now);
-    if (m_ChosenRow.Judging() && m_State == State::Idle)
-        if (const std::string fault = m_ChosenRow.Frame(Snapshot(), now); !fault.empty())
-            Fail("a chosen row's action", fault);
+    if (m_ChosenRow.Judging() && m_Run.state == Run::State::Idle)
+        if (const std::string fault = m_ChosenRow.Frame(m_Screen.Snapshot(), now); !fault.empty())
+            m_Run.Fail("a chosen row's action", fault);
+}
+
+void Watch::WatchStates(double now)
+{
+    if (m_Run.ServerAway())
+        m_StateWatch.Reset();
+    else if (const StateWatch::Fault fault = m_StateWatch.Frame(now, m_Screen.Settled(), m_Silent.Restless()); fault.Failed())
+        m_Run.Fail(fault.check, fault.why);
+}
+
+bool Watch::ChangedSinceAction()
+{
+    return m_Silent.Changed(m_Run.beforeAction, m_Screen.Snapshot(), m_Silent.Restless());
+}
+
+void Watch::Tapped(const std::string& tapped, bool needsNoAnswer)
+{
+    m_Silent.Tapped(tapped, m_Run.beforeAction, m_Run.beforeActionAt, needsNoAnswer);
+}
+
+bool Watch::EndBurst()
+{
+    if (m_Burst.Open() && m_BurstDone >= 0)
+    {
+        m_BurstDone = -1;
+        if (const std::string fault = m_Burst.End(); !fault.empty())
+        {
+            m_Run.Fail("a burst", fault);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Watch::BurstTap()
+{
+    if (!m_Burst.Open())
+        m_Burst.Begin();
+    m_Burst.Tapped(Now());
 }
 } // namespace GameExplore::Play

@@ -1,8 +1,10 @@
-// The game sample's explorer in the player (GameExplore.h): the log's hook, the run's frame and its
-// end (the replay walk, the coverage), the behaviour that plays it and Install, which reads its files.
+// The game sample's explorer in the player (GameExplore.h): the log's hook, the run's failure and its
+// end (the replay walk, the coverage), the Explorer that holds its parts together and plays a frame,
+// the behaviour that plays it and Install, which reads its files.
 
 #include "Tools/GameSample/explorer/GameExplore.h"
-#include "Tools/GameSample/explorer/Explorer.h"
+#include "Tools/GameSample/explorer/ExploreActions.h"
+#include "Tools/GameSample/explorer/ExplorePlanner.h"
 
 namespace GameExplore
 {
@@ -36,16 +38,16 @@ std::vector<LogEntry> TakeLogEntries()
     return out;
 }
 
-void Explorer::Fail(const std::string& check, const std::string& why)
+void Run::Fail(const std::string& check, const std::string& why)
 {
-    if (m_State == State::Ended || m_State == State::Ending)
+    if (state == State::Ended || state == State::Ending)
         return;
     const std::string fault = check + ": " + why;
     LogString(options.watch ? "Explore: FAILED on the walk: " + fault
-                            : "Explore: FAILED at action " + std::to_string(m_Actions) + " (seed " + std::to_string(options.seed) + "): " + fault);
-    LogString("Explore: the last " + std::to_string(std::min<size_t>(kLastActions, m_Done.size())) + " actions:");
-    for (size_t i = m_Done.size() > size_t(kLastActions) ? m_Done.size() - kLastActions : 0; i < m_Done.size(); ++i)
-        LogString("Explore:   " + m_Done[i].first);
+                            : "Explore: FAILED at action " + std::to_string(actions) + " (seed " + std::to_string(options.seed) + "): " + fault);
+    LogString("Explore: the last " + std::to_string(std::min<size_t>(kLastActions, done.size())) + " actions:");
+    for (size_t i = done.size() > size_t(kLastActions) ? done.size() - kLastActions : 0; i < done.size(); ++i)
+        LogString("Explore:   " + done[i].first);
     // A walk watched is its own replay.
     if (!options.watch)
         WriteReplay(fault);
@@ -53,123 +55,187 @@ void Explorer::Fail(const std::string& check, const std::string& why)
     const std::string shot = "explore-" + std::to_string(options.seed) + ".png";
     GameWalk::SaveScreen(folder / shot);
     LogString("Explore: the screen is saved as " + (folder / shot).string());
-    m_State = State::Ending;
-    m_EndIn = 3;
+    state = State::Ending;
+    endIn = 3;
 }
 
-void Explorer::WriteReplay(const std::string& fault)
+void Run::WriteReplay(const std::string& fault)
 {
     const std::string name = "explore-" + std::to_string(options.seed) + ".walk";
     std::ofstream out(folder / name, std::ios::binary);
     out << "# The explorer's run of seed " << options.seed << (options.rough ? ", rough" : "") << ", replayed: its actions in order,\n"
         << "# each a step (a1, a2, ...), as the explorer put its fingers and keys down.\n"
-        << "# It failed at action " << m_Actions << ": " << fault << "\n";
+        << "# It failed at action " << actions << ": " << fault << "\n";
     if (options.rough)
         out << "# Play it with what answers its harness requests (walk_harness.py, or explore.py --replay).\n";
     size_t first = 0;
-    for (size_t i = 0; i < m_Done.size(); ++i)
-        if (!m_Done[i].second.empty())
+    for (size_t i = 0; i < done.size(); ++i)
+        if (!done[i].second.empty())
         {
             first = i;
             break;
         }
-    for (size_t i = first; i < m_Done.size(); ++i)
+    for (size_t i = first; i < done.size(); ++i)
     {
-        const std::string& what = m_Done[i].first;
+        const std::string& what = done[i].first;
         out << "\n# " << what << "\nstep a" << what.substr(0, what.find(':')) << "\n";
-        for (const std::string& line : m_Done[i].second)
+        for (const std::string& line : done[i].second)
             out << "  " << line << "\n";
-        if (m_Done[i].second.empty())
+        if (done[i].second.empty())
             out << "  wait frames 1\n";
     }
     out << "\nstep end\n  wait seconds 5\n";
     LogString("Explore: the run is written as the walk " + (folder / name).string() + ", which replays it");
 }
 
-void Explorer::WriteCoverage()
+void Run::WriteCoverage()
 {
     std::ofstream out(folder / "explore-coverage.txt", std::ios::binary);
-    out << "seed " << options.seed << "\nactions " << m_Actions << "\n";
-    for (int32_t w : m_Coverage.windows)
+    out << "seed " << options.seed << "\nactions " << actions << "\n";
+    for (int32_t w : coverage.windows)
         out << "window " << w << "\n";
-    for (const auto& [control, count] : m_Coverage.controls)
+    for (const auto& [control, count] : coverage.controls)
         out << "control " << control << " " << count << "\n";
     // The map found on the way, for the runs after this one.
-    for (const auto& [control, windows] : m_Map.ledTo)
+    for (const auto& [control, windows] : map.ledTo)
         for (int32_t w : windows)
             out << "led " << w << " " << control << "\n";
-    for (const auto& [w, controls] : m_SeenIn)
+    for (const auto& [w, controls] : seenIn)
         for (const std::string& control : controls)
             out << "seen " << w << " " << control << "\n";
-    for (const auto& [control, shown] : m_Map.reveals)
+    for (const auto& [control, shown] : map.reveals)
         for (const std::string& other : shown)
             if (control.find(' ') == std::string::npos && other.find(' ') == std::string::npos)
                 out << "reveals " << control << " " << other << "\n";
 }
 
+// The explorer: its parts over the run they share, played one frame each update.
+class Explorer final : public WayBackScreen
+{
+public:
+    static Explorer& Instance()
+    {
+        static Explorer explorer;
+        return explorer;
+    }
+    Run& Shared() { return m_Run; }
+    void Start();
+    void Frame();
+    void SetChanging(std::map<Pair, std::string> changing) { m_Watch.SetChanging(std::move(changing)); }
+    void SetSpending(std::map<Pair, std::string> spending) { m_Watch.SetSpending(std::move(spending)); }
+
+    // The way back's view of the screen.
+    bool AtHome() override { return m_Screen.AtHome(); }
+    bool Settled() override { return m_Screen.Settled(); }
+    bool TapWayBack(std::string& tapped) override;
+    std::string Describe() override { return m_Screen.Describe(); }
+
+private:
+    void End(bool failed);
+    // Watching a walk, the walk's next finger coming down ends the judging of its tap before.
+    void JudgeBeforeWalkDown();
+
+    Run m_Run;
+    Screen m_Screen{m_Run};
+    FrontWatch m_Front{m_Run, m_Screen};
+    Watch m_Watch{m_Run, m_Screen, m_Front};
+    Routes m_Routes{m_Run, m_Screen, m_Watch};
+    Planner m_Planner{m_Run, m_Screen, m_Watch, m_Routes};
+    Actor m_Actor{m_Run, m_Screen, m_Front, m_Watch};
+    double m_NextWindows = 0, m_NextRegistry = 0;
+};
+
+void Explorer::Start()
+{
+    m_Run.random = Random(m_Run.options.seed);
+    m_Run.started = Now();
+    m_Run.lastLine = m_Run.started;
+    if (m_Run.options.watch)
+    {
+        LogString("Explore: checking the walk as it plays");
+        // The walk's next finger coming down ends the judging of its tap before, on the screen
+        // as that finger finds it: a frame later the tap may have acted already.
+        static bool observing = false;
+        if (!std::exchange(observing, true))
+            GameWalk::AddDownObserver([this](const GameWalk::DownRecord&) { JudgeBeforeWalkDown(); });
+        return;
+    }
+    LogString("Explore: seed " + std::to_string(m_Run.options.seed) + ", " + Fixed(m_Run.options.minutes) + " minutes" +
+              (m_Run.options.rough ? ", rough (the server silenced, dropped and restarted)" : ""));
+}
+
+void Explorer::JudgeBeforeWalkDown()
+{
+    // The walk may have told of its tap before in this same frame (its waits held at once).
+    if (!m_Run.Over())
+        m_Watch.ReadLog();
+    if (m_Run.Over())
+        return;
+    m_Front.JudgeBeforeWalkDown();
+}
+
 void Explorer::End(bool failed)
 {
-    m_State = State::Ended;
-    m_Finger.Up();
-    for (const std::string& line : m_Coverage.Report(sampleWindows, noWayIn))
+    m_Run.state = Run::State::Ended;
+    m_Run.finger.Up();
+    for (const std::string& line : m_Run.coverage.Report(m_Run.sampleWindows, m_Run.noWayIn))
         LogString("Explore: " + line);
-    WriteCoverage();
-    LogString(failed ? "Explore: failed after " + std::to_string(m_Actions) + " actions"
-                     : "Explore: done, " + std::to_string(m_Actions) + " actions in " + Fixed((Now() - m_Started) / 60.0) + " minutes");
+    m_Run.WriteCoverage();
+    LogString(failed ? "Explore: failed after " + std::to_string(m_Run.actions) + " actions"
+                     : "Explore: done, " + std::to_string(m_Run.actions) + " actions in " + Fixed((Now() - m_Run.started) / 60.0) + " minutes");
     std::fflush(stdout);
     if (failed)
         EngineSetQuitStatus(1);
-    if (!options.stay)
+    if (!m_Run.options.stay)
         ZorvoEngine::Application::Quit();
 }
 
 void Explorer::Frame()
 {
-    if (m_State == State::Ended)
+    if (m_Run.state == Run::State::Ended)
         return;
-    if (m_State == State::Ending)
+    if (m_Run.state == Run::State::Ending)
     {
-        if (--m_EndIn <= 0)
+        if (--m_Run.endIn <= 0)
             End(true);
         return;
     }
-    ++m_Frame;
+    ++m_Run.frame;
     GameWalk::ReplyCounter::Instance().Wrap();
     const double now = Now();
     if (now >= m_NextRegistry)
     {
         m_NextRegistry = now + 2.0;
-        RefreshRegistry();
+        m_Screen.RefreshRegistry();
     }
     if (now >= m_NextWindows)
     {
         m_NextWindows = now + 0.2;
-        RecordWindows();
+        m_Front.RecordWindows();
     }
-    CheckFrame();
-    if (Over())
+    m_Watch.CheckFrame();
+    if (m_Run.Over())
         return;
-    if (ServerAway())
-        m_StateWatch.Reset();
-    else if (const StateWatch::Fault fault = m_StateWatch.Frame(now, Settled(), m_Silent.Restless()); fault.Failed())
-        return Fail(fault.check, fault.why);
-    if (options.watch)
+    m_Watch.WatchStates(now);
+    if (m_Run.Over())
+        return;
+    if (m_Run.options.watch)
     {
-        m_EverHome = m_EverHome || AtHome();
+        m_Run.everHome = m_Run.everHome || m_Screen.AtHome();
         return;
     }
-    if (now - m_LastLine > kHeartbeat)
-        Line("waiting at action " + std::to_string(m_Actions) + ": " + Describe());
+    if (now - m_Run.lastLine > kHeartbeat)
+        m_Run.Line("waiting at action " + std::to_string(m_Run.actions) + ": " + m_Screen.Describe());
 
-    if (m_State == State::Starting)
+    if (m_Run.state == Run::State::Starting)
     {
         // From the first window that takes a tap on.
         bool ready = false;
-        if (Settled())
-            for (Control& c : Controls(Shown()))
+        if (m_Screen.Settled())
+            for (Control& c : m_Screen.Controls(m_Screen.Shown()))
             {
                 ios::Point p;
-                if (!IsHud(c.window) && Reachable(c, p))
+                if (!IsHud(c.window) && m_Screen.Reachable(c, p))
                 {
                     ready = true;
                     break;
@@ -177,67 +243,89 @@ void Explorer::Frame()
             }
         if (!ready)
         {
-            if (now - m_Started > kStartLimit)
-                Fail("the start", "the game showed nothing to tap for " + Fixed(kStartLimit, 0) + " s: " + Describe());
+            if (now - m_Run.started > kStartLimit)
+                m_Run.Fail("the start", "the game showed nothing to tap for " + Fixed(kStartLimit, 0) + " s: " + m_Screen.Describe());
             return;
         }
-        Line("the game takes input: " + Describe());
-        m_Started = now;
-        m_State = State::Idle;
-        Rest();
+        m_Run.Line("the game takes input: " + m_Screen.Describe());
+        m_Run.started = now;
+        m_Run.state = Run::State::Idle;
+        m_Actor.Rest();
     }
-    if (m_State == State::Acting)
+    if (m_Run.state == Run::State::Acting)
     {
-        if (Act())
+        if (m_Actor.Act())
             return;
-        if (Over())
+        if (m_Run.Over())
             return;
-        Finish();
+        m_Actor.Finish();
         return;
     }
     // A person looks at what the tap did before the next action.
-    if (m_Silent.Judging() || m_ChosenRow.Judging())
+    if (m_Watch.Judging())
         return;
-    if (m_LookFirst)
+    if (m_Actor.LookingFirst())
     {
-        if (m_Finger.MayTapAgain(m_LookFirst->moves[0].point))
-            Begin(*std::exchange(m_LookFirst, std::nullopt));
+        m_Actor.BeginAfterLooking();
         return;
     }
     // Idle: the way back when it is due, else the next action.
-    if (AtHome())
-        m_EverHome = true;
-    if (m_WayBack.Running())
+    if (m_Screen.AtHome())
+        m_Run.everHome = true;
+    if (m_Run.wayBack.Running())
     {
         std::string why;
-        switch (m_WayBack.Frame(*this, now, why))
+        switch (m_Run.wayBack.Frame(*this, now, why))
         {
         case WayBack::Step::Waiting: return;
-        case WayBack::Step::Failed: return Fail("the way back", why);
+        case WayBack::Step::Failed: return m_Run.Fail("the way back", why);
         case WayBack::Step::Home:
-            Line("home again after " + std::to_string(m_WayBack.Taps()) + " taps: " + Describe());
-            m_SinceWayBack = 0;
+            m_Run.Line("home again after " + std::to_string(m_Run.wayBack.Taps()) + " taps: " + m_Screen.Describe());
+            m_Run.sinceWayBack = 0;
             break;
         }
         return;
     }
-    if (m_WayBackDue && (m_ServerBack <= 0 || now - m_ServerBack > kAwayAfter))
+    if (m_Run.wayBackDue && (m_Run.serverBack <= 0 || now - m_Run.serverBack > kAwayAfter))
     {
-        m_WayBackDue = false;
-        m_SinceWayBack = 0;
-        Line("the way back to the main window: " + Describe());
-        m_WayBack.Start(now);
+        m_Run.wayBackDue = false;
+        m_Run.sinceWayBack = 0;
+        m_Run.Line("the way back to the main window: " + m_Screen.Describe());
+        m_Run.wayBack.Start(now);
         return;
     }
-    if ((now - m_Started) / 60.0 >= options.minutes && m_Fault == 0)
+    if ((now - m_Run.started) / 60.0 >= m_Run.options.minutes && m_Run.fault == 0)
         return End(false);
     // The next action is chosen on a screen that has settled (a person looks before tapping, and a
     // seed then chooses the same on a slow machine as on a fast one); a screen that keeps moving (a
     // battle, a request the server is slow to answer) is chosen on as it is after a while.
-    const bool steady = Steady(now);
-    if (now - m_IdleSince < m_Pause || (now - m_IdleSince < m_Pause + kSettleBeforeChoosing && !steady))
+    const bool steady = m_Screen.Steady(now);
+    if (m_Actor.Resting(now, steady))
         return;
-    Begin(Choose());
+    m_Actor.Begin(m_Planner.Choose());
+}
+
+bool Explorer::TapWayBack(std::string& tapped)
+{
+    const std::vector<ShownWindow> shown = m_Screen.Shown();
+    std::vector<Control> controls = m_Screen.Controls(shown);
+    // The front window's own way back first, then those of the windows behind it; Back, Close and X
+    // before OK, a battle's Retreat or Skip last.
+    for (const ShownWindow& w : shown)
+        for (int32_t rank = 1; rank <= 3; ++rank)
+            for (const Control& c : controls)
+            {
+                ios::Point p;
+                if (c.window != w.id || c.wayBack != rank || !m_Screen.Reachable(c, p))
+                    continue;
+                Plan plan;
+                plan.what = "way back " + std::to_string(m_Run.wayBack.Taps() + 1) + ": tap " + c.key;
+                PlanTap(plan, c, p);
+                tapped = c.key;
+                m_Actor.Begin(std::move(plan));
+                return true;
+            }
+    return false;
 }
 } // namespace Play
 // The behaviour that plays the explorer, one frame each update.
@@ -255,25 +343,21 @@ ZORVO_DEFINE_CLASS_IN(GameExploreDriver, "Assembly-CSharp.dll", "GameExplore", "
 
 namespace
 {
+// The first scene in place: the explorer starts, and its driver's object is made.
 void StartDriver(int, LoadedObjectQueue*, int)
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Play::Explorer::Instance().Start();
-    Ref<GameObject> object = System::New<GameObject>(String::New("GameExplore"));
-    object->AddComponent<GameExploreDriver>();
-    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+    GameWalk::StartDriverOnce("GameExplore", [] { Play::Explorer::Instance().Start(); },
+                              [](const Ref<GameObject>& object) { object->AddComponent<GameExploreDriver>(); });
 }
 } // namespace
 
 bool Install(const RunOptions& options, std::string& error)
 {
     Play::Explorer& explorer = Play::Explorer::Instance();
-    explorer.options = options;
+    Play::Run& run = explorer.Shared();
+    run.options = options;
     std::error_code ec;
-    explorer.folder = std::filesystem::current_path(ec);
+    run.folder = std::filesystem::current_path(ec);
     if (!options.sampleFile.empty())
     {
         std::ifstream in(options.sampleFile, std::ios::binary);
@@ -295,13 +379,13 @@ bool Install(const RunOptions& options, std::string& error)
             char comma = 0;
             std::string name;
             if (kind == "window" && (words >> a) && a > 0)
-                explorer.sampleWindows.insert(a);
+                run.sampleWindows.insert(a);
             else if (kind == "no-way-in" && (words >> a) && a > 0)
-                explorer.noWayIn.insert(a);
+                run.noWayIn.insert(a);
             else if (kind == "leads" && (words >> a) && a > 0 && std::getline(words >> std::ws, name) && !name.empty())
-                explorer.Leads(name, a);
+                run.Leads(name, a);
             else if (std::string shown; kind == "reveals" && (words >> name >> shown))
-                explorer.Reveals(name, shown);
+                run.Reveals(name, shown);
             else if (kind == "spends" && (words >> a >> comma >> b) && comma == ',')
             {
                 std::getline(words >> std::ws, name);
@@ -340,15 +424,15 @@ bool Install(const RunOptions& options, std::string& error)
             if (!(words >> kind))
                 continue;
             if (kind == "control" && (words >> key))
-                explorer.knownControls.insert(key);
+                run.knownControls.insert(key);
             else if (kind == "window" && (words >> window))
-                explorer.knownWindows.insert(window);
+                run.knownWindows.insert(window);
             else if (kind == "led" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
-                explorer.Leads(key, window);
+                run.Leads(key, window);
             else if (kind == "seen" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
-                explorer.Showed(window, key);
+                run.Showed(window, key);
             else if (std::string shown; kind == "reveals" && (words >> key >> shown))
-                explorer.Reveals(key, shown);
+                run.Reveals(key, shown);
         }
     }
     Play::gPreviousLogHook = GetLogFinalHook();

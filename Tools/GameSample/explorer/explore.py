@@ -40,7 +40,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import check_game_run  # noqa: E402  (the lines of the game's own fault checks)
 import sample_reach  # noqa: E402
-from walk_harness import GameServer, answer, prepare, scaled, ON_PURPOSE, REQUEST  # noqa: E402
+from walk_harness import GameServer, answer, prepare, scaled, state_arguments, ON_PURPOSE, REQUEST  # noqa: E402
 
 CONTENT = os.path.join(HERE, "..", "Content")
 WALK = os.path.join(HERE, "..", "walk", "walks", "game-sample.walk")
@@ -256,6 +256,7 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
         return run
     env = dict(os.environ, ZORVO_APP_HOME=os.path.join(run.folder, "home"))
     arguments = ["-dataFolder", "Data", "-explore", str(seed), "-exploreMinutes", "%g" % minutes, "-exploreSample", sample_file]
+    arguments += state_arguments(run.folder)
     if rough:
         arguments.append("-exploreRough")
     if slow:

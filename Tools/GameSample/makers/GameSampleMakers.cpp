@@ -50,22 +50,25 @@ struct Noise
 
 // ---- Shaders ----
 
-// One GL ES 3 pass of the vertex and fragment programs (without their version lines).
+// One GL ES 3 pass of the vertex and fragment programs (without their version lines). The game's own
+// shaders work in full precision throughout: the software rasteriser the game runs on here emulates
+// half precision by converting every value to it and back around each operation, which cost the main
+// window's ground a fifth of its frame, for no gain on a desktop processor.
 std::string Pass(const std::string& state, const std::string& vertex, const std::string& fragment)
 {
-    const std::string program = "\"!!GLES3#ifdef VERTEX\n#version 300 es\n" + vertex + "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\n" +
+    const std::string program = "\"!!GLES3#ifdef VERTEX\n#version 300 es\n" + vertex + "#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision highp float;\n" +
                                 fragment + "#endif\n\"";
     return "  Pass {\n    " + state + "\n    Program \"vp\" { SubProgram \"gles3 \" { " + program +
            " } }\n    Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n  }\n";
 }
 
 // The light of a world normal: the ambient light and the main directional light's share.
-const char kLighting[] = R"(uniform mediump vec4 glstate_lightmodel_ambient;
-uniform mediump vec4 _WorldSpaceLightPos0;
-uniform mediump vec4 _LightColor0;
-mediump vec3 Lighting(mediump vec3 n)
+const char kLighting[] = R"(uniform highp vec4 glstate_lightmodel_ambient;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 _LightColor0;
+highp vec3 Lighting(highp vec3 n)
 {
-    mediump vec3 toLight = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 0.0001, 0.0));
+    highp vec3 toLight = normalize(_WorldSpaceLightPos0.xyz + vec3(0.0, 0.0001, 0.0));
     return glstate_lightmodel_ambient.rgb * 2.0 + _LightColor0.rgb * max(dot(normalize(n), toLight), 0.0);
 }
 )";
@@ -80,7 +83,7 @@ std::string ShaderText(const std::string& name, const std::string& kind)
         properties = "_Color (\"Color\", Color) = (1,1,1,1)\n_MainTex (\"Texture\", 2D) = \"white\" {}";
         vertex = vertexHead + R"(uniform highp vec4 _MainTex_ST;
 out highp vec2 uv;
-out mediump vec3 worldNormal;
+out highp vec3 worldNormal;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
@@ -89,14 +92,14 @@ void main()
 }
 )";
         const std::string light = kind == "lit" ? "Lighting(worldNormal)" : "vec3(1.0)";
-        fragment = (kind == "lit" ? std::string(kLighting) : std::string()) + R"(uniform lowp sampler2D _MainTex;
-uniform lowp vec4 _Color;
+        fragment = (kind == "lit" ? std::string(kLighting) : std::string()) + R"(uniform highp sampler2D _MainTex;
+uniform highp vec4 _Color;
 in highp vec2 uv;
-in mediump vec3 worldNormal;
-out mediump vec4 fragColor;
+in highp vec3 worldNormal;
+out highp vec4 fragColor;
 void main()
 {
-    lowp vec4 albedo = texture(_MainTex, uv) * _Color;
+    highp vec4 albedo = texture(_MainTex, uv) * _Color;
     fragColor = vec4(albedo.rgb * )" + light + R"(, 1.0);
 }
 )";
@@ -105,13 +108,13 @@ void main()
     else if (kind == "ground")
     {
         properties = "_Layer1 (\"Layer 1\", 2D) = \"white\" {}\n_Layer2 (\"Layer 2\", 2D) = \"white\" {}";
-        vertex = vertexHead + R"(in lowp vec4 in_COLOR0;
+        vertex = vertexHead + R"(in highp vec4 in_COLOR0;
 uniform highp vec4 _Layer1_ST;
 uniform highp vec4 _Layer2_ST;
 out highp vec2 uv1;
 out highp vec2 uv2;
-out lowp vec4 tint;
-out mediump vec3 worldNormal;
+out highp vec4 tint;
+out highp vec3 worldNormal;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
@@ -121,16 +124,16 @@ void main()
     worldNormal = mat3(_Object2World) * in_NORMAL0;
 }
 )";
-        fragment = std::string(kLighting) + R"(uniform lowp sampler2D _Layer1;
-uniform lowp sampler2D _Layer2;
+        fragment = std::string(kLighting) + R"(uniform highp sampler2D _Layer1;
+uniform highp sampler2D _Layer2;
 in highp vec2 uv1;
 in highp vec2 uv2;
-in lowp vec4 tint;
-in mediump vec3 worldNormal;
-out mediump vec4 fragColor;
+in highp vec4 tint;
+in highp vec3 worldNormal;
+out highp vec4 fragColor;
 void main()
 {
-    lowp vec3 ground = mix(texture(_Layer1, uv1).rgb, texture(_Layer2, uv2).rgb, tint.a) * tint.rgb;
+    highp vec3 ground = mix(texture(_Layer1, uv1).rgb, texture(_Layer2, uv2).rgb, tint.a) * tint.rgb;
     fragColor = vec4(ground * Lighting(worldNormal), 1.0);
 }
 )";
@@ -143,10 +146,10 @@ void main()
         tags = "Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Transparent\" }\n";
         vertex = R"(uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
-in lowp vec4 in_COLOR0;
+in highp vec4 in_COLOR0;
 in highp vec4 in_TEXCOORD0;
-out lowp vec4 tint;
-out mediump vec2 uv;
+out highp vec4 tint;
+out highp vec2 uv;
 void main()
 {
     gl_Position = glstate_matrix_mvp * in_POSITION0;
@@ -154,15 +157,15 @@ void main()
     uv = in_TEXCOORD0.xy;
 }
 )";
-        fragment = R"(uniform lowp vec4 _Color;
-in lowp vec4 tint;
-in mediump vec2 uv;
-out mediump vec4 fragColor;
+        fragment = R"(uniform highp vec4 _Color;
+in highp vec4 tint;
+in highp vec2 uv;
+out highp vec4 fragColor;
 void main()
 {
-    mediump vec2 d = uv * 2.0 - 1.0;
-    lowp float spot = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0);
-    lowp vec4 c = tint * _Color;
+    highp vec2 d = uv * 2.0 - 1.0;
+    highp float spot = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0);
+    highp vec4 c = tint * _Color;
     fragColor = vec4(c.rgb, c.a * spot);
 }
 )";

@@ -650,16 +650,12 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::CheckText:
     case Action::CheckContains:
     {
-        const Lookup found = Find(a.path);
-        std::string text;
-        if (!found.element)
-            m_Why = found.why;
-        else if (!TextOf(found.element, text))
-            m_Why = Quoted(a.path.text) + " shows no text";
-        else if (a.action == Action::CheckContains ? text.find(a.text) != std::string::npos : text == a.text)
-            return Result::Done;
-        else
+        if (std::string text; TextAt(a.path, text, m_Why))
+        {
+            if (a.action == Action::CheckContains ? text.find(a.text) != std::string::npos : text == a.text)
+                return Result::Done;
             m_Why = "the text is " + Quoted(text);
+        }
         return a.action == Action::WaitText && !TimedOut(a) ? Result::Waiting : Result::Failed;
     }
     case Action::WaitShown:
@@ -755,13 +751,10 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::Keep:
     {
         // The rest of the line after the text before, noted down; the log does not show it.
-        const Lookup found = Find(a.path);
         std::string text;
-        if (!found.element)
-            m_Why = found.why;
-        else if (!TextOf(found.element, text))
-            m_Why = Quoted(a.path.text) + " shows no text";
-        else if (const size_t at = text.find(a.text); at == std::string::npos)
+        if (!TextAt(a.path, text, m_Why))
+            return Result::Failed;
+        if (const size_t at = text.find(a.text); at == std::string::npos)
             m_Why = "the text does not hold " + Quoted(a.text);
         else
         {
@@ -877,13 +870,7 @@ namespace
 // The first scene in place: the driver's object is made, kept across scene loads.
 void StartDriver(int, LoadedObjectQueue*, int)
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(String::New("GameWalk"));
-    object->AddComponent<GameWalkDriver>();
-    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+    StartDriverOnce("GameWalk", {}, [](const Ref<ZorvoEngine::GameObject>& object) { object->AddComponent<GameWalkDriver>(); });
 }
 } // namespace
 

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <set>
 
 namespace GameWalk
 {
@@ -374,6 +375,18 @@ bool TextOf(const Ref<ZorvoEngine::GameObject>& element, std::string& text)
     return false;
 }
 
+bool TextAt(const ElementPath& path, std::string& text, std::string& why)
+{
+    const Lookup found = Find(path);
+    if (!found.element)
+        why = found.why;
+    else if (!TextOf(found.element, text))
+        why = Quoted(path.text) + " shows no text";
+    else
+        return true;
+    return false;
+}
+
 bool IsMaskedInput(const Ref<ZorvoEngine::GameObject>& element)
 {
     using ZorvoEngine::UI::InputContentKind;
@@ -628,5 +641,18 @@ Game::SceneActor* PlayerActor(std::string& why)
     if (player == nullptr)
         why = "the player has no character in the scene";
     return player;
+}
+
+void StartDriverOnce(const std::string& name, const std::function<void()>& start,
+                     const std::function<void(const Ref<ZorvoEngine::GameObject>&)>& add)
+{
+    static std::set<std::string> started;
+    if (!started.insert(name).second)
+        return;
+    if (start)
+        start();
+    Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(String::New(name.c_str()));
+    add(object);
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
 }
 } // namespace GameWalk

@@ -117,6 +117,8 @@ void Named(const System::Ref<ZorvoEngine::Transform>& at, const std::string& nam
 
 // The element's text: an input's own text, else the first shown label in or below it.
 bool TextOf(const System::Ref<ZorvoEngine::GameObject>& element, std::string& text);
+// The text of the element the path finds; false with why when none is found or it shows no text.
+bool TextAt(const ElementPath& path, std::string& text, std::string& why);
 // Whether the element is an input that shows marks for what it holds (a password).
 bool IsMaskedInput(const System::Ref<ZorvoEngine::GameObject>& element);
 // Whether a tap would reach the element's control: a selectable on it must be enabled and
@@ -165,4 +167,10 @@ void SaveScreen(const std::filesystem::path& file);
 
 // The key window's size in points; false while there is none.
 bool KeyWindowSize(double& width, double& height);
+
+// The first scene in place, once for each driver (by its object's NAME): `start` runs, then the
+// driver's object is made, kept across scene loads, and `add` puts on it the behaviour that plays
+// the driver one frame each update.
+void StartDriverOnce(const std::string& name, const std::function<void()>& start,
+                     const std::function<void(const System::Ref<ZorvoEngine::GameObject>&)>& add);
 } // namespace GameWalk

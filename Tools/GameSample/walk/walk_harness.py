@@ -54,6 +54,12 @@ ON_PURPOSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
 STATE_FILE = "game-state.db"
 
 
+def state_arguments(work):
+    """The player's flags that have it compare the windows with the game mode's state in WORK as a
+    walk or the explorer plays (a window that disagrees logs "State differs:", which the checks fail on)."""
+    return ["-exploreState", os.path.join(work, STATE_FILE)]
+
+
 def game_mode_arguments(work, rules=GAME_RULES, over=ON_PURPOSE):
     """The server's flags of the game mode: the sample's rules (or RULES), the state in WORK, the answers
     on purpose (OVER, the sample's by default)."""
@@ -206,7 +212,9 @@ def answer(server, cwd, number, request, marks=None):
 
 def play(command, cwd, env, server, timeout, marks=None):
     """Runs the player and answers the walk's harness requests (MARKS: those of players played side by
-    side): (exit code or "a time-out", log)."""
+    side), its windows compared with the server's state: (exit code or "a time-out", log)."""
+    if "-exploreState" not in command:
+        command = command + state_arguments(server.work)
     player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     killed = []
 

@@ -208,17 +208,6 @@ uint16_t U16Of(const Json& j, const char* key, uint16_t fallback = 0)
 {
     return static_cast<uint16_t>(GameContent::Int(j, key, fallback));
 }
-
-template<size_t N, class T>
-void FillArray(const Json& j, const char* key, std::array<T, N>& out)
-{
-    if (!j.contains(key) || !j[key].is_array())
-        return;
-    for (size_t i = 0; i < N && i < j[key].size(); ++i)
-        if (j[key][i].is_number_integer())
-            out[i] = static_cast<T>(j[key][i].get<int64_t>());
-}
-
 } // namespace
 
 RoleRecord RoleFromRules(const Json& j)
@@ -236,8 +225,8 @@ RoleRecord RoleFromRules(const Json& j)
             if (j["skills"][i].is_array() && j["skills"][i].size() == 2)
                 role.skills[i] = {static_cast<uint16_t>(j["skills"][i][0].get<int64_t>()),
                                   static_cast<uint16_t>(j["skills"][i][1].get<int64_t>())};
-    FillArray(j, "points", role.points);
-    FillArray(j, "base2", role.base2);
+    GameContent::Ints(j, "points", role.points);
+    GameContent::Ints(j, "base2", role.base2);
     role.step = static_cast<uint8_t>(GameContent::Int(j, "step", 1));
     return role;
 }
@@ -248,7 +237,7 @@ ItemRecord ItemFromRules(const Json& j)
     item.itemId = U16Of(j, "item");
     item.quantity = static_cast<uint8_t>(GameContent::Int(j, "quantity", 1));
     item.markFlag = static_cast<uint8_t>(GameContent::Int(j, "mark"));
-    FillArray(j, "mainValues", item.mainValues);
+    GameContent::Ints(j, "mainValues", item.mainValues);
     item.holder = static_cast<uint8_t>(GameContent::Int(j, "holder", 255));
     item.bonus = static_cast<uint8_t>(GameContent::Int(j, "bonus"));
     return item;

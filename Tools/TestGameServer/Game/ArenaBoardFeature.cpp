@@ -3,12 +3,14 @@
 // (standing 4) asks for its opponents with (15,11), window 130's challenge (standing 18) with (15,21)
 // (i8 0, or 1 for a renewal: the same three, as the standings have not moved), and its log with
 // (5,51). The opponents are the three rivals nearest the player's place, the nearer first (above
-// before below at the same distance), each in its slot with its level, role, grade, power and the
-// experience a win over it brings. The log lists the standing's "log": the battles the player had
+// before below at the same distance), each a player of the state (the sample's, made from its
+// description when the state lacks it) in its slot with its lord's level and role, its grade, its power
+// as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
 // against its rivals (a battle id, the rival, the change of the player's points; won when it rose).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -32,13 +34,8 @@ const Json* Standing(Request& r, const char* key)
     return &all[key];
 }
 
-// A rival's id: a player of the state by its name, else the id the rules give.
-int64_t RivalId(Request& r, const Json& rival)
-{
-    if (const int64_t named = rival.contains("name") ? PlayerNamed(r, rival.value("name", std::string())) : 0)
-        return named;
-    return GameContent::Int(rival, "id");
-}
+// A rival's player of the state (0: none could be made).
+int64_t RivalId(Request& r, const Json& rival) { return SeedSamplePlayer(r, rival); }
 
 // (15,11) and (15,21): u8 n, n x (u8 slot, u16 level, u16 role, u8 grade, u32 power, u32 experience,
 // name in 16 UTF-16 units).
@@ -68,11 +65,14 @@ bool TellBoard(Request& r, const char* key, uint8_t sub)
     for (size_t slot = 0; slot < n; ++slot)
     {
         const Json& rival = *placed[slot].second;
-        w.U8(static_cast<uint8_t>(slot)).U16(static_cast<uint16_t>(GameContent::Int(rival, "level", 1)));
-        w.U16(static_cast<uint16_t>(GameContent::Int(rival, "role"))).U8(static_cast<uint8_t>(GameContent::Int(rival, "grade", 1)));
-        w.U32(static_cast<uint32_t>(std::max<int64_t>(GameContent::Int(rival, "power"), 0)));
+        const int64_t id = RivalId(r, rival);
+        const auto player = id ? Player(r, id) : std::nullopt;
+        const LordOf lord = PlayerLord(r, id);
+        w.U8(static_cast<uint8_t>(slot)).U16(static_cast<uint16_t>(std::clamp(lord.level, 0, 0xFFFF)));
+        w.U16(static_cast<uint16_t>(lord.role)).U8(static_cast<uint8_t>(GameContent::Int(rival, "grade", 1)));
+        w.U32(static_cast<uint32_t>(std::clamp<int64_t>(id ? PowerOf(r, id) : 0, 0, 0xFFFFFFFFll)));
         w.U32(static_cast<uint32_t>(std::max<int64_t>(GameContent::Int(rival, "experience"), 0)));
-        WriteFixedText(w, rival.value("name", std::string()), 16);
+        WriteFixedText(w, player ? player->name : rival.value("name", std::string()), 16);
     }
     r.Send(15, sub, w);
     return true;

@@ -10,6 +10,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
 
 #include <array>
 #include <set>
@@ -24,21 +25,7 @@ constexpr uint8_t kNoHolder = 255;
 constexpr int kPositions = 8;
 
 // The position a piece of the kind is worn at (6 for kind 114, which also has 7); -1 not a piece.
-int PositionOfKind(int64_t kind)
-{
-    if (kind < 101 || kind > 115)
-        return -1;
-    switch (kind)
-    {
-        case 110: return 1;
-        case 111: return 2;
-        case 112: return 3;
-        case 113: return 4;
-        case 114: return 6;
-        case 115: return 5;
-        default: return 0;
-    }
-}
+int PositionOfKind(int64_t kind) { return kind < 101 || kind > 115 ? -1 : EquipPositionOfKind(kind); }
 
 int64_t KindOf(Request& r, const ItemRecord& item)
 {

@@ -7,11 +7,17 @@
 // friends) and told to the other player when it is in the game. A friend's daily gift (op 5: once a
 // game day to each friend, told to both: op 7, u8 1 to the giver, u8 0 to the friend) waits for the
 // friend until it is collected (op 12: one at a time); the relation list tells the gift state (1 sent
-// today, 16 for each gift waiting). Profile texts and items given are the fallback's.
+// today, 16 for each gift waiting). Items given to a friend (op 11: the rules' gift item, as many as
+// the bond takes) leave the giver's bag for the friend's and raise the bond of both by the item's
+// worth (its row's first value), up to the last of the bond's levels (8,14, told at the map entry);
+// each is told the bond at once (op 5), the friend the gift as a system line, and a friend not in the
+// game finds the items in its bag and the bond in its relation list as it enters. Profile texts are
+// the fallback's.
 //
 // Refusals are (8,12) code 200 with the game's result codes: 1 no such player, 2 the other's list
 // full, 3 the own account, 4 friends already (or applied already), 7 no application to accept, 20 the
-// own list full, 13 no gift waiting, 18 the day's gift to that friend sent already; (8,13) answers 1-4
+// own list full, 13 no gift waiting, 18 the day's gift to that friend sent already, 9 too few gift
+// items (the game offers the shop), 21 the friend's bag has no room; (8,13) answers 1-4
 // for a relation that is not there.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
@@ -40,6 +46,8 @@ constexpr uint8_t kSuggest = 6;
 constexpr uint8_t kSendGift = 5;
 constexpr uint8_t kGiftChange = 7;
 constexpr uint8_t kCollectGift = 12;
+constexpr uint8_t kGiveItems = 11;
+constexpr uint8_t kBond = 5;
 constexpr uint8_t kGiftSent = 1;
 constexpr uint8_t kGiftReceived = 0;
 constexpr uint8_t kGiftStep = 16;
@@ -61,6 +69,8 @@ constexpr uint8_t kNoApplication = 7;
 constexpr uint8_t kOwnFull = 20;
 constexpr uint8_t kNothingWaiting = 13;
 constexpr uint8_t kSentToday = 18;
+constexpr uint8_t kTooFewItems = 9;
+constexpr uint8_t kNoRoom = 21;
 } // namespace Error
 // (8,13): 1 refuse an application received, 2 delete a friend, 3 withdraw the own application.
 constexpr uint8_t kRefuse = 1;
@@ -87,7 +97,7 @@ void SetKind(Request& r, int64_t player, int64_t other, uint8_t kind)
 
 void Forget(Request& r, int64_t player, int64_t other)
 {
-    for (const char* table : {"friends", "friend_gifts"})
+    for (const char* table : {"friends", "friend_gifts", "friend_bonds"})
     {
         const std::string sql = std::string("DELETE FROM ") + table + " WHERE (player = ? AND other = ?) OR (player = ? AND other = ?)";
         Query q = r.State().Prepare(sql.c_str());
@@ -206,6 +216,91 @@ bool CollectGift(Request& r, int64_t other)
     mine.waiting -= 1;
     SetGifts(r, r.Player(), other, mine);
     r.Send(8, 12, ByteWriter().U8(kCollectGift).U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
+// The bond between two friends (kept for both alike) and its levels' thresholds (the rules'
+// "friends/bondLevels", at most 14), the last its highest.
+int64_t BondOf(Request& r, int64_t player, int64_t other)
+{
+    Query q = r.State().Prepare("SELECT points FROM friend_bonds WHERE player = ? AND other = ?");
+    q.Bind(1, player).Bind(2, other);
+    return q.Step() ? q.Int(0) : 0;
+}
+
+void SetBond(Request& r, int64_t player, int64_t other, int64_t points)
+{
+    for (const auto& [a, b] : {std::make_pair(player, other), std::make_pair(other, player)})
+    {
+        Query q = r.State().Prepare("INSERT INTO friend_bonds(player, other, points) VALUES (?, ?, ?) "
+                                    "ON CONFLICT(player, other) DO UPDATE SET points = excluded.points");
+        q.Bind(1, a).Bind(2, b).Bind(3, points);
+        q.Run();
+    }
+}
+
+constexpr size_t kBondLevels = 14;
+
+std::vector<uint16_t> BondLevels(const GameContent& content)
+{
+    std::vector<uint16_t> levels;
+    const Json& list = content.Rule("friends/bondLevels");
+    if (list.is_array())
+        for (const Json& v : list)
+            if (v.is_number_integer() && levels.size() < kBondLevels)
+                levels.push_back(static_cast<uint16_t>(std::clamp<int64_t>(v.get<int64_t>(), 0, 0xFFFF)));
+    return levels;
+}
+
+// (8,14) at the map entry: 14 x u16 thresholds, u8 the levels in use.
+void TellBondLevels(Request& r)
+{
+    const std::vector<uint16_t> levels = BondLevels(r.Content());
+    if (levels.empty())
+        return;
+    ByteWriter w;
+    for (size_t i = 0; i < kBondLevels; ++i)
+        w.U16(i < levels.size() ? levels[i] : 0);
+    r.Send(8, 14, w.U8(static_cast<uint8_t>(levels.size())));
+}
+
+// (8,12) op 11: u32 friend, u16 item, u8 count: the rules' gift item given to a friend.
+bool GiveItems(Request& r, int64_t other, uint16_t item, uint8_t count)
+{
+    if (KindOf(r, r.Player(), other) != kFriend)
+        return Refuse(r, Error::kNoPlayer, "items given to player " + std::to_string(other) + ", who is not a friend");
+    const Json* row = r.Content().Row("ItemRow", item);
+    if (count == 0 || item != r.Content().RuleInt("friends/giftItem", 0) || !row)
+        return BadRequest(r, ByteWriter().U8(kError).U8(Error::kNoPlayer), true, "items given that are not the gift item");
+    const std::vector<uint16_t> levels = BondLevels(r.Content());
+    const int64_t most = levels.empty() ? 0 : levels.back();
+    const int64_t bond = BondOf(r, r.Player(), other);
+    if (bond >= most)
+        return Refuse(r, Error::kNoPlayer, "the bond with player " + std::to_string(other) + " is at its highest");
+    if (CountItem(r, item) < count)
+        return Refuse(r, Error::kTooFewItems, "too few gift items");
+    int64_t worth = 1;
+    if (row->contains("value14") && (*row)["value14"].is_array() && !(*row)["value14"].empty() && (*row)["value14"][0].is_number_integer())
+        worth = std::max<int64_t>(1, (*row)["value14"][0].get<int64_t>());
+    // No more is taken than the bond has room for.
+    const int64_t given = std::min<int64_t>(count, (most - bond + worth - 1) / worth);
+    bool put = false;
+    r.AsPlayer(other, [&] { put = PutItem(r, item, given); });
+    if (!put)
+        return Refuse(r, Error::kNoRoom, "the bag of player " + std::to_string(other) + " has no room");
+    TakeItem(r, item, given);
+    const int64_t now = std::min(most, bond + worth * given);
+    SetBond(r, r.Player(), other, now);
+    const auto giver = Player(r, r.Player());
+    const Json* name = r.Content().Row("TextRow", GameContent::Int(*row, "nameTextId"));
+    ByteWriter line;
+    line.U8(6).U8(1);
+    WriteText(line, (giver ? giver->name : std::string()) + " gave you " + (name ? name->value("text", std::string()) : std::string("a gift")) +
+                        " x" + std::to_string(given) + ".");
+    r.SendToPlayer(other, 8, 12, ByteWriter().U8(kBond).U32(static_cast<uint32_t>(r.Player())).U16(static_cast<uint16_t>(now)));
+    r.SendToPlayer(other, 8, 1, line);
+    r.Send(8, 12, ByteWriter().U8(kBond).U32(static_cast<uint32_t>(other)).U16(static_cast<uint16_t>(now)));
+    r.Send(8, 12, ByteWriter().U8(kGiveItems).U32(static_cast<uint32_t>(other)));
     return true;
 }
 
@@ -329,6 +424,17 @@ bool OnFriends(Request& r)
             return CollectGift(r, other);
         return op == kAdd ? Add(r, other) : Accept(r, other);
     }
+    if (op == kGiveItems)
+    {
+        const int64_t other = r.In().U32();
+        const uint16_t item = r.In().U16();
+        const uint8_t count = r.In().U8();
+        if (!r.In().End())
+            return false;
+        if (!Player(r, other))
+            return Refuse(r, Error::kNoPlayer, "no player " + std::to_string(other));
+        return GiveItems(r, other, item, count);
+    }
     if (op == kSearch)
     {
         const std::string text = r.In().Text();
@@ -384,12 +490,13 @@ bool OnRemove(Request& r)
     return true;
 }
 
-// (8,3) at the map entry: u8 0, u8 n, n x (u8 kind, u32 id, u16 intimacy, u16 extra, u8 gift state);
+// (8,3) at the map entry: u8 0, u8 n, n x (u8 kind, u32 id, u16 bond, u16 extra, u8 gift state);
 // told only when the player has relations in the state.
 void TellRelations(Request& r)
 {
-    Query q = r.State().Prepare("SELECT f.kind, f.other, coalesce(g.sent, 0), coalesce(g.waiting, 0) FROM friends f "
+    Query q = r.State().Prepare("SELECT f.kind, f.other, coalesce(g.sent, 0), coalesce(g.waiting, 0), coalesce(b.points, 0) FROM friends f "
                                 "LEFT JOIN friend_gifts g ON g.player = f.player AND g.other = f.other "
+                                "LEFT JOIN friend_bonds b ON b.player = f.player AND b.other = f.other "
                                 "WHERE f.player = ? ORDER BY f.rowid");
     q.Bind(1, r.Player());
     ByteWriter records;
@@ -397,7 +504,7 @@ void TellRelations(Request& r)
     while (q.Step() && n < 255)
     {
         const uint8_t gifts = GiftState({q.Int(2) != 0, q.Int(3)});
-        records.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1))).U16(0).U16(0).U8(gifts);
+        records.U8(static_cast<uint8_t>(q.Int(0))).U32(static_cast<uint32_t>(q.Int(1))).U16(static_cast<uint16_t>(q.Int(4))).U16(0).U8(gifts);
         ++n;
     }
     if (n == 0)
@@ -413,8 +520,11 @@ void RegisterFriends(GameRules& rules)
                  "PRIMARY KEY(player, other))");
     rules.Schema("CREATE TABLE IF NOT EXISTS friend_gifts(player INTEGER NOT NULL, other INTEGER NOT NULL, sent INTEGER NOT NULL, "
                  "waiting INTEGER NOT NULL, PRIMARY KEY(player, other))");
+    rules.Schema("CREATE TABLE IF NOT EXISTS friend_bonds(player INTEGER NOT NULL, other INTEGER NOT NULL, points INTEGER NOT NULL, "
+                 "PRIMARY KEY(player, other))");
     rules.On(8, 12, PlayerRequest(OnFriends));
     rules.On(8, 13, PlayerRequest(OnRemove));
+    rules.EnterGame(TellBondLevels);
     rules.EnterGame(TellRelations);
     rules.EnterGame(MarkSeen);
     rules.OnLeave(MarkSeen);

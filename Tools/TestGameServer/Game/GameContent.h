@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +42,17 @@ public:
 
     // A field of a row as a number; the fallback when the row lacks it.
     static int64_t Int(const Json& row, const char* field, int64_t fallback = 0);
+    // A field of a row that is an array of numbers, into a fixed array: as many as both hold, a
+    // value that is no integer left as it was; nothing when the row lacks it.
+    template<size_t N, class T>
+    static void Ints(const Json& row, const char* field, std::array<T, N>& out)
+    {
+        if (!row.contains(field) || !row[field].is_array())
+            return;
+        for (size_t i = 0; i < N && i < row[field].size(); ++i)
+            if (row[field][i].is_number_integer())
+                out[i] = static_cast<T>(row[field][i].get<int64_t>());
+    }
 
 private:
     void Index();

@@ -6,9 +6,11 @@
 // player's listings by item kind, eighteen a page; the player's own listings (9,9) are told as they
 // change and on entering the game. A player has one listing slot, the two bought with priced action
 // 17 (counter 107), and one for each of the flags 27 and 28. The rules may seed the market with
-// listings of players outside the state (the sample's spear and bow), made once per state file.
+// listings of the sample's players (Sun's spear, Ma's bow), made once per state file: a sale pays the
+// sample player as it pays any seller.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
@@ -100,6 +102,20 @@ void Seed(Request& r)
     int64_t id = kFirstListing;
     for (const Json& s : seeds)
     {
+        // A seller named is one of the sample's players, an account of the state that the sale pays;
+        // a number is a player outside the state, whom nothing pays.
+        int64_t seller = 0;
+        bool outside = true;
+        if (s.contains("seller") && s["seller"].is_string())
+        {
+            SeedSamplePlayers(r);
+            seller = PlayerNamed(r, s["seller"].get<std::string>());
+            outside = false;
+            if (seller == 0)
+                continue;
+        }
+        else
+            seller = GameContent::Int(s, "seller");
         const int64_t item = GameContent::Int(s, "item");
         const int64_t price = GameContent::Int(s, "price");
         if (item <= 0 || item > 0xFFFF || !r.Content().Row("ItemRow", item) || price <= 0 || price > 0x7FFFFFFF)
@@ -111,9 +127,9 @@ void Seed(Request& r)
             for (size_t i = 0; i < 2 && i < s["mainValues"].size(); ++i)
                 record.mainValues[i] = static_cast<uint16_t>(s["mainValues"][i].get<int64_t>());
         Query q = r.State().Prepare(
-            "INSERT OR IGNORE INTO market_listings(id, seller, outside, slot, item, kind, record, price, at) VALUES (?, ?, 1, 0, ?, ?, ?, ?, ?)");
-        q.Bind(1, id++).Bind(2, GameContent::Int(s, "seller")).Bind(3, item).Bind(4, KindOf(r.Content(), item));
-        q.BindBlob(5, record.Wire()).Bind(6, price).Bind(7, r.Now() + static_cast<double>(RuleIn(r.Content(), "market/days", 2, 1, 3650)));
+            "INSERT OR IGNORE INTO market_listings(id, seller, outside, slot, item, kind, record, price, at) VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?)");
+        q.Bind(1, id++).Bind(2, seller).Bind(3, int64_t{outside ? 1 : 0}).Bind(4, item).Bind(5, KindOf(r.Content(), item));
+        q.BindBlob(6, record.Wire()).Bind(7, price).Bind(8, r.Now() + static_cast<double>(RuleIn(r.Content(), "market/days", 2, 1, 3650)));
         q.Run();
     }
 }

@@ -4,8 +4,9 @@
 // holds up to 20 records from the rank asked for, then the player's own record; the own position
 // (15,101) is the player's rank and score. Every record is the state's: the name, level, lead role,
 // power and merit of that player. The arenas' standings (kind 2, the rules' "arenaStandings") put
-// the player's lord at the rules' place among their rival lords. Other rankings' requests are the
-// fallback's.
+// the player's lord at the rules' place among their rivals, players of the state (the sample's, by
+// name, each made from its description when the state lacks it) with their points. Other rankings'
+// requests are the fallback's.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -65,11 +66,16 @@ std::vector<Entry> ArenaRanked(Request& r, const Json& standing)
     if (standing.contains("rivals") && standing["rivals"].is_array())
         for (const Json& rival : standing["rivals"])
         {
+            // A rival is a player of the state (one of the sample's, made from its description
+            // when the state lacks it): its lord as the state keeps it.
+            const int64_t id = SeedSamplePlayer(r, rival);
+            const auto player = id ? Player(r, id) : std::nullopt;
+            if (!player)
+                continue;
             Entry e;
-            e.player = GameContent::Int(rival, "id");
-            e.name = rival.value("name", std::string());
-            e.lord.level = static_cast<int>(GameContent::Int(rival, "level"));
-            e.lord.role = static_cast<int>(GameContent::Int(rival, "role"));
+            e.player = id;
+            e.name = player->name;
+            e.lord = PlayerLord(r, id);
             e.arena = true;
             e.points = GameContent::Int(rival, "points");
             all.push_back(e);

@@ -14,6 +14,20 @@
 
 namespace Tools::Game
 {
+int EquipPositionOfKind(int64_t kind)
+{
+    switch (kind)
+    {
+        case 110: return 1;
+        case 111: return 2;
+        case 112: return 3;
+        case 113: return 4;
+        case 114: return 6;
+        case 115: return 5;
+        default: return 0;
+    }
+}
+
 // A namespace of the file's own: the library is built in batches of files.
 namespace PowerRules
 {
@@ -82,19 +96,8 @@ void AddBlock(Block& dst, const Block& src)
         AddWrapped(dst, i, src.v[size_t(i)]);
 }
 
-bool IsSumsSlot(int32_t index) { return index >= 1 && index <= 28 && index != 25 && index != 27; }
-
-void AddToSums(int32_t index, int32_t value, int32_t* sums)
-{
-    if (!IsSumsSlot(index))
-        return;
-    int32_t add = value;
-    if (index == 14 || index == 15)
-        add = value & 0xFF;
-    else if (index == 8 || index >= 10)
-        add = value & 0xFFFF;
-    sums[index] += add;
-}
+using ::Game::RoleFormula::AddToSums;
+using ::Game::RoleFormula::IsSumsSlot;
 
 void AddBlockToSums(int32_t* sums, const Block& block)
 {
@@ -281,22 +284,7 @@ struct Work
     uint16_t equipHigh = 0;
 };
 
-int EquipPositionOfKind(int64_t kind)
-{
-    switch (kind)
-    {
-        case 110: return 1;
-        case 111: return 2;
-        case 112: return 3;
-        case 113: return 4;
-        case 114: return 6;
-        case 115: return 5;
-        default: return 0;
-    }
-}
-
-bool IsSkillSlotOpen(int32_t slot, int32_t rank) { return rank > 5 || slot < 2 || (slot <= 4 && rank - 2 >= slot); }
-bool IsOptionOpen(int32_t option, int32_t roleKind) { return option < 2 || roleKind > 5 || (option <= 4 && roleKind - 2 >= option); }
+using ::Game::RoleFormula::SkillSlotOpen;
 
 // Whether the role's option counts: its option row (the first of the role's type naming the action)
 // asks a level the role has.
@@ -397,37 +385,12 @@ Input InputFor(const GameContent& content, const PlayerRecords& p, int index, co
     const int64_t roleType = U8(Field(roleRow, "type"));
     for (size_t i = 0; i < role.skills.size(); ++i)
     {
-        const bool open = index == 0 ? CanUseOption(content, role, roleType, role.skills[i].first) : IsOptionOpen(int32_t(i), role.rank);
+        const bool open = index == 0 ? CanUseOption(content, role, roleType, role.skills[i].first) : SkillSlotOpen(int32_t(i), role.rank);
         if (open)
             optionSum = static_cast<uint16_t>(optionSum + role.skills[i].second);
     }
     in.skillLevelTotal = optionSum;
     return in;
-}
-
-bool CheckCondition(int32_t code, int32_t g, int32_t p)
-{
-    if (code == 1)
-        return true;
-    if (code == 2)
-        return p < 3;
-    if (code == 3)
-        return p >= 3 && p <= 5;
-    if (code == 4)
-        return p >= 6 && p <= 8;
-    if (code == 5)
-        return p < 6;
-    if (code == 6)
-        return p >= 3 && p <= 8;
-    if (code == 7)
-        return (p >= 0 && p <= 2) || (p >= 6 && p <= 8);
-    if (code >= 8 && code <= 27)
-        return g == code - 8;
-    if (code >= 28 && code <= 37)
-        return g == code - 28;
-    if (code >= 38 && code <= 57)
-        return g == code - 37;
-    return false;
 }
 
 void AddByIndex(Work& w, int32_t index, int32_t value)
@@ -462,7 +425,7 @@ void AddPassiveSkills(const GameContent& content, Work& w, const RoleRecord& rol
     {
         const auto& [skillId, skillLevel] = role.skills[i];
         const Json* action = content.Row("BattleActionRow", skillId);
-        if (U8(Field(action, "kind")) != 9 || !IsSkillSlotOpen(int32_t(i), role.rank))
+        if (U8(Field(action, "kind")) != 9 || !SkillSlotOpen(int32_t(i), role.rank))
             continue;
         const Json* set = content.Row("EffectSetRow", U16(Field(action, "effectSetId")));
         for (size_t e = 0; e < 4; ++e)
@@ -568,7 +531,7 @@ void AddSpecialItem(const GameContent& content, Work& w, const Input& in, const 
     for (int32_t i = 0; i <= in.specialStage && i < 4; ++i)
     {
         const Json* e = Element(bonus, "entries", size_t(i));
-        if (U8(Field(e, "type")) != 0 || !CheckCondition(U8(Field(e, "condition")), U8(Field(roleRow, "group")), in.formationPosition))
+        if (U8(Field(e, "type")) != 0 || !::Game::RoleFormula::ConditionHolds(U8(Field(e, "condition")), U8(Field(roleRow, "group")), in.formationPosition))
             continue;
         const int32_t value = in.specialLevel * U16(Field(e, "perLevel")) + U16(Field(e, "base"));
         AddToBlock(U8(Field(e, "attr")), U8(Field(e, "negate")) != 0 ? -value : value, w.extra);

@@ -15,16 +15,6 @@ uint64_t Mix(uint64_t x)
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
     return x ^ (x >> 31);
 }
-
-template<size_t N, class T>
-void FillFrom(const Json& j, const char* key, std::array<T, N>& out)
-{
-    if (!j.contains(key) || !j[key].is_array())
-        return;
-    for (size_t i = 0; i < N && i < j[key].size(); ++i)
-        if (j[key][i].is_number_integer())
-            out[i] = static_cast<T>(j[key][i].get<int64_t>());
-}
 } // namespace
 
 bool RuleOffer(const GameContent& content, uint8_t id, PricedOffer& offer)
@@ -125,7 +115,7 @@ RoleRecord NewRole(Request& r, uint16_t roleId)
                     for (size_t i = 0; i < role.skills.size() && i < j["skills"].size(); ++i)
                         if (j["skills"][i].is_array() && j["skills"][i].size() == 2)
                             role.skills[i] = {static_cast<uint16_t>(j["skills"][i][0].get<int64_t>()), 1};
-                FillFrom(j, "points", role.points);
+                GameContent::Ints(j, "points", role.points);
                 return role;
             }
     if (const Json* row = r.Content().Row("RoleRow", roleId))

@@ -208,8 +208,10 @@ TEST_F(TrainingWindowModelTest, StatChangesListStatTwoFourThreeFiveThenOneWithou
 {
     window.BuildStatChangeText(TrainStats(10, 10, 10, 10, 10), TrainStats(8, 13, 10, 10, 10));
     EXPECT_EQ(window.statChangeText->ToUtf8(), TrainGreen("Int+3") + "," + TrainRed("Str-2"));
+    // Attribute 4 is stored before attribute 3: the window's third line (stat 3) shows it, and the
+    // notice names each value as that line does.
     window.BuildStatChangeText(TrainStats(10, 10, 10, 10, 10), TrainStats(10, 10, 11, 12, 10));
-    EXPECT_EQ(window.statChangeText->ToUtf8(), TrainGreen("Agi+2") + "," + TrainGreen("Lea+1"));
+    EXPECT_EQ(window.statChangeText->ToUtf8(), TrainGreen("Lea+2") + "," + TrainGreen("Agi+1"));
     window.BuildStatChangeText(TrainStats(10, 10, 10, 10, 10), TrainStats(10, 10, 10, 10, 10));
     EXPECT_EQ(window.statChangeText->ToUtf8(), "");
 }

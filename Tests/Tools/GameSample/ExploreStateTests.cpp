@@ -1,0 +1,132 @@
+// The comparison of what the windows show with the game server's state: a window made to show a
+// wrong value and a state row changed under a window both fail, naming what each side holds; what
+// agrees in every form the windows write passes; a disagreement a moment long (a push on its way) is
+// not a fault.
+
+#include "Tools/GameSample/explorer/ExploreState.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace GameExplore;
+
+StateFacts NewPlayer()
+{
+    return {{"name", "Liu Bei"},       {"level", "18"},          {"exp", "120"},     {"purse 1", "480"},
+            {"purse 3", "12345"},      {"roles", "3"},           {"bag capacity", "30"},
+            {"role Guan Yu level", "7"}, {"role Zhang Fei level", "5"}};
+}
+
+WindowTexts MainWindow()
+{
+    return {{"2/Top/Lord/NameText", "Liu Bei"}, {"2/Top/Lord/LevelText", "18"}, {"2/Top/Purses/ResourceText1", "12k"},
+            {"2/Top/Purses/ResourceText2", "480"}, {"2/Top/Lord/PowerText", "910"}};
+}
+
+TEST(StateComparison, WindowsThatFollowTheStatePass)
+{
+    const StateFacts facts = NewPlayer();
+    EXPECT_TRUE(Disagreements(2, MainWindow(), facts).empty());
+    EXPECT_TRUE(Disagreements(16, {{"16/CountText", "3/30"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(71, {{"71/Header/CountText", "16/30"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(14, {{"14/ProfileInfo/ProfileName", "Liu Bei"}, {"14/ProfileInfo/ProfileLevel", "Lv.18"}}, facts).empty());
+    // The general shown is the one whose level is compared.
+    EXPECT_TRUE(Disagreements(15, {{"15/Header/LevelText", "Lv.7"}, {"#shown", "Guan Yu"}}, facts).empty());
+    // A window the table does not name, a part no row names, and a general shown that the roster
+    // does not hold are not compared.
+    EXPECT_TRUE(Disagreements(73, {{"73/CountText", "99"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(2, {{"2/Top/NameTextShadow", "Someone"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(15, {{"15/Header/LevelText", "Lv.40"}, {"#shown", "Lu Bu"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(15, {{"15/Header/LevelText", "Lv.40"}}, facts).empty());
+}
+
+TEST(StateComparison, EachSideChangedFailsNamingBoth)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t window;
+        WindowTexts texts;
+        StateFacts facts;
+        std::string expected;
+    };
+    StateFacts coinsSpent = NewPlayer();
+    coinsSpent["purse 3"] = "9800";
+    StateFacts renamed = NewPlayer();
+    renamed["name"] = "Xuande";
+    StateFacts levelled = NewPlayer();
+    levelled["role Guan Yu level"] = "8";
+    WindowTexts wrongGold = MainWindow();
+    wrongGold["2/Top/Purses/ResourceText2"] = "408";
+    WindowTexts wrongTenThousands = MainWindow();
+    wrongTenThousands["2/Top/Purses/ResourceText1"] = "13k";
+    const std::vector<Case> cases = {
+        {"a window made to show a wrong gold", 2, wrongGold, NewPlayer(),
+         "window 2's part 2/Top/Purses/ResourceText2 (the lord's gold): the window shows \"408\", the state holds \"480\""},
+        {"a window made to show a wrong amount in ten thousands", 2, wrongTenThousands, NewPlayer(),
+         "window 2's part 2/Top/Purses/ResourceText1 (the lord's coins): the window shows \"13k\", the state holds \"12345\""},
+        {"a purse row changed under the window", 2, MainWindow(), coinsSpent,
+         "window 2's part 2/Top/Purses/ResourceText1 (the lord's coins): the window shows \"12k\", the state holds \"9800\""},
+        {"a rename the window does not show", 2, MainWindow(), renamed,
+         "window 2's part 2/Top/Lord/NameText (the lord's name): the window shows \"Liu Bei\", the state holds \"Xuande\""},
+        {"a general's level row changed", 15, {{"15/Header/LevelText", "Lv.7"}, {"#shown", "Guan Yu"}}, levelled,
+         "window 15's part 15/Header/LevelText (the level of the general shown): the window shows \"Lv.7\", the state holds \"8\""},
+        {"the roster's count a general short", 16, {{"16/CountText", "2/30"}}, NewPlayer(),
+         "window 16's part 16/CountText (the roster's count): the window shows \"2/30\", the state holds \"3\""},
+        {"the profile's level a level behind", 14, {{"14/ProfileInfo/ProfileLevel", "Lv.17"}}, NewPlayer(),
+         "window 14's part 14/ProfileInfo/ProfileLevel (the lord's level): the window shows \"Lv.17\", the state holds \"18\""},
+        {"the bag's places before an extension", 71, {{"71/Header/CountText", "16/25"}}, NewPlayer(),
+         "window 71's part 71/Header/CountText (the bag's places): the window shows \"16/25\", the state holds \"30\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;
+}
+
+TEST(StateComparison, AmountsInTenThousandsAgreeByTheirForm)
+{
+    const std::vector<ShownFact> table = {{2, "ResourceText1", "{purse 3}", ShownFact::Form::TenThousands, "coins"}};
+    struct Case
+    {
+        const char* amount;
+        const char* shown;
+        bool agrees;
+    };
+    const Case cases[] = {{"9999", "9999", true},   {"10000", "10k", true},  {"10999", "10k", true},    {"11000", "11k", true},
+                          {"19999", "19k", true},   {"19999", "20k", false}, {"12345", "12345", false}, {"12345", "12.3k", false},
+                          {"250000", "250k", true}, {"250000", "25k", false}, {"0", "0", true},         {"5", "50", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Disagreements(2, {{"2/ResourceText1", c.shown}}, {{"purse 3", c.amount}}, table).empty(), c.agrees)
+            << c.amount << " shown as " << c.shown;
+}
+
+TEST(StateComparison, NumbersAreReadWithTheirSeparators)
+{
+    const std::vector<ShownFact> table = {{2, "PowerText", "{power}", ShownFact::Form::Numbers, "power"}};
+    EXPECT_TRUE(Disagreements(2, {{"2/PowerText", "Power 12,345"}}, {{"power", "12345"}}, table).empty());
+    EXPECT_FALSE(Disagreements(2, {{"2/PowerText", "Power 12,345"}}, {{"power", "12"}}, table).empty());
+    EXPECT_FALSE(Disagreements(2, {{"2/PowerText", "Power"}}, {{"power", "12"}}, table).empty());
+}
+
+TEST(StateComparison, ADisagreementIsAFaultOnceItHolds)
+{
+    StateAgreement agreement;
+    const std::string wrong = "window 2's part 2/ResourceText2 (the lord's gold): the window shows \"408\", the state holds \"480\"";
+    EXPECT_EQ(agreement.Look(10.0, {wrong}), "");
+    EXPECT_EQ(agreement.Look(10.5, {wrong}), "");
+    // Mended in time (the push came): nothing, and it starts again when it comes back.
+    EXPECT_EQ(agreement.Look(11.0, {}), "");
+    EXPECT_EQ(agreement.Look(11.5, {wrong}), "");
+    EXPECT_EQ(agreement.Look(12.5, {wrong}), "");
+    EXPECT_EQ(agreement.Look(13.0, {wrong}), wrong);
+    // Another value on either side is another disagreement, timed from its own first look.
+    const std::string other = "window 2's part 2/ResourceText2 (the lord's gold): the window shows \"408\", the state holds \"500\"";
+    EXPECT_EQ(agreement.Look(13.5, {other}), "");
+    EXPECT_EQ(agreement.Look(15.0, {other}), other);
+    agreement.Reset();
+    EXPECT_EQ(agreement.Look(15.5, {other}), "");
+}
+} // namespace

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""The comparison of the windows with the game server's state, played: a new player comes to the
+main window against the game mode, which agrees with the state (no "State differs:" line); then a
+row of the state is changed under the running game (the player's gold, as another program writing
+the file would), and the player, whose main window still shows the gold it was told, says so:
+"the window shows 12k, the state holds 20000" for the main window's gold. The walks' checks fail on
+that line (check_game_run.SHARED_LOG_LINES).
+
+    state_comparison_test.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
+"""
+import os
+import sqlite3
+import subprocess
+import sys
+import threading
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(os.path.dirname(HERE), room) for room in ("checks", "walk", "explorer")]
+from check_game_run import shared_line_failures  # noqa: E402
+from walk_harness import STATE_FILE, prepare, scaled, state_arguments  # noqa: E402
+
+WALK = """step notices
+  wait window 58 within 90
+  tap 58/NoticeClose
+  wait closed 58
+
+step login
+  wait window 101 within 60
+  tap 101/StartQuickStart
+  wait window 102
+
+step create-role
+  type 102/NameInput "Qiao"
+  tap 102/CreateButton
+  wait reply 1 72
+  wait closed 4 within 60
+  wait window 2
+  wait closed 3
+  check text 2/ResourceText2 "12k"
+  wait seconds 4
+
+step plant
+  wait seconds 8
+  check text 2/ResourceText2 "12k"
+"""
+PLANTED_GOLD = 20000
+EXPECTED = ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lord\'s gold): the window shows "12k", '
+            'the state holds "%d"' % PLANTED_GOLD)
+
+
+def plant(state):
+    """Sets every player's gold in the state file, as another writer of the file would."""
+    db = sqlite3.connect(state, timeout=10)
+    try:
+        with db:
+            db.execute("UPDATE purses SET amount = ? WHERE kind = 1", (PLANTED_GOLD,))
+    finally:
+        db.close()
+
+
+def main():
+    server_bin, make_sample, player, scenario, work = [os.path.abspath(a) for a in sys.argv[1:6]]
+    walk = os.path.join(work + "-walk", "planted-state.walk")
+    os.makedirs(os.path.dirname(walk), exist_ok=True)
+    with open(walk, "w") as f:
+        f.write(WALK)
+    server = prepare(server_bin, make_sample, scenario, None, work, 600)
+    if server is None:
+        print("FAILED: the test game server did not start")
+        return 1
+    env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+    env.pop("DISPLAY", None)
+    command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work)
+    lines, before = [], []
+    try:
+        run = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        timer = threading.Timer(scaled(400), run.kill)
+        timer.start()
+        try:
+            for raw in run.stdout:
+                line = raw.decode("utf-8", "replace")
+                lines.append(line)
+                if line.startswith("Walk: step plant"):
+                    before = list(lines)
+                    plant(os.path.join(work, STATE_FILE))
+            code = run.wait()
+        finally:
+            timer.cancel()
+    finally:
+        server.stop()
+    log = "".join(lines)
+    with open(os.path.join(work, "player.log"), "w") as f:
+        f.write(log)
+    failures = []
+    if code != 0 or "Walk: done" not in log:
+        failures.append("the walk did not play to its end (exit code %s)" % code)
+    if not before:
+        failures.append("the walk never came to its step plant")
+    told = [line.strip() for line in before if line.startswith("State differs: ")]
+    if told:
+        failures.append("the windows disagreed with the state before it was changed: %s" % told[0])
+    after = [line.strip() for line in lines[len(before):] if line.startswith("State differs: ")]
+    if after != [EXPECTED]:
+        failures.append("the changed gold was told as %s, not [%r]" % (after, EXPECTED))
+    if not shared_line_failures(log):
+        failures.append("the walks' log check passes the log that holds the disagreement")
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the player's log is " + os.path.join(work, "player.log"))
+        return 1
+    print("the windows agree with the state until a row of it changes, then the main window's gold is told as differing")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

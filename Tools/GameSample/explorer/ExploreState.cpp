@@ -1,0 +1,163 @@
+// The windows' parts that show the state and their comparison with it (ExploreState.h).
+
+#include "Tools/GameSample/explorer/ExploreState.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace GameExplore
+{
+namespace
+{
+// The whole numbers a text holds, in order (a thousands separator's comma within one is skipped).
+std::vector<int64_t> NumbersIn(const std::string& text)
+{
+    const auto digit = [&](size_t i) { return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); };
+    std::vector<int64_t> numbers;
+    for (size_t i = 0; i < text.size();)
+    {
+        if (!digit(i))
+        {
+            ++i;
+            continue;
+        }
+        int64_t value = 0;
+        for (; digit(i) || (text[i] == ',' && digit(i + 1) && digit(i + 2) && digit(i + 3) && !digit(i + 4)); ++i)
+            if (text[i] != ',')
+                value = value * 10 + (text[i] - '0');
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+// The expected text: the facts in braces filled in; false when one of them is not held.
+bool Fill(const std::string& expected, const StateFacts& facts, const std::string& subject, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < expected.size();)
+    {
+        if (expected[i] != '{')
+        {
+            out += expected[i++];
+            continue;
+        }
+        const size_t end = expected.find('}', i);
+        if (end == std::string::npos)
+            return false;
+        std::string name = expected.substr(i + 1, end - i - 1);
+        // {role shown level}: the subject's fact.
+        if (const size_t at = name.find("shown"); at != std::string::npos)
+        {
+            if (subject.empty())
+                return false;
+            name.replace(at, 5, subject);
+        }
+        const auto fact = facts.find(name);
+        if (fact == facts.end())
+            return false;
+        out += fact->second;
+        i = end + 1;
+    }
+    return true;
+}
+
+// Whether the shown text agrees with the expected one in the form.
+bool Agrees(ShownFact::Form form, const std::string& shown, const std::string& expected)
+{
+    switch (form)
+    {
+    case ShownFact::Form::Text:
+        return shown == expected;
+    case ShownFact::Form::Numbers:
+        return NumbersIn(shown) == NumbersIn(expected);
+    case ShownFact::Form::First:
+    {
+        const std::vector<int64_t> numbers = NumbersIn(shown);
+        return !numbers.empty() && std::vector<int64_t>{numbers.front()} == NumbersIn(expected);
+    }
+    case ShownFact::Form::Last:
+    {
+        const std::vector<int64_t> numbers = NumbersIn(shown);
+        return !numbers.empty() && std::vector<int64_t>{numbers.back()} == NumbersIn(expected);
+    }
+    case ShownFact::Form::TenThousands:
+    {
+        char* end = nullptr;
+        const long long amount = std::strtoll(expected.c_str(), &end, 10);
+        if (expected.empty() || *end != '\0' || amount < 10000)
+            return shown == expected;
+        return shown == std::to_string(amount / 1000) + "k";
+    }
+    }
+    return false;
+}
+
+// Whether the place ends in the part's names.
+bool PlaceIs(const std::string& place, const std::string& part)
+{
+    return place.size() > part.size() && place.compare(place.size() - part.size(), part.size(), part) == 0 &&
+           place[place.size() - part.size() - 1] == '/';
+}
+} // namespace
+
+const std::vector<ShownFact>& ShownFacts()
+{
+    using Form = ShownFact::Form;
+    static const std::vector<ShownFact> table = {
+        // The main window's lord: his name, level and the purses at its top.
+        {2, "NameText", "{name}", Form::Text, "the lord's name"},
+        {2, "LevelText", "{level}", Form::Numbers, "the lord's level"},
+        {2, "ResourceText1", "{purse 3}", Form::TenThousands, "the lord's coins"},
+        {2, "ResourceText2", "{purse 1}", Form::TenThousands, "the lord's gold"},
+        // The generals' list: how many the roster holds (of how many it may).
+        {16, "CountText", "{roles}", Form::First, "the roster's count"},
+        // The profile: the lord's name and level.
+        {14, "ProfileName", "{name}", Form::Text, "the lord's name"},
+        {14, "ProfileLevel", "{level}", Form::Numbers, "the lord's level"},
+        // A general's window (or the lord's): the level and experience of the one it shows.
+        {15, "Header/LevelText", "{role shown level}", Form::Numbers, "the level of the general shown"},
+        {15, "Header/ExpText", "{role shown exp}", Form::First, "the experience of the general shown"},
+        // The month's sign-in: the days claimed.
+        {87, "CountText", "{signin claimed}", Form::First, "the days signed in"},
+        // The bag: its places. The count before them is the shown list's (a kind's tab or a filter
+        // narrows it, and pieces worn stay in the state's bag off the list), not the places taken.
+        {71, "CountText", "{bag capacity}", Form::Last, "the bag's places"},
+    };
+    return table;
+}
+
+std::vector<std::string> Disagreements(int32_t window, const WindowTexts& texts, const StateFacts& facts, const std::vector<ShownFact>& table)
+{
+    std::vector<std::string> out;
+    const auto subject = texts.find(kShownSubject);
+    for (const ShownFact& row : table)
+    {
+        if (row.window != window)
+            continue;
+        std::string expected;
+        if (!Fill(row.expected, facts, subject != texts.end() ? subject->second : std::string(), expected))
+            continue;
+        for (const auto& [place, shown] : texts)
+            if (PlaceIs(place, row.part) && !Agrees(row.form, shown, expected))
+                out.push_back("window " + std::to_string(window) + "'s part " + place + " (" + row.what + "): the window shows \"" + shown +
+                              "\", the state holds \"" + expected + "\"");
+    }
+    return out;
+}
+
+std::string StateAgreement::Look(double now, const std::vector<std::string>& disagreements)
+{
+    std::map<std::string, double> since;
+    std::string fault;
+    for (const std::string& d : disagreements)
+    {
+        const auto was = m_Since.find(d);
+        const double from = was != m_Since.end() ? was->second : now;
+        since[d] = from;
+        if (fault.empty() && now - from >= kHoldFor)
+            fault = d;
+    }
+    m_Since = std::move(since);
+    return fault;
+}
+} // namespace GameExplore

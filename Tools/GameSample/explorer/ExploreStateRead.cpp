@@ -1,0 +1,291 @@
+// The reading of the game server's state and of the windows for the comparison of ExploreState.h,
+// and the behaviour that compares them in the player, a frame at a time.
+
+#include "Tools/GameSample/explorer/ExploreState.h"
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/StateChanges.h"
+#include "Platform/iOS/Driver.h"
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/walk/WalkInput.h"
+
+#include <sqlite3.h>
+
+#include <set>
+#include <utility>
+
+class LoadedObjectQueue;
+
+namespace GameExplore
+{
+using GameWalk::Alive;
+using System::Ref;
+using ZorvoEngine::GameObject;
+
+namespace
+{
+// How long the screen rests after a finger or a change of the game's state before it is compared,
+// and how often.
+constexpr double kCompareRest = 0.5;
+constexpr double kCompareEvery = 0.5;
+
+// The state file, opened read only for each look (the server writes it meanwhile).
+class StateFile
+{
+public:
+    explicit StateFile(std::string path) : m_Path(std::move(path)) {}
+    // The player's facts; false when the file cannot be read now (the server making it, a lock).
+    bool Read(int64_t player, StateFacts& facts)
+    {
+        facts.clear();
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        {
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 200);
+        // One read transaction: the facts are of one moment of the state.
+        bool ok = Exec(db, "BEGIN");
+        ok = ok && Rows(db, "SELECT name, bag_capacity FROM players WHERE id = ?", player, [&](sqlite3_stmt* s) {
+                 facts["name"] = Column(s, 0);
+                 facts["bag capacity"] = Column(s, 1);
+             });
+        ok = ok && Rows(db, "SELECT kind, amount FROM purses WHERE player = ?", player,
+                        [&](sqlite3_stmt* s) { facts["purse " + Column(s, 0)] = Column(s, 1); });
+        // The generals by their names (two of one name are neither of them: a window showing that
+        // name shows either), the lord by the player's.
+        std::set<std::string> twice;
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> named;
+        ok = ok && Rows(db, "SELECT idx, role, level, exp FROM roles WHERE player = ? ORDER BY idx", player, [&](sqlite3_stmt* s) {
+                 if (sqlite3_column_int64(s, 0) == 0)
+                 {
+                     facts["level"] = Column(s, 2);
+                     facts["exp"] = Column(s, 3);
+                     named.push_back({facts["name"], {Column(s, 2), Column(s, 3)}});
+                 }
+                 else if (Ref<System::String> name = Game::GameUtil::GetRoleName(static_cast<uint32_t>(sqlite3_column_int64(s, 1)));
+                          name.Get() != nullptr && name->get_Length() > 0)
+                     named.push_back({name->ToUtf8(), {Column(s, 2), Column(s, 3)}});
+             });
+        for (const auto& [name, numbers] : named)
+        {
+            if (twice.count(name))
+                continue;
+            if (facts.count("role " + name + " level"))
+            {
+                twice.insert(name);
+                facts.erase("role " + name + " level");
+                facts.erase("role " + name + " exp");
+                continue;
+            }
+            facts["role " + name + " level"] = numbers.first;
+            facts["role " + name + " exp"] = numbers.second;
+        }
+        ok = ok && Rows(db, "SELECT key, num FROM player_values WHERE player = ? AND key = 'signin.claimed'", player,
+                        [&](sqlite3_stmt* s) { facts["signin claimed"] = Column(s, 1); });
+        ok = ok && Rows(db, "SELECT count(*) FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) { facts["roles"] = Column(s, 0); });
+        Exec(db, "COMMIT");
+        sqlite3_close(db);
+        // A player the state does not hold (not logged in yet) has nothing to compare.
+        return ok && facts.count("name");
+    }
+
+private:
+    static bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    static std::string Column(sqlite3_stmt* s, int column)
+    {
+        const unsigned char* text = sqlite3_column_text(s, column);
+        return text != nullptr ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, column)))
+                               : std::string();
+    }
+    template <typename Each> static bool Rows(sqlite3* db, const char* sql, int64_t player, Each each)
+    {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_bind_int64(s, 1, player);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            each(s);
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE;
+    }
+    std::string m_Path;
+};
+
+std::string NameOf(const Ref<GameObject>& o)
+{
+    Ref<System::String> n = Alive(o.Get()) ? o->get_name() : nullptr;
+    return n.Get() != nullptr ? n->ToUtf8() : std::string();
+}
+
+// The texts the window shows, by their places (the window's id, then the names down to the label, a
+// name's second copy among its siblings as NAME[1]).
+WindowTexts ShownTexts(const Ref<Game::UIWindow>& window)
+{
+    WindowTexts texts;
+    if (!Alive(window.Get()))
+        return texts;
+    std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{window->CachedTransform(), std::to_string(window->GetWindowId())}};
+    while (!stack.empty())
+    {
+        auto [t, place] = std::move(stack.back());
+        stack.pop_back();
+        Ref<GameObject> o = t->get_gameObject();
+        if (!Alive(o.Get()) || !o->get_activeSelf())
+            continue;
+        if (Ref<ZorvoEngine::UI::Text> text = o->GetComponent<ZorvoEngine::UI::Text>();
+            Alive(text.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(text.Get())))
+            if (Ref<System::String> words = text->get_text(); words.Get() != nullptr && words->get_Length() > 0)
+                texts[place] = words->ToUtf8();
+        std::map<std::string, int32_t> names;
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+            {
+                const std::string name = NameOf(child->get_gameObject());
+                stack.push_back({child, place + "/" + GameWalk::IndexedName(name, names[name]++)});
+            }
+    }
+    return texts;
+}
+
+// The general a window shows: the one of the state's roster whose name one of its labels holds, alone.
+std::string GeneralShown(const WindowTexts& texts, const StateFacts& facts)
+{
+    std::string shown;
+    for (const auto& [fact, value] : facts)
+    {
+        if (fact.rfind("role ", 0) != 0 || fact.size() < 11 || fact.compare(fact.size() - 6, 6, " level") != 0)
+            continue;
+        const std::string name = fact.substr(5, fact.size() - 11);
+        for (const auto& [place, text] : texts)
+            if (text == name)
+            {
+                if (!shown.empty() && shown != name)
+                    return {};
+                shown = name;
+            }
+    }
+    return shown;
+}
+
+class Comparison
+{
+public:
+    explicit Comparison(std::string path) : m_File(std::move(path)) {}
+
+    void Frame()
+    {
+        if (!Game::Ui::UIManager::HasInstance() || Game::PlayerData::Instance() == nullptr)
+            return;
+        const double now = ios::ActiveDriver().Now();
+        const GameWalk::DownRecord& down = GameWalk::LastDown();
+        if (const uint64_t generation = Game::StateChanges::Generation(); generation != m_Generation || down.count != m_Downs)
+        {
+            m_Generation = generation;
+            m_Downs = down.count;
+            m_ChangedAt = now;
+        }
+        Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance();
+        if (now - m_ChangedAt < kCompareRest || now - m_LookedAt < kCompareEvery || (waits != nullptr && waits->Count() > 0) ||
+            Game::UIManager::IsShown(Game::kWindowLoading) || Game::UIManager::IsShown(Game::kWindowWaiting))
+            return;
+        m_LookedAt = now;
+        const int64_t player = Game::PlayerData::Instance()->GetPlayerId();
+        StateFacts facts;
+        if (player == 0 || !m_File.Read(player, facts))
+        {
+            m_Agreement.Reset();
+            return;
+        }
+        std::set<int32_t> windows;
+        for (const ShownFact& row : ShownFacts())
+            windows.insert(row.window);
+        std::vector<std::string> found;
+        for (int32_t id : windows)
+        {
+            if (!Game::UIManager::IsShown(id))
+                continue;
+            Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(id);
+            if (!Alive(window.Get()) || !window->CachedGameObject()->get_activeInHierarchy() || window->CachedTransform()->get_localScale().x < 0.999f)
+                continue;
+            WindowTexts texts = ShownTexts(window);
+            if (std::string general = GeneralShown(texts, facts); !general.empty())
+                texts[kShownSubject] = general;
+            for (std::string& d : Disagreements(id, texts, facts))
+                found.push_back(std::move(d));
+        }
+        if (std::string fault = m_Agreement.Look(now, found); !fault.empty() && m_Told.insert(fault).second)
+            LogString("State differs: " + fault);
+    }
+
+private:
+    StateFile m_File;
+    StateAgreement m_Agreement;
+    std::set<std::string> m_Told;
+    uint64_t m_Generation = 0, m_Downs = 0;
+    double m_ChangedAt = 0, m_LookedAt = 0;
+};
+
+Comparison* gComparison = nullptr;
+} // namespace
+
+// The behaviour that compares, one frame each update.
+class StateComparisonDriver : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(StateComparisonDriver, ZorvoEngine::MonoBehaviour)
+
+    void Update()
+    {
+        if (gComparison != nullptr)
+            gComparison->Frame();
+    }
+};
+
+ZORVO_DEFINE_CLASS_IN(StateComparisonDriver, "Assembly-CSharp.dll", "GameExplore", "StateComparisonDriver")
+{
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+void StartComparison(int, LoadedObjectQueue*, int)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    Ref<GameObject> object = System::New<GameObject>(System::String::New("StateComparison"));
+    object->AddComponent<StateComparisonDriver>();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+}
+} // namespace
+
+bool InstallStateComparison(const std::string& path, std::string& error)
+{
+    if (path.empty())
+    {
+        error = "-exploreState needs the game server's state file";
+        return false;
+    }
+    if (gComparison != nullptr)
+        return true;
+    gComparison = new Comparison(path);
+    StateComparisonDriver::StaticClass();
+    GetGlobalCallbacks()[kCallbackSceneIntegrated].Register(&StartComparison);
+    return true;
+}
+} // namespace GameExplore
