@@ -380,14 +380,16 @@ TEST_F(GameWorld, TheArenasBoardsHoldTheThreeRivalsNearestThePlayerAndTheLogItsB
         });
         return w.Data();
     };
-    // The challenge's standing: Cao 1, Liu 2, Sun 3, Han 4, the player 5, Lu 6.
-    q->Ask(15, 101, ByteWriter().U8(2).U16(18));
-    const Bytes challenge = ByteWriter().U8(3).Raw(slot(0, "Han", 400)).Raw(slot(1, "Lu", 250)).Raw(slot(2, "Sun", 600)).Data();
-    EXPECT_EQ(q->Ask(15, 21, Bytes{0})[0].payload, challenge);
+    // The challenge's standing: Cao 1, Liu 2, Sun 3, Han 4, the player 5, Lu 6 (the board's ask makes
+    // the rivals the state lacks).
+    const Bytes challenge = q->Ask(15, 21, Bytes{0})[0].payload;
+    EXPECT_EQ(challenge, ByteWriter().U8(3).Raw(slot(0, "Han", 400)).Raw(slot(1, "Lu", 250)).Raw(slot(2, "Sun", 600)).Data());
     EXPECT_EQ(q->Ask(15, 21, Bytes{1})[0].payload, challenge) << "a renewal: the standing has not moved";
     EXPECT_EQ(q->Ask(15, 21, Bytes{2})[0].payload, Bytes{0}) << "not a renewal";
     // The contest's: Yuan 1, Cao 2, the player 3, Liu 4.
-    EXPECT_EQ(q->Ask(15, 11, {})[0].payload, ByteWriter().U8(3).Raw(slot(0, "Cao", 0)).Raw(slot(1, "Liu", 0)).Raw(slot(2, "Yuan", 0)).Data());
+    const Bytes contest = q->Ask(15, 11, {})[0].payload;
+    EXPECT_EQ(contest, ByteWriter().U8(3).Raw(slot(0, "Cao", 0)).Raw(slot(1, "Liu", 0)).Raw(slot(2, "Yuan", 0)).Data());
+    EXPECT_EQ(U32At(contest, 1 + 6), 469u) << "Cao's power, his lord at level 22";
     EXPECT_EQ(q->Ask(15, 11, Bytes{0})[0].payload, Bytes{0}) << "a payload the request has not";
     // The rivals Sun and Liu are the sample's players of those names.
     uint32_t sun = 0, liu = 0;
