@@ -184,7 +184,7 @@ def steps_of(text):
 
 def start_server(server_bin, work, seconds):
     """Empties WORK and starts the test game server there in its game mode, on the run's rules
-    (RUN_RULES) with the sample's scenario as its fallback: the process and its log."""
+    (RUN_RULES), the walks' answers on purpose over it: the process and its log."""
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server = walk_harness.GameServer(server_bin, player_timings.SCENARIO, work, seconds, rules=RUN_RULES)

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """What a player waits for, measured on the player itself: a release build's player, headless on the
 software rasteriser (llvmpipe) at its 1024 x 768 screen, against the test game server in its game
-mode (a new player's state of its own from the sample's rules, the sample's scenario only its
-fallback for what the game mode does not answer), playing Benchmarks/Game/player-timings.walk.
+mode (a new player's state of its own from the sample's rules, every request answered from it, the
+walks' answers on purpose over it), playing Benchmarks/Game/player-timings.walk.
 
     player_timings.py BUILD [WORK]
 
@@ -40,7 +40,8 @@ import check_game_run  # noqa: E402  (the run's server and sample steps)
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 WALK = os.path.join(ROOT, "Benchmarks", "Game", "player-timings.walk")
-SCENARIO = os.path.join(ROOT, "Tools", "TestGameServer", "Scenarios", "game-sample-new-account.scenario")
+# The answers the walks take on purpose, over the game mode.
+SCENARIO = os.path.join(ROOT, "Tools", "TestGameServer", "Scenarios", "game-sample-on-purpose.scenario")
 FRAMES = 240
 
 

@@ -157,7 +157,10 @@ int main(int argc, char** argv)
         if (scenarioFiles.empty() && gameRules.empty())
             DefaultReplies(*server);
         else if (scenarioFiles.empty())
+        {
+            game.RefuseUnmodelled(true);
             game.Install(*server, overFile.empty() ? nullptr : &over, nullptr, {});
+        }
         else
         {
             Tools::Scenario scenario;

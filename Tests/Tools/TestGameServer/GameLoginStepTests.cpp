@@ -3,7 +3,7 @@
 // guides off for good; the notification choice (1,60); the tiers' needs (3,101); window 93's messages
 // (1,100), kept, refused when empty or not one; a move report (2,6) answered for the player's own
 // actor, whichever player it is; a script's scene left (1,68), answered with the player's flags as the
-// state keeps them, and a guide's flag (4,55) kept among them. Frames that are not one are not taken.
+// state keeps them, and a guide's flag or a picture notice's (4,55) kept among them. Frames that are not one are not taken.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -33,6 +33,7 @@ TEST_F(GameLoginSteps, TheEnterAndTheFirstRunAreAnsweredAndTheGuidesSkippedStayO
     NewPlayer(*c);
     EXPECT_EQ(Of(c->Ask(1, 86, Bytes{1}), 1, 86).at(0).payload, Bytes{});
     EXPECT_EQ(Of(c->Ask(1, 78, Bytes{0}), 1, 78).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(c->Ask(1, 78, Bytes{1}), 1, 78).at(0).payload, Bytes{1}) << "the player stays with the role made";
     EXPECT_FALSE(GuidesOff());
     const std::vector<Frame> skipped = c->Ask(1, 78, Bytes{2}, 1, 78);
     EXPECT_EQ(Pairs(skipped), "4,103 1,78") << "the flag told, then the login started again";
@@ -41,7 +42,7 @@ TEST_F(GameLoginSteps, TheEnterAndTheFirstRunAreAnsweredAndTheGuidesSkippedStayO
     EXPECT_EQ(Of(c->Ask(1, 60, ByteWriter().U8(2).Str("token").Data()), 1, 60).at(0).payload, Bytes{1});
 
     for (const auto& [pair, payload] : std::vector<std::pair<std::pair<uint8_t, uint8_t>, Bytes>>{
-             {{1, 86}, {}}, {{1, 86}, {0}}, {{1, 86}, {1, 1}}, {{1, 78}, {}}, {{1, 78}, {1}}, {{1, 78}, {0, 0}},
+             {{1, 86}, {}}, {{1, 86}, {0}}, {{1, 86}, {1, 1}}, {{1, 78}, {}}, {{1, 78}, {3}}, {{1, 78}, {0, 0}},
              {{1, 60}, {2}}, {{1, 60}, {2, 5, 0}}})
     {
         SCOPED_TRACE(std::to_string(pair.first) + "," + std::to_string(pair.second) + " of " + std::to_string(payload.size()) + " bytes");
@@ -166,10 +167,14 @@ TEST_F(GameLoginSteps, AScriptsSceneLeftTellsTheFlagsTheStateKeepsAndAGuidesFlag
     EXPECT_EQ(Of(guide, 4, 55).at(0).payload, Bytes{1});
     kept.insert(751);
     EXPECT_EQ(ToldFlags(Of(c->Ask(1, 68, {}), 1, 68).at(0).payload), kept) << "the guide does not start again";
+    // A picture notice kept from showing again (window 117's first, 7079) is kept so too.
+    EXPECT_EQ(Of(c->Ask(4, 55, ByteWriter().U16(7079).Data(), 4, 55), 4, 55).at(0).payload, Bytes{1});
+    kept.insert(7079);
 
     for (const auto& [pair, payload] : std::vector<std::pair<std::pair<uint8_t, uint8_t>, Bytes>>{
              {{1, 68}, {0}}, {{4, 55}, {}}, {{4, 55}, {0xEF}}, {{4, 55}, ByteWriter().U16(750).Data()},
-             {{4, 55}, ByteWriter().U16(851).Data()}, {{4, 55}, ByteWriter().U16(752).U8(0).Data()}})
+             {{4, 55}, ByteWriter().U16(851).Data()}, {{4, 55}, ByteWriter().U16(752).U8(0).Data()},
+             {{4, 55}, ByteWriter().U16(7078).Data()}, {{4, 55}, ByteWriter().U16(7082).Data()}})
     {
         SCOPED_TRACE(std::to_string(pair.first) + "," + std::to_string(pair.second) + " of " + std::to_string(payload.size()) + " bytes");
         c->Send(pair.first, pair.second, payload);

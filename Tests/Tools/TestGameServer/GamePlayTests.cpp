@@ -394,8 +394,12 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
         {"the siege: level 30", ByteWriter().U32(4).Data(), Bytes{12}},
         {"a track, not an activity of window 48", ByteWriter().U32(5).Data(), Bytes{12}},
     });
-    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 2, 8);
-    ASSERT_EQ(Pairs(entered), "6,3 19,1 2,7 2,8");
+    const std::vector<Frame> entered = c->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 5);
+    ASSERT_EQ(Pairs(entered), "6,3 19,1 2,7 2,8 4,104 19,5");
+    // Its task at its first step (task 301 in counter slot 60 + 1), and the entry counted on its first
+    // counter.
+    EXPECT_EQ(entered[4].payload, ByteWriter().U8(61).U16(301).U16(1).Data());
+    EXPECT_EQ(entered[5].payload, ByteWriter().U8(1).U8(1).Data());
     // The hunt's bandit scout joins the map and is shown where it stands, and it is among the map's
     // units at a map entry while the hunt runs.
     EXPECT_EQ(UnitsOf(entered), std::vector<uint16_t>{501});
@@ -488,8 +492,8 @@ TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardCla
     EXPECT_EQ(Count(1103), 3);
 
     // The team activity (kind 1, level 10, once a day) is entered as the others are.
-    const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 19, 1);
-    EXPECT_EQ(Pairs(team), "6,3 19,1") << "the team activity places no units";
+    const std::vector<Frame> team = again->Ask(19, 1, ByteWriter().U32(1).Data(), 19, 5);
+    EXPECT_EQ(Pairs(team), "6,3 19,1 19,5") << "the team activity places no units and gives no task";
     EXPECT_EQ(Of(team, 19, 1).at(0).payload.at(0), 1);
     EXPECT_EQ(U32At(Of(team, 19, 1).at(0).payload, 1), 1u);
     again->Ask(19, 2, {}, 19, 13);

@@ -19,6 +19,16 @@ namespace ReachTest
 using namespace GameModeTest;
 using Tools::Game::Request;
 
+// The chat lines among frames, the server's welcome on the system channel (6) left out.
+std::vector<Frame> ChatLines(const std::vector<Frame>& frames)
+{
+    std::vector<Frame> lines;
+    for (const Frame& f : Of(frames, 8, 1))
+        if (f.payload.empty() || f.payload[0] != 6)
+            lines.push_back(f);
+    return lines;
+}
+
 class GameReach : public GameModeFixture
 {
 protected:
@@ -77,13 +87,13 @@ TEST_F(GameReach, TheSamplesPlayersAreAccountsOfTheStateMadeOnceThatNoOneLogsInT
         q.Bind(1, Tools::Game::kFirstSamplePlayer);
         samples = q.Step() ? q.Int(0) : -1;
     });
-    EXPECT_EQ(samples, 8) << "Sun, Ma, Guan, Zhang, Liu, Pang, Lu and Gao, once";
+    EXPECT_EQ(samples, 9) << "Sun, Ma, Guan, Zhang, Liu, Pang, Lu and Gao, once, and Xiahou of the group Wei";
     const uint32_t sun = IdOf("Sun"), ma = IdOf("Ma"), guan = IdOf("Guan");
     for (uint32_t id : {sun, ma, guan})
         EXPECT_TRUE(Tools::Game::IsSamplePlayer(id));
 
     // Sun's kingdom line is read as the player enters; Ma has applied to be its friend.
-    const std::vector<Frame> lines = Of(entry, 8, 1);
+    const std::vector<Frame> lines = ChatLines(entry);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].payload, ByteWriter().U8(2).Raw(Brief(sun, false)).U8(1).Str("Meet at the pass").Data());
     const std::vector<Frame> relations = Of(entry, 8, 3);
@@ -184,7 +194,7 @@ TEST_F(GameReach, ALineReachesThePlayersOfItsChannelAtOnceAndTheOthersAtTheirNex
     {
         auto again = Connect();
         std::vector<Bytes> read;
-        for (const Frame& f : Of(Again(*again, 10), 8, 1))
+        for (const Frame& f : ChatLines(Again(*again, 10)))
             read.push_back(f.payload);
         if (time == 0)
             EXPECT_EQ(read, forDou);

@@ -114,13 +114,10 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(claimed[6].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
-    // The activity's milestone at one raid counts the activity's raids, which the state does not
-    // keep: its report and its claim are left to the fallback scenario (none here), not refused.
+    // The activity's milestone at one raid counts the raids the player made (the border posts'
+    // stages collected): none yet, so its report and its claim are refused as not now.
     for (uint8_t sub : {14, 15})
-    {
-        c->Send(4, sub, ByteWriter().U16(901));
-        EXPECT_TRUE(Of(c->Until(0, 0, 300), 4, sub).empty()) << "(4," << int(sub) << ") of the milestone";
-    }
+        EXPECT_EQ(c->Ask(4, sub, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "(4," << int(sub) << ") of the milestone";
     // The milestone at one reached entry; its chest's claim lists its two gains; the title worn; a
     // title not owned is not.
     EXPECT_EQ(Answer(c->Ask(4, 14, ByteWriter().U16(7), 4, 14), 4, 14).payload, ByteWriter().U8(0).U16(7).Data());
@@ -442,12 +439,12 @@ TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)
     EXPECT_EQ(z->Ask(10, 2, ByteWriter().Str("Hawks").U8(3))[0].payload, Bytes{3}) << "a side that is none";
 
     // The side's list and the searches by number and by name: the group's brief. The list holds the
-    // rules' outside groups of the side too (Shu and the Wolves; the Hawks are of the other side).
+    // rules' outside groups of the side too (Shu and the Wolves; the Hawks and Wei are of the other side).
     const Bytes brief = ByteWriter().U16(1).Raw(Fixed("Tigers", 16)).U8(1).U8(1).U8(1).U8(30).Raw(Fixed("Qiao", 16)).U16(0).U8(0).Data();
     const Bytes sideOne = z->Ask(10, 1, Bytes{1})[0].payload;
     ASSERT_EQ(sideOne.size(), 2u + 3 * brief.size());
     EXPECT_EQ(Bytes(sideOne.begin(), sideOne.begin() + 2 + static_cast<std::ptrdiff_t>(brief.size())), ByteWriter().U16(3).Raw(brief).Data());
-    EXPECT_EQ(U16At(z->Ask(10, 1, Bytes{2})[0].payload, 0), 1);
+    EXPECT_EQ(U16At(z->Ask(10, 1, Bytes{2})[0].payload, 0), 2);
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(1))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(2).Str("tigers"))[0].payload, ByteWriter().U8(1).U8(1).Raw(brief).Data());
     EXPECT_EQ(z->Ask(10, 19, ByteWriter().U8(1).U16(2))[0].payload, Bytes{2});
@@ -707,8 +704,8 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     // behind (level 20 and no experience, or lower).
     const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
     constexpr size_t kRecord = 71;
-    ASSERT_EQ(page.payload.size(), 4 + 10 * kRecord + 1 + kRecord);
-    EXPECT_EQ(Bytes(page.payload.begin(), page.payload.begin() + 4), ByteWriter().U8(1).U16(8).U8(10).Data());
+    ASSERT_EQ(page.payload.size(), 4 + 11 * kRecord + 1 + kRecord) << "the two, the eight sample players and Xiahou";
+    EXPECT_EQ(Bytes(page.payload.begin(), page.payload.begin() + 4), ByteWriter().U8(1).U16(8).U8(11).Data());
     const auto at = [&](size_t i) { return Bytes(page.payload.begin() + 4 + i * kRecord, page.payload.begin() + 4 + (i + 1) * kRecord); };
     EXPECT_EQ(at(3), record(10002, 4, 3520, "Tian", 10));
     EXPECT_EQ(at(4), record(10001, 5, 3400, "Qiao"));

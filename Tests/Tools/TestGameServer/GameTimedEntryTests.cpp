@@ -55,7 +55,14 @@ TEST_F(GameTimedEntries, AnOpenEntrysRecordFollowsItsScheduleAndAnEntryNotOpenIs
     for (const Case& k : open)
     {
         SCOPED_TRACE(k.what);
-        const std::vector<Frame> loaded = c->Ask(15, 2, Load(k.entry));
+        std::vector<Frame> loaded = c->Ask(15, 2, Load(k.entry));
+        // The day-task event tells its points first (counter 220 in slot 60, as the state keeps them).
+        if (k.entry == 22)
+        {
+            ASSERT_EQ(Pairs(loaded), "4,104 15,1 15,2");
+            EXPECT_EQ(loaded[0].payload, ByteWriter().U8(60).U16(220).U16(250).Data());
+            loaded.erase(loaded.begin());
+        }
         ASSERT_EQ(Pairs(loaded), "15,1 15,2");
         EXPECT_EQ(loaded[0].payload, k.record);
         EXPECT_EQ(loaded[1].payload, ByteWriter().U8(1).U16(k.entry).Data());

@@ -1,9 +1,13 @@
 // The game mode's world against clients speaking frames on 127.0.0.1: the pieces each role wears
-// kept in the state, the players standing on the map's lines seen by one another, and a group's
-// application answered to the applicant, each reply's layout pinned.
+// kept in the state, the players standing on the map's lines seen by one another (the sample's among
+// them), a group's application answered to the applicant, window 118's positions, the arenas' boards,
+// the tracks' challenges, the activity's milestones and the refusal of what is not modelled, each
+// reply's layout pinned.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include <bit>
 #include <memory>
@@ -134,16 +138,31 @@ TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
 {
     auto a = Connect();
     NewPlayer(*a, "Qiao");
-    EXPECT_EQ(Pairs(a->Ask(2, 6, Move(36, 30), 2, 6)), "2,6") << "alone on the line: its own move only";
-    a->Ask(2, 6, Move(40, 31), 2, 6);
+    // Alone on the line but for the sample's Guan and Zhang, who stand there with their titles, in
+    // their team (Guan leading): they come with the first move after the entry.
+    const std::vector<Frame> alone = a->Ask(2, 6, Move(36, 30), 2, 13);
+    ASSERT_EQ(Pairs(alone), "2,6 2,4 2,4 2,13");
+    uint32_t guan = 0, zhang = 0;
+    With(1, [&](Request& r) {
+        guan = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Guan"));
+        zhang = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Zhang"));
+    });
+    ASSERT_GE(guan, static_cast<uint32_t>(Tools::Game::kFirstSamplePlayer));
+    EXPECT_EQ(Bytes(alone[1].payload.begin(), alone[1].payload.begin() + 45),
+              ByteWriter().I32(static_cast<int32_t>(guan)).Raw(Fixed("Guan", 16)).U8(0).U32(Bits(37.5f)).U32(Bits(33)).Data());
+    EXPECT_EQ(Bytes(alone[1].payload.begin() + 59, alone[1].payload.end()), ByteWriter().Raw(Fixed("Shu", 16)).U8(2).U16(0).Data())
+        << "his group under his name, his title over it";
+    EXPECT_EQ(alone[2].payload.at(58 + 33), 1) << "Zhang's title";
+    EXPECT_EQ(alone[3].payload, ByteWriter().U8(1).U8(1).I32(5).U8(1).U32(guan).U32(zhang).U32(0).Data());
+    EXPECT_EQ(Pairs(a->Ask(2, 6, Move(40, 31), 2, 6)), "2,6") << "they came with the first move only";
 
     // Zhou's entry, then his first move: it brings him Qiao where she stands, and Qiao sees him come
     // where he stands (his actor record); a player that has not moved yet stands nowhere.
     auto b = Connect();
     NewPlayer(*b, "Zhou");
     EXPECT_EQ(Pairs(a->Until(0, 0, 150)), "");
-    const std::vector<Frame> first = b->Ask(2, 6, Move(35, 29), 2, 4);
-    ASSERT_EQ(Pairs(first), "2,6 2,4");
+    const std::vector<Frame> first = b->Ask(2, 6, Move(35, 29), 2, 13);
+    ASSERT_EQ(Pairs(first), "2,6 2,4 2,4 2,4 2,13") << "Qiao, then the sample's two and their team";
     EXPECT_EQ(first[0].payload, Moved(10002, 35, 29));
     EXPECT_EQ(Bytes(first[1].payload.begin(), first[1].payload.begin() + 45),
               ByteWriter().I32(10001).Raw(Fixed("Qiao", 16)).U8(0).U32(Bits(40)).U32(Bits(31)).Data())
@@ -295,6 +314,173 @@ TEST_F(GameWorld, ARefusedApplicationReachesTheApplicant)
     Tools::Game::WriteText(line.U8(6).U8(1), "Your application to Tigers is refused.");
     EXPECT_EQ(told[0].payload, line.Data());
     EXPECT_EQ(q->Ask(10, 13, {})[0].payload, Bytes({1, 0})) << "no applicant left";
+}
+
+// Window 118's positions: the holders (the group Wei of the state on Hulao Pass), the featured
+// generals and the group's target; an application makes a position the target, and its members are
+// those of the groups whose target it is. Without a group, or with a key that is no position, refused.
+TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroups)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    EXPECT_EQ(q->Ask(15, 29, {})[0].payload, Bytes{2}) << "in no group";
+    EXPECT_EQ(q->Ask(15, 5, ByteWriter().U16(581))[0].payload, Bytes{3}) << "no group to apply for";
+    EXPECT_EQ(q->Ask(15, 30, ByteWriter().U16(581))[0].payload, Bytes{2});
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    ByteWriter holders;
+    holders.U8(1).U16(201).U16(88);
+    Tools::Game::WriteText(holders, "Wei");
+    holders.U8(1);
+    const std::vector<Frame> asked = q->Ask(15, 29, {}, 15, 29);
+    ASSERT_EQ(Pairs(asked), "15,111 15,112 15,29");
+    EXPECT_EQ(asked[0].payload, holders.Data());
+    EXPECT_EQ(asked[1].payload, ByteWriter().U16(1).U16(205).U16(310).U16(402).U16(0).U16(0).Data());
+    EXPECT_EQ(asked[2].payload, ByteWriter().U8(1).U16(0).Data()) << "no target yet";
+    struct Case
+    {
+        const char* what;
+        uint8_t sub;
+        uint16_t key;
+        Bytes answer;
+    };
+    ByteWriter qiao;
+    Tools::Game::WriteText(qiao.U8(1).U8(1).U16(10001), "Qiao");
+    qiao.U8(0).U8(0).U8(20);
+    const Case cases[] = {
+        {"a key that is no position", 5, 583, Bytes{2}},
+        {"Hulao Pass applied for", 5, 581, ByteWriter().U8(1).U16(581)},
+        {"no group's target is Red Cliffs", 30, 582, ByteWriter().U8(1).U8(0)},
+        {"Red Cliffs instead", 5, 582, ByteWriter().U8(1).U16(582)},
+        {"its members: the Tigers' (Qiao, level 20)", 30, 582, qiao},
+        {"the members of a key that is no position", 30, 9, Bytes{3}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(q->Ask(15, k.sub, ByteWriter().U16(k.key))[0].payload, k.answer) << k.what;
+    EXPECT_EQ(q->Ask(15, 29, {}, 15, 29).back().payload, ByteWriter().U8(1).U16(582).Data()) << "kept as the target";
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(again->Ask(15, 29, {}, 15, 29).back().payload, ByteWriter().U8(1).U16(582).Data()) << "kept through a restart";
+}
+
+// The arenas' boards: the three rivals nearest the player's place in the standing (the nearer first,
+// above before below), each with its level, role, grade, power and experience; the challenge's log.
+TEST_F(GameWorld, TheArenasBoardsHoldTheThreeRivalsNearestThePlayerAndTheLogItsBattles)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    // Each rival as the state holds it: its lord's level and role, its power.
+    const auto slot = [&](uint8_t n, const char* name, uint32_t experience) {
+        ByteWriter w;
+        With(1, [&](Request& r) {
+            const int64_t id = Tools::Game::PlayerNamed(r, name);
+            const Tools::Game::LordOf lord = Tools::Game::PlayerLord(r, id);
+            w.U8(n).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U8(1);
+            w.U32(static_cast<uint32_t>(Tools::Game::PowerOf(r, id))).U32(experience).Raw(Fixed(name, 16));
+        });
+        return w.Data();
+    };
+    // The challenge's standing: Cao 1, Liu 2, Sun 3, Han 4, the player 5, Lu 6 (the board's ask makes
+    // the rivals the state lacks).
+    const Bytes challenge = q->Ask(15, 21, Bytes{0})[0].payload;
+    EXPECT_EQ(challenge, ByteWriter().U8(3).Raw(slot(0, "Han", 400)).Raw(slot(1, "Lu", 250)).Raw(slot(2, "Sun", 600)).Data());
+    EXPECT_EQ(q->Ask(15, 21, Bytes{1})[0].payload, challenge) << "a renewal: the standing has not moved";
+    EXPECT_EQ(q->Ask(15, 21, Bytes{2})[0].payload, Bytes{0}) << "not a renewal";
+    // The contest's: Yuan 1, Cao 2, the player 3, Liu 4.
+    const Bytes contest = q->Ask(15, 11, {})[0].payload;
+    EXPECT_EQ(contest, ByteWriter().U8(3).Raw(slot(0, "Cao", 0)).Raw(slot(1, "Liu", 0)).Raw(slot(2, "Yuan", 0)).Data());
+    EXPECT_EQ(U32At(contest, 1 + 6), 469u) << "Cao's power, his lord at level 22";
+    EXPECT_EQ(q->Ask(15, 11, Bytes{0})[0].payload, Bytes{0}) << "a payload the request has not";
+    // The rivals Sun and Liu are the sample's players of those names.
+    uint32_t sun = 0, liu = 0;
+    With(1, [&](Request& r) {
+        sun = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Sun"));
+        liu = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Liu"));
+    });
+    const Bytes log = ByteWriter().U8(2)
+                          .U32(9001).U8(1).U32(10001).I32(15).Raw(Fixed("Qiao", 16)).U32(sun).I32(-15).Raw(Fixed("Sun", 16))
+                          .U32(9002).U8(2).U32(10001).I32(-8).Raw(Fixed("Qiao", 16)).U32(liu).I32(8).Raw(Fixed("Liu", 16)).Data();
+    EXPECT_EQ(q->Ask(5, 51, {})[0].payload, log);
+}
+
+// Window 60's tracks: a difficulty's challenge takes one of the day's attempts (its row's counter),
+// at the row's level; a sweep wants the difficulty cleared. Each refusal takes nothing.
+TEST_F(GameWorld, ATracksChallengeTakesAnAttemptAndASweepWantsItCleared)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    struct Case
+    {
+        const char* what;
+        uint8_t sub;
+        Bytes payload;
+        std::string pairs;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"the trial of arms, first difficulty", 7, ByteWriter().U32(5), "6,3 5,7", 1},
+        {"its third, at level 40", 7, ByteWriter().U32(7), "5,7", 2},
+        {"an activity of window 48, not a track", 7, ByteWriter().U32(2), "5,7", 2},
+        {"a byte short", 7, ByteWriter().U16(5), "5,7", 2},
+        {"a sweep of a difficulty not cleared", 8, ByteWriter().U32(5), "5,8", 2},
+        {"the second attempt of the day", 7, ByteWriter().U32(6), "6,3 5,7", 1},
+        {"no attempt left (two a day)", 7, ByteWriter().U32(5), "5,7", 2},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> got = q->Ask(5, k.sub, k.payload, 5, k.sub);
+        EXPECT_EQ(Pairs(got), k.pairs) << k.what;
+        EXPECT_EQ(got.back().payload, Bytes{k.answer}) << k.what;
+    }
+}
+
+// The border posts' activity milestones (901 at one raid, 902 at three) are reached by the raids the
+// player made: a finished stage collected is one.
+TEST_F(GameWorld, AnActivityMilestoneIsReachedByTheRaidsMade)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "no raid yet";
+    // The second post's stage ended before the player came: collected, a raid.
+    EXPECT_EQ(q->Ask(15, 4, ByteWriter().U16(36).U8(2), 15, 4).back().payload, ByteWriter().U8(1).U16(36).Data());
+    const std::vector<Frame> reached = q->Ask(4, 14, ByteWriter().U16(901), 4, 14);
+    ASSERT_EQ(Pairs(reached), "4,103 4,14");
+    EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(901).Data());
+    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(902))[0].payload, ByteWriter().U8(1).U16(902).Data()) << "three raids";
+    const std::vector<Frame> claimed = q->Ask(4, 15, ByteWriter().U16(901), 4, 15);
+    EXPECT_EQ(claimed.back().payload, ByteWriter().U8(0).U16(901).U16(0).Data());
+    EXPECT_EQ(q->Ask(4, 15, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "claimed once";
+}
+
+// The program's game mode (no scenario after it) refuses what no feature models, before a login
+// and after it, with the game's notice line, and says so in the log; the probe and the echo are its.
+TEST_F(GameWorld, ARequestNotModelledIsRefusedInWordsAndLoggedAsSuch)
+{
+    game->RefuseUnmodelled(true);
+    ByteWriter words;
+    Tools::Game::WriteText(words, "That is not available on this server.");
+    auto probe = Connect();
+    EXPECT_EQ(probe->Ask(1, 50, ByteWriter().Str("demo00007#guest"))[0].payload, ByteWriter().U16(1).Data());
+    EXPECT_EQ(Pairs(probe->Ask(1, 51, ByteWriter().U32(7), 0, 0, 200)), "") << "the echo is taken";
+    const std::vector<Frame> before = probe->Ask(15, 40, {}, 1, 10);
+    ASSERT_EQ(Pairs(before), "1,10");
+    EXPECT_EQ(before[0].payload, words.Data());
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const std::vector<Frame> after = q->Ask(240, 1, Bytes{1, 2}, 1, 10);
+    ASSERT_EQ(Pairs(after), "1,10");
+    EXPECT_EQ(after[0].payload, words.Data());
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("(15,40): not modelled, refused\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(240,1): not modelled, refused\n"), std::string::npos) << log;
+    // The map entry tells the world around from the rules: the timed effects from the first entry.
+    bool effects = false;
+    for (const Frame& f : LoginAgain(*q))
+        if (f.main == 4 && f.sub == 116)
+            effects = f.payload.size() == 1 + 2 * 11 && f.payload[0] == 2 && U16At(f.payload, 2) == 501 && U16At(f.payload, 13) == 502;
+    EXPECT_TRUE(effects) << "the two timed effects, 501 and 502";
 }
 } // namespace
 } // namespace GameWorldTest

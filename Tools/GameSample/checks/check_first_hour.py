@@ -4,8 +4,8 @@ and the player started again between them.
 
     check_first_hour.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK AGAIN WORK
 
-Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db, the sample's
-scenario its fallback), writes the game sample, plays WALK headless (walk/walks/first-hour.walk: the role
+Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db, the walks'
+answers on purpose over it), writes the game sample, plays WALK headless (walk/walks/first-hour.walk: the role
 Qiao created, the first chapter's battles won and one lost, each result's gains in the purse and the
 bag, the energy spent until a fight is refused), stops the server and starts it again on its state,
 then plays AGAIN with the same device (walk/walks/first-hour-again.walk: the remembered account finds the

@@ -175,8 +175,9 @@ def count_pixels(image, test):
 
 
 def start_server(server_bin, scenario, work, seconds):
-    """Empties WORK and starts the test game server there on the scenario, with its resource folder
-    WORK/Content, for at most SECONDS: the process and its log file (WORK/server.log)."""
+    """Empties WORK and starts the test game server there in the game mode, the scenario's answers on
+    purpose over it, with its resource folder WORK/Content, for at most SECONDS: the process and its
+    log file (WORK/server.log)."""
     from walk_harness import GameServer
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -383,6 +384,10 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
+    # Every request of the walk was answered from the state: none by fixed lines, none refused as not
+    # modelled.
+    from walk_harness import server_log_failures  # noqa: E402
+    failures += server_log_failures(requests)
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for

@@ -155,11 +155,11 @@ def main_shot_2(image):
                  max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
     if armour < 300:
         failures.append("the main window screenshot shows no character at the middle (%d armour pixels)" % armour)
-    others = sum(1 for y in range(200, 420) for x in range(600, 770)
-                 if min(rows[y][x * channels:x * channels + 3]) > 100 and
-                 max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
+    # The two others (the sample's Guan and Zhang, in their lords' looks) by their dark armour, hair and
+    # spear shafts, below the names over their heads.
+    others = sum(1 for y in range(260, 420) for x in range(600, 770) if max(rows[y][x * channels:x * channels + 3]) < 50)
     if others < 800:
-        failures.append("the main window screenshot shows no other players in the open beside the character (%d armour pixels)" % others)
+        failures.append("the main window screenshot shows no other players in the open beside the character (%d dark pixels)" % others)
     return failures
 
 

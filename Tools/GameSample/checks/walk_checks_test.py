@@ -18,6 +18,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import check_game_run  # noqa: E402
 import explore  # noqa: E402
+import walk_harness  # noqa: E402
 import check_report  # noqa: E402
 
 WALK = """step start
@@ -32,6 +33,22 @@ PLANTED = [
     ("GameText.GetText: no text 980058 in the text table", "a text id without its text"),
     ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lord\'s gold): the window shows "408", the state holds "480"',
      "a window that disagrees with the server's state"),
+]
+
+# A server log of a walk: the game mode's own lines (a refusal it models), and lines of a request the
+# state did not answer, each with the kind the check names.
+SERVER_LOG = """game mode: /x/game-mode.json, state in /x/game-state.db
+server 1 listening on 127.0.0.1:40000
+server 1 connection 1: (1,80) 0 bytes
+game mode: connection 1 (3,10): too little gold
+game mode: connection 1 (15,2) said: the fallback's line 3 answers nothing here
+"""
+SERVER_PLANTED = [
+    ("game mode: connection 2 (5,7): the fallback's line 580 answers", "a request answered by a scenario's fixed lines"),
+    ("game mode: connection 1 (2,2): the game mode answers, the fallback's line 70 adds 5 frames",
+     "a scenario's fixed lines added to the game mode's answer"),
+    ("game mode: connection 1 (15,40): not modelled, refused", "a request the game mode does not model"),
+    ("server 1 connection 1: (10,1) 3 bytes, which no rule answers", "a request nothing answered"),
 ]
 
 
@@ -74,6 +91,16 @@ def main():
                 failures.append("planted %r after a failed walk: %s" % (line, got))
             if not any(text in line and what == meaning for text, meaning in explore.LOG_FAULTS):
                 failures.append("the explorer's replay check does not know %r" % line)
+        # The server log's check: a log of answers from the state passes; each planted line fails it
+        # by its kind, once however often it comes, and the explorer's check knows it too.
+        if walk_harness.server_log_failures(SERVER_LOG):
+            failures.append("a server log of answers from the state fails: %s" % walk_harness.server_log_failures(SERVER_LOG))
+        for line, what in SERVER_PLANTED:
+            got = walk_harness.server_log_failures(SERVER_LOG + line + "\n" + line + "\n")
+            if got != ["%s (2 lines): %s" % (what, line)]:
+                failures.append("planted server line %r: %s" % (line, got))
+            if "no rule answers" not in line and not explore.NOT_FROM_STATE.search(line):
+                failures.append("the explorer's check does not know the server line %r" % line)
         # A planted walk reading numbered slots is caught; one waiting for 5/Tips and for a slot to
         # hide is not.
         slots = os.path.join(folder, "slots.walk")

@@ -40,7 +40,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import check_game_run  # noqa: E402  (the lines of the game's own fault checks)
 import sample_reach  # noqa: E402
-from walk_harness import GameServer, answer, prepare, scaled, state_arguments, REQUEST  # noqa: E402
+from walk_harness import GameServer, answer, prepare, scaled, state_arguments, ON_PURPOSE, REQUEST  # noqa: E402
 
 CONTENT = os.path.join(HERE, "..", "Content")
 WALK = os.path.join(HERE, "..", "walk", "walks", "game-sample.walk")
@@ -57,6 +57,8 @@ SPENDING = re.compile(r"Buy|Purchase|Claim|Draw|Enhance|Feed|Evolve|Compose|Craf
 # close is judged by them (it must send none with nothing changed).
 CHANGING = re.compile(r"Save|Set[A-Z]|Settings|Permissions|Rename|Submit|Apply|Change|Edit|Equip|Replace|Swap|Remove|Delete|Learn|Reset")
 UNANSWERED = re.compile(r"^server \d+ connection \d+: \((\d+),(\d+)\) (\d+) bytes, which no rule answers", re.M)
+# The server's lines of a request the game mode does not answer from the state (walk_harness.py).
+NOT_FROM_STATE = re.compile(r"^game mode: connection \d+ \((\d+),(\d+)\): (not modelled|the fallback's line|the game mode answers, the fallback's line)", re.M)
 
 
 def parse_seeds(text):
@@ -247,7 +249,8 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
     run.folder = os.path.join(work, ("window-%d" if window else "slow-%d" if slow else "seed-%d") % seed)
     # The player's clock runs slower than the wall's on a busy machine: the limits leave room for it.
     limit = scaled(int(minutes * 60 * 4) + 600)
-    server = prepare(server_bin, make_sample, scenario, None, run.folder, limit + 60, quit_after=limit)
+    # The scenario is the sample's reach (what its windows send); the server answers from the state.
+    server = prepare(server_bin, make_sample, None, None, run.folder, limit + 60, quit_after=limit)
     if server is None:
         run.failure = "the test game server did not start"
         return run
@@ -311,12 +314,16 @@ def watch(command, cwd, env, server, limit, quiet, seed):
             time.sleep(0.5)
             if not told and os.path.isfile(log):
                 with open(log, errors="replace") as f:
-                    found = UNANSWERED.search(f.read())
-                if found:
+                    text = f.read()
+                found, refused = UNANSWERED.search(text), NOT_FROM_STATE.search(text)
+                if found or refused:
                     told = True
                     with open(os.path.join(cwd, "explore-fault.txt"), "w") as f:
-                        f.write("the sample's scenario has no rule for request (%s,%s) (%s bytes), which the server leaves unanswered\n" %
-                                found.groups())
+                        if found:
+                            f.write("the sample's scenario has no rule for request (%s,%s) (%s bytes), which the server leaves unanswered\n" %
+                                    found.groups())
+                        else:
+                            f.write("the game mode does not answer request (%s,%s) from the state\n" % refused.groups()[:2])
             now = time.monotonic()
             if now - last[0] > silent or now - started > limit:
                 ended.append("went silent for %d s" % silent if now - last[0] > silent else "played past %d s" % limit)
@@ -406,7 +413,7 @@ def replay(tools, scenario, work, walk, xvfb):
     # stands beside it).
     sample_file = os.path.abspath(work).rstrip("/") + "-sample.txt"
     write_sample_file(sample_file, scenario)
-    command = [sys.executable, os.path.join(HERE, "..", "walk", "walk_harness.py"), server_bin, make_sample, player, scenario, walk, work,
+    command = [sys.executable, os.path.join(HERE, "..", "walk", "walk_harness.py"), server_bin, make_sample, player, ON_PURPOSE, walk, work,
                "--checks", sample_file]
     if xvfb:
         command.append("--xvfb")
@@ -423,8 +430,12 @@ def replay(tools, scenario, work, walk, xvfb):
         failures.append("the explorer's checks: " + checked.group(1))
     try:
         with open(os.path.join(work, "server.log"), errors="replace") as f:
-            for m in UNANSWERED.finditer(f.read()):
+            text = f.read()
+            for m in UNANSWERED.finditer(text):
                 failures.append("the sample's scenario has no rule for the request (%s,%s)" % (m.group(1), m.group(2)))
+                break
+            for m in NOT_FROM_STATE.finditer(text):
+                failures.append("the game mode does not answer the request (%s,%s) from the state" % (m.group(1), m.group(2)))
                 break
     except OSError:
         pass

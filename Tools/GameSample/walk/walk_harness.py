@@ -3,6 +3,9 @@
 
     walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP] [--checks SAMPLE_FILE]
 
+SCENARIO is the scenario whose answers win over the game mode (the walks' answers on purpose,
+Tools/TestGameServer/Scenarios/game-sample-on-purpose.scenario); the game mode answers the rest.
+
 A walk may ask the harness to do what the player cannot do itself (`harness REQUEST` in the walk,
 docs/game-sample-walk.md): the player logs "Walk: harness request N: REQUEST" and waits for the file
 harness-N.done in the folder it runs in, which the harness writes once it has done the request. The
@@ -43,7 +46,8 @@ def scaled(seconds):
 
 
 # The game mode's rules for the sample and the scenario whose answers win over it (the walks' answers
-# on purpose); the game mode's state lives in WORK/game-state.db.
+# on purpose); the game mode's state lives in WORK/game-state.db. No scenario answers after the game
+# mode: what it does not model it refuses in words, and the server's log says so.
 GAME_RULES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game-mode.json")
 ON_PURPOSE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "TestGameServer", "Scenarios",
                           "game-sample-on-purpose.scenario")
@@ -56,18 +60,43 @@ def state_arguments(work):
     return ["-exploreState", os.path.join(work, STATE_FILE)]
 
 
-def game_mode_arguments(work, rules=GAME_RULES):
-    """The server's flags of the game mode: the sample's rules (or RULES), the state in WORK, the answers on purpose."""
-    return ["--game", rules, "--state", os.path.join(work, STATE_FILE), "--over", os.path.normpath(ON_PURPOSE)]
+def game_mode_arguments(work, rules=GAME_RULES, over=ON_PURPOSE):
+    """The server's flags of the game mode: the sample's rules (or RULES), the state in WORK, the answers
+    on purpose (OVER, the sample's by default)."""
+    return ["--game", rules, "--state", os.path.join(work, STATE_FILE), "--over", os.path.normpath(over or ON_PURPOSE)]
+
+
+# The server log's lines of a request that no model of the state answered: a fixed answer of a
+# scenario after the game mode, the game mode's refusal of what it does not model, and a frame nothing
+# took. A whole walk's log holds none of them.
+SERVER_LOG_FAULTS = [(re.compile(r"^game mode: connection \d+ \(\d+,\d+\): the fallback's line \d+ answers.*", re.M),
+                      "a request answered by a scenario's fixed lines"),
+                     (re.compile(r"^game mode: connection \d+ \(\d+,\d+\): the game mode answers, the fallback's line \d+ adds.*", re.M),
+                      "a scenario's fixed lines added to the game mode's answer"),
+                     (re.compile(r"^game mode: connection \d+ \(\d+,\d+\): not modelled.*", re.M),
+                      "a request the game mode does not model"),
+                     (re.compile(r"^server \d+ connection \d+: \(\d+,\d+\) \d+ bytes, which no rule answers.*", re.M),
+                      "a request nothing answered")]
+
+
+def server_log_failures(text):
+    """What the server's log TEXT says was not answered from the state: for each kind, how many lines
+    and the first."""
+    failures = []
+    for pattern, what in SERVER_LOG_FAULTS:
+        lines = [m.group(0) for m in pattern.finditer(text)]
+        if lines:
+            failures.append("%s (%d lines): %s" % (what, len(lines), lines[0]))
+    return failures
 
 
 class GameServer:
-    """The test game server in the game mode, the scenario its fallback, with its resource folder
-    WORK/Content, logging to WORK/server.log; once it has listened, a restart takes the same ports and
-    the state it kept (WORK/game-state.db)."""
+    """The test game server in the game mode, OVER the scenario whose answers win over it (None: the
+    sample's answers on purpose), with its resource folder WORK/Content, logging to WORK/server.log;
+    once it has listened, a restart takes the same ports and the state it kept (WORK/game-state.db)."""
 
-    def __init__(self, server_bin, scenario, work, seconds, rules=GAME_RULES):
-        self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, scaled(seconds)
+    def __init__(self, server_bin, over, work, seconds, rules=GAME_RULES):
+        self.server_bin, self.over, self.work, self.seconds = server_bin, over, work, scaled(seconds)
         self.rules = rules
         self.port = 0
         self.http_port = 0
@@ -80,7 +109,7 @@ class GameServer:
         path = os.path.join(self.work, "server.log")
         self.log = open(path, "a")
         offset = self.log.tell()
-        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario] + game_mode_arguments(self.work, self.rules) + [
+        command = [self.server_bin, "--port", str(self.port)] + game_mode_arguments(self.work, self.rules, self.over) + [
                    "--content", os.path.join(self.work, "Content"), "--seconds", str(self.seconds)]
         if clock_ahead:
             command += ["--clock-ahead", str(clock_ahead)]

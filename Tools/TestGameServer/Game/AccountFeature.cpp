@@ -318,6 +318,12 @@ bool MakePlayer(Request& r, const std::string& name, int gender, int choice)
         lord->roleId = static_cast<uint16_t>(lords[size_t(gender)][size_t(choice)].get<int64_t>());
         SetRole(r, 0, *lord, false);
     }
+    // A role the rules name ("newPlayer/named": a role name and the flags it starts with) starts so: a
+    // walk's role made with its guides off.
+    if (const Json& named = r.Content().Rule("newPlayer/named"); named.is_object() && named.contains(name) && named[name].is_object())
+        for (const Json& flag : named[name].value("flags", Json::array()))
+            if (flag.is_number_integer())
+                SetFlag(r, static_cast<int>(flag.get<int64_t>()), true, false);
     r.Game().FillNewPlayer(r);
     return true;
 }

@@ -1,7 +1,8 @@
 // The timed activities of window 48 (module 19, ActivityRow of kinds 1-3: the team activities and
 // the others): an entry (19,1) is let in at the row's level with an attempt of the day left (its daily limit, counted in the step byte of its counterId as the stages' attempts are),
-// for the rules' "activities/<id>/hours"; the world it opens (its units, its task) is the fallback
-// scenario's. The first battle won while the activity runs brings the lord the activity's
+// for the rules' "activities/<id>/hours"; it opens its units on the map ("units"), gives the player
+// its task ("task": the counter slot, the task and its step, 4,104) and counts the entry on the
+// activity's first counter (19,5 position 1: the entries made, kept in the state). The first battle won while the activity runs brings the lord the activity's
 // experience (the rules' "activities/<id>/lordExperience"), once an entry. A leave (19,2) ends it (19,13).
 // Once its three goals are met (the row's stage flags clearedFlag, doneFlag and unlockFlag), an
 // activity is swept (19,10) for an attempt and its rewards (rewardGroupId), and its goal reward
@@ -10,6 +11,8 @@
 #include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
+
+#include <algorithm>
 
 namespace Tools::Game
 {
@@ -37,6 +40,8 @@ constexpr uint8_t kNoAttempts = 5;
 constexpr uint8_t kBagFull = 6;
 constexpr uint8_t kClaimed = 7;
 } // namespace Goal
+// The activity's counter that counts its entries (19,5's position, from 1).
+constexpr uint8_t kEntryCounter = 1;
 // The reason of the rewards' list.
 constexpr uint8_t kRewardReason = 3;
 
@@ -80,12 +85,14 @@ bool OnEnter(Request& r)
     SetDate(r, kEnds, ends);
     SetNumber(r, kExperience, std::max<int64_t>(0, r.Content().RuleInt(rules + "/lordExperience", 0)));
     r.Send(19, 1, ByteWriter().U8(kDone).U32(id).F64(r.Now()).F64(ends).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0));
-    // The activity's units join the map; the rest of what it opens comes from the fallback.
     ShowActivityUnits(r, id);
-    r.AlsoScenario([](const Bytes& frame) {
-        const auto pair = PairOf(frame);
-        return pair != std::make_pair(uint8_t{19}, uint8_t{1}) && pair != std::make_pair(uint8_t{2}, uint8_t{7});
-    });
+    if (const Json& task = r.Content().Rule(rules + "/task"); task.is_object())
+        r.Send(4, 104, ByteWriter().U8(static_cast<uint8_t>(GameContent::Int(task, "slot"))).U16(static_cast<uint16_t>(GameContent::Int(task, "id")))
+                           .U16(static_cast<uint16_t>(GameContent::Int(task, "step", 1))));
+    const std::string entered = "activity." + std::to_string(id) + ".entered";
+    const int64_t entries = GetNumber(r, entered).value_or(0) + 1;
+    SetNumber(r, entered, entries);
+    r.Send(19, 5, ByteWriter().U8(kEntryCounter).U8(static_cast<uint8_t>(std::min<int64_t>(entries, 255))));
     return true;
 }
 
@@ -205,12 +212,42 @@ void OnTally(Request& r, const std::string& what, int64_t, int64_t)
     else
         r.Note("the activity's experience passes the lord's most");
 }
+// ---- Window 60's tracks (ActivityRow of kinds 4 and up) ----
+// A difficulty's challenge (5,7) and its sweep (5,8), u32 the difficulty's row: the lord's level at
+// the row's, an attempt of the day left (the row's counterId and dailyLimit, as the activities'),
+// and for a sweep the difficulty cleared once (its stage flag clearedFlag); each takes an attempt and
+// is answered 1 (the game reads the byte only), a refusal 2 with nothing taken.
+bool OnTrack(Request& r)
+{
+    const uint8_t sub = r.Frame().sub;
+    const uint32_t id = r.In().U32();
+    const Json* row = r.Content().Row("ActivityRow", id);
+    const auto lord = Role(r, 0);
+    const char* why = nullptr;
+    if (!r.In().End() || !row || GameContent::Int(*row, "kind") < 4)
+        why = "no difficulty of a track";
+    else if (!lord || lord->level < GameContent::Int(*row, "minLevel"))
+        why = "the lord's level is too low";
+    else if (const Stage s = AttemptsOf(*row); s.counter > 0 && AttemptsLeft(r, s) <= 0)
+        why = "no attempt left today";
+    else if (const int64_t cleared = GameContent::Int(*row, "clearedFlag"); sub == 8 && (cleared <= 0 || !HasStageFlag(r, static_cast<int>(cleared))))
+        why = "a difficulty not cleared yet is not swept";
+    if (why)
+        return BadRequest(r, ByteWriter().U8(2), true, std::string("the track's ") + (sub == 7 ? "challenge" : "sweep") + " is refused: " + why);
+    if (const Stage s = AttemptsOf(*row); s.counter > 0)
+        UseAttempts(r, s, 1);
+    r.Send(5, sub, ByteWriter().U8(kDone));
+    return true;
+}
+
 } // namespace ActivityRules
 
 int64_t RunningActivity(Request& r) { return ActivityRules::Running(r) ? GetNumber(r, ActivityRules::kCurrent).value_or(0) : 0; }
 
 void RegisterActivities(GameRules& rules)
 {
+    rules.On(5, 7, PlayerRequest(ActivityRules::OnTrack));
+    rules.On(5, 8, PlayerRequest(ActivityRules::OnTrack));
     rules.On(19, 1, PlayerRequest(ActivityRules::OnEnter));
     rules.On(19, 2, PlayerRequest(ActivityRules::OnLeave));
     rules.On(19, 10, PlayerRequest(ActivityRules::OnSweep));

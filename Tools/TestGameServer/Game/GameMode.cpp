@@ -32,6 +32,19 @@ std::string FormatDays(double days)
 
 std::string PairText(const ReceivedFrame& f) { return "(" + std::to_string(f.main) + "," + std::to_string(f.sub) + ")"; }
 
+// The refusal of a request the game mode does not model: the game's notice line (1,10: a counted
+// text), which it shows as it stands.
+constexpr uint8_t kNotModelledMain = 1;
+constexpr uint8_t kNotModelledSub = 10;
+constexpr const char* kNotModelledText = "That is not available on this server.";
+
+Bytes NotModelledRefusal()
+{
+    ByteWriter w;
+    WriteText(w, kNotModelledText);
+    return w;
+}
+
 // (4,106), (4,114) and (4,130) ask for values by a count and that many ids. The game mode answers
 // when a feature owns every id asked for; the others are left to the fallback scenario.
 template<class Fn, class WriteFn>
@@ -528,7 +541,16 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
             return true;
         if (Dispatch(f, out, &m_Fallback))
             return true;
-        return m_Fallback && m_Fallback(f, out);
+        if (m_Fallback)
+            return m_Fallback(f, out);
+        // Without a fallback nothing answers with fixed bytes: a request no feature models is refused
+        // in words the game shows (its notice line, 1,10) and the log says so.
+        if (!m_RefuseUnmodelled)
+            return false;
+        Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": not modelled, refused");
+        out.clear();
+        out.push_back({TestGameServer::Frame(kNotModelledMain, kNotModelledSub, NotModelledRefusal()), 0, false, f.connection});
+        return true;
     });
 }
 } // namespace Tools::Game

@@ -229,6 +229,9 @@ public:
     // features, then the fallback scenario's rules (none: null); the fallback's pushes go to every
     // connection. The game mode must outlive the server's use of it.
     void Install(TestGameServer& server, const Scenario* over, const Scenario* fallback, const SocialOptions& social);
+    // Without a fallback, a request no feature models is refused in words the game shows and the log
+    // says so (the program's game mode); off, it is left unanswered (a test's server).
+    void RefuseUnmodelled(bool refuse) { m_RefuseUnmodelled = refuse; }
     // Asks the features for the frame (the middle of the chain); true when one took it.
     bool Handle(const ReceivedFrame& frame, std::vector<TestGameServer::Send>& out);
 
@@ -279,6 +282,7 @@ private:
     TestGameServer::HandlerFn m_Fallback;
     // While the fallback only adds its frames to the game mode's answer: the line of its rule that
     // matched (0 none), which the log names only when a frame of it goes out.
+    bool m_RefuseUnmodelled = false;
     bool m_FallbackAdds = false;
     int m_FallbackAddsLine = 0;
 };

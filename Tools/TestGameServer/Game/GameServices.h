@@ -158,6 +158,7 @@ constexpr const char* kLettersSent = "letters.sent";
 constexpr const char* kChatLines = "chat.lines";
 constexpr const char* kTitlesUnlocked = "titles.unlocked"; // a title unlocked (by a task's claim)
 constexpr const char* kFriendsMade = "friends.made";  // a friend made (the request's player's side)
+constexpr const char* kRaids = "posts.raids";        // a border post's finished stage collected (a raid)
 } // namespace Tallies
 void Tally(Request& r, const std::string& what, int64_t count = 1);
 // What the player has done in all, or on the server's day.

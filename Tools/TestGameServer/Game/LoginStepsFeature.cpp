@@ -1,8 +1,12 @@
 // The small steps of the login that follow the account's: the role creation's enter (1,86), the
-// first run's check and the skip of every guide (1,78), and the notification choice (1,60).
+// first run's check, the answer to the question after a second role on a device and the skip of
+// every guide (1,78), and the notification choice (1,60). Before them, the server list's probe of a
+// server (1,50), on a connection of its own, and the connection's echo (1,51).
 //
+// (1,50) carries the account the list is shown for and is answered 1 (the server is there; the list
+// marks it). (1,51) is the game's echo of the server's own (1,51): taken, never answered.
 // (1,78) with 0 (sent once a role is made on a device's first run) is answered 1, which changes
-// nothing. With 2 (the player confirmed to skip every guide) the player's guides are turned off (player
+// nothing; with 1 (the player stays with the role just made) likewise. With 2 (the player confirmed to skip every guide) the player's guides are turned off (player
 // flag 806, which the game reads as guides off and the map entry tells) and the answer 2 starts the
 // login again, which finds them off. The notification choice is taken and answered 1; the game
 // reads nothing of the answer and the game mode keeps nothing of it (it sends no notifications).
@@ -18,6 +22,7 @@ namespace Tools::Game
 namespace LoginStepRules
 {
 constexpr int8_t kFirstRun = 0;
+constexpr int8_t kStay = 1;
 constexpr int8_t kSkipGuides = 2;
 constexpr uint8_t kFirstRunDone = 1;
 constexpr uint8_t kStartAgain = 2;
@@ -41,7 +46,7 @@ bool OnEnter(Request& r)
 bool OnGuides(Request& r)
 {
     const int8_t value = r.In().I8();
-    if (!r.In().End() || (value != kFirstRun && value != kSkipGuides))
+    if (!r.In().End() || (value != kFirstRun && value != kStay && value != kSkipGuides))
     {
         r.Note("a login check that is not one (" + std::to_string(value) + ")");
         return false;
@@ -54,6 +59,26 @@ bool OnGuides(Request& r)
     }
     r.Send(1, 78, ByteWriter().U8(kFirstRunDone));
     return true;
+}
+
+// (1,50): the account's name (a counted text): u16 1.
+bool OnProbe(Request& r)
+{
+    r.In().Text();
+    if (!r.In().End())
+    {
+        r.Note("a server probe that is not one");
+        return false;
+    }
+    r.Send(1, 50, ByteWriter().U16(1));
+    return true;
+}
+
+// (1,51): u32 the value of the server's echo: nothing to answer.
+bool OnEcho(Request& r)
+{
+    r.In().U32();
+    return r.In().End();
 }
 
 // (1,60): u8 kind, the device's token (a counted text): u8 1.
@@ -76,5 +101,7 @@ void RegisterLoginSteps(GameRules& rules)
     rules.On(1, 86, PlayerRequest(LoginStepRules::OnEnter));
     rules.On(1, 78, PlayerRequest(LoginStepRules::OnGuides));
     rules.On(1, 60, PlayerRequest(LoginStepRules::OnNotifications));
+    rules.On(1, 50, LoginStepRules::OnProbe);
+    rules.On(1, 51, LoginStepRules::OnEcho);
 }
 } // namespace Tools::Game

@@ -8,6 +8,9 @@
 //   come where it stands (2,4);
 // - each move report is told to the others on the line (2,6 of its actor, at the place reported);
 // - a player that leaves (the logout, the connection gone) goes from the others' scenes (2,5).
+// The sample's players the rules' map/standing names stand on every line where the rules put them
+// (each with its title), in their teams (map/teams, 2,13 kind 1): the first move after an entry
+// brings them with the others.
 // Where a player stands is the connection's, not the state's: a login starts at the map's spot.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
@@ -60,8 +63,8 @@ std::vector<Standing> OthersOn(Request& r, int64_t line)
 }
 
 // The actor record of a player (2,3/2,4): i32 id, its name in 16 bytes, u8 0, f32 x, f32 z, u16 0,
-// u32 look, u32 0, u32 0, the line under its name (its group's) in 16 bytes, u8 title 0, u16 0.
-Bytes ActorOf(Request& r, const Standing& s)
+// u32 look, u32 0, u32 0, the line under its name (its group's) in 16 bytes, u8 title, u16 0.
+Bytes ActorOf(Request& r, const Standing& s, uint8_t title = 0)
 {
     const auto who = Player(r, s.player);
     const auto group = PlayerGroup(r, s.player);
@@ -70,8 +73,34 @@ Bytes ActorOf(Request& r, const Standing& s)
     WriteFixedText(w, who ? who->name : std::string(), 16);
     w.U8(0).U32(s.x).U32(s.z).U16(0).U32(LookOf(r, s.player)).U32(0).U32(0);
     WriteFixedText(w, group ? group->name : std::string(), 16);
-    w.U8(0).U16(0);
+    w.U8(title).U16(0);
     return w;
+}
+
+uint32_t PlaceOf(const Json& at, const char* key) { return std::bit_cast<uint32_t>(static_cast<float>(at.value(key, 0.0))); }
+
+// The sample's players standing on the map (2,4 each) and their teams (2,13 kind 1: u8 n, n x (i32
+// team, u8 1, three u32 members, 0 for none)).
+void TellStanding(Request& r)
+{
+    const Json& standing = r.Content().Rule("map/standing");
+    if (standing.is_array())
+        for (const Json& at : standing)
+            if (const int64_t who = PlayerNamed(r, at.value("name", std::string())); who != 0 && who != r.Player())
+                r.Send(2, 4, ActorOf(r, Standing{who, PlaceOf(at, "x"), PlaceOf(at, "z")}, static_cast<uint8_t>(GameContent::Int(at, "title"))));
+    const Json& teams = r.Content().Rule("map/teams");
+    if (!teams.is_array() || teams.empty())
+        return;
+    ByteWriter w;
+    w.U8(1).U8(static_cast<uint8_t>(std::min<size_t>(teams.size(), 255)));
+    for (size_t t = 0; t < teams.size() && t < 255; ++t)
+    {
+        w.I32(static_cast<int32_t>(GameContent::Int(teams[t], "id"))).U8(1);
+        const Json members = teams[t].value("members", Json::array());
+        for (size_t i = 0; i < 3; ++i)
+            w.U32(static_cast<uint32_t>(i < members.size() && members[i].is_string() ? PlayerNamed(r, members[i].get<std::string>()) : 0));
+    }
+    r.Send(2, 13, w);
 }
 
 void TellGone(Request& r, int64_t line)
@@ -119,6 +148,7 @@ void MapPresenceMoved(Request& r, uint32_t x, uint32_t z)
         at["fresh"] = false;
         for (const Standing& other : others)
             r.Send(2, 4, ActorOf(r, other));
+        TellStanding(r);
         const Bytes actor = ActorOf(r, Standing{r.Player(), x, z});
         for (const Standing& other : others)
             r.SendToPlayer(other.player, 2, 4, actor);

@@ -1,8 +1,7 @@
 // The player's move reports on the home map (2,6): x and z, each a 32-bit float. The answer names
 // the player's own actor (its id in the state) at the place reported, which is how the game learns
-// that its report was taken and may send the next; the others on the player's line hear of the move
-// (MapPresenceFeature.cpp); the rest of the world the fallback's rules bring
-// with a move (the actors near the player) follows it.
+// that its report was taken and may send the next; the others on the player's line hear of the move,
+// and the first after an entry brings those standing there (MapPresenceFeature.cpp).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -24,7 +23,6 @@ bool OnMove(Request& r)
     }
     r.Send(2, 6, ByteWriter().U32(static_cast<uint32_t>(r.Player())).U32(x).U32(z).U8(0).I32(0));
     MapPresenceMoved(r, x, z);
-    r.AlsoScenario([](const Bytes& frame) { return PairOf(frame) != std::make_pair(uint8_t{2}, uint8_t{6}); });
     return true;
 }
 } // namespace MoveRules

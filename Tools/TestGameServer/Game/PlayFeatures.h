@@ -25,6 +25,9 @@ int64_t RunningActivity(Request& r);
 // The home map's scene units, the running activity's among them, told at the map entry
 // (SceneUnitFeature.cpp).
 void RegisterSceneUnits(GameRules& rules);
+void RegisterEntryWorld(GameRules& rules);
+void RegisterHoldings(GameRules& rules);
+void RegisterArenaBoards(GameRules& rules);
 // A talk to a scene unit that has a script, and a script's end (SceneTalkFeature.cpp).
 void RegisterSceneTalk(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).

@@ -307,6 +307,7 @@ bool OnCollect(Request& r)
     p.ends = 0;
     p.offer += 1;
     SavePost(r, slot, p);
+    Tally(r, Tallies::kRaids);
     // The window showing the posts shows the post idle on its next stages at once.
     SendPosts(r);
     return Answer(r, 4, kDone);

@@ -6,7 +6,8 @@
 //
 // A guide's flag (4,55): u16 flag; a guide group's flag (751-850) is kept among the player's flags
 // and answered 1, so that a guide once finished or skipped does not start again when the flags are
-// told again. Other ids are left to the scenario.
+// told again; so is the flag of one of window 117's picture notices (7079-7081) that the player keeps
+// from showing again. Other ids are not the player's to set.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -28,6 +29,8 @@ namespace SceneLeaveRules
 constexpr int kFirstGuideFlag = 751;
 constexpr int kLastGuideFlag = 850;
 constexpr uint8_t kFlagKept = 1;
+constexpr int kFirstNoticeFlag = 7079;
+constexpr int kLastNoticeFlag = 7081;
 
 bool OnLeave(Request& r)
 {
@@ -43,7 +46,9 @@ bool OnLeave(Request& r)
 bool OnGuideFlag(Request& r)
 {
     const int flag = r.In().U16();
-    if (!r.In().End() || flag < kFirstGuideFlag || flag > kLastGuideFlag)
+    const bool guide = flag >= kFirstGuideFlag && flag <= kLastGuideFlag;
+    const bool notice = flag >= kFirstNoticeFlag && flag <= kLastNoticeFlag;
+    if (!r.In().End() || (!guide && !notice))
         return false;
     SetFlag(r, flag, true);
     r.Send(4, 55, ByteWriter().U8(kFlagKept));

@@ -48,14 +48,20 @@ constexpr int64_t kTaskRows = 10;
 int64_t Param(const Json& row, const char* field) { return GameContent::Int(row, field); }
 
 // A watch row of no condition kind is an activity's milestone (window 36's activity mode), reached
-// by a count that activity keeps, not by a watch condition: the game mode does not model it, and
-// its report and claim are the fallback's to answer, as they were before the game mode.
+// by the raids the player has made (the border posts' finished stages collected) reaching its
+// value11.
 bool ActivityMilestone(const Json& row) { return Param(row, "conditionKind") == 0; }
 
 // A watch entry's condition, judged from the state as the game's own test judges it; false for a
 // kind the game mode cannot judge (a count the client alone keeps).
 bool WatchConditionMet(Request& r, const Json& row, std::string& why)
 {
+    if (ActivityMilestone(row))
+    {
+        if (Tallied(r, Tallies::kRaids) < Param(row, "value11"))
+            return why = "too few raids", false;
+        return true;
+    }
     const int64_t kind = Param(row, "conditionKind");
     const int64_t p1 = Param(row, "value9");
     const int64_t params[5] = {p1, Param(row, "value10"), Param(row, "value11"), Param(row, "value12"), Param(row, "value13")};
@@ -132,8 +138,6 @@ bool OnReached(Request& r)
 {
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
-    if (r.In().End() && row && ActivityMilestone(*row))
-        return false;
     if (BadRequest(r, ByteWriter().U8(kWatchBadRequest).U16(id), !row || Param(*row, "reachedFlag") == 0))
         return true;
     const int flag = static_cast<int>(Param(*row, "reachedFlag"));
@@ -153,8 +157,6 @@ bool OnClaim(Request& r)
 {
     const uint16_t id = r.In().U16();
     const Json* row = r.Content().Row("WatchRow", id);
-    if (r.In().End() && row && ActivityMilestone(*row))
-        return false;
     if (BadRequest(r, ByteWriter().U8(kWatchBadRequest).U16(id), !row || Param(*row, "claimedFlag") == 0))
         return true;
     const int reached = static_cast<int>(Param(*row, "reachedFlag"));

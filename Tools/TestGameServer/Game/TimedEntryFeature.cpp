@@ -22,8 +22,6 @@ namespace TimedEntryRules
 {
 constexpr uint8_t kOpen = 1;
 constexpr uint8_t kNotOpen = 2;
-// The day-task event's edition, whose points the fallback still tells with it.
-constexpr int64_t kDayTaskEdition = 22;
 
 const Json* OpenEntry(const GameContent& content, int64_t entry)
 {
@@ -84,6 +82,15 @@ bool OnLoad(Request& r)
         dates = MonthOf(r.Now());
     else if (e->contains("days"))
         dates = SpanOf(r, entry, *e);
+    // An entry that counts points (the day-task event's) tells them first, as the state keeps them.
+    if (const Json points = e->value("points", Json()); points.is_object())
+    {
+        const std::string key = "timed_entry." + std::to_string(entry) + ".points";
+        const int64_t value = GetNumber(r, key).value_or(GameContent::Int(points, "start"));
+        SetNumber(r, key, value);
+        r.Send(4, 104, ByteWriter().U8(static_cast<uint8_t>(GameContent::Int(points, "slot"))).U16(static_cast<uint16_t>(GameContent::Int(points, "counter")))
+                           .U16(static_cast<uint16_t>(std::clamp<int64_t>(value, 0, 0xFFFF))));
+    }
     const auto u8 = [&](const char* key, int64_t fallback) { return static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(*e, key, fallback), 0, 255)); };
     ByteWriter w;
     w.U8(1).U8(u8("type", 1)).U8(u8("schedule", 0)).U16(entry);
@@ -93,9 +100,6 @@ bool OnLoad(Request& r)
     w.U8(u8("weekdays", 0)).U8(0).U8(0);
     r.Send(15, 1, w);
     r.Send(15, 2, ByteWriter().U8(kOpen).U16(entry));
-    // The day-task event's points are not the game mode's yet: the fallback's tell of them goes with it.
-    if (entry == kDayTaskEdition)
-        r.AlsoScenario([](const Bytes& frame) { return PairOf(frame) == std::make_pair(uint8_t{4}, uint8_t{104}); });
     return true;
 }
 } // namespace TimedEntryRules

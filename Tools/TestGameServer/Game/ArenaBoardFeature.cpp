@@ -1,0 +1,133 @@
+// The three-opponent boards of the arenas and the challenge's battle log, from the arenas' standings
+// (the rules' "arenaStandings", whose rival lords the rankings list too): window 125's contest
+// (standing 4) asks for its opponents with (15,11), window 130's challenge (standing 18) with (15,21)
+// (i8 0, or 1 for a renewal: the same three, as the standings have not moved), and its log with
+// (5,51). The opponents are the three rivals nearest the player's place, the nearer first (above
+// before below at the same distance), each a player of the state (the sample's, made from its
+// description when the state lacks it) in its slot with its lord's level and role, its grade, its power
+// as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
+// against its rivals (a battle id, the rival, the change of the player's points; won when it rose).
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace ArenaBoardRules
+{
+constexpr const char* kContest = "4";
+constexpr const char* kChallenge = "18";
+constexpr size_t kSlots = 3;
+constexpr uint8_t kWon = 1;
+constexpr uint8_t kLost = 2;
+
+const Json* Standing(Request& r, const char* key)
+{
+    const Json& all = r.Content().Rule("arenaStandings");
+    if (!all.is_object() || !all.contains(key) || !all[key].is_object())
+        return nullptr;
+    return &all[key];
+}
+
+// A rival's player of the state (0: none could be made).
+int64_t RivalId(Request& r, const Json& rival) { return SeedSamplePlayer(r, rival); }
+
+// (15,11) and (15,21): u8 n, n x (u8 slot, u16 level, u16 role, u8 grade, u32 power, u32 experience,
+// name in 16 UTF-16 units).
+bool TellBoard(Request& r, const char* key, uint8_t sub)
+{
+    const Json* standing = Standing(r, key);
+    if (!standing)
+        return false;
+    const Json rivals = standing->value("rivals", Json::array());
+    // The rivals take the places in order, the player's own at its rank.
+    const int64_t own = std::max<int64_t>(GameContent::Int(*standing, "rank", 1), 1);
+    std::vector<std::pair<int64_t, const Json*>> placed;
+    int64_t place = 1;
+    for (const Json& rival : rivals)
+    {
+        if (place == own)
+            ++place;
+        placed.emplace_back(place++, &rival);
+    }
+    std::stable_sort(placed.begin(), placed.end(), [own](const auto& a, const auto& b) {
+        const int64_t da = std::llabs(a.first - own), db = std::llabs(b.first - own);
+        return da != db ? da < db : a.first < b.first;
+    });
+    ByteWriter w;
+    const size_t n = std::min(placed.size(), kSlots);
+    w.U8(static_cast<uint8_t>(n));
+    for (size_t slot = 0; slot < n; ++slot)
+    {
+        const Json& rival = *placed[slot].second;
+        const int64_t id = RivalId(r, rival);
+        const auto player = id ? Player(r, id) : std::nullopt;
+        const LordOf lord = PlayerLord(r, id);
+        w.U8(static_cast<uint8_t>(slot)).U16(static_cast<uint16_t>(std::clamp(lord.level, 0, 0xFFFF)));
+        w.U16(static_cast<uint16_t>(lord.role)).U8(static_cast<uint8_t>(GameContent::Int(rival, "grade", 1)));
+        w.U32(static_cast<uint32_t>(std::clamp<int64_t>(id ? PowerOf(r, id) : 0, 0, 0xFFFFFFFFll)));
+        w.U32(static_cast<uint32_t>(std::max<int64_t>(GameContent::Int(rival, "experience"), 0)));
+        WriteFixedText(w, player ? player->name : rival.value("name", std::string()), 16);
+    }
+    r.Send(15, sub, w);
+    return true;
+}
+
+bool OnContest(Request& r)
+{
+    if (BadRequest(r, ByteWriter().U8(0), !r.In().End(), "the contest's opponents asked with a payload"))
+        return true;
+    return TellBoard(r, kContest, 11);
+}
+
+bool OnChallenge(Request& r)
+{
+    const int8_t renewal = r.In().I8();
+    if (BadRequest(r, ByteWriter().U8(0), !r.In().End() || renewal < 0 || renewal > 1, "the challenge's opponents asked with a payload that is not one"))
+        return true;
+    return TellBoard(r, kChallenge, 21);
+}
+
+// (5,51): u8 n, n x (u32 battle, u8 result, then the two sides: u32 player, i32 change, name in 16).
+bool OnLog(Request& r)
+{
+    const Json* standing = Standing(r, kChallenge);
+    if (BadRequest(r, ByteWriter().U8(0), !r.In().End(), "the battle log asked with a payload"))
+        return true;
+    const auto self = Player(r, r.Player());
+    const Json log = standing ? standing->value("log", Json::array()) : Json::array();
+    const Json rivals = standing ? standing->value("rivals", Json::array()) : Json::array();
+    ByteWriter w;
+    uint8_t n = 0;
+    ByteWriter records;
+    for (const Json& battle : log)
+    {
+        const std::string name = battle.value("rival", std::string());
+        const auto rival = std::find_if(rivals.begin(), rivals.end(), [&](const Json& x) { return x.value("name", std::string()) == name; });
+        if (rival == rivals.end() || n == 255)
+            continue;
+        const int32_t change = static_cast<int32_t>(GameContent::Int(battle, "change"));
+        records.U32(static_cast<uint32_t>(GameContent::Int(battle, "battle"))).U8(change >= 0 ? kWon : kLost);
+        records.U32(static_cast<uint32_t>(r.Player())).I32(change);
+        WriteFixedText(records, self ? self->name : std::string(), 16);
+        records.U32(static_cast<uint32_t>(RivalId(r, *rival))).I32(-change);
+        WriteFixedText(records, name, 16);
+        ++n;
+    }
+    r.Send(5, 51, w.U8(n).Raw(records));
+    return true;
+}
+} // namespace ArenaBoardRules
+
+void RegisterArenaBoards(GameRules& rules)
+{
+    rules.On(15, 11, PlayerRequest(ArenaBoardRules::OnContest));
+    rules.On(15, 21, PlayerRequest(ArenaBoardRules::OnChallenge));
+    rules.On(5, 51, PlayerRequest(ArenaBoardRules::OnLog));
+}
+} // namespace Tools::Game

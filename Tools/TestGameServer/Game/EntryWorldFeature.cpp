@@ -1,0 +1,84 @@
+// What the map entry tells of the world around the player, from the rules' "entryWorld": the friend
+// list's places (4,101 kind 22, the friends' "friends/most"), the timed effects on the main window's
+// strip (4,116: each runs its hours from the player's first entry, kept in the state, and is told
+// while it runs), the feature switches (11,2: the market and the others the sample opens), the
+// module-3 flags (4,131: trading allowed) and the server's welcome line (8,1 of the system channel).
+
+#include "Tools/TestGameServer/Game/GameFeatures.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+
+#include <algorithm>
+
+namespace Tools::Game
+{
+// A namespace of the file's own: the library is built in batches of files.
+namespace EntryWorldRules
+{
+constexpr const char* kEffectsFrom = "entry.effects.from";
+constexpr uint8_t kFriendPlaces = 22;
+constexpr uint8_t kSystemChannel = 6;
+
+Bytes HexBytes(const std::string& hex)
+{
+    Bytes out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+// (4,116): u8 n, n x (u8 place, u16 effect, f64 its end).
+void TellEffects(Request& r, const Json& effects)
+{
+    if (!effects.is_array())
+        return;
+    const auto kept = GetDate(r, kEffectsFrom);
+    const double from = kept.value_or(r.Now());
+    if (!kept)
+        SetDate(r, kEffectsFrom, from);
+    ByteWriter list;
+    uint8_t count = 0;
+    for (const Json& e : effects)
+    {
+        const double ends = from + static_cast<double>(std::clamp<int64_t>(GameContent::Int(e, "hours"), 0, 24 * 365)) / 24.0;
+        if (ends <= r.Now() || count == 255)
+            continue;
+        list.U8(count++).U16(static_cast<uint16_t>(GameContent::Int(e, "id"))).F64(ends);
+    }
+    r.Send(4, 116, ByteWriter().U8(count).Raw(list));
+}
+
+void Tell(Request& r)
+{
+    const Json& world = r.Content().Rule("entryWorld");
+    r.Send(4, 101, ByteWriter().U8(kFriendPlaces).U32(static_cast<uint32_t>(std::max<int64_t>(r.Content().RuleInt("friends/most", 30), 0))));
+    if (!world.is_object())
+        return;
+    TellEffects(r, world.value("effects", Json::array()));
+    if (const std::string switches = world.value("features", std::string()); !switches.empty())
+        r.Send(11, 2, HexBytes(switches));
+    if (world.contains("module3Flags"))
+        r.Send(4, 131, ByteWriter().U16(static_cast<uint16_t>(GameContent::Int(world, "module3Flags"))));
+    if (const std::string welcome = world.value("welcome", std::string()); !welcome.empty())
+    {
+        ByteWriter line;
+        line.U8(kSystemChannel).U8(1);
+        WriteText(line, welcome);
+        r.Send(8, 1, line);
+    }
+}
+
+bool Replaces(const Bytes& frame)
+{
+    const auto [main, sub] = PairOf(frame);
+    return (main == 4 && (sub == 116 || sub == 131)) || (main == 11 && sub == 2) ||
+           (main == 4 && sub == 101 && frame.size() > 6 && frame[6] == kFriendPlaces) ||
+           (main == 8 && sub == 1 && frame.size() > 6 && frame[6] == kSystemChannel);
+}
+} // namespace EntryWorldRules
+
+void RegisterEntryWorld(GameRules& rules)
+{
+    rules.EnterGame(EntryWorldRules::Tell);
+    rules.EnterGameReplaces(EntryWorldRules::Replaces);
+}
+} // namespace Tools::Game
