@@ -623,12 +623,9 @@ void Win137View::RefreshConfigPage(int32_t start)
 
 void Win137View::RefreshApplicantPage(int32_t start)
 {
-    Mod10Ctrl* ctrl = Mod10Ctrl::Instance();
-    const int32_t count = ctrl->GetApplicantCount();
+    const int32_t count = Mod10Ctrl::Instance()->GetApplicantCount();
     RefreshList(applicantList, count, start);
-    if (!IsDead(applicantActions.Get()))
-        applicantActions->SetTabState(0, ctrl->HasPermission(Mod10Ctrl::kPermitClearApplicants, OwnRank()) && count > 0);
-    SetActive(applicantEmpty, count == 0);
+    ShowApplicantState(count);
 }
 
 void Win137View::SetApplicantCount(int32_t count)
@@ -637,6 +634,16 @@ void Win137View::SetApplicantCount(int32_t count)
         return;
     applicantList->SetCount(count);
     applicantList->RefreshItems();
+    ShowApplicantState(count);
+}
+
+// Clear all only over applications the rank may clear, and the words of an empty page once the last
+// one is answered.
+void Win137View::ShowApplicantState(int32_t count)
+{
+    if (!IsDead(applicantActions.Get()))
+        applicantActions->SetTabState(0, Mod10Ctrl::Instance()->HasPermission(Mod10Ctrl::kPermitClearApplicants, OwnRank()) && count > 0);
+    SetActive(applicantEmpty, count == 0);
 }
 
 uint8_t Win137View::OwnRank() const { return Mod10Ctrl::Instance()->GetMember(PlayerData::Instance()->GetPlayerId()).rank; }

@@ -170,6 +170,7 @@ public:
     void UpdateMemberRow(const GroupMember& member);
     void UpdateRosterRow(const GroupMember& member);
     void UpdateApplicantRow(const GroupApplicant& applicant);
+    void ShowApplicantState(int32_t count);
     void UpdateConfigRow(const Win79Row& row);
     const std::vector<int32_t>& GetOnlineIndexes() const { return onlineIndexes; }
 

@@ -9,11 +9,13 @@ sample for each player (WORK, and WORK/b), each with a home of its own, and play
 headless at once (walk/walks/two-players-a.walk and two-players-b.walk: Qiao's World line read by
 Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, Wen's private line
 read by Qiao, Qiao's ring listed and bought by Wen with Qiao's coins rising at once, each told at
-once), the harness's marks keeping them in step. Then it reads the state (sqlite3, read only): the two
-friends both ways, the World line, the private line and the letter kept, both purses and the ring in
-Wen's bag. Then the server and both players are started again, and Qiao plays AGAIN_A, Wen AGAIN_B
-(two-players-again-a.walk and -b.walk: the remembered account finds its friend, its coins and its
-bag as they were). Fails on a walk that fails or a state that disagrees.
+once, Qiao's group joined by application, Wen's application from the notice board accepted on Qiao's
+open Applicants page and told to Wen at once), the harness's marks keeping them in step. Then it reads
+the state (sqlite3, read only): the two friends both ways, the World line, the private line and the
+letter kept, both purses and the ring in Wen's bag, the group's two members. Then the server and both
+players are started again, and Qiao plays AGAIN_A, Wen AGAIN_B (two-players-again-a.walk and -b.walk:
+the remembered account finds its friend, its coins, its bag and its group as they were). Fails on a
+walk that fails or a state that disagrees.
 """
 import os
 import shutil
@@ -55,6 +57,14 @@ def state_failures(work):
             failures.append("Wen's bag holds %d Jade rings in the state, not its own and the one bought" % rings)
         if db.execute("SELECT 1 FROM market_listings WHERE seller = ?", (ids["Qiao"],)).fetchone():
             failures.append("the state still lists a listing of Qiao's after the sale")
+        # The Tigers: Qiao leads them (rank 0), Wen was taken in as a member (rank 3), and no
+        # application of Wen's is left waiting.
+        ranks = dict(db.execute("SELECT m.player, m.rank FROM group_members m JOIN groups g ON g.id = m.group_id "
+                                "WHERE g.name = 'Tigers'").fetchall())
+        if ranks != {ids["Qiao"]: 0, ids["Wen"]: 3}:
+            failures.append("the state's Tigers hold the members and ranks %s, not Qiao leading and Wen a member" % ranks)
+        if db.execute("SELECT 1 FROM group_applicants WHERE player = ?", (ids["Wen"],)).fetchone():
+            failures.append("the state keeps Wen's application after Qiao took Wen in")
     finally:
         db.close()
     return failures

@@ -131,7 +131,7 @@ protected:
             Part<Text>("Label", Node(("SubTab" + std::to_string(k)).c_str(), frame));
         Ref<GameObject> members = Node("MemberPages", own);
         Node("RosterPage", members);
-        Node("ApplicantPage", members);
+        Node("ApplicantEmpty", Node("ApplicantPage", members));
         Node("LogEmpty", Node("LogPage", members));
         Node("ConfigEmpty", Node("ConfigPage", own));
         view = root->AddComponent<Win137View>();
@@ -144,6 +144,9 @@ protected:
         });
         view->rosterList = ViewTest::MakeList(members, 200, 40, [](const Ref<GameObject>& line) {
             Row<RosterRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "RankText", "ValueText", "SecondValueText", "LastSeenText"});
+        });
+        view->applicantList = ViewTest::MakeList(members, 200, 40, [](const Ref<GameObject>& line) {
+            Row<ApplicantRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "NoteText"});
         });
         view->onlineList = ViewTest::MakeList(info, 200, 40, [](const Ref<GameObject>& line) {
             Row<MemberRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "RankText"});
@@ -439,6 +442,22 @@ TEST_F(GroupWindowTest, EmptyLogAndConfigurationPagesSaySo)
     view->SelectTab(2);
     view->SelectTab(54);
     EXPECT_FALSE(Shown(view->logEmpty));
+}
+
+// The Applicants page lists an application, and once the last one is answered on it the page says
+// it is empty.
+TEST_F(GroupWindowTest, TheApplicantsPageSaysItIsEmptyOnceItsLastApplicationIsAnswered)
+{
+    EnterOwnGroup();
+    Deliver(10, 13, ByteWriter().U8(1).U8(1).U32(21).Fixed("Wen", 16).U16(20).U8(1).Fixed("", 16));
+    view->SelectTab(2);
+    view->SelectTab(52);
+    EXPECT_TRUE(Shown(view->applicantRoot));
+    EXPECT_FALSE(Shown(view->applicantEmpty));
+    ctrl().SendAnswerApplicant(21, 1);
+    Deliver(10, 6, ByteWriter().U8(1));
+    EXPECT_EQ(ctrl().GetApplicantCount(), 0);
+    EXPECT_TRUE(Shown(view->applicantEmpty));
 }
 
 // The settings card shows the group's join mode and join level as it opens, and each step of them,
