@@ -32,6 +32,8 @@ constexpr uint8_t kTakeRequest = 2;
 constexpr uint8_t kSub50Done = 2;
 constexpr uint8_t kSub50Current = 1;
 constexpr uint16_t kSub50RoleReward = 15;
+// The title of the list of what a take gave.
+constexpr int32_t kItemsReceivedText = 20634;
 constexpr int32_t kPriceA[] = {10, 50, 150, 300, 1000};
 constexpr int32_t kPriceB[] = {1000, 5000, 15000, 30000, 100000};
 constexpr uint8_t kGradeBytes[] = {1, 2, 3, 4, 5, 5};
@@ -186,6 +188,16 @@ void Mod3Sub50Ctrl::OnTaken()
 
 void Mod3Sub50Ctrl::OnRewards(const std::vector<RewardEntry>& rewards)
 {
+    const bool joined = std::any_of(rewards.begin(), rewards.end(), [](const RewardEntry& r) { return r.itemId == kSub50RoleReward; });
+    // A take whose reward is items alone, no general: the list names each with its count, as the
+    // bag got them (no one joins).
+    if (!joined && lastRequest == kTakeRequest && !rewards.empty())
+    {
+        ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
+        popup->SetList(rewards, false);
+        popup->Show(Text(kItemsReceivedText), true, 0);
+        return;
+    }
     for (const RewardEntry& reward : rewards)
     {
         if (reward.itemId == kSub50RoleReward)

@@ -450,7 +450,9 @@ void ConditionWatchCtrl::OnFlagChanged(int32_t type, int32_t flag)
 {
     if (type == 3)
         return;
-    if (type == 2 && TitleOfFlag(titles, flag) == equippedTitle)
+    // A title lost with its flag comes off; with none worn (the login before the map entry tells the
+    // title worn) a flag cleared takes nothing off, as the worn title kept in the state would go.
+    if (type == 2 && equippedTitle != 0 && TitleOfFlag(titles, flag) == equippedTitle)
     {
         PacketIO::WriteInt16(0);
         NetManager::SendRequest(4, 118, true);

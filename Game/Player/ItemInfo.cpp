@@ -245,13 +245,17 @@ void AddEquipment(DetailBuilder& out, const ItemRow& row, const ItemRecord* reco
     }
 }
 
+// A formation item's level is its record's quantity (its bonus is its stage), as the formation's
+// windows and its bonuses read it.
+uint8_t GrowthLevel(const ItemRecord& record) { return record.quantity; }
+
 // Step 1: the growth items' stat table.
 void AddGrowth(DetailBuilder& out, const ItemRow& row, const ItemRecord* record)
 {
     const SpecialBonusRow table = ConfigTables::GetStatTable(LinkId(row));
     if (table.id == 0 || !table.entries.Get())
         return;
-    const int32_t level = record ? record->bonus : 0;
+    const int32_t level = record ? GrowthLevel(*record) : 0;
     bool first = true;
     for (const SpecialBonusEntry& e : *table.entries)
     {
@@ -421,7 +425,7 @@ ItemInfo FromOwned(const ItemRecord& record, uint16_t slot)
     info.assigned = record.holder < ItemInfo::kNoHolderFrom;
     info.holder = record.holder;
     info.topBaseValue = std::max(RecordBase(record, 0), RecordBase(record, 1));
-    info.upgradeLevel = record.bonus;
+    info.upgradeLevel = row.kind == kGrowthKind ? GrowthLevel(record) : record.bonus;
     info.detailText = BuildDetail(row, &record);
     info.power = IsEquipKind(row.kind) ? PowerOf(row, record) : 0;
     info.bonusGrade = record.bonusIndex;

@@ -51,6 +51,7 @@
 #include "Game/Roles/Win25View.h"
 #include "Game/Roles/Win27View.h"
 #include "Game/Roles/Win33View.h"
+#include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 
 #include <array>
@@ -878,6 +879,9 @@ void NetManager::OnMsg_4_133(NetMessage& m)
 void NetManager::OnMsg_4_134(NetMessage& m)
 {
     PlayerData::Instance()->SetPlayerName(PacketIO::ReadString(m.Payload));
+    // The name over the player's own head is the player's name, at once.
+    if (SceneActor* own = SceneActorManager::Instance()->GetPlayerActor(); own != nullptr && own->HasModel())
+        own->model->SetName(PlayerData::Instance()->GetPlayerName());
     if (Win14View* view = Win14View::Find())
         view->Refresh();
     Module4RefreshMainWindow(true);

@@ -549,11 +549,11 @@ void TrainingWindowModel::BuildStatChangeText(const PrimaryAttrs& oldValues, con
         text += Colored(change, d > 0 ? kGreen : kRed)->ToUtf8();
         text += kSeparator;
     };
-    append(oldValues.attr2, newValues.attr2, 2);
-    append(oldValues.attr4, newValues.attr4, 4);
-    append(oldValues.attr3, newValues.attr3, 3);
-    append(oldValues.attr5, newValues.attr5, 5);
-    append(oldValues.attr1, newValues.attr1, 1);
+    // Each value is named as the window's line that shows it (Values: line k is stat k + 1, as an
+    // option's band names it and as the server moves it), lines 2, 3, 4, 5, then 1.
+    const std::array<uint16_t, 5> before = Values(oldValues), after = Values(newValues);
+    for (const size_t line : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size_t{0}})
+        append(before[line], after[line], static_cast<uint32_t>(line + 1));
     // The last separator goes (nothing changed leaves the text empty).
     if (!text.empty())
         text.pop_back();

@@ -1,10 +1,12 @@
 // The display record of an item: its fields from the row and the owned record, its count text,
 // name suffix, level cap, power and detail text.
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Formation/FormationRecords.h"
 #include "Game/Player/ItemInfo.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Tests/Game/Bag/BagTestSupport.h"
+#include "Tests/Game/Data/Store/StoreTestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,40 @@ TEST_F(ItemInfoTest, OwnedRecordsTakeTheirCountsHolderSuffixAndCap)
     EXPECT_TRUE(potion.IsRecordFlagged());
     EXPECT_EQ(U8(potion.GetCountText()), "x7");
     EXPECT_EQ(potion.GetPower(), 0u); // not equipment
+}
+
+TEST_F(ItemInfoTest, AFormationItemsLevelIsTheOneTheFormationShows)
+{
+    // A kind-151 piece keeps its level in the record's count and its stage in its upgrade byte: the
+    // bag's level line reads the level, as the formation's item windows do (Lv.2 for level 1 at
+    // stage 0 and at stage 2); gear keeps its upgrade level.
+    FillRows({{1051, 151, 1}, {1001, 101, 2, 10, 1, 100, 200}});
+    ItemRow banner = ConfigTables::GetItemRow(1051);
+    banner.setId = 1;
+    Ref<Array<ItemRow>> rows = Array<ItemRow>::New(2);
+    rows->Data()[0] = banner;
+    rows->Data()[1] = ConfigTables::GetItemRow(1001);
+    ConfigTables::FillItemRows(rows);
+    ConfigTables::BuildItemIconTable(StoreTest::Rows<SpecialBonusRow>(
+        "SpecialBonusRow", R"([{"id":1,"entries":[{"type":1,"condition":1,"attr":1,"base":20,"perLevel":5}]}])"));
+    const struct
+    {
+        RecordShape record;
+        uint8_t level;
+    } cases[] = {{{1051, 1, 0, 0, 0, 255, 0}, 1}, {{1051, 1, 0, 0, 0, 255, 2}, 1}, {{1051, 3, 0, 0, 0, 255, 0}, 3}, {{1001, 1, 0, 0, 0, 255, 4}, 4}};
+    for (const auto& c : cases)
+    {
+        const ItemRecord record = MakeRecord(c.record);
+        const ItemInfo info = ItemInfo::FromRecord(record, 2);
+        EXPECT_EQ(info.GetUpgradeLevel(), c.level) << c.record.itemId << " count " << int{c.record.count} << " upgrade " << int{c.record.upgrade};
+        if (c.record.itemId == 1051)
+        {
+            EXPECT_EQ(info.GetUpgradeLevel(), FormationItemFields::Level(record));
+            // Its bonus in the tip is the one of that level: 20 + 5 a level.
+            const std::string detail = U8(info.GetDetailText());
+            EXPECT_NE(detail.find(std::to_string(20 + 5 * c.level)), std::string::npos) << detail;
+        }
+    }
 }
 
 TEST_F(ItemInfoTest, PowerAddsTheScaledStatsRatingAndTheQualityFactor)

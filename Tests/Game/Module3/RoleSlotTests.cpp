@@ -299,7 +299,7 @@ TEST_F(RoleEntryTest, TakingARewardAsksFirstAndAFullBagOffersTheWayOut)
 {
     ConfigTables::BuildRoleTable(StoreTest::Rows<RoleRow>("RoleRow", R"([{"id":11,"nameTextId":31011}])"));
     ConfigTables::FillItemRows(StoreTest::Rows<ItemRow>("ItemRow", R"([{"id":8,"nameTextId":31008}])"));
-    UseTexts({31011, 31008, 20109});
+    UseTexts({31011, 31008, 20109, 20634});
     Deliver(3, 50, Row(2, {{0, 11, false}, {1, 77, false}}, 0));
     entries().TakeReward(1);
     EXPECT_TRUE(ui.dialogs.empty()) << "role 77 has no row";
@@ -310,13 +310,19 @@ TEST_F(RoleEntryTest, TakingARewardAsksFirstAndAFullBagOffersTheWayOut)
     ui.dialogs[0].onButton();
     EXPECT_EQ(SentPayload(3, 53), (Tools::Bytes{0}));
 
-    // The rewards: the item's message after a take; id 15 shows the list.
+    // The rewards of a take that are items alone: their list, each with its count, and no word of a
+    // general joining.
     Deliver(3, 100, ByteWriter().U8(22).U8(1).U16(8).U32(2));
-    EXPECT_EQ(TakeMessages(), (Lines{"7:T28029(T31011, T31008)"}));
+    EXPECT_TRUE(TakeMessages().empty());
+    const ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
+    ASSERT_EQ(popup->entries.size(), 1u);
+    EXPECT_EQ(popup->entries[0].itemId, 8);
+    EXPECT_EQ(popup->entries[0].amount, 2u);
+    EXPECT_EQ(popup->title->ToUtf8(), "T20634");
+    // With a general (id 15): the item's message and the list.
     Deliver(3, 100, ByteWriter().U8(22).U8(2).U16(15).U32(1).U16(8).U32(2));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T28029(T31011, T31008)"}));
     // Window 6 opens at once with the item (role 1 has no row).
-    const ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
     ASSERT_EQ(popup->entries.size(), 1u);
     EXPECT_EQ(popup->entries[0].itemId, 8);
     EXPECT_EQ(popup->title->ToUtf8(), "T20109");

@@ -144,4 +144,25 @@ TEST_F(ConditionWatchTest, AClaimGoesOutWithItsIdAndTheLoginCheckIsMarked)
     watch().OnSessionStart();
     EXPECT_TRUE(watch().loginCheckDone);
 }
+// A flag cleared takes the worn title off only when it is that title's flag; with no title worn yet
+// (the login's flags come before the map entry tells the title worn) nothing is sent, so the title
+// the state keeps stays worn.
+TEST_F(ConditionWatchTest, AClearedFlagTakesOffOnlyTheTitleItOwned)
+{
+    Fill({{1, 3, {1}}});
+    struct Case
+    {
+        uint16_t worn;
+        int32_t flag;
+        int sent;
+    };
+    for (const Case& c : {Case{0, 5501, 0}, Case{1, 5501, 0}})
+    {
+        const int before = CountSent(4, 118);
+        watch().equippedTitle = c.worn;
+        watch().OnFlagChanged(2, c.flag);
+        EXPECT_EQ(CountSent(4, 118) - before, c.sent) << "title " << c.worn << ", flag " << c.flag;
+    }
+    watch().equippedTitle = 0;
+}
 } // namespace Game

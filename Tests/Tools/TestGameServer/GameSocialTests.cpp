@@ -351,8 +351,11 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     EXPECT_EQ(Bytes(message.payload.end() - 32, message.payload.end()), Bytes(32, 0));
 
     const std::vector<Frame> collected = c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1), 8, 11);
-    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 3,2 8,11");
-    EXPECT_EQ(collected[4].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
+    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 3,2 3,100 8,11");
+    // The list of what arrived, each item with its count, as the bag received it.
+    EXPECT_EQ(collected[4].payload,
+              ByteWriter().U8(3).U8(4).U16(6001).U32(100).U16(5101).U32(1).U16(5102).U32(1).U16(5103).U32(1).Data());
+    EXPECT_EQ(collected[5].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
     EXPECT_EQ(Count(1, 6001), 100);
     EXPECT_EQ(Count(1, 5101), 1) << "a formation item";
     EXPECT_EQ(c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1))[0].payload, ByteWriter().U8(2).U8(1).U32(1).U8(2).Data()) << "twice";

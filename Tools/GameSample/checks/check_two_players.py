@@ -2,16 +2,18 @@
 """Two players against one test game server in its game mode, side by side, then both and the
 server started again.
 
-    check_two_players.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK_A WALK_B AGAIN WORK
+    check_two_players.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK_A WALK_B AGAIN_A AGAIN_B WORK
 
 Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db), writes a game
 sample for each player (WORK, and WORK/b), each with a home of its own, and plays WALK_A and WALK_B
 headless at once (walk/walks/two-players-a.walk and two-players-b.walk: Qiao's World line read by
-Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, each told at
+Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, Wen's private line
+read by Qiao, Qiao's ring listed and bought by Wen with Qiao's coins rising at once, each told at
 once), the harness's marks keeping them in step. Then it reads the state (sqlite3, read only): the two
-friends both ways, the World line and the letter kept. Then the server and both players are started again, and each plays AGAIN
-(two-players-again.walk: the remembered account finds its friend). Fails on a walk that fails or a
-state that disagrees.
+friends both ways, the World line, the private line and the letter kept, both purses and the ring in
+Wen's bag. Then the server and both players are started again, and Qiao plays AGAIN_A, Wen AGAIN_B
+(two-players-again-a.walk and -b.walk: the remembered account finds its friend, its coins and its
+bag as they were). Fails on a walk that fails or a state that disagrees.
 """
 import os
 import shutil
@@ -40,13 +42,26 @@ def state_failures(work):
             failures.append("the state keeps no World line of Qiao's")
         if not db.execute("SELECT 1 FROM mail_letters WHERE player = ? AND sender = ?", (ids["Qiao"], ids["Wen"])).fetchone():
             failures.append("the state keeps no letter of Wen's to Qiao")
+        if not db.execute("SELECT 1 FROM chat_lines WHERE channel = 4 AND sender = ? AND receiver = ?", (ids["Wen"], ids["Qiao"])).fetchone():
+            failures.append("the state keeps no private line of Wen's to Qiao")
+        # Coins (purse kind 3): Qiao's 50000 less the listing's fee of 400 and with the ring's 5000,
+        # Wen's less the 5000; the ring (item 3114) twice in Wen's bag, Qiao's listing gone.
+        for name, coins in (("Qiao", 54600), ("Wen", 45000)):
+            held = db.execute("SELECT amount FROM purses WHERE player = ? AND kind = 3", (ids[name],)).fetchone()
+            if held != (coins,):
+                failures.append("the state's coins of %s are %s, not %d" % (name, held, coins))
+        rings = db.execute("SELECT coalesce(sum(quantity), 0) FROM bag WHERE player = ? AND item = 3114", (ids["Wen"],)).fetchone()[0]
+        if rings != 2:
+            failures.append("Wen's bag holds %d Jade rings in the state, not its own and the one bought" % rings)
+        if db.execute("SELECT 1 FROM market_listings WHERE seller = ?", (ids["Qiao"],)).fetchone():
+            failures.append("the state still lists a listing of Qiao's after the sale")
     finally:
         db.close()
     return failures
 
 
 def main():
-    server_bin, make_sample, player, scenario, walk_a, walk_b, again, work = [os.path.abspath(a) for a in sys.argv[1:9]]
+    server_bin, make_sample, player, scenario, walk_a, walk_b, again_a, again_b, work = [os.path.abspath(a) for a in sys.argv[1:10]]
     server = walk_harness.prepare(server_bin, make_sample, scenario, None, work, 900)
     if server is None:
         print("FAILED: the test game server did not start")
@@ -68,7 +83,7 @@ def main():
         return out
 
     try:
-        for part, walks in (("first", [walk_a, walk_b]), ("again", [again, again])):
+        for part, walks in (("first", [walk_a, walk_b]), ("again", [again_a, again_b])):
             if failures:
                 break
             if part == "again":

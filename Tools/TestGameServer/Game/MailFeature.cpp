@@ -1,5 +1,6 @@
 // Mail (window 104): the server's system mails (8,11 kind 1; their attachments collected into the
-// bag once with kind 2, after which the mail is gone), the letters of other players (8,11 kind 3;
+// bag once with kind 2, after which the mail is gone, and what a collect gave listed, 3,100 of
+// reason 3, before its answer), the letters of other players (8,11 kind 3;
 // collected or removed with kind 4) and the messages of the device's store (8,53), each delivered
 // once to its player, so that a message the player read or deleted on the device is not brought
 // again by a second login, another device's login or the server started again. A letter (8,10) goes
@@ -10,6 +11,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -34,6 +36,8 @@ constexpr uint8_t kLetterCollect = 4;
 constexpr uint8_t kTaken = 0;
 constexpr uint8_t kNoSuchMail = 2;
 constexpr uint8_t kBagFull = 4;
+// The list of what a collect gave (3,100 of this reason: the game's "Items received").
+constexpr uint8_t kReceivedList = 3;
 // (8,10): 0 sent, 1 not sent, 2 no player of the name, 4 the words too long or none.
 constexpr uint8_t kSent = 0;
 constexpr uint8_t kNotSent = 1;
@@ -213,6 +217,9 @@ bool OnCollect(Request& r)
     if (!in.End() || (kind != kSystemCollect && kind != kLetterCollect))
         return BadRequest(r, ByteWriter().U8(kind == kLetterCollect ? kLetterCollect : kSystemCollect).U8(0), true);
     ByteWriter results;
+    // What the collected mails gave, as the bag and purses received it: one entry an item, with
+    // every mail's amount of it, in the order first given.
+    Rewards received;
     for (uint32_t id : ids)
     {
         const bool system = kind == kSystemCollect;
@@ -229,6 +236,14 @@ bool OnCollect(Request& r)
                 gone.Bind(1, int64_t{id});
                 gone.Run();
                 code = kTaken;
+                for (const auto& [item, amount] : given)
+                {
+                    const auto same = std::find_if(received.begin(), received.end(), [item = item](const auto& e) { return e.first == item; });
+                    if (same != received.end())
+                        same->second += amount;
+                    else
+                        received.emplace_back(item, amount);
+                }
             }
             else
                 code = kBagFull;
@@ -237,6 +252,8 @@ bool OnCollect(Request& r)
             r.Note("mail " + std::to_string(id) + (code == kBagFull ? " does not fit the bag" : " is not the player's"));
         results.U32(id).U8(code);
     }
+    if (!received.empty())
+        TellRewards(r, kReceivedList, received);
     r.Send(8, 11, ByteWriter().U8(kind).U8(static_cast<uint8_t>(ids.size())).Raw(results));
     return true;
 }

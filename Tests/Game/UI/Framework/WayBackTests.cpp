@@ -78,13 +78,7 @@ class WayBackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        Trace().clear();
-        EventHub::Release();
-        Ui::UIManager::ResetStaticsForTests();
-        managerObject = System::New<GameObject>(System::String::New("UIManager"));
-        manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Connect();
+        manager = FrameworkTest::StartManager(managerObject);
         for (int i = 0; i < 10; ++i)
             roots.push_back(System::New<GameObject>(System::String::New("Layer")));
         manager->SetLayerRoots(roots);
