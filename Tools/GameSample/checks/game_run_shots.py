@@ -713,13 +713,15 @@ SHOTS = [
     Shot("Screenshot-run.png",
          Points("the run screenshot", [(117, 128, (102, 217, 77), "running mark"), (500, 520, (46, 45, 34), "panel"),
                                        (300, 628, (233, 208, 135), "start button")])),
-    # The player card: the friend and chat icons, the greyed challenge and spare actions, the portrait.
+    # The player card: the friend icon switched off (faded: Ma's application waits, accepted in the
+    # friends window), the chat and block icons, the switched-off challenge and spare actions, the
+    # portrait.
     Shot("Screenshot-card.png",
-         Points("the card screenshot", [(258, 445, (90, 170, 90), "friend icon"),
+         Points("the card screenshot", [(258, 445, (74, 106, 66), "switched-off friend icon"),
                                         (424, 445, (80, 150, 210), "chat icon"),
                                         (754, 445, (170, 70, 60), "block icon"),
-                                        (589, 575, (106, 32, 26), "greyed challenge icon"),
-                                        (754, 575, (64, 64, 64), "greyed spare icon"),
+                                        (589, 575, (81, 43, 37), "switched-off challenge icon"),
+                                        (754, 575, (62, 58, 54), "switched-off spare icon"),
                                         (245, 190, (70, 160, 90), "portrait of the lead general")])),
     # The party window's players tab: the player is alone on the server, so no candidate rows, and
     # the list's hint in their place.
