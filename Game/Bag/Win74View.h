@@ -21,6 +21,9 @@ public:
     virtual void RefreshPage() = 0;
     virtual void EnterPage() = 0;
     virtual void HidePricePanel() = 0;
+    // Whether the page shown is the sell page (the controller's mode follows the buy page's after a
+    // listing's tip or share, while the sell page stays shown).
+    virtual bool ShowsSellPage() { return false; }
     // The category tree (list 0): its animation, its row animations at a cell, its refresh, and
     // its cells with the tree row each shows (inactive cells left out).
     virtual bool IsTreeAnimating() = 0;

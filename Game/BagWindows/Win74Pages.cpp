@@ -204,8 +204,18 @@ void Win74BuyPage::OnSearchClick()
         return Win74PageParts::Message(20478);
     uint8_t lowest = 0, highest = 0;
     Win74Ctrl::KindRange(Win74Ctrl::Instance()->kindFilter, lowest, highest);
-    if (SearchByName(lowest, highest))
-        m_Window.SetSearchText(String::Empty());
+    // The kind chosen first; a name of no item of that kind is looked for in every kind, so that a
+    // listed item is found wherever the tree stands.
+    std::vector<uint16_t> ids = NamedItems(lowest, highest);
+    if (ids.empty())
+    {
+        lowest = 0, highest = kEveryKind;
+        ids = NamedItems(lowest, highest);
+    }
+    if (ids.empty())
+        return Win74PageParts::Message(28101);
+    Win74Ctrl::SendQueryItems(lowest, highest, 0, ids, 0);
+    m_Window.SetSearchText(String::Empty());
 }
 
 bool Win74BuyPage::NameMatches(const ItemRow& row) const
@@ -214,7 +224,7 @@ bool Win74BuyPage::NameMatches(const ItemRow& row) const
     return name.Get() && name->Contains(m_Window.GetSearchText());
 }
 
-bool Win74BuyPage::SearchByName(uint8_t lowest, uint8_t highest)
+std::vector<uint16_t> Win74BuyPage::NamedItems(uint8_t lowest, uint8_t highest) const
 {
     std::vector<uint16_t> ids;
     Ref<System::List<ItemRow>> rows = ConfigTables::ListItemRows();
@@ -224,13 +234,7 @@ bool Win74BuyPage::SearchByName(uint8_t lowest, uint8_t highest)
         if (row.kind >= lowest && highest >= row.kind && NameMatches(row))
             ids.push_back(row.id);
     }
-    if (ids.empty())
-    {
-        Win74PageParts::Message(28101);
-        return false;
-    }
-    Win74Ctrl::SendQueryItems(lowest, highest, 0, ids, 0);
-    return true;
+    return ids;
 }
 
 void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)

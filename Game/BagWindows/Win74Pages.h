@@ -6,6 +6,9 @@
 #include "Game/BagWindows/Win74Window.h"
 #include "Game/Data/Rows/ItemRows.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace Game
 {
 class Win74BuyPage final : public Win74PageBase
@@ -23,7 +26,10 @@ public:
     void OnBuyClick();
     void OnSearchClick();
     // False when no item name matched (the text stays).
-    bool SearchByName(uint8_t lowest, uint8_t highest);
+    // The items of the kinds from lowest to highest whose names hold the search text.
+    std::vector<uint16_t> NamedItems(uint8_t lowest, uint8_t highest) const;
+    // The highest kind of an item: a search in every kind runs from 0 to it.
+    static constexpr uint8_t kEveryKind = 254;
     bool NameMatches(const ItemRow& row) const;
     void UpdateButtons();
     void LoadTreeOrQuery();

@@ -408,6 +408,8 @@ void Win74Window::RefreshPage()
         m_Current->Refresh();
 }
 
+bool Win74Window::ShowsSellPage() { return m_Current && m_Current == m_SellPage.get(); }
+
 void Win74Window::EnterPage()
 {
     if (m_Current)

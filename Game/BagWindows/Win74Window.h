@@ -212,6 +212,7 @@ public:
 
     // ---- Win74View ----
     void RefreshPage() override;
+    bool ShowsSellPage() override;
     void EnterPage() override;
     void HidePricePanel() override;
     bool IsTreeAnimating() override;

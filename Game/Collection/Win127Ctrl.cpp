@@ -289,6 +289,9 @@ void Win127Ctrl::OnEntryUnlocked(uint8_t entryId)
     CollectionMessage(kEntryUnlockedText, GameUtil::GetRoleName(row.roleId));
     RemoveFromMissing(entryId);
     AddOwnedEntry(entryId);
+    // The card that joined shows as one of the collection's, not locked.
+    if (Win127View* view = FindWindow())
+        view->RefreshEntries();
 }
 
 bool Win127Ctrl::ApplyValueUpdate(uint8_t entryId, uint16_t newValue)

@@ -13,6 +13,7 @@ public:
     void RefreshUpgradePage() override { RecordCall("Win127View", "RefreshUpgradePage"); }
     void PlayLevelUpEffect() override { RecordCall("Win127View", "PlayLevelUpEffect"); }
     void ShowSlotsPage() override { RecordCall("Win127View", "ShowSlotsPage"); }
+    void RefreshEntries() override { RecordCall("Win127View", "RefreshEntries"); }
 };
 Win127ViewRecorder gWin127ViewRecorder;
 } // namespace

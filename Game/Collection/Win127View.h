@@ -21,5 +21,7 @@ public:
     virtual void PlayLevelUpEffect() = 0;
     // Switches to the slots page and refreshes it.
     virtual void ShowSlotsPage() = 0;
+    // The catalogue's entries shown again: an entry came into the collection.
+    virtual void RefreshEntries() = 0;
 };
 } // namespace Game

@@ -33,6 +33,8 @@ struct FloatTextEntry
 class BattleWindow
 {
 public:
+    // The battle window's id (window 11).
+    static constexpr int32_t kWindowId = 11;
     virtual ~BattleWindow() = default;
 
     static BattleWindow* Find();

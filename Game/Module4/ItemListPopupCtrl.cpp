@@ -84,10 +84,21 @@ std::vector<ItemDisplayEntry> ItemListPopupCtrl::BuildPlainList(const std::vecto
 const std::vector<ItemDisplayEntry>& ItemListPopupCtrl::SetList(const std::vector<RewardEntry>& pairs, bool plain, bool reveal)
 {
     entries.clear();
+    listedPairs = pairs;
     entries = plain ? BuildPlainList(pairs) : BuildList(pairs);
     if (reveal)
         revealing = true;
     return entries;
+}
+
+const std::vector<ItemDisplayEntry>& ItemListPopupCtrl::SetOrAddList(const std::vector<RewardEntry>& pairs, const System::Ref<System::String>& listTitle,
+                                                                     bool plain)
+{
+    if (!UIManager::IsShown(kWindowId) || title.Get() == nullptr || listTitle.Get() == nullptr || !System::String::Equals(title, listTitle))
+        return SetList(pairs, plain);
+    std::vector<RewardEntry> both = listedPairs;
+    both.insert(both.end(), pairs.begin(), pairs.end());
+    return SetList(both, plain);
 }
 
 void ItemListPopupCtrl::Show(const System::Ref<System::String>& text, bool openDirectly, uint16_t effect)

@@ -52,6 +52,10 @@ public:
 
     // The list window 6 shows, built plain or grouped; reveal asks the window to reveal its cells.
     const std::vector<ItemDisplayEntry>& SetList(const std::vector<RewardEntry>& pairs, bool plain, bool reveal = false);
+    // A claim's list: while window 6 still shows a list of the same title (two chests opened one
+    // after the other), the window shows what both gave, each gain as it came; else as SetList.
+    const std::vector<ItemDisplayEntry>& SetOrAddList(const std::vector<RewardEntry>& pairs, const System::Ref<System::String>& listTitle,
+                                                      bool plain);
     // Opens window 6 with the title and effect (0: none): directly, or through the history.
     void Show(const System::Ref<System::String>& title, bool openDirectly, uint16_t effectId);
     // The same with a hint of the caller's in place of the default one (the effect is kept).
@@ -73,6 +77,8 @@ public:
 
 private:
     std::vector<ItemDisplayEntry> Build(const std::vector<RewardEntry>& pairs, bool plain);
+    // The pairs of the list shown last.
+    std::vector<RewardEntry> listedPairs;
 
     bool revealing = false;
     std::vector<System::Ref<System::Object>> revealQueue;

@@ -9,8 +9,12 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
+#include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
+
+#include <vector>
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
@@ -200,6 +204,24 @@ void BattlePopup::SetKindIcon(uint8_t kind)
         icon->get_gameObject()->SetActive(false);
 }
 
+float BattlePopup::RiseShare(const Ref<RectTransform>& bodyRect, float fullRise)
+{
+    // The popup rises over its unit, never under the interface in front of the battle (the chat's
+    // button and line, the bars beside it): its rise ends below the first such control above it.
+    if (!Ui::UIManager::HasInstance() || fullRise <= 0)
+        return 1.0f;
+    Ui::DrawOrder::ScreenBox box;
+    const float height = bodyRect->get_rect().m_Height;
+    if (height <= 0 || !Ui::DrawOrder::RectOnScreen(bodyRect->get_gameObject(), box))
+        return 1.0f;
+    std::vector<Ui::DrawOrder::ScreenBox> controls;
+    for (const Ui::DrawOrder::ShownControl& shown : Ui::UIManager::Instance()->ControlsTakingTaps(BattleWindow::kWindowId))
+        controls.push_back(shown.box);
+    const double perUnit = (box.bottom - box.top) / height;
+    const double full = fullRise * perUnit;
+    return static_cast<float>(Ui::DrawOrder::RiseRoom(box, controls, full) / full);
+}
+
 float BattlePopup::Play(const Ref<String>& main, const Ref<String>& sub, uint8_t kind, Vector3 position, Color colour,
                         float offset)
 {
@@ -233,7 +255,7 @@ float BattlePopup::Play(const Ref<String>& main, const Ref<String>& sub, uint8_t
 
     get_gameObject()->SetActive(true);
     const Color fade = Faded(colour);
-    const Vector3 rise{0, static_cast<float>(ZorvoEngine::Screen::get_height()) * 0.2f, 0};
+    const Vector3 rise{0, static_cast<float>(ZorvoEngine::Screen::get_height()) * 0.2f * RiseShare(bodyRect, 1.5f * static_cast<float>(ZorvoEngine::Screen::get_height()) * 0.2f), 0};
     const Vector3 grown = body->get_transform()->get_localScale() * 1.5f;
     sequence = Tweening::Tweens::NewSequence();
     sequence->Pause();

@@ -58,6 +58,9 @@ public:
     // The height a kind's layout reports (22.5 or 45).
     static float KindHeight(uint8_t kind);
     void SetKindIcon(uint8_t kind);
+    // The share (0-1) of a rise of fullRise units that the body may make before it would pass under
+    // a control of a window in front of the battle.
+    static float RiseShare(const System::Ref<ZorvoEngine::RectTransform>& bodyRect, float fullRise);
     float Play(const System::Ref<System::String>& main, const System::Ref<System::String>& sub, uint8_t kind,
                ZorvoEngine::Vector3 position, ZorvoEngine::Color colour, float offset);
     System::Ref<Tweening::Sequence> ShowBanner(const System::Ref<System::String>& text);

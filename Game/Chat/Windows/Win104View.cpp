@@ -75,6 +75,9 @@ constexpr int32_t kSystemMailKeptText = 90006;
 constexpr int32_t kRowDaysText = 210591;
 // A letter addressed to the player's own name.
 constexpr int32_t kToYourselfText = 990005;
+// Send refused in words of its own, not the field's hint again: no name to send to, no letter.
+constexpr int32_t kNoRecipientText = 990008;
+constexpr int32_t kNoContentText = 990009;
 constexpr int32_t kDetailDaysText = 20590;
 
 Color MailTabOn() { return Bytes(245, 245, 245); }
@@ -854,13 +857,13 @@ void Win104View::OnSendClicked()
         RecipientText = Plain(InputText(RecipientInput));
     if (String::IsNullOrEmpty(RecipientText))
     {
-        GameUtil::ShowMessage(Text(90003), kMessageNotice);
+        GameUtil::ShowMessage(Text(kNoRecipientText), kMessageNotice);
         return;
     }
     const Ref<String> content = InputText(ContentInput);
     if (String::IsNullOrEmpty(content))
     {
-        GameUtil::ShowMessage(Text(90004), kMessageNotice);
+        GameUtil::ShowMessage(Text(kNoContentText), kMessageNotice);
         return;
     }
     const Ref<String> plainContent = Plain(content);
@@ -885,7 +888,7 @@ void Win104View::OnSendClicked()
     }
     if (Recipients.empty())
     {
-        GameUtil::ShowMessage(Text(90003), kMessageNotice);
+        GameUtil::ShowMessage(Text(kNoRecipientText), kMessageNotice);
         return;
     }
     // A letter to oneself is refused before it is sent, saying why (the server would only say it

@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -101,7 +102,7 @@ Ref<GameObject> CardCloneOf(const Ref<GameObject>& templ)
 
 void SetCardSlotLook(const Win108View::ActionSlot& slot, bool enabled, const Win108View& card)
 {
-    SetInteractable(slot.Button, enabled);
+    Ui::SwitchControl(slot.Button, enabled);
     SetColour(slot.Caption, enabled ? card.CaptionColor : card.CaptionDisabledColor);
     SetColour(slot.Icon, enabled ? card.IconColor : card.IconDisabledColor);
 }
@@ -435,7 +436,7 @@ void Win108View::RefreshFriendAction()
     case 1:
     case 2:
         SetText(slot.Caption, Text(LastRelation.Value0 == 1 ? 21260 : 21261));
-        SetInteractable(slot.Button, false);
+        Ui::SwitchControl(slot.Button, false);
         break;
     case 3:
         SetCardSlotLook(slot, false, *this);

@@ -67,6 +67,7 @@ ZORVO_DEFINE_CLASS_IN(Win13Window, "Assembly-CSharp.dll", "", "Win13Window")
     ZORVO_METHOD(OnReplaceButton);
     ZORVO_METHOD(OnDetailButton);
     ZORVO_METHOD(OnItemButton);
+    ZORVO_METHOD(OnTimedSlotsButton);
     ZORVO_METHOD(OnHomeButton);
     ZORVO_METHOD(OnBackButton);
 }
@@ -77,6 +78,8 @@ constexpr float kDragCentreRaise = 50;
 constexpr float kDragDepth = 400;
 constexpr float kGroupPageShift = -133;
 constexpr int32_t kItemWindow = 29;
+// The timed slots (window 28), which the slots' state leads to.
+constexpr int32_t kTimedSlotsWindow = 28;
 constexpr int32_t kPickerWindow = 16;
 constexpr int32_t kDetailWindow = 15;
 constexpr int32_t kPostsFeature = 38;
@@ -1111,6 +1114,9 @@ void Win13Window::OnItemButton()
     SetActive(itemPanelObject, false);
     UIManager::Open(kItemWindow, {0, 0});
 }
+
+// The timed slots' state leads to them: the slots done, their badge lit, are collected there.
+void Win13Window::OnTimedSlotsButton() { UIManager::Navigate(kTimedSlotsWindow, {0}); }
 
 void Win13Window::OnHomeButton()
 {

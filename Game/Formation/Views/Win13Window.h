@@ -209,6 +209,7 @@ public:
     void OnReplaceButton();
     void OnDetailButton();
     void OnItemButton();
+    void OnTimedSlotsButton();
     void OnHomeButton();
     void OnBackButton();
     static void GoToRecruit();

@@ -94,6 +94,7 @@ void LoadingBar::Step(int32_t stage, const LoadingInputs& in, float frameTime)
             case 5: stageLabel = String::New(kTablesLabel); break;
             case 6:
             case 7: stageLabel = String::New(kInterfaceLabel); break;
+            case 10: stageLabel = String::New(kBattleLabel); break;
             default: stageLabel = String::New(kSceneLabel); break;
             }
             lastSourceValue = v;
@@ -109,6 +110,8 @@ void LoadingBar::Step(int32_t stage, const LoadingInputs& in, float frameTime)
     if (shown >= bar)
         bar = shown;
 }
+
+void LoadingBar::Finish() { target = displayed = shown = bar = 1.0f; }
 
 // The window.
 
@@ -263,6 +266,8 @@ void Win4View::PlayTransition()
 
 void Win4View::FadeOut()
 {
+    m_Bar.Finish();
+    ShowBar();
     if (fadeTween.Get())
         fadeTween->Kill();
     Ref<Tweening::Sequence> sequence = Tweening::Tweens::NewSequence();
@@ -313,6 +318,11 @@ void Win4View::Update()
     if (!IsDead(progressBar.Get()))
         m_Bar.bar = progressBar->get_value();
     m_Bar.Step(stage, inputs, GameClock::DeltaTime());
+    ShowBar();
+}
+
+void Win4View::ShowBar()
+{
     if (!IsDead(progressBar.Get()))
         progressBar->set_value(m_Bar.bar);
     SetLoadingText(percentText, String::Format(kPercentFormat, m_Bar.stageLabel.Get() ? m_Bar.stageLabel : String::Empty(),

@@ -35,6 +35,7 @@ struct LoadingBar
     static constexpr const char16_t* kTablesLabel = u"Loading data";
     static constexpr const char16_t* kInterfaceLabel = u"Loading interface";
     static constexpr const char16_t* kSceneLabel = u"Entering the world";
+    static constexpr const char16_t* kBattleLabel = u"Entering the battle";
 
     float sourceValue = 0;
     float lastSourceValue = 0;
@@ -48,6 +49,8 @@ struct LoadingBar
     void Reset();
     // One frame of a start-up stage (a signed byte; stages outside 0-11 take no source).
     void Step(int32_t stage, const LoadingInputs& inputs, float frameTime);
+    // The load is done (the window fades out): the bar stands full, not where its climb had reached.
+    void Finish();
 };
 
 // Where the loading window reads the start-up stage and the progress sources it does not reach
@@ -120,6 +123,8 @@ public:
 private:
     void StopEffect();
     void ShowPanels(bool show);
+    // The bar and its label with the percentage, as the bar stands.
+    void ShowBar();
     LoadingBar m_Bar;
 };
 } // namespace Game

@@ -273,6 +273,7 @@ public:
     void RefreshUpgradePage() override;
     void PlayLevelUpEffect() override;
     void ShowSlotsPage() override;
+    void RefreshEntries() override { RefreshCatalogue(); }
 
 private:
     void ShowEntry(const Win127Row& entry);

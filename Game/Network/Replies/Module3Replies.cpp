@@ -607,7 +607,7 @@ void NetManager::OnMsg_3_100(NetMessage& m)
             break;
         }
         case 3:
-            itemList->SetList(entries, false);
+            itemList->SetOrAddList(entries, Text(20634), false);
             itemList->Show(Text(20634), true, 0);
             break;
         case 4:

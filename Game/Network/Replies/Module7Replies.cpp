@@ -248,7 +248,7 @@ void NetManager::OnMsg_9_1(NetMessage& m)
             if (Win74View* view = Win74View::Find())
             {
                 view->HidePricePanel();
-                if (market->mode == 1)
+                if (market->mode == 1 || view->ShowsSellPage())
                     view->RefreshPage();
             }
             break;
@@ -323,8 +323,9 @@ void NetManager::OnMsg_9_9(NetMessage& m)
     }
     if (count == 0)
         market->ClearMyListings();
-    if (market->mode == 1)
-        if (Win74View* view = Win74View::Find())
-            view->RefreshPage();
+    // The sell page shows the own listings as they now stand (a withdrawn one gone), whatever the
+    // mode a listing's tip or share left.
+    if (Win74View* view = Win74View::Find(); view && (market->mode == 1 || view->ShowsSellPage()))
+        view->RefreshPage();
 }
 } // namespace Game

@@ -340,7 +340,12 @@ void Win137View::ChooseSide(int32_t value)
         Mod10Ctrl::Instance()->RequestGroupList(static_cast<uint8_t>(side));
     }
     else if (mode == 0)
+    {
+        // A member of a group founds none: said before the name is asked for, not after it is sent.
+        if (PlayerData::Instance()->GetGroupId() != 0)
+            return GameUtil::ShowMessage(T(kInAGroupText), kMessageNotice);
         OpenCreatePanel(value);
+    }
 }
 
 void Win137View::OpenCreatePanel(int32_t value)
@@ -367,7 +372,9 @@ void Win137View::OnCreateButton(int32_t code)
         // reserved word.
         const Ref<String> name = CurrentText(nameInput);
         const std::u16string_view typed = name ? name->View() : std::u16string_view();
-        if (typed.find_first_not_of(u" \t\u3000") == std::u16string_view::npos)
+        if (PlayerData::Instance()->GetGroupId() != 0)
+            GameUtil::ShowMessage(T(kInAGroupText), kMessageNotice);
+        else if (typed.find_first_not_of(u" \t\u3000") == std::u16string_view::npos)
             GameUtil::ShowMessage(String::New(kNoNameMessage), kMessageNotice);
         else if (GameText::ValidateName(name))
             Mod10Ctrl::Instance()->SendCreateGroup(name, static_cast<uint8_t>(side));
@@ -516,7 +523,10 @@ void Win137View::FillGroupRow(GroupRowCell& cell, const GroupBrief& b)
     SetText(cell.joinLevelText, String::Concat(T(210289), b.joinLevel == 0 ? T(21100) : TextWith(21101, b.joinLevel)));
     if (b.applied <= 2)
         SetText(cell.stateLabel, T(b.applied == 0 ? 210184 : b.applied == 1 ? 210221 : 210185));
-    const bool apply = b.applied <= 2 && PlayerData::Instance()->GetLevel() >= b.joinLevel && mode != 2;
+    // A member of a group applies to none (the group's own row included), as the group's box offers
+    // no Apply to one.
+    const bool apply = b.applied <= 2 && PlayerData::Instance()->GetLevel() >= b.joinLevel && mode != 2 &&
+                       PlayerData::Instance()->GetGroupId() == 0;
     SetActive(ObjectOf(Ref<ZorvoEngine::Component>(cell.applyButton.Get())), apply);
     SetActive(ObjectOf(Ref<ZorvoEngine::Component>(cell.otherStateText.Get())), b.applied > 2);
 }

@@ -89,6 +89,8 @@ class Win137View final : public UIWindow, public Win137Calls
 
     // The search with an empty box: what to type.
     static constexpr int32_t kTextSearchEmpty = 137011;
+    // "You are in a group already.": a member of a group founds none.
+    static constexpr int32_t kInAGroupText = 210030;
     // The founding with no name, or one of blanks only: what to type.
     static constexpr const char16_t* kNoNameMessage = u"Enter a name for your group.";
     ZORVO_DECLARE_FIELDS(GAME_WIN137_VIEW_FIELDS)

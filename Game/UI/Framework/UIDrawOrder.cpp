@@ -490,6 +490,15 @@ bool ModelAndFrameOnScreen(const Ref<ZorvoEngine::GameObject>& model, const Ref<
     return true;
 }
 
+double RiseRoom(const ScreenBox& part, const std::vector<ScreenBox>& controls, double unbounded, double slack)
+{
+    double room = unbounded;
+    for (const ScreenBox& c : controls)
+        if (c.right > part.left && c.left < part.right && c.bottom <= part.top + slack)
+            room = std::min(room, std::max(0.0, part.top - c.bottom - slack));
+    return room;
+}
+
 double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack)
 {
     const auto clearAt = [&](double rise) {

@@ -168,6 +168,10 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
 // window's panels (a tap beside them), not a button.
 bool IsBackdrop(const ScreenBox& box);
 double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack = 4);
+// How far (pixels) a part may rise before it would pass under a control above it that shares some of
+// its width (the first it meets, `slack` pixels kept between them); `unbounded` when none is above.
+// A figure's floating text rises only that far, so it never goes under the interface in front.
+double RiseRoom(const ScreenBox& part, const std::vector<ScreenBox>& controls, double unbounded, double slack = 4);
 // The screen boxes of a window's shown controls that take taps (active, interactable), but for a
 // backdrop (IsBackdrop): no notice could stand clear of it, and no button lies under it.
 struct ShownControl

@@ -15,12 +15,15 @@
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Game
 {
 using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
+using ZorvoEngine::RectTransform;
 using ZorvoEngine::Sprite;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector2;
@@ -415,10 +418,19 @@ void NoticeWindow::UpdateTips()
                 SetText(slot->text, tipQueue->get_Item(0));
                 FitTip(*slot);
                 slot->SetVisible(true);
-                PlaceTipClear(*slot);
+                PlaceTipsClear(true);
+                m_TipsLookedAt = 0;
                 tipQueue->RemoveAt(0);
             }
         }
+    }
+    // The windows under the tips change while they show: a quarter of a second on, the tips shown
+    // are looked at again against the controls now under them.
+    m_TipsLookedAt += dt;
+    if (m_TipsLookedAt >= 0.25f)
+    {
+        m_TipsLookedAt = 0;
+        PlaceTipsClear(false);
     }
     Ref<TipSlot> s0 = GetTipSlot(0), s1 = GetTipSlot(1);
     if (tipQueue->get_Count() == 0 && !(s0.Get() && s0->visible) && !(s1.Get() && s1->visible))
@@ -457,11 +469,19 @@ void NoticeWindow::FitTip(TipSlot& slot)
         }
 }
 
-void NoticeWindow::PlaceTipClear(TipSlot& slot)
+void NoticeWindow::PlaceTipsClear(bool comingIn)
 {
-    if (Missing(slot.root.Get()) || !Ui::UIManager::HasInstance())
+    if (!tipSlots.Get() || !Ui::UIManager::HasInstance())
         return;
-    Ref<Transform> holder = slot.root->get_parent();
+    // The tips shown, each with the rise it has still to make (in the layout's units).
+    std::vector<std::pair<Ref<RectTransform>, float>> shown;
+    for (int32_t i = 0; i < tipSlots->GetLength(); ++i)
+        if (Ref<TipSlot> slot = (*tipSlots)[i]; slot.Get() && slot->visible && !Missing(slot->root.Get()))
+            if (Ref<RectTransform> rect = ZorvoEngine::CheckedCast<RectTransform>(slot->root); rect)
+                shown.emplace_back(rect, std::max(0.0f, riseEnd.y - rect->get_localPosition().y));
+    if (shown.empty())
+        return;
+    Ref<Transform> holder = shown.front().first->get_parent();
     if (!holder)
         return;
     if (!m_TipsHomeKnown)
@@ -469,27 +489,48 @@ void NoticeWindow::PlaceTipClear(TipSlot& slot)
         m_TipsHome = holder->get_localPosition();
         m_TipsHomeKnown = true;
     }
-    // Another tip still showing keeps the place it came in at.
-    for (int32_t i = 0; tipSlots.Get() && i < tipSlots->GetLength(); ++i)
-        if (Ref<TipSlot> other = (*tipSlots)[i]; other.Get() && other.Get() != &slot && other->visible)
-            return;
-    holder->set_localPosition(m_TipsHome);
+    // Another tip still showing keeps the place it came in at, unless a control has come under it.
+    if (comingIn && shown.size() > 1)
+        comingIn = false;
     Ref<Ui::UIManager> ui = Ui::UIManager::Instance();
     std::vector<Ui::DrawOrder::ScreenBox> controls;
-    for (const Ui::DrawOrder::ShownControl& shown : ui->ControlsTakingTaps(kWindowId))
-        controls.push_back(shown.box);
-    Ui::DrawOrder::ScreenBox tip;
-    Ref<ZorvoEngine::RectTransform> rect = ZorvoEngine::CheckedCast<ZorvoEngine::RectTransform>(slot.root);
-    if (controls.empty() || !rect || !Ui::DrawOrder::RectOnScreen(rect->get_gameObject(), tip))
+    for (const Ui::DrawOrder::ShownControl& shownControl : ui->ControlsTakingTaps(kWindowId))
+        controls.push_back(shownControl.box);
+    // Where the tips stand, over the whole of their rise, and how many pixels a unit of the layout is.
+    auto standing = [&](Ui::DrawOrder::ScreenBox& all, double& perUnit) {
+        bool any = false;
+        for (const auto& [rect, riseLeft] : shown)
+        {
+            Ui::DrawOrder::ScreenBox tip;
+            const float height = rect->get_rect().m_Height;
+            if (height <= 0 || !Ui::DrawOrder::RectOnScreen(rect->get_gameObject(), tip))
+                continue;
+            perUnit = (tip.bottom - tip.top) / height;
+            tip.top -= riseLeft * perUnit;
+            all = any ? Ui::DrawOrder::ScreenBox{std::min(all.left, tip.left), std::min(all.top, tip.top),
+                                                 std::max(all.right, tip.right), std::max(all.bottom, tip.bottom)}
+                      : tip;
+            any = true;
+        }
+        return any;
+    };
+    Ui::DrawOrder::ScreenBox all;
+    double perUnit = 0;
+    if (!comingIn)
+    {
+        if (!standing(all, perUnit))
+            return;
+        bool covers = false;
+        for (const Ui::DrawOrder::ScreenBox& control : controls)
+            covers = covers || Ui::DrawOrder::Overlap(all, control);
+        if (!covers)
+            return;
+    }
+    holder->set_localPosition(m_TipsHome);
+    if (controls.empty() || !standing(all, perUnit) || perUnit <= 0)
         return;
-    const float height = rect->get_rect().m_Height;
-    if (height <= 0)
-        return;
-    // Pixels to the layout's units, and the tip's own rise over its life.
-    const double perUnit = (tip.bottom - tip.top) / height;
-    tip.top -= riseEnd.y * perUnit;
-    const double rise = Ui::DrawOrder::RiseClearOf(tip, controls, ZorvoEngine::Screen::get_height());
-    if (rise != 0 && perUnit > 0)
+    const double rise = Ui::DrawOrder::RiseClearOf(all, controls, ZorvoEngine::Screen::get_height());
+    if (rise != 0)
         holder->set_localPosition(Vector3{m_TipsHome.x, static_cast<float>(m_TipsHome.y + rise / perUnit), m_TipsHome.z});
 }
 

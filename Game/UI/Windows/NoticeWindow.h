@@ -155,15 +155,20 @@ private:
     void UpdateMarquee();
     void UpdateTips();
     void FitTip(TipSlot& slot);
-    // A tip coming in stands clear of the controls of the windows that take taps (the front window,
-    // the HUD beside it): the tips' holder rises from its own place, its tip's rise included, the
-    // least that leaves the tip over none of them, or stays there when nothing would.
-    void PlaceTipClear(TipSlot& slot);
+    // The tips shown stand clear of the controls of the windows that take taps (the front window,
+    // the HUD beside it): the tips' holder moves from its own place, the tips' rise still to come
+    // included, the least that leaves them over none of them, or stays there when nothing would. A
+    // tip coming in alone is placed from the holder's own place; while tips show they are placed
+    // again whenever a control comes under them (a window opened, a result's buttons shown after
+    // the tip came in), and left where they are while they cover none.
+    void PlaceTipsClear(bool comingIn);
     void UpdateBanner();
     void UpdatePanel();
     System::Ref<ZorvoEngine::Sprite> IconOfEffect(int32_t id, bool& found);
     // The tips' holder where the layout puts it, kept as the first tip moves it.
-    ZorvoEngine::Vector3 m_TipsHome;
-    bool m_TipsHomeKnown;
+    ZorvoEngine::Vector3 m_TipsHome{};
+    bool m_TipsHomeKnown = false;
+    // The time since the tips shown were last looked at against the controls under them.
+    float m_TipsLookedAt = 0.0f;
 };
 } // namespace Game

@@ -96,7 +96,7 @@ TEST_F(MarketWindowTest, EachPageShowsItsPanelsAndHighlightsItsTab)
     EXPECT_EQ(TextOf(window->sellCaption), "");
 }
 
-TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange)
+TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesTheKindRangeThenEveryKind)
 {
     Trading(true);
     Open(0);
@@ -110,12 +110,18 @@ TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange
     EXPECT_EQ(market->selectedRow, 0);
     TakeMessages();
     Requests9();
-    // "T31060" names the potion (kind 160), outside the weapons' range of the filter 256.
+    // "T31060" names the potion (kind 160), outside the weapons' range of the filter 256: looked for
+    // in every kind, as no weapon is named so. A name of no item at all is said so, and kept.
     market->kindFilter = 256;
     window->SetSearchText(System::String::New("T31060"));
     Click(window->searchButton);
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(0).U8(254).U8(0).U8(1).U16(kPotion)}));
+    window->SetSearchText(System::String::New("Nothing listed"));
+    Click(window->searchButton);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T28101"}));
-    EXPECT_EQ(U8(window->GetSearchText()), "T31060");
+    EXPECT_EQ(U8(window->GetSearchText()), "Nothing listed");
+    EXPECT_TRUE(Requests9().empty());
     window->SetSearchText(System::String::New("T310"));
     Click(window->searchButton);
     EXPECT_EQ(U8(window->GetSearchText()), "");
@@ -305,6 +311,33 @@ TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
     EXPECT_TRUE(Active(Row(0)->shareButton));
     EXPECT_FALSE(Active(window->panelE));
     EXPECT_TRUE(window->withdrawButton->get_interactable());
+}
+
+// The own listings told anew (after a Withdraw) show at once on the sell page, also after the
+// listing's icon was tapped for its tip (which leaves the controller in the buy page's mode).
+TEST_F(MarketWindowTest, AWithdrawnListingLeavesTheSellPageAtOnce)
+{
+    Load({{1, {kPotion, 2}}});
+    for (bool iconFirst : {false, true})
+    {
+        SCOPED_TRACE(iconFirst ? "the icon tapped first" : "the row chosen");
+        Open(1);
+        market->AddMyListing(0, Entry(9, kRing, 50));
+        window->RefreshPage();
+        EXPECT_EQ(TextOf(window->slotsText), "1/1");
+        Click(Row(0)->rootButton);
+        if (iconFirst)
+            Click(System::As<ZorvoEngine::UI::Button>(Row(0)->itemCell.button));
+        ASSERT_TRUE(window->ShowsSellPage());
+        Click(window->withdrawButton);
+        EXPECT_EQ(Requests9().back(), Bytes(ByteWriter().U32(9)));
+        // The server tells the listings left: none.
+        Deliver(9, 9, ByteWriter().U8(0));
+        EXPECT_EQ(TextOf(window->slotsText), "0/1");
+        EXPECT_EQ(TextOf(Row(0)->emptyLabel), "T20484");
+        EXPECT_FALSE(window->withdrawButton->get_interactable());
+        window->Close();
+    }
 }
 
 // Entering the sell page lists what the bag can sell at once; the price field's Return sells as the

@@ -39,24 +39,6 @@ public:
     Ref<System::Object> GetSprite(const Ref<String>&) override { return sprite; }
 };
 
-// The pixels of a kind: how many and their bounding box (pixel columns and rows from the bottom).
-struct Ink
-{
-    int count = 0, left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
-    void Add(int x, int y)
-    {
-        ++count;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-    bool Holds(const Ink& other) const
-    {
-        return left <= other.left && right >= other.right && bottom <= other.bottom && top >= other.top;
-    }
-};
-
 class HeadDisplayGLESTest : public UIGLESDeviceTest
 {
 protected:

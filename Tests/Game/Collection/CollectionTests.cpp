@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -112,10 +113,17 @@ TEST_F(CollectionTest, OwnedEntriesAndMissingMembersAfterLoginAndUnlocks)
     EXPECT_EQ(ctrl->GetMissingMembers(7), (std::vector<uint16_t>{1, 3}));
     EXPECT_FALSE(ctrl->IsSetComplete(8));
 
-    // Unlocking entry 1: a message, sorted in by sort key (entry 2 has key 0, entry 1 key 5).
+    // Unlocking entry 1: a message, sorted in by sort key (entry 2 has key 0, entry 1 key 5), and
+    // the window's catalogue shown again, its card no longer locked.
+    ui.windows[127] = System::Ref<System::Object>(ctrl);
+    ReplySink::Take();
     ctrl->OnEntryUnlocked(1);
     EXPECT_EQ(ctrl->OwnedEntries(), (std::vector<uint8_t>{2, 1}));
     EXPECT_EQ(ui.messages.size(), 1u);
+    const std::vector<ReplyCall> calls = ReplySink::Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].ToString(), "Win127View.RefreshEntries()");
+    ui.windows.erase(127);
     EXPECT_EQ(ctrl->AddOwnedEntry(1), 1); // already there
     EXPECT_EQ(ctrl->AddOwnedEntry(9), -1); // absent
     EXPECT_EQ(ctrl->GetMissingMembers(7), std::vector<uint16_t>{3});

@@ -16,6 +16,15 @@
 
 namespace RoleTest
 {
+// The text table of a test: these texts by their ids, and no others.
+inline void UseTexts(std::initializer_list<std::pair<int32_t, const char16_t*>> texts)
+{
+    auto table = Game::ConfigTables::TextTable::New();
+    for (auto [id, text] : texts)
+        table->Add(id, System::String::New(text));
+    Game::ConfigTables::SetTextTable(table);
+}
+
 // The recorded replies and their seams, the float texts, the role controllers, the role list's
 // filter, the player and the row tables, all back to their first state.
 inline void ResetRoleState()

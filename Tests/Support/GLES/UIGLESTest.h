@@ -10,6 +10,7 @@
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
+#include <algorithm>
 #include <vector>
 
 class Material;
@@ -31,6 +32,25 @@ protected:
     ::Shader* m_Shader = nullptr;
     System::Ref<ZorvoEngine::Material> m_Material;
     System::Ref<ZorvoEngine::Sprite> m_White;
+};
+
+// The pixels of one kind read back: how many and their bounding box (pixel columns, and rows from
+// the bottom).
+struct Ink
+{
+    int count = 0, left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
+    void Add(int x, int y)
+    {
+        ++count;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        bottom = std::min(bottom, y);
+        top = std::max(top, y);
+    }
+    bool Holds(const Ink& other) const
+    {
+        return left <= other.left && right >= other.right && bottom <= other.bottom && top >= other.top;
+    }
 };
 
 // A dynamic font over a font file's bytes at 16 pixels, its glyph texture in its material.

@@ -344,6 +344,25 @@ def scenario_records(scenario):
     return found
 
 
+# The role creation's text of each path in the order of its choices (RoleCreateWindow::ChoiceKind:
+# choice 0 is path 1), and the base of the category names (GameUtil::GetCategoryTextId).
+PATH_TEXTS = (20539, 20538, 20540)
+CATEGORY_TEXT_BASE = 20189
+
+
+def path_word_faults(texts):
+    """The role creation's words of a path (Valour, Wisdom, Virtue: the choice's text) that do not
+    name the category the path makes the player, as the profile and the role window name it (text
+    20189 + category): a lord made "Virtue" would be met as a "Ranger" unannounced."""
+    found = []
+    for path, text in enumerate(PATH_TEXTS):
+        category = texts.get(CATEGORY_TEXT_BASE + path + 1, "")
+        if not category or not re.search(r"\b%s\b" % re.escape(category.lower()), texts.get(text, "").lower()):
+            found.append("text %d (the role creation's path %d) is \"%s\": it does not name the path's category, \"%s\"" %
+                         (text, path + 1, texts.get(text), category))
+    return found
+
+
 def lord_faults(files, rules):
     """What names a lord row where a general to gain is meant: a pool's or slot's role (the
     FeatureStepRow steps), a role card's general, a reward or prize of a general (kind or item 15,
@@ -639,6 +658,8 @@ def failures(content, scenario, rules=None):
         missing = [w for w in words if w not in texts.get(text, "")]
         if missing:
             found.append("text %d (%s) is \"%s\": it does not speak of %s" % (text, uses, texts.get(text), ", ".join(missing)))
+
+    found += path_word_faults(texts)
 
     for text, uses in COUNT_TEXTS.items():
         if text not in texts or re.search(r"(\{\d\}|%112&\d%) [A-Za-z]+s\b", texts[text]):

@@ -7,7 +7,8 @@ opens or uses up that the bag does not let a person use fails; a window's see-th
 does a see-through shade over the window's own controls; a button across its panel's edge fails; a
 lord's row of another path's category fails, and so does a stage whose look names no EffectRow and a
 level whose bar fills by another number than the lord levels up at, and a chapter whose harder
-stages are not its normal ones."""
+stages are not its normal ones; the role creation's words of a path that do not name the category
+it makes the player fail."""
 
 import os
 import sys
@@ -54,6 +55,15 @@ def main():
     for what, files, expected in [("the lords of their paths", lords(1, 2, 3, 1, 2, 3), 0),
                                   ("a Wisdom lord of Valour's category", lords(1, 2, 3, 1, 1, 3), 1)]:
         got = check_sample_words.lord_faults(files, RULES)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
+    # A path's words that do not name its category fail; naming it, in any case, passes.
+    named_paths = {20539: "Valour: a warrior who leads.", 20538: "Wisdom: a strategist.", 20540: "Virtue: a ranger.",
+                   20190: "Warrior", 20191: "Strategist", 20192: "Ranger"}
+    for what, texts, expected in [("paths naming their categories", named_paths, 0),
+                                  ("Virtue without its category", {**named_paths, 20540: "Virtue: a lord the people follow."}, 1),
+                                  ("a category without a name", {k: v for k, v in named_paths.items() if k != 20191}, 1)]:
+        got = check_sample_words.path_word_faults(texts)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
     # A stage whose look names no EffectRow fails; one naming a look passes.

@@ -17,15 +17,15 @@ namespace
 using System::Ref;
 namespace Order = Game::Ui::DrawOrder;
 
-DrawnPart PartAt(const std::string& name, const Order::ScreenBox& box)
+} // namespace
+
+DrawnPart PartOnScreen(const std::string& name, const Order::ScreenBox& box)
 {
     DrawnPart p;
     p.name = name;
     p.left = box.left, p.top = box.top, p.right = box.right, p.bottom = box.bottom;
     return p;
 }
-
-} // namespace
 
 std::string NoticeOverControlNow()
 {
@@ -39,12 +39,12 @@ std::string NoticeOverControlNow()
     for (int32_t i = 0; i < 2; ++i)
         if (Ref<Game::NoticeWindow::TipSlot> slot = notices->GetTipSlot(i); slot && slot->IsVisible() && slot->root)
             if (Order::ScreenBox box; Order::RectOnScreen(slot->root->get_gameObject(), box))
-                tips.push_back(PartAt(slot->text && slot->text->get_text() ? slot->text->get_text()->ToUtf8() : std::string(), box));
+                tips.push_back(PartOnScreen(slot->text && slot->text->get_text() ? slot->text->get_text()->ToUtf8() : std::string(), box));
     if (tips.empty())
         return {};
     std::vector<DrawnPart> controls;
     for (const Order::ShownControl& shown : ui->ControlsTakingTaps(Game::NoticeWindow::kWindowId))
-        controls.push_back(PartAt(std::to_string(shown.window) + "/" + NameOf(shown.control), shown.box));
+        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + GameWalk::NameOf(shown.control), shown.box));
     return NoticeOverControl(tips, controls);
 }
 } // namespace GameExplore

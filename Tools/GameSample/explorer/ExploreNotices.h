@@ -15,4 +15,8 @@ namespace GameExplore
 // takes taps (its key and where it lies). The fault in words ("a notice over a control: ..."), or
 // empty. An overlap of an edge (a few pixels) is none.
 std::string NoticeOverControl(const std::vector<DrawnPart>& tips, const std::vector<DrawnPart>& controls);
+// The first of the parts that shares more than an edge (a few pixels) with one of the controls, and
+// that control; false when none does.
+bool FirstOverControl(const std::vector<DrawnPart>& parts, const std::vector<DrawnPart>& controls, const DrawnPart*& part,
+                      const DrawnPart*& control);
 } // namespace GameExplore

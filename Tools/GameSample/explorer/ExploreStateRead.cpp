@@ -4,6 +4,7 @@
 #include "Tools/GameSample/explorer/ExploreState.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
@@ -46,8 +47,10 @@ class StateFile
 {
 public:
     explicit StateFile(std::string path) : m_Path(std::move(path)) {}
-    // The player's facts; false when the file cannot be read now (the server making it, a lock).
-    bool Read(int64_t player, StateFacts& facts)
+    // The player's facts, when the state holds the player as the account's (empty account: any);
+    // false when the file cannot be read now (the server making it, a lock) or holds no such player
+    // (a player the walk's scenario answered on purpose, which the state never held).
+    bool Read(int64_t player, const std::string& account, StateFacts& facts)
     {
         facts.clear();
         sqlite3* db = nullptr;
@@ -59,10 +62,13 @@ public:
         sqlite3_busy_timeout(db, 200);
         // One read transaction: the facts are of one moment of the state.
         bool ok = Exec(db, "BEGIN");
-        ok = ok && Rows(db, "SELECT name, bag_capacity FROM players WHERE id = ?", player, [&](sqlite3_stmt* s) {
-                 facts["name"] = Column(s, 0);
-                 facts["bag capacity"] = Column(s, 1);
-             });
+        ok = ok && Rows(db, "SELECT p.name, p.bag_capacity, a.name FROM players p JOIN accounts a ON a.id = p.account WHERE p.id = ?", player,
+                        [&](sqlite3_stmt* s) {
+                            if (!account.empty() && Column(s, 2) != account)
+                                return;
+                            facts["name"] = Column(s, 0);
+                            facts["bag capacity"] = Column(s, 1);
+                        });
         ok = ok && Rows(db, "SELECT kind, amount FROM purses WHERE player = ?", player,
                         [&](sqlite3_stmt* s) { facts["purse " + Column(s, 0)] = Column(s, 1); });
         // The generals by their names (two of one name are neither of them: a window showing that
@@ -206,7 +212,7 @@ public:
         m_LookedAt = now;
         const int64_t player = Game::PlayerData::Instance()->GetPlayerId();
         StateFacts facts;
-        if (player == 0 || !m_File.Read(player, facts))
+        if (player == 0 || !m_File.Read(player, Game::LoginCtrl::Instance() != nullptr ? Game::LoginCtrl::Instance()->Account() : std::string(), facts))
         {
             m_Agreement.Reset();
             return;

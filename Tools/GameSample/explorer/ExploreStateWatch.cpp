@@ -49,6 +49,9 @@ constexpr int32_t kWatchLastWindow = 999;
 // How long the screen rests (after a finger down or a state change) before it is read.
 constexpr double kWatchRest = 0.3;
 constexpr double kWatchLookEvery = 0.25;
+// The frames the screen takes to answer a tap with a notice, at the most (a notice comes up over a
+// few frames of its own).
+constexpr uint64_t kAnswerFrames = 12;
 // The item tip's count line of a stackable item, and the bag's equipment kinds (whose count line is
 // the piece's own).
 constexpr int32_t kWatchStackCountText = 20139;
@@ -325,8 +328,11 @@ BadgeCheck::After StateWatch::BadgeAfter()
         after.read = after.revealed && !after.waiting && Alive(m_DownControl.Get()) && !WearsBadgeMark(m_DownControl) &&
                      ShowsNewLines(window, m_DownTexts);
     }
+    // A notice that comes after a tap made before the screen had answered the tap before it may be
+    // that one's answer (at a slow frame rate an earlier tap's notice comes up after the next tap):
+    // only a tap the screen had time to answer before is judged by a notice.
     const std::string notices = NoticesShown();
-    after.notice = !notices.empty() && notices != m_DownNotices;
+    after.notice = !notices.empty() && notices != m_DownNotices && m_FramesSinceDownBefore >= kAnswerFrames;
     return after;
 }
 
@@ -339,6 +345,8 @@ void StateWatch::OnDown()
             m_Pending = {"a badge with nothing behind it", why};
     m_DownControl = down.control;
     m_DownAt = down.time;
+    m_FramesSinceDownBefore = m_Frames - m_DownFrame;
+    m_DownFrame = m_Frames;
     ++m_Downs;
     m_DownName = Alive(down.control.Get()) ? WatchedControlName(down.control) : std::string();
     Ref<Game::UIWindow> window = Alive(down.control.Get()) ? WindowAbove(down.control) : nullptr;
@@ -478,6 +486,7 @@ StateWatch::Fault StateWatch::Look(double now, const std::set<std::string>& rest
 StateWatch::Fault StateWatch::Frame(double now, bool settled, const std::set<std::string>& restless)
 {
     Start();
+    ++m_Frames;
     if (!Game::Ui::UIManager::HasInstance())
         return {};
     if (m_Pending.Failed())

@@ -86,6 +86,11 @@ private:
     std::string m_DownName;
     double m_DownAt = -1e9;
     uint64_t m_Downs = 0;
+    // The frames played, the frame of the last finger down, and the frames between it and the down
+    // before it (how long the screen had to answer the tap before).
+    uint64_t m_Frames = 0;
+    uint64_t m_DownFrame = 0;
+    uint64_t m_FramesSinceDownBefore = 0;
     // What the screen showed at the last finger down: the tapped control's window's texts, and the
     // parts shown there (for what the tap showed), the windows shown and the notices.
     int32_t m_DownWindow = 0;

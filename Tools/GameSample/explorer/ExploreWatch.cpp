@@ -2,6 +2,7 @@
 // replies, the screen's parts and the ground, the log's lines, the frames read back, every tap's answer.
 
 #include "Tools/GameSample/explorer/ExploreWatch.h"
+#include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
 namespace GameExplore::Play
@@ -221,15 +222,17 @@ void Watch::CheckScreen()
         return m_Run.Fail("the draw order", partly);
     m_PartlyUnder = partly;
     // A tip in front stands clear of the controls of the windows that take taps: the same fault a
-    // second apart (not a tip caught as it comes in) is written to the log, not yet failed on, while
-    // windows whose controls come after the tip still stand under it.
+    // second apart (not a tip caught as it comes in, or as a control comes up under it).
     const std::string notice = NoticeOverControlNow();
-    if (!notice.empty() && notice == m_NoticeOver && notice != m_NoticeTold)
-    {
-        std::printf("Explore: noted: the draw order: %s\n", notice.c_str());
-        m_NoticeTold = notice;
-    }
+    if (!notice.empty() && notice == m_NoticeOver)
+        return m_Run.Fail("the draw order", notice);
     m_NoticeOver = notice;
+    // A battle's floating text stays clear of the interface in front of the battle: the same fault a
+    // second apart (not a text caught for a frame as its figure moves).
+    const std::string floating = FloatUnderInterfaceNow();
+    if (!floating.empty() && floating == m_FloatUnder)
+        return m_Run.Fail("the draw order", floating);
+    m_FloatUnder = floating;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(m_Screen.HidingScene(shown), m_Screen.SceneParts());

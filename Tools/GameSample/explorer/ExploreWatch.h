@@ -65,7 +65,7 @@ private:
     std::string m_GuideAway;
     std::string m_PartlyUnder;
     std::string m_NoticeOver;
-    std::string m_NoticeTold;
+    std::string m_FloatUnder;
     double m_NextCheck = 0, m_EmptySince = -1;
     // The frames read for the blank-screen check, twice a second once home was reached; the read
     // comes back at the frame's end, its fault kept until the next check looks.

@@ -37,7 +37,7 @@ protected:
         m_Previous = GetPlatformSettingsStore();
         SetPlatformSettingsStore(&prefs);
         ConfigTables::SetServerTime(Today());
-        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 90006, 990005, 21092, 500, 501, 28097, 28009, 20001, 210046});
+        UseTexts({31844, 20843, 20603, 90003, 90004, 90005, 90006, 990005, 990008, 990009, 21092, 500, 501, 28097, 28009, 20001, 210046});
         UseText(210591, "row {0}");
         UseText(20590, "left {0}");
         UseText(600, "got {0} x{1}");
@@ -236,8 +236,9 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
     };
     const std::string hundred(100, 'x');
     const std::vector<Case> cases = {
-        {"", "hi", {}, "7:T90003"},
-        {"Bob", "", {}, "7:T90004"},
+        // Refused in words of their own, not the fields' hints again.
+        {"", "hi", {}, "7:T990008"},
+        {"Bob", "", {}, "7:T990009"},
         {"Bob", std::string(101, 'x'), {}, "7:T90005"},
         {"Bob;Cao;Liu", "hi",
          {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}, {8, 10, ByteWriter().Str("Liu").Str("hi")}},
@@ -246,7 +247,7 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
         // An empty name between separators names nobody.
         {"Bob;;Cao", "hi", {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}}, nullptr},
         {";Liu", "hi", {{8, 10, ByteWriter().Str("Liu").Str("hi")}}, nullptr},
-        {";;", "hi", {}, "7:T90003"},
+        {";;", "hi", {}, "7:T990008"},
         // A letter to oneself is refused saying why, before anything is sent, among others too.
         {"Zhao", "hi", {}, "7:T990005"},
         {"Bob;Zhao", "hi", {}, "7:T990005"},

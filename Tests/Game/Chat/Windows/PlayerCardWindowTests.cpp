@@ -11,6 +11,7 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -174,6 +175,10 @@ TEST_F(PlayerCardTest, ThePlainCardListsEightActionsAndTheMemberCardSix)
     EXPECT_NEAR(Slot(1).Icon->get_transform()->get_localEulerAngles().z, 90, 0.01) << "the chat icon lies on its side";
     EXPECT_FALSE(SlotEnabled(7)) << "action 8 is never enabled";
     EXPECT_FALSE(SlotEnabled(5)) << "no group to invite to";
+    // A slot that takes no tap shows itself off as a whole, icon and caption with its back.
+    EXPECT_TRUE(Ui::LooksSwitchedOff(Slot(7).Button)) << "More";
+    EXPECT_TRUE(Ui::LooksSwitchedOff(Slot(5).Button)) << "To group";
+    EXPECT_FALSE(Ui::LooksSwitchedOff(Slot(2).Button)) << "Visit";
     EXPECT_FLOAT_EQ(Slot(7).Caption->get_color().g, 105.0f / 255.0f);
     EXPECT_FLOAT_EQ(Slot(7).Icon->get_color().r, 135.0f / 255.0f);
     EXPECT_TRUE(SlotEnabled(2));
@@ -214,6 +219,7 @@ TEST_F(PlayerCardTest, TheFriendActionFollowsTheRelationAndAsksOrAccepts)
         w->RefreshFriendAction();
         EXPECT_EQ(Caption(0), c.caption) << int(c.kind);
         EXPECT_EQ(SlotEnabled(0), c.button) << int(c.kind);
+        EXPECT_EQ(Ui::LooksSwitchedOff(Slot(0).Button), !c.button) << int(c.kind) << ": drawn lit exactly when it takes taps";
         EXPECT_EQ(Slot(0).Caption->get_color().g < 0.5f, c.greyed) << int(c.kind);
     }
     Win105Ctrl::Instance()->Relations = {CardRelation(1, kShownId)};

@@ -552,6 +552,15 @@ TEST_F(Win13WindowTest, DetailsOnAFormationWithoutAGeneralSaysSo)
     EXPECT_EQ(ui.events.back().id, 15);
 }
 
+// The timed slots' state, its badge lit when slots are done, leads to the timed slots (window 28).
+TEST_F(Win13WindowTest, TheTimedSlotsStateLeadsToTheTimedSlots)
+{
+    ui.Clear();
+    window->SetTimedStateText(2);
+    window->OnTimedSlotsButton();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 28), 1);
+}
+
 // A portrait of an occupied slot picks its general as a press on its place does, and says which by
 // the general's bubble, even when its place was picked already; tapped again, his card goes away.
 TEST_F(Win13WindowTest, AnOccupiedPortraitPicksItsPlaceAndShowsItsGeneralsBubble)

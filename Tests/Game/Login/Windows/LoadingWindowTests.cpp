@@ -56,7 +56,7 @@ TEST(LoadingBar, EachStageScalesAndCapsItsSourceAndTheBarRisesAtMostOneHundredth
         {6, &LoadingInputs::atlases, 0.5f, 0.5f, "Loading interface"},
         {7, &LoadingInputs::windows, 1.0f, 1.0f, "Loading interface"},
         {9, &LoadingInputs::homeScene, 1.0f, 1.0f, "Entering the world"},
-        {10, &LoadingInputs::battleScene, 0.2f, 0.4f, "Entering the world"},
+        {10, &LoadingInputs::battleScene, 0.2f, 0.4f, "Entering the battle"},
     };
     for (const Case& c : cases)
     {
@@ -267,6 +267,10 @@ TEST_F(LoadingWindowTest, AFadingHideGoesThroughBlackAndClosesTheWindowAtItsEnd)
     window->Show(true);
     RequestWaitCtrl::HideLoading(true);
     EXPECT_TRUE(window->IsFading());
+    // The load is done: the bar stands full as the window fades, not where its climb had reached.
+    EXPECT_FLOAT_EQ(window->Bar().bar, 1.0f);
+    EXPECT_FLOAT_EQ(window->progressBar->get_value(), 1.0f);
+    EXPECT_NE(window->percentText->get_text()->ToUtf8().find("100"), std::string::npos) << window->percentText->get_text()->ToUtf8();
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 0);
     Tweening::Tweens::Update(0.95f);
     EXPECT_GT(window->fadeCover->get_color().a, 0.8f);

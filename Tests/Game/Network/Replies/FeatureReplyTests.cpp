@@ -17,6 +17,7 @@
 #include "Game/Module3Panels/Win32Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win85Ctrl.h"
@@ -122,6 +123,25 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     EXPECT_EQ(Win34Ctrl::Instance()->GetStarCount(), 2);
     ASSERT_EQ(Win34Ctrl::Instance()->GetRewardCount(), 1);
     EXPECT_EQ(Win34Ctrl::Instance()->GetReward(0).itemId, 8);
+}
+
+TEST_F(FeatureReplyTest, ClaimsListedOneAfterTheOtherShowWhatEachGave)
+{
+    // Two chests opened one after the other, each a sword: the list still open shows both swords;
+    // once it is closed, the next claim's list is its own.
+    const Bytes sword = ByteWriter().U8(3).U8(1).U16(1001).U32(1).Data();
+    const Bytes coins = ByteWriter().U8(3).U8(1).U16(3).U32(500).Data();
+    Deliver(3, 100, sword);
+    ASSERT_TRUE(UIManager::IsShown(ItemListPopupCtrl::kWindowId));
+    Deliver(3, 100, sword);
+    Deliver(3, 100, coins);
+    const ItemListPopupCtrl* list = ItemListPopupCtrl::Instance();
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->GetEntry(0).amount + list->GetEntry(1).amount + list->GetEntry(2).amount, 1 + 1 + 500);
+    UIManager::Close(ItemListPopupCtrl::kWindowId);
+    Deliver(3, 100, coins);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->GetEntry(0).amount, 500);
 }
 
 TEST_F(FeatureReplyTest, OwnedItemResults)

@@ -237,6 +237,20 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
     EXPECT_EQ(SentPayload(10, 2), Bytes(ByteWriter().Str("Tigers").U8(1)));
     view->OnCreateButton(0);
     EXPECT_EQ(view->GetPage(), 1);
+    // A member of a group (its leader at the registrar) is told so before anything is asked or sent.
+    UseTexts({210030});
+    const int foundings = CountSent(10, 2);
+    PlayerData::Instance()->SetGroupId(4);
+    TakeMessages();
+    view->ChooseSide(1);
+    EXPECT_EQ(view->GetPage(), 1);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:T210030"});
+    view->OpenCreatePanel(1);
+    view->nameInput->set_text(String::New("Tigers"));
+    view->OnCreateButton(1);
+    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"7:T210030"});
+    EXPECT_EQ(CountSent(10, 2), foundings);
+    PlayerData::Instance()->SetGroupId(0);
 }
 
 TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMayDo)
@@ -274,6 +288,16 @@ TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMa
         EXPECT_EQ(Utf8(row->joinLevelText->get_text()), c.join);
     }
     EXPECT_EQ(Utf8(GroupRow(1)->stateLabel->get_text()), "T210221");
+    // A member of a group (group 4's own row among them) is offered Apply on none.
+    PlayerData::Instance()->SetGroupId(4);
+    view->ShowPage(3);
+    view->Update();
+    for (int32_t r : {0, 1})
+        EXPECT_FALSE(Shown(GroupRow(r)->applyButton)) << "row " << r << " offers Apply to a member of a group";
+    PlayerData::Instance()->SetGroupId(0);
+    view->ShowPage(3);
+    view->Update();
+    EXPECT_TRUE(Shown(GroupRow(0)->applyButton));
     // The apply button of the first row asks to join group 4 (10,3).
     GroupRow(0)->OnClick();
     EXPECT_EQ(SentPayload(10, 3), Bytes(ByteWriter().U16(4)));

@@ -39,11 +39,7 @@ protected:
     {
         UITest::StartEngine();
         RoleTest::ResetRoleState();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {68741, u"Level "}, {20826, u"Level up"}, {21500, u"Green"}, {21499, u"Purple"}, {21498, u"Gold"}})
-            table->Add(id, String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{68741, u"Level "}, {20826, u"Level up"}, {21500, u"Green"}, {21499, u"Purple"}, {21498, u"Gold"}});
         SetPlayerLevel(9);
         RoleRecord general = NewRecord<RoleRecord>();
         general.roleId = 20;

@@ -204,12 +204,8 @@ protected:
         RoleActionHoldTest::SetUp();
         ReplySink::ResetSeams();
         ReplySink::Take();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {69876, u"Not for the lead"}, {69747, u"A{0} M{1}"}, {69749, u"C{0} P{1} M{2}"},
-                 {20676, u"Quick"}, {28049, u"Too poor"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{69876, u"Not for the lead"}, {69747, u"A{0} M{1}"}, {69749, u"C{0} P{1} M{2}"},
+                            {20676, u"Quick"}, {28049, u"Too poor"}});
         RoleListFilter::Instance()->levelDivisor = 10;
         flow.showDialog = [this](const System::Ref<System::String>& title, const System::Ref<System::String>& text,
                                  std::function<void()> confirm) {

@@ -25,6 +25,7 @@
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "ScriptingAPI/UI/RawImage.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -156,11 +157,7 @@ protected:
     void SetUp() override
     {
         RoleCardModelTest::SetUp();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {9030, u"Guan"}, {9031, u"Blade"}, {20008, u"Lv {0}"}, {69963, u"Spear"}, {20225, u"Close"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{9030, u"Guan"}, {9031, u"Blade"}, {20008, u"Lv {0}"}, {69963, u"Spear"}, {20225, u"Close"}});
         System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
         (*rows)[0] = ConfigTables::GetRoleRow(30);
         (*rows)[0].nameTextId = 9030;

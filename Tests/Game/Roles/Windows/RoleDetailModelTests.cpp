@@ -74,11 +74,7 @@ protected:
         ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
         ConfigTables::FillRoleRows(roles);
         ConfigTables::FillTalentRows(Array<TalentRow>::From({Bonus(11, 2, 901), Bonus(12, 3, 902), Bonus(13, 8, 903)}));
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {900, u"Guan"}, {901, u"Valor"}, {902, u"Hidden"}, {903, u"Grace"}, {65999, u"{0} gains {1}"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{900, u"Guan"}, {901, u"Valor"}, {902, u"Hidden"}, {903, u"Grace"}, {65999, u"{0} gains {1}"}});
         PlayerData::Instance()->SetPlayerName(System::String::New("Lead"));
         RoleRecord r = NewRecord<RoleRecord>();
         r.roleId = 20;

@@ -224,11 +224,7 @@ protected:
     void SetUp() override
     {
         RoleGrowthViewTest::SetUp();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {69510, u"Not started"}, {28057, u"Highest"}, {69502, u"Bronze"}, {9002, u"Second"}, {9154, u"Last"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{69510, u"Not started"}, {28057, u"Highest"}, {69502, u"Bronze"}, {9002, u"Second"}, {9154, u"Last"}});
         // Step 2 asks for a copy of the role, one item 7001 and nothing else; steps 153-154 end the
         // player's upper chain.
         Ref<System::Array<StepRow>> steps = System::Array<StepRow>::New(3);
@@ -469,13 +465,9 @@ protected:
     void SetUp() override
     {
         RoleGrowthViewTest::SetUp();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {69745, u"Sure?"}, {69746, u"A high star is given up"}, {21582, u"{0} reached star {1}"},
-                 {21603, u"No new action"}, {980068, u"Failed"}, {21604, u"No copies"}, {11, u"Guard"}, {21, u"Archer"},
-                 {9300, u"Volley"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{69745, u"Sure?"}, {69746, u"A high star is given up"}, {21582, u"{0} reached star {1}"},
+                            {21603, u"No new action"}, {980068, u"Failed"}, {21604, u"No copies"}, {11, u"Guard"}, {21, u"Archer"},
+                            {9300, u"Volley"}});
         Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(3);
         for (int32_t i = 0; i < 3; ++i)
         {

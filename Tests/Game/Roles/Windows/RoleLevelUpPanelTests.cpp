@@ -36,11 +36,7 @@ protected:
             (*levels)[i].threshold2 = 50;
         }
         ConfigTables::BuildLevelTable(levels);
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {20869, u"To {0}: {1} exp, {2} gold"}, {20676, u"Levels"}, {68739, u"Failed"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{20869, u"To {0}: {1} exp, {2} gold"}, {20676, u"Levels"}, {68739, u"Failed"}});
         SetRole(0, 1, 13);
         SetRole(3, 20, 10);
         SetMoney(100000, 100000);

@@ -226,11 +226,7 @@ protected:
     void SetUp() override
     {
         RoleListWindowModelTest::SetUp();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {20003, u"Generals"}, {20146, u"{0}/{1}"}, {20008, u"Lv {0}"}, {20080, u"Free"}, {20361, u"Busy"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{20003, u"Generals"}, {20146, u"{0}/{1}"}, {20008, u"Lv {0}"}, {20080, u"Free"}, {20361, u"Busy"}});
         PlayerData::Instance()->SetPlayerName(System::String::New(u"Me"));
         canvas = UITest::MakeCanvas("ListCanvas");
         System::Ref<GameObject> root = ViewTest::Node("Wn016RoleList", canvas);

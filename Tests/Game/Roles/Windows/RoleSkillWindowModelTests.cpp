@@ -56,11 +56,7 @@ protected:
         ConfigTables::ResetRowsForTests();
         NetManager::ResetForTests();
         RoleTest::ResetRoleState();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {21453, u"MAX"}, {21455, u"At max"}, {21456, u"Needs {0}"}, {21474, u"Done"}, {210134, u"Up"}})
-            table->Add(id, String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{21453, u"MAX"}, {21455, u"At max"}, {21456, u"Needs {0}"}, {21474, u"Done"}, {210134, u"Up"}});
         // The role (level 10) knows 101 and 102; 103 shares their group; 104 needs level 12.
         RoleTest::FillOptionRole({SkillOption(1, 0, 1, 101, 1), SkillOption(2, 1, 1, 102, 1),
                                   SkillOption(3, 2, 1, 103, 1), SkillOption(4, 3, 2, 104, 12)},

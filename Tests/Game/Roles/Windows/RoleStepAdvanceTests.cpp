@@ -60,12 +60,8 @@ protected:
         SetRole(3, 20, 10, 1);
         SetRole(5, 20, 10, 1);
         SetMoney(1000);
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {68722, u"Not ready"}, {68738, u"Level {0}"}, {68737, u"Tier {0}"}, {69502, u"Gold"},
-                 {68734, u"Two"}, {68735, u"Three"}, {68736, u"Four or five"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{68722, u"Not ready"}, {68738, u"Level {0}"}, {68737, u"Tier {0}"}, {69502, u"Gold"},
+                            {68734, u"Two"}, {68735, u"Three"}, {68736, u"Four or five"}});
     }
     void TearDown() override
     {

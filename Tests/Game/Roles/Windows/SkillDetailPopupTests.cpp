@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -29,11 +30,7 @@ protected:
     {
         UITest::StartEngine();
         ConfigTables::ResetRowsForTests();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {9001, u"Fire"}, {9002, u"Burns"}, {21450, u"About: {0}"}, {21451, u"Extra {0}"}, {69981, u"No extra"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{9001, u"Fire"}, {9002, u"Burns"}, {21450, u"About: {0}"}, {21451, u"Extra {0}"}, {69981, u"No extra"}});
         System::Ref<System::Array<BattleActionRow>> rows = System::Array<BattleActionRow>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {

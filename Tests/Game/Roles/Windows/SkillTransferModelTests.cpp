@@ -39,14 +39,10 @@ protected:
     {
         UITest::StartEngine();
         RoleTest::ResetRoleState();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {68724, u"Nothing to move"}, {69976, u"Passive slot"}, {68714, u"Passive material"}, {20768, u"Transfer"},
-                 {20769, u"Take {0}"}, {20770, u"for {0}"}, {20775, u"{0} -> {1}"}, {20867, u"Done"}, {20868, u"Failed"},
-                 {9001, u"Fire"}, {9002, u"Ice"}, {20008, u"Lv {0}"}, {20764, u"Pick a material"}, {69872, u"Shop"},
-                 {69873, u"Buy {0}?"}, {30106, u"Charm"}, {20004, u"Go"}})
-            table->Add(id, String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{68724, u"Nothing to move"}, {69976, u"Passive slot"}, {68714, u"Passive material"}, {20768, u"Transfer"},
+                            {20769, u"Take {0}"}, {20770, u"for {0}"}, {20775, u"{0} -> {1}"}, {20867, u"Done"}, {20868, u"Failed"},
+                            {9001, u"Fire"}, {9002, u"Ice"}, {20008, u"Lv {0}"}, {20764, u"Pick a material"}, {69872, u"Shop"},
+                            {69873, u"Buy {0}?"}, {30106, u"Charm"}, {20004, u"Go"}});
         Ref<System::Array<BattleActionRow>> skills = System::Array<BattleActionRow>::New(3);
         const uint16_t ids[3] = {kActive, kPassive, kFixed};
         for (int32_t i = 0; i < 3; ++i)

@@ -99,11 +99,7 @@ protected:
         e31.id = 31;
         e31.entries->Data()[0] = RoleEffectSlot{0, 0, 6, 7, 3, 0};
         ConfigTables::FillEffectSetRows(Array<EffectSetRow>::From({e30, e31}));
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {20376, u"From level {0}"}, {100611, u"Nothing spent"}, {100127, u"No points"}, {28098, u"Top up"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{20376, u"From level {0}"}, {100611, u"Nothing spent"}, {100127, u"No points"}, {28098, u"Top up"}});
     }
     void TearDown() override
     {

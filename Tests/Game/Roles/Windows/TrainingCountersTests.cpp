@@ -4,6 +4,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/TrainingCounters.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -24,11 +25,7 @@ protected:
         UITest::StartEngine();
         RoleListFilter::Release();
         PlayerData::Release();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {21040, u"{0}/{1}"}, {21046, u"None left"}, {21047, u"Buy for {0}? {1}/{2}"}, {21511, u"Renew?"}})
-            table->Add(id, System::String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{21040, u"{0}/{1}"}, {21046, u"None left"}, {21047, u"Buy for {0}? {1}/{2}"}, {21511, u"Renew?"}});
     }
     void TearDown() override
     {

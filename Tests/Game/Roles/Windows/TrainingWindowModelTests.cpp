@@ -67,16 +67,12 @@ protected:
     {
         UITest::StartEngine();
         RoleTest::ResetRoleState();
-        auto table = ConfigTables::TextTable::New();
-        for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {21034, u"A {0}/{1}"}, {21035, u"B {0}/{1}"}, {21036, u"C {0}/{1}"}, {21037, u"D {0}/{1}"},
-                 {21038, u"E {0}/{1}"}, {21039, u"Pick an option"}, {21040, u"{0}/{1}"}, {21041, u"Trained: {0}"},
-                 {21046, u"None left"}, {21047, u"Buy for {0}? {1}/{2}"}, {21541, u"Bought"}, {20008, u"Lv {0}"},
-                 {20002, u"No"}, {20005, u"Buy"}, {20041, u"Str"}, {20042, u"Int"}, {20043, u"Lea"}, {20044, u"Agi"},
-                 {20045, u"Cha"}, {36141, u"Short"}, {36142, u"Short of gold"}, {21259, u"Free x{0}"},
-                 {21511, u"Renew?"}, {21512, u"Renew"}, {20001, u"OK"}})
-            table->Add(id, String::New(text));
-        ConfigTables::SetTextTable(table);
+        RoleTest::UseTexts({{21034, u"A {0}/{1}"}, {21035, u"B {0}/{1}"}, {21036, u"C {0}/{1}"}, {21037, u"D {0}/{1}"},
+                            {21038, u"E {0}/{1}"}, {21039, u"Pick an option"}, {21040, u"{0}/{1}"}, {21041, u"Trained: {0}"},
+                            {21046, u"None left"}, {21047, u"Buy for {0}? {1}/{2}"}, {21541, u"Bought"}, {20008, u"Lv {0}"},
+                            {20002, u"No"}, {20005, u"Buy"}, {20041, u"Str"}, {20042, u"Int"}, {20043, u"Lea"}, {20044, u"Agi"},
+                            {20045, u"Cha"}, {36141, u"Short"}, {36142, u"Short of gold"}, {21259, u"Free x{0}"},
+                            {21511, u"Renew?"}, {21512, u"Renew"}, {20001, u"OK"}});
         Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {

@@ -4,6 +4,7 @@
 
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "Game/UI/StateChanges.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -22,6 +23,20 @@ inline std::string& Trace()
     return trace;
 }
 inline void Note(const std::string& s) { Trace() += (Trace().empty() ? "" : " ") + s; }
+
+// What the framework's tests begin with: a fresh engine, the trace and the event hub empty, and a
+// connected UI manager on an object of its own (object).
+inline System::Ref<Game::Ui::UIManager> StartManager(System::Ref<ZorvoEngine::GameObject>& object)
+{
+    BehaviourTest::StartEngine();
+    Trace().clear();
+    Game::EventHub::Release();
+    Game::Ui::UIManager::ResetStaticsForTests();
+    object = System::New<ZorvoEngine::GameObject>(System::String::New("UIManager"));
+    System::Ref<Game::Ui::UIManager> manager = object->AddComponent<Game::Ui::UIManager>();
+    manager->Connect();
+    return manager;
+}
 } // namespace FrameworkTest
 
 class TraceWindow final : public Game::UIWindow

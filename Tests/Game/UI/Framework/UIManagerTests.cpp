@@ -27,13 +27,7 @@ class UIManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        Trace().clear();
-        EventHub::Release();
-        Ui::UIManager::ResetStaticsForTests();
-        managerObject = System::New<GameObject>(System::String::New("UIManager"));
-        manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Connect();
+        manager = FrameworkTest::StartManager(managerObject);
         EventHub::Instance()->AddWindowEventListener(&events);
         for (int32_t id : {10, 20, 30, 101})
         {

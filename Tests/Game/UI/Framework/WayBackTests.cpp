@@ -78,13 +78,7 @@ class WayBackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        Trace().clear();
-        EventHub::Release();
-        Ui::UIManager::ResetStaticsForTests();
-        managerObject = System::New<GameObject>(System::String::New("UIManager"));
-        manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Connect();
+        manager = FrameworkTest::StartManager(managerObject);
         for (int i = 0; i < 10; ++i)
             roots.push_back(System::New<GameObject>(System::String::New("Layer")));
         manager->SetLayerRoots(roots);
@@ -477,4 +471,28 @@ TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls, 1000), c.rise) << c.what;
+}
+
+// A figure's floating text rises only until the first control above it that shares some of its width
+// (a battle's "Critical" under the chat's button), and as far as it likes with none there.
+TEST(DrawOrderRule, AFloatingTextRisesNoFartherThanTheFirstControlAboveIt)
+{
+    using Box = Ui::DrawOrder::ScreenBox;
+    struct Case
+    {
+        const char* what;
+        std::vector<Box> controls;
+        double room;
+    };
+    const Box text{600, 200, 760, 260};
+    const Case cases[] = {
+        {"nothing above", {}, 150},
+        {"the chat's button above it", {{620, 0, 780, 45}}, 151},
+        {"the nearer of two above it", {{620, 0, 780, 45}, {700, 80, 1000, 110}}, 86},
+        {"beside it, not above", {{800, 0, 900, 45}}, 150},
+        {"below it", {{600, 300, 760, 340}}, 150},
+        {"already touching it", {{600, 150, 760, 198}}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ui::DrawOrder::RiseRoom(text, c.controls, 150), std::min(150.0, c.room)) << c.what;
 }

@@ -42,21 +42,6 @@ using Game::RichTextLabel;
 
 namespace
 {
-
-// The pixels of one colour: how many and their bounding box.
-struct Ink
-{
-    int count = 0, left = 1 << 20, bottom = 1 << 20, right = -1, top = -1;
-    void Add(int x, int y)
-    {
-        ++count;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        bottom = std::min(bottom, y);
-        top = std::max(top, y);
-    }
-};
-
 class RichTextGLESTest : public UIGLESDeviceTest
 {
 protected:

@@ -372,3 +372,53 @@ TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
     UITest::DestroyNow(holder);
     UITest::DestroyNow(object);
 }
+
+// The window in front changes while a tip shows: a result's buttons come up after its tip came in
+// ("The battle ends here." over OtherButton), and the tip moves clear of them before the next tap.
+TEST_F(NoticeWindowTest, ATipShowingMovesClearOfButtonsThatComeUpUnderIt)
+{
+    Ref<GameObject> holder = UITest::MakeUIObject("NoticeTips", scene.root, Rect::Make(-300, -200, 600, 400));
+    for (int i = 0; i < 2; ++i)
+        Slot(i)->root->SetParent(holder->get_transform(), false);
+    const float home = holder->get_transform()->get_localPosition().y;
+    Ref<GameObject> object = UITest::MakeUIObject("Wn034", manager->GetLayerRoot(2), Rect::Make(-300, -200, 600, 400));
+    Ref<ConfirmWindow> front = object->AddComponent<ConfirmWindow>();
+    front->Setup();
+    manager->RegisterWindow(front);
+    Ref<GameObject> other = UITest::MakeUIObject("OtherButton", object, Rect::Make(-50, -10, 100, 30));
+    other->AddComponent<Image>();
+    other->AddComponent<Button>();
+    other->SetActive(false);
+    manager->Open(34, System::Array<int32_t>::New(0));
+    manager->Open(5, System::Array<int32_t>::New(0));
+    ASSERT_EQ(Ui::UIManager::Instance().Get(), manager.Get());
+    UITest::Frame();
+
+    // Two tips: the second keeps the place the first came in at, until a button comes under them.
+    window->QueueTip(S("The battle ends here."));
+    window->QueueTip(S("Victory"));
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible());
+    EXPECT_EQ(holder->get_transform()->get_localPosition().y, home) << "nothing under the tip yet";
+    other->SetActive(true);
+    Ui::DrawOrder::ScreenBox button, tip;
+    ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(other, button));
+    ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(0)->root->get_gameObject(), tip));
+    ASSERT_TRUE(Ui::DrawOrder::Overlap(tip, button)) << "the button comes up under the tip";
+    Frame();
+    for (int n = 0; n < 6 && (Slot(0)->IsVisible() || Slot(1)->IsVisible()); ++n)
+    {
+        for (int i = 0; i < 2; ++i)
+            if (Slot(i)->IsVisible())
+            {
+                ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(i)->root->get_gameObject(), tip));
+                EXPECT_FALSE(Ui::DrawOrder::Overlap(tip, button)) << "frame " << n << ": tip " << i << " over OtherButton";
+            }
+        Frame();
+    }
+    EXPECT_NE(holder->get_transform()->get_localPosition().y, home);
+    for (int i = 0; i < 2; ++i)
+        Slot(i)->root->SetParent(scene.root->get_transform(), false);
+    UITest::DestroyNow(holder);
+    UITest::DestroyNow(object);
+}

@@ -1,0 +1,14 @@
+#include "Tools/GameSample/explorer/ExploreFloats.h"
+
+#include "Tools/GameSample/explorer/ExploreNotices.h"
+
+namespace GameExplore
+{
+std::string FloatUnderInterface(const std::vector<DrawnPart>& texts, const std::vector<DrawnPart>& controls)
+{
+    const DrawnPart *text = nullptr, *c = nullptr;
+    if (!FirstOverControl(texts, controls, text, c))
+        return {};
+    return "a floating text under the interface: \"" + text->name + "\" goes under " + c->name + ", a control of a window in front of the battle";
+}
+} // namespace GameExplore
