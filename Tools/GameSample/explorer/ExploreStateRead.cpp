@@ -80,7 +80,8 @@ public:
                  {
                      facts["level"] = Column(s, 2);
                      facts["exp"] = Column(s, 3);
-                     named.push_back({facts["name"], {Column(s, 2), Column(s, 3)}});
+                     if (const auto lord = facts.find("name"); lord != facts.end())
+                         named.push_back({lord->second, {Column(s, 2), Column(s, 3)}});
                  }
                  else if (Ref<System::String> name = Game::GameUtil::GetRoleName(static_cast<uint32_t>(sqlite3_column_int64(s, 1)));
                           name.Get() != nullptr && name->get_Length() > 0)
