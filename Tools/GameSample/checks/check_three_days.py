@@ -4,8 +4,8 @@ three parts with the server and the player started again between them:
 
     check_three_days.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK DAY1 DAY2 DAY3
 
-Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db, the sample's
-scenario its fallback), writes the game sample and plays DAY1 headless (walk/walks/three-days-1.walk:
+Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db, SCENARIO the
+faults it causes on purpose over it), writes the game sample and plays DAY1 headless (walk/walks/three-days-1.walk:
 the role Qiao created, the first and the second chapter cleared stage by stage, a title worn, a
 piece equipped, a ten draw whose list is then in the bag, a general given up, the day's sign-in).
 Then the server is stopped and started again a day later by its clock (`--clock-ahead`) on its
