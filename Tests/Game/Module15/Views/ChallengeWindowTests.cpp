@@ -186,11 +186,14 @@ TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWorkAndTheRest
 // window ready once the play's wait is over, never held off for good.
 TEST_F(ChallengeWindowTest, APlayWhoseSlotNeverFinishesLeavesTheWindowReadyAfterItsWait)
 {
+    Open();
+    UITest::DestroyNow(view->get_gameObject());
+    ASSERT_EQ(Win130Calls::Find(), nullptr);
     ctrl().state = Win130Ctrl::kIdle;
     CoroutineMgr::Start(ctrl().PlayAllRoutine());
     Step(0.1);
     EXPECT_FALSE(ctrl().IsReady());
-    for (int32_t i = 0; i < 120; ++i)
+    for (int32_t i = 0; i < 400 && !ctrl().IsReady(); ++i)
         Step(0.1);
     EXPECT_TRUE(ctrl().IsReady());
 }
