@@ -154,8 +154,9 @@ protected:
         ASSERT_TRUE(RenderTexture::SetActive(target));
         m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }
-    // Back to the back buffer, cleared to `clear` over its whole viewport; then the target drawn to it.
-    void DrawToBackBuffer(RenderTexture* target, const ColorRGBAf& clear)
+    // Back to the back buffer, cleared to `clear` over its whole viewport; then the target drawn to it,
+    // which must give back the colours' blocks. The material and the target are deleted.
+    void ExpectBlocksThroughTarget(RenderTexture* target, const ColorRGBAf& clear, const std::vector<ColorRGBA32>& colors)
     {
         ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
         RectInt full;
@@ -166,6 +167,10 @@ protected:
         m_Device->Clear(7, clear, 1.0f, 0);
         target->SetFilterMode(0);
         DrawTexture(target);
+        ExpectBlocks(colors);
+        DeleteObject(material);
+        material = nullptr;
+        DeleteObject(target);
     }
     // The back buffer is 64 x 32: each of the 4 x 2 texels covers a 16 x 16 block.
     void ExpectBlocks(const std::vector<ColorRGBA32>& colors)
@@ -263,11 +268,7 @@ TEST_F(TextureToPixels, APNGFromDiskDrawnThroughARenderTextureReachesTheBackBuff
     ASSERT_NO_FATAL_FAILURE(MakeActiveTarget(target));
     DrawTexture();
 
-    DrawToBackBuffer(target, ColorRGBAf(1, 0, 1, 1));
-    ExpectBlocks(colors);
-    DeleteObject(material);
-    material = nullptr;
-    DeleteObject(target);
+    ExpectBlocksThroughTarget(target, ColorRGBAf(1, 0, 1, 1), colors);
 }
 
 TEST_F(TextureToPixels, ApplyPushesPixelChangesAndTheUnscaledCopyKeepsItsOwnSize)
@@ -305,11 +306,7 @@ TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUn
     DrawTexture();
 
     // Back to the back buffer, which is cleared to another colour; then the render texture is drawn to it.
-    DrawToBackBuffer(target, ColorRGBAf(1, 1, 0, 1));
-    ExpectBlocks(colors);
-    DeleteObject(material);
-    material = nullptr;
-    DeleteObject(target);
+    ExpectBlocksThroughTarget(target, ColorRGBAf(1, 1, 0, 1), colors);
 }
 
 namespace
@@ -319,6 +316,9 @@ namespace
 std::string SampleAtCoordinateShader(const std::string& name, const std::string& property, const std::string& kind,
                                      const std::string& sampler)
 {
+    const std::string fragment = "#version 300 es\nuniform lowp " + sampler + " " + property +
+                                 ";\nin highp vec3 at;\nout lowp vec4 fragColor;\nvoid main() { fragColor = texture(" +
+                                 property + ", at); }\n";
     return OnePassGLES3ShaderText("Test/" + name, property + " (\"" + name + "\", " + kind + ") = \"\" {}",
                                   "Cull Off ZTest Always ZWrite Off",
                                   R"(#version 300 es
@@ -327,9 +327,7 @@ in highp vec4 in_TEXCOORD0;
 out highp vec3 at;
 void main() { gl_Position = in_POSITION0; at = in_TEXCOORD0.xyz; }
 )",
-                                  "#version 300 es\nuniform lowp " + sampler + " " + property +
-                                      ";\nin highp vec3 at;\nout lowp vec4 fragColor;\nvoid main() { fragColor = texture(" +
-                                      property + ", at); }\n");
+                                  fragment.c_str());
 }
 const std::string kCubeShader = SampleAtCoordinateShader("Cube", "_Cube", "Cube", "samplerCube");
 }
