@@ -26,7 +26,16 @@ using namespace System;
 RoleOptionRow OptRow(uint16_t id, uint8_t counter, uint8_t group, uint16_t action, uint16_t required,
                      std::initializer_list<uint16_t> costs = {10, 20, 30}, uint8_t maxLevel = 3)
 {
-    return RoleTest::OptionRow(id, counter, group, action, required, costs, maxLevel);
+    RoleOptionRow r = NewRecord<RoleOptionRow>();
+    r.id = id;
+    r.counterIndex = counter;
+    r.group = group;
+    r.actionId = action;
+    r.requiredLevel = required;
+    r.maxLevel = maxLevel;
+    r.roleType = 4;
+    GameTest::FillFront(r.levelCosts, costs);
+    return r;
 }
 
 PacketBuffer OptPayload(std::initializer_list<uint8_t> bytes)

@@ -51,23 +51,6 @@ inline Game::RoleRecord RoleTwenty(uint16_t level, uint8_t star, std::initialize
     return r;
 }
 
-// An option row of role type 4: its counter, group, action and required level, its level costs
-// from the first level on and its top level.
-inline Game::RoleOptionRow OptionRow(uint16_t id, uint8_t counter, uint8_t group, uint16_t action, uint16_t required,
-                                     std::initializer_list<uint16_t> costs, uint8_t maxLevel = 3)
-{
-    Game::RoleOptionRow r = Game::NewRecord<Game::RoleOptionRow>();
-    r.id = id;
-    r.counterIndex = counter;
-    r.group = group;
-    r.actionId = action;
-    r.requiredLevel = required;
-    r.maxLevel = maxLevel;
-    r.roleType = 4;
-    GameTest::FillFront(r.levelCosts, costs);
-    return r;
-}
-
 // The player's role at the index: role row roleId at the level, at step 1.
 inline void SetStepOneRole(uint8_t index, uint16_t roleId, uint16_t level)
 {

@@ -34,7 +34,17 @@ using System::String;
 
 RoleOptionRow SkillOption(uint16_t id, uint8_t counter, uint8_t group, uint16_t action, uint16_t required)
 {
-    return RoleTest::OptionRow(id, counter, group, action, required, {10, 500});
+    RoleOptionRow r = NewRecord<RoleOptionRow>();
+    r.id = id;
+    r.counterIndex = counter;
+    r.group = group;
+    r.actionId = action;
+    r.requiredLevel = required;
+    r.maxLevel = 3;
+    r.roleType = 4;
+    r.levelCosts->Data()[0] = 10;
+    r.levelCosts->Data()[1] = 500;
+    return r;
 }
 
 class RoleSkillWindowModelTest : public ::testing::Test
