@@ -41,6 +41,7 @@
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
 
 using namespace UI;
@@ -361,26 +362,12 @@ TEST_F(CanvasCameraTest, CameraCanvasScaleFollowsThePerspectiveView)
     EXPECT_EQ(static_cast<RectTransform*>(canvas.GetGameObject().GetTransform())->GetSizeDelta(), Vector2f(float(kWidth), float(kHeight)));
 }
 
-namespace
-{
-std::string& CameraShotFolder()
-{
-    static std::string folder;
-    return folder;
-}
-std::string CameraShotDocuments() { return CameraShotFolder(); }
-} // namespace
-
 // A super-size screenshot taken after the frame (when the frame's one-frame renderers are gone) still shows
 // a world canvas in every sub-pixel render, and leaves no renderer of its own behind.
 TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
 {
-    CameraShotFolder() = NewTestFolder("zorvo-world-shot");
-    ASSERT_FALSE(CameraShotFolder().empty());
-    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    SetDocumentsDirectoryQuery(&CameraShotDocuments);
+    ScreenshotFiles::InUse shots("zorvo-world-shot");
+    ASSERT_FALSE(ScreenshotFiles::Folder().empty());
 
     Camera& camera = NewCamera();
     Canvas& canvas = NewCanvas(kRenderModeWorldSpace);
@@ -393,22 +380,16 @@ TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
     QueueScreenshot("world.png", 2);
     CaptureQueuedScreenshot();
     WaitForScreenshotWriter();
-    SetDocumentsDirectoryQuery(nullptr);
-    if (ownFileSystem)
-        DestroyFileSystem();
+    shots.Release();
     EXPECT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
     EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
 
-    png_image file{};
-    file.version = PNG_IMAGE_VERSION;
-    const std::string path = CameraShotFolder() + "/world.png";
-    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
-    file.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
-    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
-    std::filesystem::remove_all(CameraShotFolder());
-    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
-    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    const std::string path = ScreenshotFiles::Folder() + "/world.png";
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::ReadPng(path);
+    std::filesystem::remove_all(ScreenshotFiles::Folder());
+    ASSERT_TRUE(file.ok) << path;
+    ASSERT_EQ(file.width, kWidth * 2);
+    ASSERT_EQ(file.height, kHeight * 2);
     // Away from the image's edge every one of the four renders shows red on the left, black on the right.
     int wrong = 0;
     for (int y = 0; y < kHeight * 2; ++y)
@@ -416,7 +397,7 @@ TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
         {
             if (x >= kWidth - 2 && x < kWidth + 2)
                 continue;
-            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            const uint8_t* pixel = file.Pixel(x, y);
             if (pixel[0] != (x < kWidth ? 255 : 0) || pixel[1] != 0 || pixel[2] != 0)
                 ++wrong;
         }

@@ -37,6 +37,7 @@
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
 
 using namespace UI;
@@ -259,13 +260,6 @@ TEST_F(CanvasGLESTest, ClippedImageAndLabelReachThePixels)
 
 namespace
 {
-std::string& CanvasShotFolder()
-{
-    static std::string folder;
-    return folder;
-}
-std::string CanvasShotDocuments() { return CanvasShotFolder(); }
-
 // A frame without cameras: the target is cleared to opaque black, so whatever the picture holds beyond
 // that was drawn by the capture's hooks.
 class CanvasShotServices : public RenderingServices
@@ -295,13 +289,9 @@ public:
 // left half of the screen shows in the left half of the twice-as-large picture.
 TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
 {
-    CanvasShotFolder() = NewTestFolder("zorvo-canvas-shot");
-    ASSERT_FALSE(CanvasShotFolder().empty());
     // The writer stores through the engine's file system.
-    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    SetDocumentsDirectoryQuery(&CanvasShotDocuments);
+    ScreenshotFiles::InUse shots("zorvo-canvas-shot");
+    ASSERT_FALSE(ScreenshotFiles::Folder().empty());
     CanvasShotServices services;
     RenderingServices* previous = GetRenderingServices();
     SetRenderingServices(&services);
@@ -317,25 +307,19 @@ TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
     CaptureQueuedScreenshot();
     WaitForScreenshotWriter();
     SetRenderingServices(previous);
-    SetDocumentsDirectoryQuery(nullptr);
-    if (ownFileSystem)
-        DestroyFileSystem();
+    shots.Release();
     EXPECT_EQ(services.renders, 4);
 
-    png_image file{};
-    file.version = PNG_IMAGE_VERSION;
-    const std::string path = CanvasShotFolder() + "/canvas.png";
-    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
-    file.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
-    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
-    std::filesystem::remove_all(CanvasShotFolder());
-    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
-    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    const std::string path = ScreenshotFiles::Folder() + "/canvas.png";
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::ReadPng(path);
+    std::filesystem::remove_all(ScreenshotFiles::Folder());
+    ASSERT_TRUE(file.ok) << path;
+    ASSERT_EQ(file.width, kWidth * 2);
+    ASSERT_EQ(file.height, kHeight * 2);
     for (int y = 0; y < kHeight * 2; y += 7)
         for (int x = 0; x < kWidth * 2; x += 5)
         {
-            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            const uint8_t* pixel = file.Pixel(x, y);
             EXPECT_EQ(pixel[0], x < kWidth ? 255 : 0) << x << "," << y;
             EXPECT_EQ(pixel[1], 0) << x << "," << y;
         }
