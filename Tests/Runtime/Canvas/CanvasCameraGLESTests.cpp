@@ -41,6 +41,7 @@
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -56,33 +57,15 @@ namespace
     });
 
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
-#define CANVAS_CAMERA_PROGRAM                                                                        \
-    "!!GLES3#ifdef VERTEX\n"                                                                         \
-    "#version 300 es\n"                                                                              \
-    "uniform highp mat4 glstate_matrix_mvp;\n"                                                       \
-    "in highp vec4 in_POSITION0;\n"                                                                  \
-    "in lowp vec4 in_COLOR0;\n"                                                                      \
-    "in highp vec4 in_TEXCOORD0;\n"                                                                  \
-    "out highp vec2 uv;\n"                                                                           \
-    "out lowp vec4 color;\n"                                                                         \
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; color = in_COLOR0; }\n" \
-    "#endif\n"                                                                                       \
-    "#ifdef FRAGMENT\n"                                                                              \
-    "#version 300 es\n"                                                                              \
-    "uniform lowp sampler2D _MainTex;\n"                                                             \
-    "in highp vec2 uv;\n"                                                                            \
-    "in lowp vec4 color;\n"                                                                          \
-    "out lowp vec4 fragColor;\n"                                                                     \
-    "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n"                  \
-    "#endif\n"
-
-const char* const kCanvasCameraShader = "Shader \"Test/CanvasCamera\" {\n"
-                                        "  Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-                                        "  SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZTest Always ZWrite Off\n"
-                                        "    Program \"vp\" { SubProgram \"gles3 \" { \"" CANVAS_CAMERA_PROGRAM "\" } }\n"
-                                        "    Program \"fp\" { SubProgram \"gles3 \" { \"" CANVAS_CAMERA_PROGRAM "\" } }\n"
-                                        "  } }\n"
-                                        "}\n";
+const std::string kCanvasCameraShader =
+    OnePassGLES3ShaderText("Test/CanvasCamera", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage,
+                           "#version 300 es\n"
+                           "uniform lowp sampler2D _MainTex;\n"
+                           "in highp vec2 uv;\n"
+                           "in lowp vec4 color;\n"
+                           "out lowp vec4 fragColor;\n"
+                           "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n",
+                           "Tags { \"Queue\"=\"Transparent\" }");
 
 constexpr uint32_t kCameraCanvasRed = 0xFF0000FFu;
 constexpr uint32_t kCameraCanvasBlue = 0xFFFF0000u;
@@ -384,10 +367,8 @@ TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
     EXPECT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
     EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
 
-    const std::string path = ScreenshotFiles::Folder() + "/world.png";
-    const ScreenshotFiles::PngFile file = ScreenshotFiles::ReadPng(path);
-    std::filesystem::remove_all(ScreenshotFiles::Folder());
-    ASSERT_TRUE(file.ok) << path;
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::TakeFromFolder("world.png");
+    ASSERT_TRUE(file.ok) << "world.png";
     ASSERT_EQ(file.width, kWidth * 2);
     ASSERT_EQ(file.height, kHeight * 2);
     // Away from the image's edge every one of the four renders shows red on the left, black on the right.

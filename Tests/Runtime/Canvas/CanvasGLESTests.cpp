@@ -36,6 +36,7 @@
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
@@ -58,42 +59,31 @@ namespace
 
 // The UI shading: texture plus the alpha-texture add, times the vertex colour, clipped to _ClipRect in
 // canvas space; written premultiplied and opaque so that the read-back sees coverage.
-#define CANVAS_GLES_PROGRAM                                                                          \
-    "!!GLES3#ifdef VERTEX\n"                                                                         \
-    "#version 300 es\n"                                                                              \
-    "uniform highp mat4 glstate_matrix_mvp;\n"                                                       \
-    "in highp vec4 in_POSITION0;\n"                                                                  \
-    "in lowp vec4 in_COLOR0;\n"                                                                      \
-    "in highp vec4 in_TEXCOORD0;\n"                                                                  \
-    "out highp vec2 uv;\n"                                                                           \
-    "out lowp vec4 color;\n"                                                                         \
-    "out highp vec2 canvasPosition;\n"                                                               \
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"         \
-    "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n"                                     \
-    "#endif\n"                                                                                       \
-    "#ifdef FRAGMENT\n"                                                                              \
-    "#version 300 es\n"                                                                              \
-    "uniform lowp sampler2D _MainTex;\n"                                                             \
-    "uniform mediump vec4 _TextureSampleAdd;\n"                                                      \
-    "uniform mediump float _UseClipRect;\n"                                                          \
-    "uniform highp vec4 _ClipRect;\n"                                                                \
-    "in highp vec2 uv;\n"                                                                            \
-    "in lowp vec4 color;\n"                                                                          \
-    "in highp vec2 canvasPosition;\n"                                                                \
-    "out lowp vec4 fragColor;\n"                                                                     \
-    "void main() { lowp vec4 c = (texture(_MainTex, uv) + _TextureSampleAdd) * color;\n"            \
-    "  if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) *\n"          \
-    "      step(canvasPosition, _ClipRect.zw); c.a *= inside.x * inside.y; }\n"                       \
-    "  fragColor = vec4(c.rgb * c.a, 1.0); }\n"                                                      \
-    "#endif\n"
-
-const char* const kCanvasGLESShader = "Shader \"Test/CanvasUI\" {\n"
-                                      "  Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-                                      "  SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
-                                      "    Program \"vp\" { SubProgram \"gles3 \" { \"" CANVAS_GLES_PROGRAM "\" } }\n"
-                                      "    Program \"fp\" { SubProgram \"gles3 \" { \"" CANVAS_GLES_PROGRAM "\" } }\n"
-                                      "  } }\n"
-                                      "}\n";
+const std::string kCanvasGLESShader = OnePassGLES3ShaderText(
+    "Test/CanvasUI", kMainTexProperty, "Cull Off ZTest Always ZWrite Off",
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in lowp vec4 in_COLOR0;\n"
+    "in highp vec4 in_TEXCOORD0;\n"
+    "out highp vec2 uv;\n"
+    "out lowp vec4 color;\n"
+    "out highp vec2 canvasPosition;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"
+    "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n",
+    "#version 300 es\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "uniform mediump vec4 _TextureSampleAdd;\n"
+    "uniform mediump float _UseClipRect;\n"
+    "uniform highp vec4 _ClipRect;\n"
+    "in highp vec2 uv;\n"
+    "in lowp vec4 color;\n"
+    "in highp vec2 canvasPosition;\n"
+    "out lowp vec4 fragColor;\n"
+    "void main() { lowp vec4 c = (texture(_MainTex, uv) + _TextureSampleAdd) * color;\n"
+    "  if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) *\n"
+    "      step(canvasPosition, _ClipRect.zw); c.a *= inside.x * inside.y; }\n"
+    "  fragColor = vec4(c.rgb * c.a, 1.0); }\n");
 
 class CanvasGLESTest : public GLESShaderDeviceTest
 {
@@ -310,10 +300,8 @@ TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
     shots.Release();
     EXPECT_EQ(services.renders, 4);
 
-    const std::string path = ScreenshotFiles::Folder() + "/canvas.png";
-    const ScreenshotFiles::PngFile file = ScreenshotFiles::ReadPng(path);
-    std::filesystem::remove_all(ScreenshotFiles::Folder());
-    ASSERT_TRUE(file.ok) << path;
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::TakeFromFolder("canvas.png");
+    ASSERT_TRUE(file.ok) << "canvas.png";
     ASSERT_EQ(file.width, kWidth * 2);
     ASSERT_EQ(file.height, kHeight * 2);
     for (int y = 0; y < kHeight * 2; y += 7)

@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,14 @@ inline PngFile ReadPng(const std::string& path)
     file.width = int(image.width);
     file.height = int(image.height);
     file.ok = png_image_finish_read(&image, nullptr, file.rgb.data(), 0, nullptr) != 0;
+    return file;
+}
+
+// The PNG file of that name in the folder, read back; the folder is removed.
+inline PngFile TakeFromFolder(const std::string& name)
+{
+    PngFile file = ReadPng(Folder() + "/" + name);
+    std::filesystem::remove_all(Folder());
     return file;
 }
 } // namespace ScreenshotFiles
