@@ -58,7 +58,7 @@ namespace
 
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
 const std::string kCanvasCameraShader =
-    OnePassGLES3ShaderText("Test/CanvasCamera", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage,
+    OnePassGLES3ShaderText("Test/CanvasCamera", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
                            "#version 300 es\n"
                            "uniform lowp sampler2D _MainTex;\n"
                            "in highp vec2 uv;\n"

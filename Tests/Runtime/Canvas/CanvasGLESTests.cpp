@@ -59,18 +59,12 @@ namespace
 
 // The UI shading: texture plus the alpha-texture add, times the vertex colour, clipped to _ClipRect in
 // canvas space; written premultiplied and opaque so that the read-back sees coverage.
+const std::string kCanvasGLESVertex = std::string(kMvpColorUvVertexHead) +
+                                      "out highp vec2 canvasPosition;\n"
+                                      "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"
+                                      "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n";
 const std::string kCanvasGLESShader = OnePassGLES3ShaderText(
-    "Test/CanvasUI", kMainTexProperty, "Cull Off ZTest Always ZWrite Off",
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "in lowp vec4 in_COLOR0;\n"
-    "in highp vec4 in_TEXCOORD0;\n"
-    "out highp vec2 uv;\n"
-    "out lowp vec4 color;\n"
-    "out highp vec2 canvasPosition;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"
-    "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n",
+    "Test/CanvasUI", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kCanvasGLESVertex.c_str(),
     "#version 300 es\n"
     "uniform lowp sampler2D _MainTex;\n"
     "uniform mediump vec4 _TextureSampleAdd;\n"

@@ -49,7 +49,7 @@ namespace
 
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
 const std::string kTextComponentsShader =
-    OnePassGLES3ShaderText("Test/Text", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage,
+    OnePassGLES3ShaderText("Test/Text", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
                            "#version 300 es\n"
                            "uniform lowp sampler2D _MainTex;\n"
                            "in highp vec2 uv;\n"

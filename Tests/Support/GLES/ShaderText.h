@@ -23,15 +23,19 @@ inline constexpr char kMvpUvVertexStage[] = "#version 300 es\n"
                                             "in highp vec4 in_TEXCOORD0;\n"
                                             "out highp vec2 uv;\n"
                                             "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n";
-// The same with the vertex colour passed on as color.
-inline constexpr char kMvpColorUvVertexStage[] = "#version 300 es\n"
-                                                 "uniform highp mat4 glstate_matrix_mvp;\n"
-                                                 "in highp vec4 in_POSITION0;\n"
-                                                 "in lowp vec4 in_COLOR0;\n"
-                                                 "in highp vec4 in_TEXCOORD0;\n"
-                                                 "out highp vec2 uv;\n"
-                                                 "out lowp vec4 color;\n"
-                                                 "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; color = in_COLOR0; }\n";
+// The head of a vertex stage through the model-view-projection matrix that passes on the first
+// texture coordinates as uv and the vertex colour as color: its main (and any more outputs) follow.
+inline constexpr char kMvpColorUvVertexHead[] = "#version 300 es\n"
+                                                "uniform highp mat4 glstate_matrix_mvp;\n"
+                                                "in highp vec4 in_POSITION0;\n"
+                                                "in lowp vec4 in_COLOR0;\n"
+                                                "in highp vec4 in_TEXCOORD0;\n"
+                                                "out highp vec2 uv;\n"
+                                                "out lowp vec4 color;\n";
+// That stage passing on just those two.
+inline const std::string kMvpColorUvVertexStage =
+    std::string(kMvpColorUvVertexHead) +
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; color = in_COLOR0; }\n";
 // The property block of a shader whose one texture is _MainTex, white unless set.
 inline constexpr char kMainTexProperty[] = "_MainTex (\"Tex\", 2D) = \"white\" {}";
 // The same with the first texture coordinates passed on as a cube direction.
