@@ -59,12 +59,7 @@ namespace
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
 const std::string kCanvasCameraShader =
     OnePassGLES3ShaderText("Test/CanvasCamera", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
-                           "#version 300 es\n"
-                           "uniform lowp sampler2D _MainTex;\n"
-                           "in highp vec2 uv;\n"
-                           "in lowp vec4 color;\n"
-                           "out lowp vec4 fragColor;\n"
-                           "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n",
+                           (std::string(kMainTexColorFragmentHead) + "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n").c_str(),
                            "Tags { \"Queue\"=\"Transparent\" }");
 
 constexpr uint32_t kCameraCanvasRed = 0xFF0000FFu;

@@ -50,12 +50,7 @@ namespace
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
 const std::string kTextComponentsShader =
     OnePassGLES3ShaderText("Test/Text", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
-                           "#version 300 es\n"
-                           "uniform lowp sampler2D _MainTex;\n"
-                           "in highp vec2 uv;\n"
-                           "in lowp vec4 color;\n"
-                           "out lowp vec4 fragColor;\n"
-                           "void main() { fragColor = vec4(color.rgb * texture(_MainTex, uv).a, 1.0); }\n");
+                           (std::string(kMainTexColorFragmentHead) + "void main() { fragColor = vec4(color.rgb * texture(_MainTex, uv).a, 1.0); }\n").c_str());
 
 
 class TextComponentsTest : public GLESShaderDeviceTest

@@ -60,6 +60,14 @@ inline constexpr char kMainTexFragmentHead[] = "#version 300 es\n"
                                                "in highp vec2 uv;\n"
                                                "out mediump vec4 fragColor;\n";
 
+// The head of the fragment stage that goes with the colour-and-uv vertex stage: _MainTex, uv and color
+// in, lowp fragColor out; its main follows.
+inline constexpr char kMainTexColorFragmentHead[] = "#version 300 es\n"
+                                                    "uniform lowp sampler2D _MainTex;\n"
+                                                    "in highp vec2 uv;\n"
+                                                    "in lowp vec4 color;\n"
+                                                    "out lowp vec4 fragColor;\n";
+
 // A GL ES 3 program: "!!GLES3" and the two stages, each under its #ifdef.
 inline std::string GLES3ProgramText(const std::string& vertex, const std::string& fragment)
 {
