@@ -473,6 +473,45 @@ TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
         EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls, 1000), c.rise) << c.what;
 }
 
+// A map's panel stands clear of the map's labels: it moves the least (along one side or both) that
+// leaves every label in sight and itself inside the map's view, and stays where it is when it hides
+// none, or when nothing would clear them (the world map's "Generals of the land" over Hulao Pass).
+TEST(DrawOrderRule, AMapPanelMovesClearOfTheLabelsItWouldHide)
+{
+    using Box = Ui::DrawOrder::ScreenBox;
+    struct Case
+    {
+        const char* what;
+        Box view;
+        std::vector<Box> labels;
+        double x, y;
+    };
+    const Box panel{100, 100, 300, 200};
+    const Case cases[] = {
+        {"hiding no label", {0, 0, 1000, 1000}, {{400, 400, 450, 420}}, 0, 0},
+        {"a label under its right edge: the least way, to the left", {0, 0, 1000, 1000}, {{280, 150, 340, 170}}, -25, 0},
+        {"the view ends on the left: up instead", {90, 0, 1000, 1000}, {{280, 150, 340, 170}}, 0, -55},
+        {"nothing clears inside the view", {100, 100, 300, 200}, {{280, 150, 340, 170}}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Ui::DrawOrder::ScreenMove move = Ui::DrawOrder::MoveClearOf(panel, c.labels, c.view);
+        EXPECT_EQ(move.x, c.x) << c.what;
+        EXPECT_EQ(move.y, c.y) << c.what;
+    }
+    // The world map as it was seen: the panel of Luoyang's generals over the name of Hulao Pass, the
+    // pass's picture above, Chang'an's below; moved, it hides none of them and stays in the map.
+    const Box view{32, 155, 992, 668}, generals{651, 272, 971, 485};
+    const std::vector<Box> places = {{612, 214, 668, 270}, {594, 272, 685, 290}, {805, 503, 860, 558},
+                                     {794, 561, 870, 579}, {164, 503, 220, 558}, {158, 561, 226, 579}};
+    const Ui::DrawOrder::ScreenMove move = Ui::DrawOrder::MoveClearOf(generals, places, view);
+    const Box moved{generals.left + move.x, generals.top + move.y, generals.right + move.x, generals.bottom + move.y};
+    EXPECT_TRUE(move.x != 0 || move.y != 0);
+    for (const Box& place : places)
+        EXPECT_FALSE(Ui::DrawOrder::Overlap(moved, place)) << place.left << "," << place.top;
+    EXPECT_TRUE(moved.left >= view.left && moved.right <= view.right && moved.top >= view.top && moved.bottom <= view.bottom);
+}
+
 // A figure's floating text rises only until the first control above it that shares some of its width
 // (a battle's "Critical" under the chat's button), and as far as it likes with none there.
 TEST(DrawOrderRule, AFloatingTextRisesNoFartherThanTheFirstControlAboveIt)
