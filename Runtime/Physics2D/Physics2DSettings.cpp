@@ -28,11 +28,6 @@ float ClampKeepingNaN(float v, float low, float high)
 
 Physics2DSettings::Physics2DSettings(int memLabel) : GlobalGameManager(memLabel)
 {
-    AssignDefaults();
-}
-
-void Physics2DSettings::AssignDefaults()
-{
     m_Gravity = Vector2f(0.0f, -9.81f);
     m_VelocityIterations = 8;
     m_PositionIterations = 3;
@@ -95,9 +90,26 @@ IMPLEMENT_OBJECT_SERIALIZE(Physics2DSettings)
 void Physics2DSettings::ResetToDefaults()
 {
     Super::ResetToDefaults();
+    m_Gravity = Vector2f(0.0f, -9.81f);
     m_DefaultMaterial = PPtr<PhysicsMaterial2D>();
-    AssignDefaults();
+    m_VelocityIterations = 8;
+    m_PositionIterations = 3;
+    m_VelocityThreshold = 1.0f;
+    m_MaxLinearCorrection = 0.2f;
+    m_MaxAngularCorrection = 8.0f;
+    m_MaxTranslationSpeed = 100.0f;
+    m_MaxRotationSpeed = 360.0f;
+    m_MinPenetrationForPenalty = 0.01f;
+    m_BaumgarteScale = 0.2f;
+    m_BaumgarteTimeOfImpactScale = 0.75f;
+    m_TimeToSleep = 0.5f;
+    m_LinearSleepTolerance = 0.01f;
+    m_AngularSleepTolerance = 2.0f;
+    m_QueriesHitTriggers = true;
+    m_QueriesStartInColliders = true;
+    m_ChangeStopsCallbacks = false;
     ApplyTuningValues();
+    m_LayerCollisionMatrix.assign(kLayerCount, 0xFFFFFFFFu);
 }
 
 void Physics2DSettings::CheckConsistency()

@@ -52,9 +52,6 @@ class Physics2DSettings : public GlobalGameManager
     void IgnoreLayerCollision(int a, int b, bool ignore);
 
 private:
-    // Every value but the default material to what a new settings object holds.
-    void AssignDefaults();
-
     Vector2f m_Gravity;
     PPtr<PhysicsMaterial2D> m_DefaultMaterial;
     int m_VelocityIterations;
