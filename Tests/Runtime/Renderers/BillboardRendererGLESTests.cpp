@@ -67,11 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Zorvo::GameObject* go : m_Objects)
-            DestroyRendererObject(*go);
-        GetBillboardBatchManager().ReleaseUnusedEntries();
-        for (Object* object : m_Assets)
-            DestroyObjectChecked(object, true);
+        DestroyBillboardScene(m_Objects, m_Assets);
         GLESProgramTest::TearDown();
     }
 
