@@ -142,14 +142,9 @@ TEST_F(GLESDeviceTest, APropertyBlockOverridesTheBoundValuesDirectAndThroughTheR
         ImmediateQuad(device, in.channels, -1, -1, 0, 1);
         device.SetShaderPropertyBlock(block);
         ImmediateQuad(device, in.channels, 0, -1, 1, 1);
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
-        ImageDescriptor image;
-        image.format = 4;
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rowBytes = kWidth * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        bool read = false;
+        std::vector<uint8_t> pixels = ReadWholeTarget(device, kWidth, kHeight, read);
+        EXPECT_TRUE(read);
         return pixels;
     };
     const std::vector<uint8_t> direct = frame(*m_Device);
