@@ -565,7 +565,7 @@ TEST_F(GameWorld, APostsStagesAreRenewedOnlyWhileItIsIdle)
 
 // The contest's challenge (15,12: u8 slot, i16 its points; 255 and i8 0 with none chosen) takes one
 // of the day's attempts (keyed counter 16) and is answered 1; a slot that holds no opponent is
-// refused 4 and no attempt left 3, nothing taken.
+// refused 4 and no attempt left 3, nothing taken. A bought challenge and a paid refresh are paid.
 TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
 {
     auto q = Connect();
@@ -599,6 +599,28 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     With(1, [&](Request& r) { Tools::Game::SetCounter(r, 16, {5, 5}, false); });
     EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(0).U16(18).Data(), 15, 12).back().payload, Bytes{3}) << "no attempt left";
     EXPECT_EQ(used(), 5);
+
+    // A challenge bought (priced action 58 with the challenge's bytes) takes no attempt; a paid
+    // refresh (59) counts in the refreshes used (keyed counter 30); each paid in gold.
+    const auto gold = [&] {
+        int64_t amount = 0;
+        With(1, [&](Request& r) { amount = Tools::Game::Amount(r, Tools::Game::Kind::kGold); });
+        return amount;
+    };
+    const int64_t before = gold();
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(58).U16(0).U8(3).U16(18).Data(), 3, 31).back().payload, Bytes{10}) << "no opponent";
+    EXPECT_EQ(gold(), before);
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(58).U16(0).U8(1).U16(18).Data(), 3, 31).back().payload.at(0), 1);
+    EXPECT_EQ(gold(), before - 60);
+    EXPECT_EQ(used(), 5);
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(59).U16(0).Data(), 3, 31).back().payload.at(0), 1);
+    EXPECT_EQ(gold(), before - 90);
+    int64_t refreshes = -1;
+    With(1, [&](Request& r) {
+        Tools::Game::Counter c;
+        refreshes = Tools::Game::KeptCounter(r, 30, c) ? c.value : -1;
+    });
+    EXPECT_EQ(refreshes, 3);
 }
 
 // The program's game mode (no scenario after it) refuses what no feature models, before a login

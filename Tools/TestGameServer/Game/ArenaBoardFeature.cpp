@@ -10,12 +10,15 @@
 // The contest's challenge (15,12) names a slot of its board (u8 slot 0-2, i16 the slot's points as
 // the game counts them; 255 and i8 0 with none chosen) and takes one of the day's attempts (keyed
 // counter 16, used of allowed): answered 1, or refused 3 with no attempt left, 4 a slot that is not
-// one, nothing taken.
+// one, nothing taken. A challenge bought once the attempts are used (priced action 58, the
+// challenge's bytes after its param) takes no attempt; a paid refresh (59) counts in keyed counter 30,
+// the refreshes used; both are paid as the rules price them.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
+#include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,6 +38,9 @@ constexpr uint8_t kChallengeTaken = 1;
 constexpr uint8_t kNoAttemptLeft = 3;
 constexpr uint8_t kNoOpponent = 4;
 constexpr int kContestAttempts = 16;
+constexpr int kContestRefreshes = 30;
+constexpr uint8_t kBoughtChallenge = 58;
+constexpr uint8_t kPaidRefresh = 59;
 
 const Json* Standing(Request& r, const char* key)
 {
@@ -115,20 +121,54 @@ bool OnChallenge(Request& r)
     return TellBoard(r, kChallenge, 21);
 }
 
-bool OnContestChallenge(Request& r)
+// The challenge's bytes (u8 slot, i16 points; 255 and i8 0): whether they name an opponent's slot.
+bool ReadChallenge(Request& r, const char*& why)
 {
     const uint8_t slot = r.In().U8();
     if (slot == 0xFF)
         r.In().I8();
     else
         r.In().U16();
-    if (BadRequest(r, ByteWriter().U8(kNoOpponent), !r.In().End(), "the contest's challenge with a payload that is not one"))
-        return true;
     const Json* standing = Standing(r, kContest);
-    if (!standing)
+    if (!r.In().End())
+        why = "the contest's challenge with a payload that is not one";
+    else if (!standing || slot >= std::min(BoardRivals(*standing).size(), kSlots))
+        why = "the contest's challenge names no opponent's slot";
+    return why == nullptr;
+}
+
+uint8_t UseBoughtChallenge(Request& r, const PricedOffer& offer)
+{
+    const char* why = nullptr;
+    if (!ReadChallenge(r, why))
+    {
+        r.Note(why);
+        return PricedResult::kBadRequest;
+    }
+    return PayOffer(r, offer) ? PricedResult::kDone : PricedResult::kShort;
+}
+
+uint8_t UseRefresh(Request& r, const PricedOffer& offer)
+{
+    Counter refreshes;
+    if (!r.In().End())
+        return PricedResult::kBadRequest;
+    if (!KeptCounter(r, kContestRefreshes, refreshes))
+        return PricedResult::kNotModelled;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    ++refreshes.value;
+    SetCounter(r, kContestRefreshes, refreshes);
+    return PricedResult::kDone;
+}
+
+bool OnContestChallenge(Request& r)
+{
+    if (!Standing(r, kContest))
         return false;
-    if (slot >= std::min(BoardRivals(*standing).size(), kSlots))
-        return BadRequest(r, ByteWriter().U8(kNoOpponent), true, "the contest's challenge names no opponent's slot");
+    const char* why = nullptr;
+    if (!ReadChallenge(r, why))
+        return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
     Counter attempts;
     if (!KeptCounter(r, kContestAttempts, attempts))
         return false;
@@ -175,6 +215,11 @@ void RegisterArenaBoards(GameRules& rules)
 {
     rules.On(15, 11, PlayerRequest(ArenaBoardRules::OnContest));
     rules.On(15, 12, PlayerRequest(ArenaBoardRules::OnContestChallenge));
+    using namespace ArenaBoardRules;
+    rules.Priced(kBoughtChallenge, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kBoughtChallenge, o); },
+                                    [](Request& r, uint16_t, const PricedOffer& o) { return UseBoughtChallenge(r, o); }});
+    rules.Priced(kPaidRefresh, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kPaidRefresh, o); },
+                                [](Request& r, uint16_t, const PricedOffer& o) { return UseRefresh(r, o); }});
     rules.On(15, 21, PlayerRequest(ArenaBoardRules::OnChallenge));
     rules.On(5, 51, PlayerRequest(ArenaBoardRules::OnLog));
 }
