@@ -37,12 +37,6 @@ void FrontWatch::RecordWindows()
     WatchFront(shownNow, nextTapBegun);
     if (nextTapBegun)
         m_FrontTap.judged = true;
-    // A window come up that no tapped control accounts for (a tap at a spot that fell on a list's
-    // icon) comes from where the game says it does, when that window shows.
-    for (int32_t id : now)
-        if (!m_LastShown.count(id) && m_Screen.StandsOf(id) == Stands::Window && m_Run.leads.From(id) == 0)
-            if (const int32_t cameFrom = Game::Ui::UIManager::CameFromId(id); cameFrom > 0 && cameFrom != id && now.count(cameFrom))
-                m_Run.leads.Opened(cameFrom, id);
     // A window gone takes where it came from along, but for the one whose way back is to be judged
     // (the window it brings back is looked at once the screen has settled) and one a shown window was
     // opened from (it is put away for a while, to come back).
