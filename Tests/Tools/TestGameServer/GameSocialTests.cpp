@@ -393,7 +393,7 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     Player(*c, "Qiao");
     const Bytes brief = ByteWriter()
                             .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(5).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
-                            .U32(910).U8(0).U8(5).U8(1).U16(0)
+                            .U32(910).U8(1).U8(5).U8(1).U16(0) // power, the lord's step, tier, online, the group
                             .Data();
     struct Case
     {
