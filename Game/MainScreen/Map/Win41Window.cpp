@@ -409,6 +409,10 @@ void Win41Window::Update()
 {
     if (PlayerMapMarker::Instance()->GetMode() == 2)
         UpdatePlayerMarker();
+    // A panel shown stays clear of the labels also when the map or the panel moved since the
+    // selection placed it (the picture re-centred, a role tapped in the panel, a layout pass).
+    if (!DetailPanelsShown().empty())
+        KeepPanelsClearOfLabels();
 }
 
 void Win41Window::RebuildCategoryRoles() { Win41Ctrl::Instance()->RebuildCategoryRoles(); }
