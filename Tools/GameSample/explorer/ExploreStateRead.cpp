@@ -120,7 +120,7 @@ public:
             facts["signin claimed"] = std::to_string(claimed->second);
         ok = ok && Rows(db, "SELECT count(*) FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) { facts["roles"] = Column(s, 0); });
         ok = ok && ReadProgress(db, player, values, facts);
-        ok = ok && ReadHoldings(db, player, facts);
+        ok = ok && ReadHoldings(db, player, values.count("formation.current") ? values["formation.current"] : 0, facts);
         Exec(db, "COMMIT");
         sqlite3_close(db);
         // A player the state does not hold (not logged in yet) has nothing to compare.
@@ -207,8 +207,9 @@ private:
     }
 
     // What the player holds by name: the count of each item the bag holds in one place, and each
-    // general's place (in one of the formations, or idle).
-    static bool ReadHoldings(sqlite3* db, int64_t player, StateFacts& facts)
+    // general's place (in the current formation, or in none: idle; one only in another formation is
+    // neither).
+    static bool ReadHoldings(sqlite3* db, int64_t player, int64_t current, StateFacts& facts)
     {
         Named named(facts);
         bool ok = Rows(db, "SELECT item, quantity FROM bag WHERE player = ?", player, [&](sqlite3_stmt* s) {
@@ -217,13 +218,13 @@ private:
             const std::string name = "item " + Utf8(Game::GameUtil::GetItemName(static_cast<uint16_t>(sqlite3_column_int64(s, 0)))) + " count";
             named.Add(name, quantity < 10000 ? std::to_string(quantity) : std::string());
         });
-        std::set<int64_t> deployed;
-        ok = ok && Rows(db, "SELECT record FROM formations WHERE player = ?", player, [&](sqlite3_stmt* s) {
+        std::set<int64_t> deployed, elsewhere;
+        ok = ok && Rows(db, "SELECT idx, record FROM formations WHERE player = ?", player, [&](sqlite3_stmt* s) {
                  // The item's slot (4 bytes), then six places of role and grid place.
-                 const auto* record = static_cast<const uint8_t*>(sqlite3_column_blob(s, 0));
-                 for (int i = 4; record != nullptr && i + 1 < sqlite3_column_bytes(s, 0); i += 2)
+                 const auto* record = static_cast<const uint8_t*>(sqlite3_column_blob(s, 1));
+                 for (int i = 4; record != nullptr && i + 1 < sqlite3_column_bytes(s, 1); i += 2)
                      if (record[i] != 255)
-                         deployed.insert(record[i]);
+                         (sqlite3_column_int64(s, 0) == current ? deployed : elsewhere).insert(record[i]);
              });
         const std::string lord = facts.count("name") ? facts["name"] : std::string();
         ok = ok && Rows(db, "SELECT idx, role, record FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) {
@@ -238,7 +239,7 @@ private:
                      return;
                  if (deployed.count(index) && busy <= 1)
                      named.Add("role " + name + " place", Utf8(Game::GameText::GetText(kDeployedText)));
-                 else if (!deployed.count(index) && busy == 0)
+                 else if (!deployed.count(index) && !elsewhere.count(index) && busy == 0)
                      named.Add("role " + name + " place", Utf8(Game::GameText::GetText(kIdleText)));
                  else
                      named.Add("role " + name + " place", std::string());
