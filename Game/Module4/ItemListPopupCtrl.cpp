@@ -109,10 +109,18 @@ void ItemListPopupCtrl::Show(const System::Ref<System::String>& text, bool openD
     openedDirectly = openDirectly;
     useCustomHint = false;
     customHint = System::String::Empty();
+    ++shownCount;
     if (openDirectly)
         UIManager::Open(kWindowId, {});
     else
         UIManager::Navigate(kWindowId, {});
+}
+
+void ItemListPopupCtrl::ShowAgain()
+{
+    openedDirectly = true;
+    ++shownCount;
+    UIManager::Open(kWindowId, {});
 }
 
 void ItemListPopupCtrl::ShowWithHint(const System::Ref<System::String>& hint, const System::Ref<System::String>& text,
@@ -122,6 +130,7 @@ void ItemListPopupCtrl::ShowWithHint(const System::Ref<System::String>& hint, co
     openedDirectly = openDirectly;
     useCustomHint = true;
     customHint = hint.Get() ? hint : System::String::Empty();
+    ++shownCount;
     if (openDirectly)
         UIManager::Open(kWindowId, {});
     else
