@@ -1,4 +1,5 @@
 #include "Game/Formation/Win28Slots.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
@@ -359,11 +360,8 @@ void Win28Slots::OnSpeedUpPrice(bool ok, uint8_t actionId, uint8_t slot)
 
 void Win28Slots::ConfirmSpeedUp(uint8_t slot)
 {
-    if (PlayerData::Instance()->GetCurrency1() < speedUpCost)
-    {
-        GameUtil::ShowNotEnough(1);
+    if (!Spend::MaySpend({1, speedUpCost}))
         return;
-    }
     Win13Ctrl::Instance()->selectedTimedSlot = slot;
     const uint8_t id = slot == 1 ? kSpeedUpSlot1 : kSpeedUpSlot0;
     Mod3Sub30Ctrl::Instance()->Use(id, Array<uint8_t>::From({static_cast<uint8_t>(slot + 1)}), [id](bool ok) {

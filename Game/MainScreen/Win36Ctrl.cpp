@@ -1,4 +1,5 @@
 #include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -73,6 +74,14 @@ bool Win36Ctrl::HasThreeStars(const StageRow& row)
 
 bool Win36Ctrl::CanSweep(const StageRow& row) { return HasThreeStars(row) && Mod3Sub101Ctrl::Instance()->TestFlag(8); }
 
+bool Win36Ctrl::SweepOnlySaysWhy(const StageRow& row, int32_t remaining, bool repeated)
+{
+    if (!HasThreeStars(row))
+        return true;
+    // As SweepRepeated meets them: no attempt left with the energy there offers the attempts first.
+    return repeated && !(remaining <= 0 && HasEnergyFor(row)) && !CanSweep(row);
+}
+
 bool Win36Ctrl::HasEnergyFor(const StageRow& row)
 {
     return uint8_t(Mod4Sub110Ctrl::Instance()->GetCount()) >= row.value5;
@@ -131,7 +140,7 @@ bool Win36Ctrl::PassesRunChecks(const StageRow& row, int32_t remaining)
         purchase->QueryCampaign();
         return false;
     }
-    if (GameUtil::IsBagFull())
+    if (Spend::Check({0, 0, true, false}) != Spend::Refusal::None)
     {
         ShowBagFullDialog();
         return false;

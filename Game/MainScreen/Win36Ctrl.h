@@ -47,6 +47,10 @@ public:
     static bool CanSweep(const StageRow& row);
     static bool HasEnergyFor(const StageRow& row);
     static int32_t GetSweepCount(const StageRow& row, int32_t requested);
+    // Whether a sweep's tap can only say why it does not run (no three stars; the repeated sweep not
+    // yet allowed), rather than sweep or offer what it lacks (energy, attempts): such a button is
+    // drawn as refusing.
+    static bool SweepOnlySaysWhy(const StageRow& row, int32_t remaining, bool repeated);
     // A chapter difficulty whose stars are all won and whose chest is not claimed. Alias: HasBadge.
     static bool HasClaimableChest();
     static bool IsPositive(int32_t n) { return n > 0; }

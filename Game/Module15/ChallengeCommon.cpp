@@ -1,4 +1,5 @@
 #include "Game/Module15/ChallengeCommon.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -68,7 +69,7 @@ Ref<Array<uint8_t>> TakeWrittenPayload()
 
 void BuyWithPayload(uint32_t price, uint8_t entry, const std::function<void()>& write, std::function<void()> bought)
 {
-    if (PlayerData::Instance()->GetCurrency1() < price)
+    if (Spend::Check({1, price}) != Spend::Refusal::None)
     {
         ShowRechargeDialog();
         return;

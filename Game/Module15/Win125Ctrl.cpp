@@ -1,4 +1,5 @@
 #include "Game/Module15/Win125Ctrl.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
@@ -253,7 +254,7 @@ void Win125Ctrl::QueryPrice(uint8_t entry)
 
 void Win125Ctrl::BuyRefresh()
 {
-    if (PlayerData::Instance()->GetCurrency1() < refreshPrice)
+    if (Spend::Check({1, refreshPrice}) != Spend::Refusal::None)
     {
         Challenge::ShowRechargeDialog();
         return;

@@ -1,4 +1,5 @@
 #include "Game/Module15/Win130Ctrl.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Module15/ChallengeCommon.h"
@@ -143,6 +144,10 @@ Ref<IEnumerator> Win130Ctrl::PlayAllOf(Ref<Win130Ctrl> self)
     for (float waited = 0; self->state == kPlaying && waited < MiscUtil::kConditionTimeoutSeconds;
          waited += MiscUtil::kConditionPollSeconds)
         co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
+    // A slot that never finished (its view gone while it played) leaves the window ready all the
+    // same: its controls wait for the slots, never longer than the wait.
+    if (self->state == kPlaying)
+        self->state = kPlayed;
     if (Win130Calls* view = Win130Calls::Find())
         view->SelectSlot(self->selectedSlot);
 }
@@ -277,7 +282,7 @@ void Win130Ctrl::BuyChallenge()
 
 void Win130Ctrl::ClearCooldown()
 {
-    if (PlayerData::Instance()->GetCurrency1() < cooldownPrice)
+    if (Spend::Check({1, cooldownPrice}) != Spend::Refusal::None)
     {
         Challenge::ShowRechargeDialog();
         return;

@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win71View.h"
@@ -514,16 +515,14 @@ void Win80Ctrl::TryBuySelected()
         return;
     }
     UpdateCurrencyAmount(row.GetCurrency());
-    int32_t affordable = 1;
-    if (row.GetPrice() >= 1)
+    // The shop's own count of the currency it takes (a token in the bag as well as a purse).
+    const Spend::Ask ask{row.GetCurrency(), static_cast<uint32_t>(std::max(row.GetPrice(), 0))};
+    if (const Spend::Refusal refusal = Spend::RefusalOf(ask, {static_cast<uint32_t>(std::max(currencyAmount, 0))}); refusal != Spend::Refusal::None)
     {
-        affordable = currencyAmount / row.GetPrice();
-        if (affordable == 0)
-        {
-            GameUtil::ShowNotEnough(row.GetCurrency());
-            return;
-        }
+        Spend::Tell(refusal, ask);
+        return;
     }
+    const int32_t affordable = row.GetPrice() >= 1 ? currencyAmount / row.GetPrice() : 1;
     const ItemRow itemRow = ConfigTables::GetItemRow(row.itemId);
     if (!IsSingleUnitGoods(itemRow.kind) && affordable != 1 && !IsLastPurchase())
         ShowBuyManyDialog();

@@ -1,4 +1,5 @@
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -181,11 +182,8 @@ void Mod15Sub3Ctrl::MakeUp()
 {
     if (!hasMakeUps)
         return;
-    if (PlayerData::Instance()->GetCurrency1() < static_cast<uint32_t>(makeUpPrice))
-    {
-        GameUtil::ShowNotEnough(1);
+    if (!Spend::MaySpend({1, static_cast<uint32_t>(makeUpPrice)}))
         return;
-    }
     Mod3Sub30Ctrl::Instance()->UseSimple(kMakeUpEntry, [](bool) {}, 0);
 }
 

@@ -15,6 +15,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
@@ -115,10 +116,12 @@ void Win42View::ShowSweepButton(const Card& card, const StageRow& row)
     }
     ShownOf(sweep, true);
     Write(item->limitLabel, String::Empty());
-    const bool allowed = Win36Ctrl::CanSweep(row);
     const int32_t remaining = int32_t(row.value11) - int32_t(used);
+    // Drawn refusing, by the shared rule, when its tap only says why it does not sweep.
+    const bool allowed = !Win36Ctrl::SweepOnlySaysWhy(row, remaining, true);
+    Ui::ShowRefusing(item->sweepButton, !allowed);
     if (Live(item->sweepFace))
-        item->sweepFace->set_color(UIPalette::Entry(allowed ? 0 : 45));
+        item->sweepFace->set_color(UIPalette::Entry(0));
     if (Live(item->countText))
         item->countText->set_color(UIPalette::Entry(allowed ? 9 : 45));
     Write(item->countText, GameText::GetTextWith(kAttemptsText, remaining));

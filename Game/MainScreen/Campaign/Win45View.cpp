@@ -28,6 +28,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -333,15 +334,20 @@ void Win45View::FillChoices()
 
 void Win45View::DrawSweepButtons()
 {
-    const auto draw = [](const Win45SweepButton& button, bool available) {
+    // A sweep whose tap only says why it does not run is drawn refusing, by the shared rule; one that
+    // sweeps, or offers what it lacks (the attempts, the energy), is drawn lit, as it acts.
+    const auto draw = [this](const Win45SweepButton& button, bool repeated) {
+        const bool refusing = Win36Ctrl::SweepOnlySaysWhy(m_Row, m_Remaining, repeated);
         if (Live(button.image))
-            button.image->set_sprite(NamedSprite(available ? kSweepOnSprite : kSweepOffSprite));
+        {
+            button.image->set_sprite(NamedSprite(kSweepOnSprite));
+            Ui::ShowRefusing(button.image->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>(), refusing);
+        }
         if (Live(button.shadow))
-            button.shadow->set_effectColor(available ? Rgb(64, 32, 10) : Rgb(46, 46, 46));
+            button.shadow->set_effectColor(refusing ? Rgb(46, 46, 46) : Rgb(64, 32, 10));
     };
-    // No attempt left: neither sweep can run, whatever the stars (their taps offer more attempts).
-    draw(repeatedSweep, Win36Ctrl::CanSweep(m_Row) && m_Remaining > 0);
-    draw(onceSweep, Win36Ctrl::HasThreeStars(m_Row) && m_Remaining > 0);
+    draw(repeatedSweep, true);
+    draw(onceSweep, false);
 }
 
 void Win45View::PlayStageSound()

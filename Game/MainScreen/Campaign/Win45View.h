@@ -78,7 +78,6 @@ public:
     static constexpr int32_t kNoValue = 2147483647;
     static constexpr const char16_t* kPictureNames[2] = {u"stage_detail_back", u"stage_detail_scene"};
     static constexpr const char16_t* kSweepOnSprite = u"stage_sweep_on";
-    static constexpr const char16_t* kSweepOffSprite = u"stage_sweep_off";
     static constexpr const char16_t* kKind2Icon = u"stage_kind_2";
     static constexpr const char16_t* kKind3Icon = u"stage_kind_3";
     static constexpr const char16_t* kSumPrefix = u"x";

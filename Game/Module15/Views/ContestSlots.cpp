@@ -109,6 +109,19 @@ void LoadPictures(std::initializer_list<std::pair<Ref<ZorvoEngine::UI::RawImage>
             TextureLoader::LoadToImage(String::New(name), image, true, loaded);
 }
 
+void HoldUntilReady(Ui::ReadyGate& gate, const Ref<GameObject>& window, std::initializer_list<const ContestSlot*> slots,
+                    std::initializer_list<const char*> buttons)
+{
+    for (const ContestSlot* slot : slots)
+        gate.Hold(slot->button);
+    for (const char* name : buttons)
+    {
+        Ref<ZorvoEngine::UI::Button> button;
+        Layout::Bind(button, window, name);
+        gate.Hold(button);
+    }
+}
+
 void OpenFormation(bool ready)
 {
     if (ready)

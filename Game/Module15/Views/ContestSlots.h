@@ -4,6 +4,7 @@
 // loaded before the opponents are asked for, and the buttons that leave the window.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
@@ -52,6 +53,11 @@ void PlaceMarks(const System::Ref<ZorvoEngine::Transform>& frame, const System::
 // counts as loaded at once, so a wait for all of them does not run out.
 void LoadPictures(std::initializer_list<std::pair<System::Ref<ZorvoEngine::UI::RawImage>, const char16_t*>> pictures,
                   const std::function<void()>& loaded);
+
+// Holds in the gate the controls that wait for the opponents: the slots' buttons and the window's
+// buttons of those names, so that they are drawn switched off while the opponents still come in.
+void HoldUntilReady(Ui::ReadyGate& gate, const System::Ref<ZorvoEngine::GameObject>& window, std::initializer_list<const ContestSlot*> slots,
+                    std::initializer_list<const char*> buttons);
 
 // The buttons both views wire: each but the shop's waits for the opponents (`ready`).
 void OpenFormation(bool ready);

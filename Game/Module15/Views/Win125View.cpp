@@ -32,6 +32,7 @@ using ZorvoEngine::UI::Text;
 ZORVO_DEFINE_CLASS_IN(Win125View, "Assembly-CSharp.dll", "", "Win125View")
 {
     ZORVO_FIELDS(GAME_WIN125_VIEW_FIELDS)
+    ZORVO_METHOD(Update);
     ZORVO_METHOD(OnChallenge);
     ZORVO_METHOD(OnBuyRefresh);
     ZORVO_METHOD(OnOpenWindow13);
@@ -100,8 +101,13 @@ void Win125View::OnInit()
     for (int32_t i = 0; i < kSlots; ++i)
         clicks(slots[static_cast<size_t>(i)].button, static_cast<uint8_t>(i));
     clicks(deselectButton, kNoSlot);
+    ContestSlots::HoldUntilReady(readyGate, get_gameObject(), {&slots[0], &slots[1], &slots[2]},
+                                 {"ChallengeButton", "RefreshButton", "DeselectButton", "FormationButton", "RankingButton", "HomeButton", "BackButton"});
+    readyGate.Ready(Win125Ctrl::Instance()->IsReady());
     picturesLoaded = 0;
 }
+
+void Win125View::Update() { readyGate.Ready(Win125Ctrl::Instance()->IsReady()); }
 
 void Win125View::OnDestroy()
 {

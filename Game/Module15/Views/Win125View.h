@@ -61,6 +61,8 @@ public:
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
+    // Every frame while the window object is active: the controls that wait for the opponents.
+    void Update();
 
     // The face.
     void SetSlotTexts(uint8_t slot, const System::Ref<System::String>& name, uint32_t power, int32_t points) override;
@@ -96,6 +98,8 @@ private:
     bool Shown() const;
 
     std::array<Win125Slot, kSlots> slots{};
+    // The controls that wait for the opponents, switched off while they come in.
+    Ui::ReadyGate readyGate;
     int32_t picturesLoaded = 0;
 };
 } // namespace Game

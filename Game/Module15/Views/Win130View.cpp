@@ -103,6 +103,9 @@ void Win130View::OnInit()
                 self->SelectSlot(index);
         }));
     }
+    ContestSlots::HoldUntilReady(readyGate, get_gameObject(), {&slots[0], &slots[1], &slots[2]},
+                                 {"ChallengeButton", "FormationButton", "RankingButton", "HomeButton", "BackButton"});
+    readyGate.Ready(Win130Ctrl::Instance()->IsReady());
     picturesLoaded = 0;
     if (!IsDead(battleLogList.Get()))
         battleLogList->EnsureInitialized();
@@ -220,7 +223,11 @@ void Win130View::SetRankText(const Ref<String>& text) { SetText(rankText, text);
 
 void Win130View::SetPowerText(const Ref<String>& text) { SetText(powerText, text); }
 
-void Win130View::Update() { UpdateCooldownText(); }
+void Win130View::Update()
+{
+    readyGate.Ready(Win130Ctrl::Instance()->IsReady());
+    UpdateCooldownText();
+}
 
 void Win130View::UpdateCooldownText()
 {

@@ -111,6 +111,8 @@ private:
     bool refreshCooling = false;
     uint8_t picturesLoaded = 0;
     CoroutineHandle refreshRoutine;
+    // The controls that wait for the opponents, switched off while they come in.
+    Ui::ReadyGate readyGate;
     // The cooldown second last written, so the line is rebuilt only when it changes.
     int64_t shownCooldownSecond = -1;
 };

@@ -679,16 +679,26 @@ void DrawWindow::DrawChecks(int32_t need, uint8_t mode)
         RefreshCounters(Text(28020));
         return;
     }
-    if (GameUtil::IsBagFull())
-    {
-        ShowBagFullDialog();
-        return;
-    }
-    const PlayerData* player = PlayerData::Instance();
-    if (player->GetRoleCount() < player->GetRoleCapacity())
+    // Tokens pay: the purse is not asked; the draw brings a general and may bring items.
+    if (!TellRefusal({0, 0, true, true}, mode))
         draw->SendDraw(kind, mode);
-    else
-        ShowRolesFullDialog(mode);
+}
+
+bool DrawWindow::TellRefusal(const Spend::Ask& ask, int32_t mode)
+{
+    switch (Spend::Check(ask))
+    {
+    case Spend::Refusal::None: return false;
+    case Spend::Refusal::PurseShort:
+        GameUtil::ShowDialog3(Text(28098), Text(28002), String::Empty(), nullptr, Text(20004), [] {
+            if (Ref<DrawWindow> view = UIManager::GetWindowAs<DrawWindow>(kWindowId); !IsDead(view.Get()))
+                view->OpenShop();
+        }, 4);
+        return true;
+    case Spend::Refusal::BagFull: ShowBagFullDialog(); return true;
+    case Spend::Refusal::RosterFull: ShowRolesFullDialog(mode); return true;
+    }
+    return true;
 }
 
 void DrawWindow::OnPricedEntry(uint8_t entry, bool ok, const Ref<System::Array<uint8_t>>& ids)
@@ -702,27 +712,10 @@ void DrawWindow::OnPricedEntry(uint8_t entry, bool ok, const Ref<System::Array<u
     const uint8_t kind = draw->GetCurrentKind();
     if (kind == 0 || kind > kKinds)
         return;
-    const PlayerData* player = PlayerData::Instance();
-    if (player->GetCurrency1() < Mod3Sub30Ctrl::Instance()->GetCountA(entry))
-    {
-        GameUtil::ShowDialog3(Text(28098), Text(28002), String::Empty(), nullptr, Text(20004), [] {
-            if (Ref<DrawWindow> view = UIManager::GetWindowAs<DrawWindow>(kWindowId); !IsDead(view.Get()))
-                view->OpenShop();
-        }, 4);
+    if (TellRefusal({1, Mod3Sub30Ctrl::Instance()->GetCountA(entry), true, true}, entry))
         return;
-    }
-    if (GameUtil::IsBagFull())
-    {
-        ShowBagFullDialog();
-        return;
-    }
-    if (player->GetRoleCount() < player->GetRoleCapacity())
-    {
-        draw->SendDraw(kind, entry);
-        draw->QueryDrawCounter(entry);
-    }
-    else
-        ShowRolesFullDialog(entry);
+    draw->SendDraw(kind, entry);
+    draw->QueryDrawCounter(entry);
 }
 
 void DrawWindow::ShowBagFullDialog()
@@ -759,11 +752,8 @@ void DrawWindow::ShowRolesFullDialog(int32_t mode)
 
 void DrawWindow::DrawAfterBagWarning(int32_t mode)
 {
-    const PlayerData* player = PlayerData::Instance();
-    if (player->GetRoleCount() < player->GetRoleCapacity())
+    if (!TellRefusal({0, 0, false, true}, mode))
         Ctrl()->SendDraw(Ctrl()->GetCurrentKind(), static_cast<uint8_t>(mode));
-    else
-        ShowRolesFullDialog(mode);
 }
 
 void DrawWindow::DrawAnyway(int32_t mode) { Ctrl()->SendDraw(Ctrl()->GetCurrentKind(), static_cast<uint8_t>(mode)); }

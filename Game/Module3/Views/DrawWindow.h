@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win73View.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -227,6 +228,9 @@ private:
     void ApplyTab(int32_t i);
     void BuildStrip();
     void DrawChecks(int32_t need, uint8_t mode);
+    // The spend rule's refusal of a draw, told in the draw window's own boxes (each leads to room or
+    // to more gold); false when the draw may be sent.
+    bool TellRefusal(const Spend::Ask& ask, int32_t mode);
     void ShowBagFullDialog();
     void ShowRolesFullDialog(int32_t mode);
     void PlayDrawEffect(bool play);

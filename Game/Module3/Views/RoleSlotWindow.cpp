@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/RoleSlotWindow.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -823,7 +824,7 @@ void Win12View::BuyInCurrency1(uint8_t entry, std::function<void(bool)> onUsed)
             if (IsDead(self.Get()) || !self->PriceAnswered(entry, ok, ids))
                 return;
             Mod3Sub30Ctrl* actions = Mod3Sub30Ctrl::Instance();
-            if (PlayerData::Instance()->GetCurrency1() < actions->GetCountA(entry))
+            if (Spend::Check({1, actions->GetCountA(entry)}) != Spend::Refusal::None)
             {
                 self->ShowShortCurrency();
                 return;
@@ -946,8 +947,7 @@ void Win12View::BindRecruitButton(uint8_t entry, int32_t index, bool currency3)
                 Ref<Win12View> v = weak.Lock();
                 if (IsDead(v.Get()))
                     return;
-                const PlayerData* player = PlayerData::Instance();
-                if (player->GetRoleCount() >= player->GetRoleCapacity())
+                if (Spend::Check({0, 0, false, true}) != Spend::Refusal::None)
                 {
                     v->ShowRolePlacesFull();
                     return;

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/Win133Window.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -360,11 +361,8 @@ void Win133Window::OnSubmit()
 {
     if (!m_CanSubmit)
         return;
-    if (PlayerData::Instance()->GetCurrency3() < m_Cost)
-    {
-        GameUtil::ShowNotEnough(3);
+    if (!Spend::MaySpend({3, m_Cost}))
         return;
-    }
     m_Busy = true;
     SetSubmitInteractable(false);
     if (m_Mode == 1)

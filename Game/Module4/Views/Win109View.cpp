@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win109View.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/Palette/UIPalette.h"
@@ -426,10 +427,11 @@ void Win109View::BuyTier()
     const std::optional<ActivityRewardBox>& selected = Mod4Sub17Ctrl::Instance()->selectedTier;
     if (!selected)
         return;
-    if (PlayerData::Instance()->GetCurrency1() < selected->GetPrice())
+    const Spend::Ask ask{1, selected->GetPrice()};
+    if (const Spend::Refusal refusal = Spend::Check(ask); refusal != Spend::Refusal::None)
     {
         Win89Ctrl::Instance()->OnClose();
-        GameUtil::ShowNotEnough(1);
+        Spend::Tell(refusal, ask);
         return;
     }
     System::WeakRef<Win109View> weak = Ref<Win109View>(this);

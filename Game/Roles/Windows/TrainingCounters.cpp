@@ -1,4 +1,5 @@
 #include "Game/Roles/Windows/TrainingCounters.h"
+#include "Game/Player/SpendRule.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -51,11 +52,8 @@ void TrainingCounters::OnRenewalChecked(bool ok, bool confirm, std::function<voi
     if (!ok)
         return;
     const uint32_t price = Mod3Sub30Ctrl::Instance()->GetCountA(kRenewalEntry);
-    if (PlayerData::Instance()->GetCurrency1() < price)
-    {
-        GameUtil::ShowNotEnough(1);
+    if (!Spend::MaySpend({1, price}))
         return;
-    }
     if (confirm)
         GameUtil::ShowDialog(GameText::GetText(kTextRenewTitle), GameText::GetText(kTextRenew), GameText::GetText(20001),
                              std::move(renew), 4);

@@ -9,11 +9,10 @@ namespace Game::Ui
 {
 using System::Ref;
 
-void SwitchControl(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
+namespace
 {
-    if (IsDead(control.Get()))
-        return;
-    control->set_interactable(on);
+void Fade(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
+{
     Ref<ZorvoEngine::GameObject> object = control->get_gameObject();
     Ref<ZorvoEngine::CanvasGroup> group = object->GetComponent<ZorvoEngine::CanvasGroup>();
     if (!group)
@@ -24,6 +23,23 @@ void SwitchControl(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
     }
     group->set_alpha(on ? 1.0f : kSwitchedOffAlpha);
 }
+} // namespace
+
+void SwitchControl(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
+{
+    if (IsDead(control.Get()))
+        return;
+    control->set_interactable(on);
+    Fade(control, on);
+}
+
+void ShowRefusing(const Ref<ZorvoEngine::UI::Selectable>& control, bool refusing)
+{
+    if (IsDead(control.Get()))
+        return;
+    control->set_interactable(true);
+    Fade(control, !refusing);
+}
 
 bool LooksSwitchedOff(const Ref<ZorvoEngine::UI::Selectable>& control)
 {
@@ -31,5 +47,23 @@ bool LooksSwitchedOff(const Ref<ZorvoEngine::UI::Selectable>& control)
         return false;
     Ref<ZorvoEngine::CanvasGroup> group = control->get_gameObject()->GetComponent<ZorvoEngine::CanvasGroup>();
     return group && group->get_alpha() < 1.0f;
+}
+void ReadyGate::Hold(const Ref<ZorvoEngine::UI::Selectable>& control)
+{
+    if (IsDead(control.Get()))
+        return;
+    m_Controls.push_back(control);
+    if (m_State >= 0)
+        SwitchControl(control, m_State != 0);
+}
+
+void ReadyGate::Ready(bool ready)
+{
+    const int8_t state = ready ? 1 : 0;
+    if (state == m_State)
+        return;
+    m_State = state;
+    for (const Ref<ZorvoEngine::UI::Selectable>& control : m_Controls)
+        SwitchControl(control, ready);
 }
 } // namespace Game::Ui

@@ -6,6 +6,8 @@
 #include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 
+#include <vector>
+
 namespace Game::Ui
 {
 // How faded a control switched off is drawn (its parts' own alpha times this).
@@ -14,4 +16,25 @@ inline constexpr float kSwitchedOffAlpha = 0.45f;
 void SwitchControl(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool on);
 // Whether the control is drawn faded, as one switched off.
 bool LooksSwitchedOff(const System::Ref<ZorvoEngine::UI::Selectable>& control);
+// Draws a control faded, as one switched off, while it still takes taps: a control whose tap can only
+// say why it cannot act now (no three stars for a sweep) is drawn so, never lit, and never with a dim
+// look of its own that the rule does not know.
+void ShowRefusing(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool refusing);
+
+// The controls of a window that wait for it to be ready (its opponents still coming in, a reveal still
+// playing, a request in flight): drawn switched off while it is not, so that no lit control takes a
+// tap and does nothing, and lit again once it is. The window tells it whether it is ready as often as
+// it likes; the controls are switched only when that changes.
+class ReadyGate
+{
+public:
+    void Hold(const System::Ref<ZorvoEngine::UI::Selectable>& control);
+    void Ready(bool ready);
+    bool IsReady() const { return m_State != 0; }
+
+private:
+    std::vector<System::Ref<ZorvoEngine::UI::Selectable>> m_Controls;
+    // -1 until first told, then 0 (not ready) or 1.
+    int8_t m_State = -1;
+};
 } // namespace Game::Ui

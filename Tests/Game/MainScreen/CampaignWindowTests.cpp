@@ -20,6 +20,7 @@
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -473,7 +474,9 @@ TEST_F(ChapterMapTest, AStageCardShowsItsKindStarsAttemptsAndRewards)
     w->FillStageCard(card, limited);
     EXPECT_TRUE(card.item->sweepButton->get_gameObject()->get_activeSelf());
     EXPECT_EQ(Said(card.item->countText), "x3");
-    EXPECT_EQ(card.item->sweepFace->get_color(), UIPalette::Entry(45)) << "no three stars";
+    // No three stars: its tap only says so, and it is drawn refusing by the shared look.
+    EXPECT_TRUE(Ui::LooksSwitchedOff(card.item->sweepButton)) << "no three stars";
+    EXPECT_TRUE(card.item->sweepButton->get_interactable()) << "its tap says why";
     PlayerData::Instance()->SetStepByte(2, 7);
     w->FillStageCard(card, limited);
     EXPECT_EQ(Said(card.item->countText), "x-2");
@@ -624,16 +627,24 @@ TEST_F(StageDetailTest, AKindFourStageFollowsItsFirstStarAndFightsWithoutLeaving
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 0);
 }
 
-// A sweep is drawn as one that can run only with the stage's three stars won and an attempt left:
-// without an attempt both are drawn off, whatever the stars (their taps offer attempts).
-TEST_F(StageDetailTest, TheSweepsAreDrawnOffWithoutThreeStarsOrAnAttemptLeft)
+// A sweep whose tap only says why it does not run (no three stars; the repeated sweep not allowed) is
+// drawn refusing by the shared look, still taking its tap; one that sweeps or offers what it lacks
+// (no attempt left: its tap offers attempts) is drawn lit.
+TEST_F(StageDetailTest, TheSweepsAreDrawnRefusingExactlyWhenTheirTapOnlySaysWhy)
 {
     StageRow row = Stage(101011, 1, 301, 0, 3, 5, 40);
     row.value16 = 305;
     row.value18 = 306;
     Rows<StageRow>({row}, [](const auto& rows) { ConfigTables::BuildStageTable(rows); });
     w->onceSweep.shadow = w->onceSweep.label->get_gameObject()->AddComponent<UI::Shadow>();
-    const auto drawnOn = [&] { return w->onceSweep.shadow->get_effectColor() == Bytes(64, 32, 10); };
+    Ref<UI::Button> onceButton = Object("SweepOnce", root)->AddComponent<UI::Button>();
+    w->onceSweep.image = onceButton->get_gameObject()->AddComponent<UI::Image>();
+    const auto drawnOn = [&] {
+        const bool lit = w->onceSweep.shadow->get_effectColor() == Bytes(64, 32, 10);
+        EXPECT_EQ(Ui::LooksSwitchedOff(onceButton), !lit);
+        EXPECT_TRUE(onceButton->get_interactable());
+        return lit;
+    };
     Win36Ctrl::Instance()->SetSelectedStage(101011);
     struct Case
     {
@@ -644,7 +655,7 @@ TEST_F(StageDetailTest, TheSweepsAreDrawnOffWithoutThreeStarsOrAnAttemptLeft)
         {{301, 305}, 0, false}, // two stars
         {{301, 305, 306}, 0, true},
         {{301, 305, 306}, 4, true}, // one attempt left
-        {{301, 305, 306}, 5, false}, // none left
+        {{301, 305, 306}, 5, true}, // none left: its tap offers attempts
     };
     for (const Case& c : cases)
     {
@@ -655,7 +666,7 @@ TEST_F(StageDetailTest, TheSweepsAreDrawnOffWithoutThreeStarsOrAnAttemptLeft)
         EXPECT_EQ(drawnOn(), c.on) << c.flags.size() << " stars, " << int(c.used) << " used";
     }
     EXPECT_EQ(Said(w->repeatedSweep.label), "x0");
-    EXPECT_EQ(w->repeatedSweep.shadow->get_effectColor(), Bytes(46, 46, 46)) << "no attempt left";
+    EXPECT_EQ(w->repeatedSweep.shadow->get_effectColor(), Bytes(64, 32, 10)) << "no attempt left: its tap offers attempts";
 }
 
 TEST_F(StageDetailTest, StepsToNeighbouringStagesOnlyWhenTheyAreUnlocked)

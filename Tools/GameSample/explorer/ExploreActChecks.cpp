@@ -7,16 +7,6 @@
 
 namespace GameExplore
 {
-namespace
-{
-std::string Seconds(double s)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", s);
-    return text;
-}
-} // namespace
-
 // ---- a chosen row's action ----
 
 void ChosenRowCheck::ActionTapped(const std::string& row, const std::string& action, int32_t window, const ScreenState& before, double now)
@@ -71,7 +61,7 @@ std::string ChosenRowCheck::Frame(const ScreenState& s, double now)
         return {};
     m_Open = false;
     return m_Row + " tapped again, then " + m_Action + ", which did nothing and said nothing in " +
-           Seconds(now - m_At) + " s" + (closed.empty() ? "" : " (only window " + closed + " over it closed)");
+           Tenths(now - m_At) + " s" + (closed.empty() ? "" : " (only window " + closed + " over it closed)");
 }
 
 // ---- a close that sends ----

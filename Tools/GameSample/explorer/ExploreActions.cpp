@@ -30,7 +30,7 @@ void Actor::Begin(Plan plan)
                                : m_Plan.tapped.path.empty()                                   ? m_Plan.tapped.key
                                                                                              : m_Plan.tapped.path;
     if (!m_Run.options.watch && plainTap)
-        m_Watch.Tapped(tapped, m_Watch.NeedsNoAnswer(m_Plan.tapped));
+        m_Watch.Tapped(tapped, m_Watch.NeedsNoAnswer(m_Plan.tapped), Screen::DrawnOff(m_Plan.tapped));
     else
         m_Watch.Tapped(tapped, true);
     // Any action on a control (a tap, a burst, a long press) in front opens what comes from it.

@@ -2,8 +2,17 @@
 
 #include "Tools/GameSample/explorer/ExploreChecks.h"
 
+#include <cstdio>
+
 namespace GameExplore
 {
+std::string Tenths(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    return text;
+}
+
 std::string PairText(const Pair& pair) { return "(" + std::to_string(pair.first) + "," + std::to_string(pair.second) + ")"; }
 
 Random::Random(uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull)

@@ -18,6 +18,8 @@ namespace GameExplore
 // A request or reply of the game's frame protocol: (main, sub).
 using Pair = std::pair<int32_t, int32_t>;
 std::string PairText(const Pair& pair);
+// Seconds to a tenth, as the checks' words give them ("1.6").
+std::string Tenths(double seconds);
 
 // The explorer's seeded generator (xorshift64*): the same choices for a seed on every machine.
 class Random

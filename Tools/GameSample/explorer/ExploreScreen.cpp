@@ -432,6 +432,22 @@ bool Screen::IsTab(const Control& c)
     return false;
 }
 
+std::string Screen::DrawnOff(const Control& c)
+{
+    using namespace ZorvoEngine::UI;
+    if (!Alive(c.object.Get()))
+        return "";
+    if (Ref<ZorvoEngine::CanvasGroup> group = c.object->GetComponent<ZorvoEngine::CanvasGroup>(); Alive(group.Get()) && group->get_alpha() < 0.99f)
+        return "drawn faded";
+    static const std::regex dim(R"((_off|grey|gray|disabled|Off|Grey|Gray|Disabled)$)");
+    if (Ref<Image> image = c.object->GetComponent<Image>(); Alive(image.Get()))
+        if (Ref<ZorvoEngine::Sprite> sprite = image->get_overrideSprite(); Alive(sprite.Get()))
+            if (Ref<String> name = sprite->get_name(); name.Get() != nullptr)
+                if (const std::string text = name->ToUtf8(); std::regex_search(text, dim))
+                    return "drawn with the picture " + text;
+    return "";
+}
+
 bool Screen::HasNumberedTwin(const Control& c)
 {
     const auto stem = [](const std::string& name) {

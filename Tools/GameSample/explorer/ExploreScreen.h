@@ -43,6 +43,9 @@ public:
     static bool IsRow(const Control& c);
     // A tab by its name or its picture.
     static bool IsTab(const Control& c);
+    // Why the control looks switched off: faded by the shared look, or drawn with a dim picture of
+    // its own ("btn_grey", "stage_sweep_off"); empty when it is drawn lit.
+    static std::string DrawnOff(const Control& c);
     // One of numbered twins beside it ("Slot1" beside "Slot0"): a choice among them.
     static bool HasNumberedTwin(const Control& c);
     // How far along each scrolled list of the window stands.

@@ -484,6 +484,7 @@ void Watch::WatchSilence()
     if (m_Run.ServerAway())
     {
         m_Silent.Reset();
+        m_Look.Reset();
         return;
     }
     // The replies of the requests that spend, claim or change something, answering what the
@@ -500,14 +501,17 @@ void Watch::WatchSilence()
         }
         seen = count;
     }
-    const bool judging = m_Silent.Judging() && m_Run.state == Run::State::Idle;
+    const bool judging = (m_Silent.Judging() || m_Look.Judging()) && m_Run.state == Run::State::Idle;
     if (now < m_NextSilentLook)
         return;
     if (judging || m_Silent.AnswersOpen())
     {
         m_NextSilentLook = now + 0.1;
-        if (const std::string fault = m_Silent.Frame(m_Screen.Snapshot(), now); !fault.empty())
+        const ScreenState s = m_Screen.Snapshot();
+        if (const std::string fault = m_Silent.Frame(s, now); !fault.empty())
             m_Run.Fail("every tap answers", fault);
+        else if (const std::string look = m_Look.Frame(s, now, m_Silent.Restless()); !look.empty())
+            m_Run.Fail("a control's look", look);
     }
     else if (m_Run.state == Run::State::Idle)
     {
@@ -568,9 +572,10 @@ bool Watch::ChangedSinceAction()
     return m_Silent.Changed(m_Run.beforeAction, m_Screen.Snapshot(), m_Silent.Restless());
 }
 
-void Watch::Tapped(const std::string& tapped, bool needsNoAnswer)
+void Watch::Tapped(const std::string& tapped, bool needsNoAnswer, const std::string& drawnOff)
 {
-    m_Silent.Tapped(tapped, m_Run.beforeAction, m_Run.beforeActionAt, needsNoAnswer);
+    m_Silent.Tapped(tapped, m_Run.beforeAction, m_Run.beforeActionAt, needsNoAnswer || !drawnOff.empty());
+    m_Look.Tapped(tapped, drawnOff, m_Run.beforeAction, m_Run.beforeActionAt, needsNoAnswer);
 }
 
 bool Watch::EndBurst()

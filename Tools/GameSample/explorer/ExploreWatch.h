@@ -10,7 +10,11 @@ namespace GameExplore::Play
 class Watch
 {
 public:
-    Watch(Run& run, Screen& screen, FrontWatch& front) : m_Run(run), m_Screen(screen), m_Front(front) {}
+    Watch(Run& run, Screen& screen, FrontWatch& front) : m_Run(run), m_Screen(screen), m_Front(front)
+    {
+        m_Look.SetBoxes({std::begin(kBoxWindows), std::end(kBoxWindows)});
+        m_Look.SetSettling({Game::kWindowLoading});
+    }
 
     void SetChanging(std::map<Pair, std::string> changing) { m_CloseSends.SetJudged(std::move(changing)); }
     void SetSpending(std::map<Pair, std::string> spending)
@@ -28,11 +32,11 @@ public:
 
     // A person looks at what the tap did before the next action: whether a tap's answer or a chosen
     // row's action is still being judged.
-    bool Judging() const { return m_Silent.Judging() || m_ChosenRow.Judging(); }
+    bool Judging() const { return m_Silent.Judging() || m_ChosenRow.Judging() || m_Look.Judging(); }
     // Whether the screen changed since the action began, as the check of every tap's answer sees it.
     bool ChangedSinceAction();
     // The action's tap, for its answer (none needed: judged by nothing).
-    void Tapped(const std::string& tapped, bool needsNoAnswer);
+    void Tapped(const std::string& tapped, bool needsNoAnswer, const std::string& drawnOff = "");
     bool NeedsNoAnswer(const Control& c) const;
     // A burst's end before the next action begins (false: it failed), its taps, and its last move.
     bool EndBurst();
@@ -91,6 +95,7 @@ private:
     CloseSendsCheck m_CloseSends;
     uint64_t m_RequestsSeen = 0;
     SilentCheck m_Silent;
+    LookCheck m_Look;
     std::map<Pair, std::string> m_SpendNames;
     std::map<Pair, uint32_t> m_SilentReplies;
     double m_NextSilentLook = 0;

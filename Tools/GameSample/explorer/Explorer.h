@@ -54,6 +54,7 @@
 #include "Tools/GameSample/explorer/ExploreLogCheck.h"
 #include "Tools/GameSample/explorer/ExploreRouteMap.h"
 #include "Tools/GameSample/explorer/ExploreSilentCheck.h"
+#include "Tools/GameSample/explorer/ExploreLookCheck.h"
 #include "Tools/GameSample/explorer/ExploreStillScreen.h"
 #include "Tools/GameSample/explorer/ExploreTextCheck.h"
 #include "Tools/GameSample/explorer/ExploreWayBack.h"

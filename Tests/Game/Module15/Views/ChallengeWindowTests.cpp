@@ -10,6 +10,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Win130Ctrl.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -65,6 +66,8 @@ protected:
         Node("SelectionFrame", root);
         Ref<Button> refresh = Part<Button>("RefreshButton", root);
         refresh->get_gameObject()->AddComponent<ZorvoEngine::UI::Image>();
+        challengeButton = Part<Button>("ChallengeButton", root);
+        backButton = Part<Button>("BackButton", root);
         for (int32_t i = 0; i < Win130View::kSlots; ++i)
         {
             Ref<GameObject> slot = Node(("Slot" + std::to_string(i)).c_str(), root);
@@ -98,6 +101,7 @@ protected:
 
     Ref<GameObject> canvas;
     Ref<Win130View> view;
+    Ref<Button> challengeButton, backButton;
 };
 } // namespace
 
@@ -123,13 +127,26 @@ TEST_F(ChallengeWindowTest, OpeningAsksForTheLogTheRankAndTheCounters)
     EXPECT_EQ(TextOf(view->attemptsText), "attempts 4/5");
 }
 
-TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
+TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWorkAndTheRestIsDrawnOff)
 {
     Open();
     for (int32_t i = 0; i < 32; ++i)
         Step(0.1);
     EXPECT_FALSE(view->IsRefreshCooling());
+    // Drawn off while the opponents come in, the refresh left as it is; lit once they have come.
+    const auto drawnOff = [&](bool off) {
+        int32_t n = 0;
+        for (const Ref<Button>& b : {Slot(0).button, Slot(1).button, Slot(2).button, challengeButton, backButton})
+        {
+            EXPECT_EQ(b->get_interactable(), !off) << "button " << n;
+            EXPECT_EQ(Ui::LooksSwitchedOff(b), off) << "button " << n++;
+        }
+        EXPECT_TRUE(view->refreshButton->get_interactable());
+    };
+    drawnOff(false);
     ctrl().state = Win130Ctrl::kPlaying;
+    Step(0.1);
+    drawnOff(true);
     ctrl().baseAllowed = 5;
     TakeSentPairs();
     ui.events.clear();
@@ -160,6 +177,25 @@ TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
     TakeSentPairs();
     view->OnRefresh();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,21"});
+    Played();
+    Step(0.1);
+    drawnOff(false);
+}
+
+// A play of the slots in which a slot never finishes (its view gone while it played) leaves the
+// window ready once the play's wait is over, never held off for good.
+TEST_F(ChallengeWindowTest, APlayWhoseSlotNeverFinishesLeavesTheWindowReadyAfterItsWait)
+{
+    Open();
+    UITest::DestroyNow(view->get_gameObject());
+    ASSERT_EQ(Win130Calls::Find(), nullptr);
+    ctrl().state = Win130Ctrl::kIdle;
+    CoroutineMgr::Start(ctrl().PlayAllRoutine());
+    Step(0.1);
+    EXPECT_FALSE(ctrl().IsReady());
+    for (int32_t i = 0; i < 400 && !ctrl().IsReady(); ++i)
+        Step(0.1);
+    EXPECT_TRUE(ctrl().IsReady());
 }
 
 TEST_F(ChallengeWindowTest, TheOpeningsRoutinesGiveBackEveryReferenceToTheViewTheyTook)

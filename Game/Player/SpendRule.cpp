@@ -1,0 +1,62 @@
+#include "Game/Player/SpendRule.h"
+
+#include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+
+namespace Game::Spend
+{
+namespace
+{
+// "Your bag is full: make room first." and "Your generals' list is full. Make room first."
+constexpr int32_t kBagFullText = 980071;
+constexpr int32_t kRosterFullText = 38145;
+} // namespace
+
+Refusal RefusalOf(const Ask& ask, const Holdings& held)
+{
+    if (ask.purse != 0 && held.inPurse < ask.price)
+        return Refusal::PurseShort;
+    if (ask.bringsItems && held.bagFull)
+        return Refusal::BagFull;
+    if (ask.bringsRoles && held.roles >= held.roleRoom)
+        return Refusal::RosterFull;
+    return Refusal::None;
+}
+
+Holdings Held(const Ask& ask)
+{
+    Holdings held;
+    const PlayerData* player = PlayerData::Instance();
+    if (ask.purse != 0)
+        held.inPurse = GameUtil::GetResourceAmount(ask.purse);
+    if (ask.bringsItems)
+        held.bagFull = GameUtil::IsBagFull();
+    if (ask.bringsRoles && player != nullptr)
+    {
+        held.roles = player->GetRoleCount();
+        held.roleRoom = player->GetRoleCapacity();
+    }
+    return held;
+}
+
+void Tell(Refusal refusal, const Ask& ask)
+{
+    switch (refusal)
+    {
+    case Refusal::None: return;
+    case Refusal::PurseShort: GameUtil::ShowNotEnough(ask.purse); return;
+    case Refusal::BagFull: GameUtil::ShowMessage(GameText::GetText(kBagFullText), kMessageNotice); return;
+    case Refusal::RosterFull: GameUtil::ShowMessage(GameText::GetText(kRosterFullText), kMessageNotice); return;
+    }
+}
+
+bool MaySpend(const Ask& ask)
+{
+    const Refusal refusal = Check(ask);
+    Tell(refusal, ask);
+    return refusal == Refusal::None;
+}
+} // namespace Game::Spend

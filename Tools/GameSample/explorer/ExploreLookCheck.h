@@ -1,0 +1,54 @@
+#pragma once
+// The explorer's check that a control's look tells what its tap does: a control drawn switched off
+// that acts, and a lit control tapped while its window is not ready (still loading, growing, waiting
+// for a reply) that does nothing once it is.
+
+#include "Tools/GameSample/explorer/ExploreChecks.h"
+
+namespace GameExplore
+{
+// A control drawn switched off (faded by the shared look, or with a dim picture of its own) takes no
+// tap, or says why: a request sent or a window other than a message box opened by its tap is a fault.
+// A lit control takes its tap, also while the screen is not ready: what the screen does as it becomes
+// ready (a loaded window's parts shown, the loading window gone) does not answer the tap; a request,
+// a notice, a window opened or closed, a part that stood there before the tap changed or hidden, or
+// one shown in a window that stood there, does. Once the screen is ready, a tap not answered so far
+// is given the time any tap is, from then on.
+class LookCheck
+{
+public:
+    static constexpr double kLookFor = 1.5;
+    static constexpr double kLongest = 10.0;
+
+    // The message boxes (a box says why) and the windows that come and go as the screen becomes
+    // ready (the loading window).
+    void SetBoxes(std::set<int32_t> boxes) { m_Boxes = std::move(boxes); }
+    void SetSettling(std::set<int32_t> settling) { m_Settling = std::move(settling); }
+
+    // A tap on the control lands now. drawnOff: why it looks switched off (empty: it is drawn lit);
+    // before: the screen just before. needsNone: a tap the explorer expects nothing of.
+    void Tapped(const std::string& control, const std::string& drawnOff, const ScreenState& before, double now, bool needsNone = false);
+    bool Judging() const { return m_Tap.open; }
+    // The screen after the tap (restless: the parts that change on their own): the fault, or empty.
+    std::string Frame(const ScreenState& s, double now, const std::set<std::string>& restless = {});
+    void Reset() { m_Tap.open = false; }
+
+private:
+    // Whether the screen answers the tap, against the screen before it (or when it became ready).
+    bool Answers(const ScreenState& s, const std::set<std::string>& restless) const;
+    bool OfSettlingWindow(const std::string& place) const;
+
+    struct Tap
+    {
+        bool open = false;
+        std::string control, drawnOff;
+        ScreenState before;
+        double at = 0;
+        // Lit, tapped while the screen was not ready: not answered yet, and when it became ready.
+        bool whileSettling = false;
+        double readyAt = -1;
+    };
+    Tap m_Tap;
+    std::set<int32_t> m_Boxes, m_Settling;
+};
+} // namespace GameExplore
