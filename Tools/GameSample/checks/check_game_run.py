@@ -93,6 +93,8 @@ with their head pictures) and its victory, Screenshot-battle-hit.png a strike's 
 in the first stage's battle, the formation's unit cards along the lower left. None may show the plain sample's widgets (their
 white boxes).
 """
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -112,17 +114,68 @@ HEADS = {1: (205, 80, 65), 2: (70, 160, 90), 3: (80, 100, 205), 4: (200, 165, 70
 SCRIPT_BATTLE_HEADS = [HEADS[1], HEADS[3], HEADS[4]]
 CAMPAIGN_BATTLE_HEADS = [HEADS[1], HEADS[2], HEADS[3]]
 
-def read_png(path):
-    """Width, height and rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
+class _PngImage(ctypes.Structure):
+    """libpng's png_image, the state of its simplified reading."""
+    _fields_ = [("opaque", ctypes.c_void_p), ("version", ctypes.c_uint32), ("width", ctypes.c_uint32), ("height", ctypes.c_uint32),
+                ("format", ctypes.c_uint32), ("flags", ctypes.c_uint32), ("colormap_entries", ctypes.c_uint32),
+                ("warning_or_error", ctypes.c_uint32), ("message", ctypes.c_char * 64)]
+
+
+def _load_libpng():
+    """The system's libpng (the engine's own image library), or None where it cannot be had."""
+    name = ctypes.util.find_library("png16")
+    if name is None:
+        return None
+    try:
+        lib = ctypes.CDLL(name)
+    except OSError:
+        return None
+    lib.png_image_begin_read_from_memory.argtypes = [ctypes.POINTER(_PngImage), ctypes.c_char_p, ctypes.c_size_t]
+    lib.png_image_finish_read.argtypes = [ctypes.POINTER(_PngImage), ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int32, ctypes.c_void_p]
+    lib.png_image_free.argtypes = [ctypes.POINTER(_PngImage)]
+    return lib
+
+
+_LIBPNG = _load_libpng()
+_PNG_FORMAT_RGB, _PNG_FORMAT_RGBA = 0x02, 0x03
+
+
+def _libpng_rows(data, width, height, channels):
+    """The rows of the PNG in data, decoded by libpng as the file's own 8-bit RGB or RGBA, or None when
+    libpng is not there or refuses it."""
+    if _LIBPNG is None:
+        return None
+    image = _PngImage(version=1)
+    if not _LIBPNG.png_image_begin_read_from_memory(ctypes.byref(image), data, len(data)):
+        return None
+    image.format = _PNG_FORMAT_RGBA if channels == 4 else _PNG_FORMAT_RGB
+    stride = width * channels
+    buffer = ctypes.create_string_buffer(stride * height)
+    done = _LIBPNG.png_image_finish_read(ctypes.byref(image), None, buffer, stride, None)
+    _LIBPNG.png_image_free(ctypes.byref(image))
+    if not done or (image.width, image.height) != (width, height):
+        return None
+    raw = buffer.raw
+    return [bytearray(raw[y * stride:(y + 1) * stride]) for y in range(height)]
+
+
+def read_png(path, decoder=None):
+    """Width, height and rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG. The rows come from libpng
+    where it can be had (the walks' checks read a hundred screenshots), else from the unfiltering
+    below; decoder "python" asks for the latter."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG file")
     pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    # libpng would convert the colours of a file that names its gamma, colour space or transparent
+    # colour; such a file is unfiltered below, as it stands.
+    plain = True
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         pos += 12 + length
+        plain = plain and kind in (b"IHDR", b"IDAT", b"IEND", b"tEXt", b"zTXt", b"iTXt", b"pHYs", b"tIME")
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
             if depth != 8 or colour not in (2, 6):
@@ -132,6 +185,9 @@ def read_png(path):
             idat += body
         elif kind == b"IEND":
             break
+    rows = _libpng_rows(data, width, height, channels) if decoder != "python" and plain else None
+    if rows is not None:
+        return width, height, channels, rows
     raw = zlib.decompress(idat)
     stride = width * channels
     rows, previous, at = [], bytearray(stride), 0
