@@ -132,6 +132,12 @@ void Mod3Sub50Ctrl::OnRow(uint8_t done, const std::vector<std::pair<uint8_t, Mod
 
 void Mod3Sub50Ctrl::RefreshWindow12(bool open)
 {
+    // The road's window brought up by the row (a step's notice): a claim's list that comes while it
+    // opens (a task's claim whose reward steps along the road: the step's notice opens the road, the
+    // claim's list follows) would stand under the road, or close with the window it was opened over
+    // as the road takes its place. It is shown again over the road once the road shows its row.
+    if (open && entryCount != 0 && listsAtOpening < 0 && !UIManager::IsShown(kSub50WindowId))
+        listsAtOpening = ItemListPopupCtrl::Instance()->ShownCount();
     Win12ViewFace* view = Win12ViewFace::Find();
     if (!view)
     {
@@ -168,6 +174,13 @@ void Mod3Sub50Ctrl::RefreshWindow12(bool open)
     {
         view->RefreshListItems();
         viewPrepared = true;
+    }
+    if (listsAtOpening >= 0 && view->IsActive() && UIManager::IsShown(kSub50WindowId))
+    {
+        ItemListPopupCtrl* lists = ItemListPopupCtrl::Instance();
+        if (lists->ShownCount() != static_cast<uint32_t>(listsAtOpening))
+            lists->ShowAgain();
+        listsAtOpening = -1;
     }
 }
 
@@ -228,6 +241,7 @@ void Mod3Sub50Ctrl::Reset()
     cardItemCount = 0;
     lastRequest = 0;
     viewPrepared = false;
+    listsAtOpening = -1;
 }
 
 ZORVO_DEFINE_CLASS_IN(Mod3Sub50Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub50Ctrl") {}

@@ -43,6 +43,9 @@ public:
     // Set by the last byte of the row message: a row message then only refreshes window 12 when it
     // is up. Alias: finalFlag.
     bool quietUpdate = false;
+    // The count of lists shown (ItemListPopupCtrl::ShownCount) when the row opened the road's window,
+    // until the window shows; -1 when it opened none.
+    int64_t listsAtOpening = -1;
 
     // (3,50) with an empty payload.
     void RequestList();

@@ -18,6 +18,9 @@ namespace
 bool IsUnlisted(uint16_t itemId) { return itemId == 0 || itemId == 29 || itemId == 30 || itemId == 65535; }
 bool IsUnstackable(uint8_t kind) { return kind >= 101 && kind <= 115; }
 
+// The most cells a list gives the pieces of one entry.
+constexpr int32_t kMostPieceCells = 100;
+
 // Kind ascending; within a kind quality descending; equal entries keep their order.
 void SortGroup(std::vector<ItemDisplayEntry>& group)
 {
@@ -41,7 +44,11 @@ std::vector<ItemDisplayEntry> ItemListPopupCtrl::Build(const std::vector<RewardE
         // The tests run in this order: an unstackable kind wins over the role token and id 14.
         if (IsUnstackable(entry.kind))
         {
-            (plain ? others : unstackable).push_back(entry);
+            // Pieces are a cell each, as the bag holds them, and their cells show no count: two
+            // swords are two cells, never one.
+            entry.amount = 1;
+            for (int32_t i = 0; i < std::min(amount, kMostPieceCells); ++i)
+                (plain ? others : unstackable).push_back(entry);
             continue;
         }
         if (pair.itemId == kRoleToken)
@@ -109,10 +116,18 @@ void ItemListPopupCtrl::Show(const System::Ref<System::String>& text, bool openD
     openedDirectly = openDirectly;
     useCustomHint = false;
     customHint = System::String::Empty();
+    ++shownCount;
     if (openDirectly)
         UIManager::Open(kWindowId, {});
     else
         UIManager::Navigate(kWindowId, {});
+}
+
+void ItemListPopupCtrl::ShowAgain()
+{
+    openedDirectly = true;
+    ++shownCount;
+    UIManager::Open(kWindowId, {});
 }
 
 void ItemListPopupCtrl::ShowWithHint(const System::Ref<System::String>& hint, const System::Ref<System::String>& text,
@@ -122,6 +137,7 @@ void ItemListPopupCtrl::ShowWithHint(const System::Ref<System::String>& hint, co
     openedDirectly = openDirectly;
     useCustomHint = true;
     customHint = hint.Get() ? hint : System::String::Empty();
+    ++shownCount;
     if (openDirectly)
         UIManager::Open(kWindowId, {});
     else

@@ -60,6 +60,11 @@ public:
     void Show(const System::Ref<System::String>& title, bool openDirectly, uint16_t effectId);
     // The same with a hint of the caller's in place of the default one (the effect is kept).
     void ShowWithHint(const System::Ref<System::String>& hint, const System::Ref<System::String>& title, bool openDirectly);
+    // Opens window 6 again, directly, on the list, title, hint and effect it last showed: a list a
+    // window opened after it closed with what it stood over.
+    void ShowAgain();
+    // How many times a list was shown: a caller reads whether one came since.
+    uint32_t ShownCount() const { return shownCount; }
 
     int32_t Count() const { return static_cast<int32_t>(entries.size()); }
     // The entry at the index; an all-empty entry outside the list.
@@ -73,6 +78,7 @@ public:
     uint16_t effectId = 0;
     bool openedDirectly = false;
     bool useCustomHint = false;
+    uint32_t shownCount = 0;
     System::Ref<System::String> customHint;
 
 private:

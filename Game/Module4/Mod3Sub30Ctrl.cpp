@@ -63,7 +63,10 @@ int32_t UseResultText(uint8_t code)
     case 5: return 320578;
     case 6: return 320577;
     case 8: return 980071;
+    // The server's refusals of a request it cannot take as sent, and of one it cannot do now.
+    case 10: return 980089;
     case 11: return 980072;
+    case 12: return 980090;
     case 14: return 28081;
     case 15: return 28079;
     case 16: return 28080;

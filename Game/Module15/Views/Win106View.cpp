@@ -197,8 +197,13 @@ void RankRecordCell::Fill(const RankRecord& r)
         }
     }
     // 4-6: name, level, portrait and score.
-    SetText(nameText, GameText::StripPadding(r.Name));
-    SetText(levelText, GameText::GetTextWith(kLevelText, r.Level));
+    // The player's own record shows the lord as the player's state holds him now: the record is the
+    // ranking's reading at its answer, and the lord may have risen a level or taken a new name since,
+    // while the window shows.
+    PlayerData* player = PlayerData::Instance();
+    const bool own = r.GetId() == player->GetPlayerId();
+    SetText(nameText, own ? player->GetPlayerName() : GameText::StripPadding(r.Name));
+    SetText(levelText, GameText::GetTextWith(kLevelText, own ? static_cast<int32_t>(player->GetLevel()) : static_cast<int32_t>(r.Level)));
     bool scoreShown = true;
     if (row.HasFlag7())
     {
@@ -330,6 +335,17 @@ void Win106View::RefreshRecords()
         return;
     recordList->SetCount(Win106Ctrl::Instance()->GetRecordCount());
     recordList->RefreshItems();
+}
+
+void Win106View::RefreshFromState()
+{
+    // The rows and the player's own record as they were answered, with the player's own lord read
+    // from the state (RankRecordCell::Fill); the own record waits for its answer before it shows.
+    if (IsDead(recordList.Get()))
+        return;
+    recordList->RefreshItems();
+    if (!IsDead(ownCell.Get()) && ownCell->get_gameObject()->get_activeSelf())
+        ownCell->RefreshOwn();
 }
 
 void Win106View::RefreshOwnRecord()

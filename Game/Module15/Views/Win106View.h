@@ -118,6 +118,7 @@ public:
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
+    void RefreshFromState() override;
 
     void RefreshTree() override;
     void RefreshRecords() override;

@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Module3/Mod3Sub50Ctrl.h"
 #include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module3/Win12ViewFace.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
@@ -293,6 +294,66 @@ TEST_F(RoleEntryTest, TheRowMessageSetsDoneAndCurrentEntriesAndBringsUpWindow12)
     entries().RequestList();
     EXPECT_EQ(SentPayload(3, 50), Tools::Bytes{});
     EXPECT_EQ(CountSent(3, 50), 1);
+}
+
+// Window 12 as the road's controller sees it: shown once navigated to, its object put aside while
+// it asks for the row.
+struct RoadWindow final : Win12ViewFace
+{
+    bool active = false;
+    bool IsActive() override { return active; }
+    int32_t GetMode() override { return 2; }
+    bool IsListActive() override { return active; }
+    void Activate() override { active = true; }
+    void SetMode(int32_t) override {}
+    void SetTitle(int32_t) override {}
+    void ShowSlotPanels() override {}
+    void RefreshSlotMode() override {}
+    void SetListLength(int32_t) override {}
+    void RefreshListItems() override {}
+    void FillProgressBar(uint16_t) override {}
+    void PrepareEntryMode() override {}
+    void RefreshEntries() override {}
+    void ShowCurrencies() override {}
+};
+
+TEST_F(RoleEntryTest, AClaimsListThatCameAsAStepOpenedTheRoadShowsOverTheRoad)
+{
+    RoadWindow road;
+    for (const bool listed : {true, false})
+    {
+        SCOPED_TRACE(listed ? "a claim's list came" : "no list came");
+        ui.shown.clear();
+        ui.events.clear();
+        // The step's row, quietly, then its notice, which brings the road up.
+        Deliver(3, 50, Row(2, {{2, 11, false}}, 1));
+        entries().RefreshWindow(true);
+        ASSERT_TRUE(ui.IsShown(12));
+        Win12ViewFace::Install(&road);
+        road.active = false;
+        // The claim's list comes while the road opens, and the road takes the place of the window
+        // it was opened over (it closes with that one).
+        if (listed)
+        {
+            ItemListPopupCtrl::Instance()->SetList({{3101, 2}}, false);
+            ItemListPopupCtrl::Instance()->Show(System::String::New("Items received"), true, 0);
+        }
+        ui.shown.erase(ItemListPopupCtrl::kWindowId);
+        ui.events.clear();
+        // The road shows its row: the list shows again, over it.
+        Deliver(3, 50, Row(2, {{2, 11, false}}, 0));
+        EXPECT_TRUE(road.active);
+        EXPECT_EQ(ui.IsShown(ItemListPopupCtrl::kWindowId), listed);
+        EXPECT_EQ(std::count_if(ui.events.begin(), ui.events.end(),
+                                [](const auto& e) { return e.kind == RecordingGameUi::WindowEvent::kOpen && e.id == ItemListPopupCtrl::kWindowId; }),
+                  listed ? 1 : 0);
+        // Later rows of the road shown do not bring the list up again.
+        ui.shown.erase(ItemListPopupCtrl::kWindowId);
+        Deliver(3, 50, Row(2, {{2, 11, false}}, 0));
+        EXPECT_FALSE(ui.IsShown(ItemListPopupCtrl::kWindowId));
+        Win12ViewFace::Uninstall(&road);
+        ui.shown.erase(12);
+    }
 }
 
 TEST_F(RoleEntryTest, TakingARewardAsksFirstAndAFullBagOffersTheWayOut)

@@ -86,9 +86,127 @@ TEST(StateComparison, EachSideChangedFailsNamingBoth)
         EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;
 }
 
+// What the state holds of the rows of lists and cards: each row's value goes with the subject its
+// own name part shows.
+StateFacts Progress()
+{
+    return {{"title", "Rookie"},
+            {"task Hoard coins count", "12345"},
+            {"task Seasoned leader count", "18"},
+            {"daily Make a friend progress", "1"},
+            {"chapter Guangzong stars", "4"},
+            {"stage The Walls attempts", "3"},
+            {"stage The Gate attempts", "5"},
+            {"role Guan Yu place", "Deployed"},
+            {"role Zhang Fei place", "Idle"},
+            {"item Silk roll count", "5"}};
+}
+
+WindowTexts TaskBoard()
+{
+    return {{"36/Titles/WornTitle", "Rookie"},
+            {"36/Tasks/Content/TaskRow/TaskName", "Hoard coins"},
+            {"36/Tasks/Content/TaskRow/TaskDetail", "Hold 30000 coins (12345)"},
+            {"36/Tasks/Content/TaskRow[1]/TaskName", "Seasoned leader"},
+            {"36/Tasks/Content/TaskRow[1]/TaskDetail", "Reach level 30 (18)"}};
+}
+
+WindowTexts StageCards()
+{
+    return {{"42/Pages/Page/ChapterName", "Guangzong"},
+            {"42/Pages/Page/Tally", "4/6"},
+            {"42/Cards/Card/StageName", "The Walls"},
+            {"42/Cards/Card/Sweep/SweepCount", "Sweep (3)"},
+            {"42/Cards/Card[1]/StageName", "The Gate"},
+            {"42/Cards/Card[1]/Sweep/SweepCount", "Sweep (5)"}};
+}
+
+WindowTexts RoleList()
+{
+    return {{"16/List/Row/RoleSlot0/Name", "Guan Yu"},
+            {"16/List/Row/RoleSlot0/Status", "Deployed"},
+            {"16/List/Row/RoleSlot1/Name", "Zhang Fei"},
+            {"16/List/Row/RoleSlot1/Status", "Idle"}};
+}
+
+TEST(StateComparison, RowsAgreeWithTheSubjectTheyName)
+{
+    const StateFacts facts = Progress();
+    EXPECT_TRUE(Disagreements(36, TaskBoard(), facts).empty());
+    EXPECT_TRUE(Disagreements(42, StageCards(), facts).empty());
+    EXPECT_TRUE(Disagreements(16, RoleList(), facts).empty());
+    EXPECT_TRUE(Disagreements(109, {{"109/List/DailyItem/DailyRow/DailyName", "Make a friend"}, {"109/List/DailyItem/DailyRow/DailyProgress", "1/1"}},
+                              facts)
+                    .empty());
+    EXPECT_TRUE(Disagreements(45, {{"45/StagePanel/StageTitle", "The Gate"}, {"45/StagePanel/Attempts", "Attempts left today: 5"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(71, {{"71/Cells/Row/Cell/Button/Name", "Silk roll"}, {"71/Cells/Row/Cell/Button/Count", "5"}}, facts).empty());
+    // A row whose subject the state does not name (a task it does not count, two stacks of one
+    // item), or a row that names no subject, is not compared.
+    EXPECT_TRUE(Disagreements(36, {{"36/Tasks/Content/TaskRow/TaskName", "Win a battle"}, {"36/Tasks/Content/TaskRow/TaskDetail", "Win (7)"}}, facts)
+                    .empty());
+    EXPECT_TRUE(Disagreements(71, {{"71/Cells/Row/Cell/Button/Name", "Jade seal"}, {"71/Cells/Row/Cell/Button/Count", "2"}}, facts).empty());
+    EXPECT_TRUE(Disagreements(71, {{"71/Cells/Row/Cell/Button/Count", "2"}}, facts).empty());
+    // A name part of another row, or outside the window's part, does not name this one.
+    EXPECT_TRUE(Disagreements(42, {{"42/Cards/Card/Sweep/SweepCount", "Sweep (9)"}, {"41/Cards/StageName", "The Walls"}}, facts).empty());
+}
+
+TEST(StateComparison, ARowChangedOnEitherSideFailsNamingItsSubject)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t window;
+        WindowTexts texts;
+        StateFacts facts;
+        std::string expected;
+    };
+    const auto with = [](WindowTexts texts, const std::string& place, const std::string& text) {
+        texts[place] = text;
+        return texts;
+    };
+    const auto changed = [](const std::string& fact, const std::string& value) {
+        StateFacts facts = Progress();
+        facts[fact] = value;
+        return facts;
+    };
+    const std::vector<Case> cases = {
+        {"the title lost at a login", 36, with(TaskBoard(), "36/Titles/WornTitle", "No title"), Progress(),
+         "window 36's part 36/Titles/WornTitle (the title worn): the window shows \"No title\", the state holds \"Rookie\""},
+        {"a title worn that the window does not show", 36, TaskBoard(), changed("title", "Veteran"),
+         "window 36's part 36/Titles/WornTitle (the title worn): the window shows \"Rookie\", the state holds \"Veteran\""},
+        {"a task's count behind the coins", 36, TaskBoard(), changed("task Hoard coins count", "12400"),
+         "window 36's part 36/Tasks/Content/TaskRow/TaskDetail (the task's count of Hoard coins): the window shows \"Hold 30000 coins "
+         "(12345)\", the state holds \"12400\""},
+        {"the second row's count, not the first's", 36, with(TaskBoard(), "36/Tasks/Content/TaskRow[1]/TaskDetail", "Reach level 30 (17)"),
+         Progress(),
+         "window 36's part 36/Tasks/Content/TaskRow[1]/TaskDetail (the task's count of Seasoned leader): the window shows \"Reach level 30 "
+         "(17)\", the state holds \"18\""},
+        {"a friend made that the day's task does not count", 109,
+         {{"109/List/DailyItem/DailyRow/DailyName", "Make a friend"}, {"109/List/DailyItem/DailyRow/DailyProgress", "0/1"}}, Progress(),
+         "window 109's part 109/List/DailyItem/DailyRow/DailyProgress (the day's task's count of Make a friend): the window shows \"0/1\", the "
+         "state holds \"1\""},
+        {"a chapter's stars a win behind", 42, StageCards(), changed("chapter Guangzong stars", "6"),
+         "window 42's part 42/Pages/Page/Tally (the chapter's stars of Guangzong): the window shows \"4/6\", the state holds \"6\""},
+        {"a stage card's attempts after a fight", 42, StageCards(), changed("stage The Gate attempts", "4"),
+         "window 42's part 42/Cards/Card[1]/Sweep/SweepCount (the stage's attempts left of The Gate): the window shows \"Sweep (5)\", the "
+         "state holds \"4\""},
+        {"the stage window's attempts", 45, {{"45/StagePanel/StageTitle", "The Walls"}, {"45/StagePanel/Attempts", "Attempts left today: 5"}},
+         Progress(),
+         "window 45's part 45/StagePanel/Attempts (the stage's attempts left of The Walls): the window shows \"Attempts left today: 5\", the "
+         "state holds \"3\""},
+        {"a general in the formation listed idle", 16, with(RoleList(), "16/List/Row/RoleSlot0/Status", "Idle"), Progress(),
+         "window 16's part 16/List/Row/RoleSlot0/Status (the general's place of Guan Yu): the window shows \"Idle\", the state holds "
+         "\"Deployed\""},
+        {"an item's count in its cell", 71, {{"71/Cells/Row/Cell/Button/Name", "Silk roll"}, {"71/Cells/Row/Cell/Button/Count", "4"}}, Progress(),
+         "window 71's part 71/Cells/Row/Cell/Button/Count (the item's count of Silk roll): the window shows \"4\", the state holds \"5\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;
+}
+
 TEST(StateComparison, AmountsInTenThousandsAgreeByTheirForm)
 {
-    const std::vector<ShownFact> table = {{2, "ResourceText1", "{purse 3}", ShownFact::Form::TenThousands, "coins"}};
+    const std::vector<ShownFact> table = {{2, "ResourceText1", "{purse 3}", ShownFact::Form::TenThousands, "coins", ""}};
     struct Case
     {
         const char* amount;
@@ -105,7 +223,7 @@ TEST(StateComparison, AmountsInTenThousandsAgreeByTheirForm)
 
 TEST(StateComparison, NumbersAreReadWithTheirSeparators)
 {
-    const std::vector<ShownFact> table = {{2, "PowerText", "{power}", ShownFact::Form::Numbers, "power"}};
+    const std::vector<ShownFact> table = {{2, "PowerText", "{power}", ShownFact::Form::Numbers, "power", ""}};
     EXPECT_TRUE(Disagreements(2, {{"2/PowerText", "Power 12,345"}}, {{"power", "12345"}}, table).empty());
     EXPECT_FALSE(Disagreements(2, {{"2/PowerText", "Power 12,345"}}, {{"power", "12"}}, table).empty());
     EXPECT_FALSE(Disagreements(2, {{"2/PowerText", "Power"}}, {{"power", "12"}}, table).empty());
@@ -128,5 +246,9 @@ TEST(StateComparison, ADisagreementIsAFaultOnceItHolds)
     EXPECT_EQ(agreement.Look(15.0, {other}), other);
     agreement.Reset();
     EXPECT_EQ(agreement.Look(15.5, {other}), "");
+    // One window's fault held does not hide another's that comes to hold later.
+    const std::string title = "window 36's part 36/WornTitle (the title worn): the window shows \"No title\", the state holds \"Rookie\"";
+    EXPECT_EQ(agreement.Held(17.0, {other, title}), std::vector<std::string>{other});
+    EXPECT_EQ(agreement.Held(18.5, {other, title}), (std::vector<std::string>{other, title}));
 }
 } // namespace

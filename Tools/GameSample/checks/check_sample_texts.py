@@ -15,8 +15,15 @@ buttons and components, the replies the game mode of the test game server sends)
 - shows a box, a notice or a refusal (sample_reach.box_texts: the texts of reply codes by module,
   a function of a reply's codes or a table of them, and the shared words of a refusal without a text).
 
-Each id missing from CONTENT's text rows fails with where the code names it (file and line). Exit code
-0 when every one is there.
+Each id missing from CONTENT's text rows fails with where the code names it (file and line).
+
+A reply's codes are counted on both sides too (SERVER_CODES): each code the game mode's server names
+for a reply the game must turn into words of its own (a case of the functions that word the reply's
+codes), so that a refusal the server can name never reaches the player as a bare number. A code the
+server sends that the game words only as "could not be done (code N)" fails with the server's file
+and line.
+
+Exit code 0 when every one is there.
 """
 import collections
 import os
@@ -40,6 +47,68 @@ NOT_SHOWN = {
     20000: "GameUtil::OffsetTextIdM's and OffsetTextIdN's id for 0, which their only callers, OffsetTextM and "
            "OffsetTextN, show as no text",
 }
+
+
+# The replies whose codes the game mode's server names in one place, and the game's functions that word
+# them: (module, sub) -> (the server's file, the namespace of its codes, the names of codes it never
+# sends, the game's file, the functions whose cases and comparisons name the codes it words).
+SERVER_CODES = {
+    (3, 31): ("Tools/TestGameServer/Game/Trade.h", "PricedResult", ("kNotModelled",),
+              "Game/Module4/Mod3Sub30Ctrl.cpp", ("UseResultText", "Mod3Sub30Ctrl::OnUseReply")),
+}
+# A function's body: its name, its parameters, then its braces.
+FUNCTION_HEAD = r"(?<![\w:])%s\s*\([^;{}]*\)\s*(?:const\s*)?\{"
+
+
+def braced(text, start):
+    """The text of the braces opening at start, both included."""
+    depth = 0
+    for i in range(start, len(text)):
+        depth += {"{": 1, "}": -1}.get(text[i], 0)
+        if depth == 0:
+            return text[start:i + 1]
+    return text[start:]
+
+
+def worded_codes(text, functions):
+    """The codes the functions of a file word: a case that returns a text or shows one, a comparison
+    with the code (a case that falls to "code N" is not one)."""
+    codes = set()
+    for name in functions:
+        m = re.search(FUNCTION_HEAD % re.escape(name), text)
+        if not m:
+            continue
+        body = braced(text, m.end() - 1)
+        for case in re.finditer(r"\bcase\s+(\d+)\s*:((?:\s*case\s+\d+\s*:)*)\s*(return\s+-\s*1\b)?", body):
+            if not case.group(3):
+                codes.add(int(case.group(1)))
+                codes.update(int(c) for c in re.findall(r"\d+", case.group(2)))
+        codes.update(int(c) for c in re.findall(r"\bcode\s*==\s*(\d+)", body))
+    return codes
+
+
+def unworded_codes(root, table=None):
+    """["(M,S) code N (NAME, path:line) has no words of its own in FUNCTIONS"] of the codes the server
+    sends that the game does not word."""
+    found = []
+    for (module, sub), (server, space, unsent, game, functions) in sorted((table or SERVER_CODES).items()):
+        with open(os.path.join(root, server)) as f:
+            server_text = f.read()
+        with open(os.path.join(root, game)) as f:
+            worded = worded_codes(sample_reach.blank_strings(f.read()), functions)
+        m = re.search(r"\bnamespace\s+%s\s*\{" % re.escape(space), server_text)
+        if not m:
+            found.append("(%d,%d): %s names no namespace %s" % (module, sub, server, space))
+            continue
+        block = braced(server_text, m.end() - 1)
+        for code in re.finditer(r"\bconstexpr\s+\w+\s+(k\w+)\s*=\s*(\d+)\s*;", block):
+            name, value = code.group(1), int(code.group(2))
+            if name in unsent or value in worded:
+                continue
+            line = server_text.count("\n", 0, m.end() - 1 + code.start()) + 1
+            found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
+                         (module, sub, value, name, server, line, " or ".join(functions), game))
+    return found
 
 
 def line_of(sources, path, at):
@@ -160,7 +229,10 @@ def main():
     found = missing(census, sample_reach.sample_texts(content))
     for line in report(found):
         print("FAILED: " + line)
-    if found:
+    codes = unworded_codes(root)
+    for line in codes:
+        print("FAILED: " + line)
+    if found or codes:
         return 1
     print("the sample has the %d texts its code can show" % len(census.shown))
     return 0

@@ -3,7 +3,8 @@
 missing (a lookup by a number, by a constant and through a parameter, a constant shown in a label,
 an option of a table of ids, a reply's code turned into words, a refusal without a text of its own
 and its shared words) with the file and line that name each, and those it must pass over (a text the
-content has, a base a code is added to, an id only compared with, a function no live code calls).
+content has, a base a code is added to, an id only compared with, a function no live code calls);
+and the codes a server sends for a reply that the game does not word, with the server's file and line.
 
     sample_texts_test.py
 """
@@ -133,6 +134,75 @@ class TextCensusTest(unittest.TestCase):
         found = self.missing()
         for text in (700100, 700003, 700004, 700008, 700007, 700012):
             self.assertNotIn(text, found)
+
+
+# A server's codes of a reply and the game's words of them: 10 and 12 have none (12 falls to the words
+# of an unknown code), 13 goes into words by a comparison, 0 is a code the server never sends.
+SERVER_CODES = r'''
+namespace DemoResult
+{
+constexpr uint8_t kDone = 1;
+// A refusal the game words.
+constexpr uint8_t kShort = 7;
+constexpr uint8_t kBadRequest = 10;
+constexpr uint8_t kNotNow = 12;
+constexpr uint8_t kBusy = 13;
+constexpr uint8_t kNotModelled = 0;
+}
+constexpr uint8_t kOutside = 14;
+'''
+
+GAME_CODES = r'''
+int32_t CodeWords(uint8_t code)
+{
+    switch (code)
+    {
+    case 1: case 9: return 0;
+    case 7: return 700041;
+    case 12: return -1;
+    default: return -1;
+    }
+}
+
+void Win7View::OnDemoReply(uint8_t code)
+{
+    if (code == 13)
+        Notice(700042);
+    // "case 10:" in a text is not a case.
+    Notice(CodeWords(code), "case 10:");
+}
+'''
+
+
+class ServerCodesTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="sample-codes-")
+        for path, text in (("Server/Demo.h", SERVER_CODES), ("Game/Demo/Win7Codes.cpp", GAME_CODES)):
+            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
+            with open(os.path.join(self.root, path), "w") as f:
+                f.write(text)
+        self.table = {(7, 2): ("Server/Demo.h", "DemoResult", ("kNotModelled",), "Game/Demo/Win7Codes.cpp",
+                               ("CodeWords", "Win7View::OnDemoReply"))}
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def test_a_code_the_server_sends_without_words_fails(self):
+        found = check_sample_texts.unworded_codes(self.root, self.table)
+        self.assertEqual([line.split(" (")[0] for line in found], ["(7,2) code 10", "(7,2) code 12"], found)
+        lines = SERVER_CODES.split("\n")
+        where = found[0].split(", ")[1].split(")")[0]
+        self.assertEqual(where.split(":")[0], "Server/Demo.h")
+        self.assertIn("kBadRequest", lines[int(where.split(":")[1]) - 1])
+
+    def test_worded_codes_pass(self):
+        path = os.path.join(self.root, "Game/Demo/Win7Codes.cpp")
+        with open(path, "w") as f:
+            f.write(GAME_CODES.replace("case 12: return -1;", "case 10: case 12: return 700043;"))
+        self.assertEqual(check_sample_texts.unworded_codes(self.root, self.table), [])
+        # A table naming a namespace the server's file lacks says so.
+        table = {(7, 2): ("Server/Demo.h", "OtherResult", (), "Game/Demo/Win7Codes.cpp", ("CodeWords",))}
+        self.assertEqual(check_sample_texts.unworded_codes(self.root, table), ["(7,2): Server/Demo.h names no namespace OtherResult"])
 
 
 if __name__ == "__main__":

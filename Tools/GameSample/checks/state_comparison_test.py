@@ -3,8 +3,10 @@
 main window against the game mode, which agrees with the state (no "State differs:" line); then a
 row of the state is changed under the running game (the player's gold, as another program writing
 the file would), and the player, whose main window still shows the gold it was told, says so:
-"the window shows 12k, the state holds 20000" for the main window's gold. The walks' checks fail on
-that line (check_game_run.SHARED_LOG_LINES).
+"the window shows 12k, the state holds 20000" for the main window's gold. So are a row of a list,
+changed under the task board (its line of the coins held, by the task the line names), and the
+title worn, changed under the board's titles' tab. The walks' checks fail on those lines
+(check_game_run.SHARED_LOG_LINES).
 
     state_comparison_test.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
 """
@@ -42,20 +44,57 @@ step create-role
 step plant
   wait seconds 8
   check text 2/ResourceText2 "12k"
+
+step tasks
+  tap 2/SubPanelButton
+  tap 2/EntryTasks
+  wait window 36
+  wait seconds 4
+
+step plant-coins
+  wait seconds 8
+
+step titles
+  tap 36/Tab1Button
+  check text 36/WornTitle "No title"
+  wait seconds 4
+
+step plant-title
+  wait seconds 8
+  check text 36/WornTitle "No title"
 """
 PLANTED_GOLD = 20000
 EXPECTED = ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lord\'s gold): the window shows "12k", '
             'the state holds "%d"' % PLANTED_GOLD)
 
 
-def plant(state):
-    """Sets every player's gold in the state file, as another writer of the file would."""
+# Then, with the task board shown, the coins (a row of the board counts them: its line names the task)
+# and, on its titles' tab, the title worn.
+PLANTED_COINS = 22222
+EXPECTED_ROW = ('(the task\'s count of Gather coins): the window shows "Hold 10000 coins (%s)", the state holds "%d"',
+                PLANTED_COINS)
+EXPECTED_TITLE = '(the title worn): the window shows "No title", the state holds "Rookie"'
+# The rows each step changes, as another writer of the file would.
+PLANTS = {
+    "plant": ["UPDATE purses SET amount = %d WHERE kind = 1" % PLANTED_GOLD],
+    "plant-coins": ["UPDATE purses SET amount = %d WHERE kind = 3" % PLANTED_COINS],
+    "plant-title": ["INSERT OR REPLACE INTO player_values(player, key, num) SELECT id, 'tasks.title', 1 FROM players"],
+}
+
+
+def plant(state, step):
+    """Changes the step's rows of the state file."""
     db = sqlite3.connect(state, timeout=10)
     try:
         with db:
-            db.execute("UPDATE purses SET amount = ? WHERE kind = 1", (PLANTED_GOLD,))
+            for statement in PLANTS[step]:
+                db.execute(statement)
     finally:
         db.close()
+
+
+def told_in(lines):
+    return [line.strip() for line in lines if line.startswith("State differs: ")]
 
 
 def main():
@@ -71,7 +110,7 @@ def main():
     env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
     env.pop("DISPLAY", None)
     command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work)
-    lines, before = [], []
+    lines, before, steps = [], [], {}
     try:
         run = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         timer = threading.Timer(scaled(400), run.kill)
@@ -80,9 +119,13 @@ def main():
             for raw in run.stdout:
                 line = raw.decode("utf-8", "replace")
                 lines.append(line)
-                if line.startswith("Walk: step plant"):
-                    before = list(lines)
-                    plant(os.path.join(work, STATE_FILE))
+                step = line.strip()[len("Walk: step "):] if line.startswith("Walk: step ") else None
+                if step:
+                    steps[step] = len(lines)
+                if step in PLANTS:
+                    if step == "plant":
+                        before = list(lines)
+                    plant(os.path.join(work, STATE_FILE), step)
             code = run.wait()
         finally:
             timer.cancel()
@@ -96,12 +139,20 @@ def main():
         failures.append("the walk did not play to its end (exit code %s)" % code)
     if not before:
         failures.append("the walk never came to its step plant")
-    told = [line.strip() for line in before if line.startswith("State differs: ")]
+    told = told_in(before)
     if told:
         failures.append("the windows disagreed with the state before it was changed: %s" % told[0])
-    after = [line.strip() for line in lines[len(before):] if line.startswith("State differs: ")]
+    after = told_in(lines[len(before):steps.get("tasks", len(lines))])
     if after != [EXPECTED]:
         failures.append("the changed gold was told as %s, not [%r]" % (after, EXPECTED))
+    # The board's line of the coins: its count is what the window was told before the change.
+    coins = told_in(lines[steps.get("plant-coins", len(lines)):steps.get("titles", len(lines))])
+    if not any(line.startswith("State differs: window 36's part ") and line.endswith(
+            EXPECTED_ROW[0] % (line.split("coins (")[-1].split(")")[0], EXPECTED_ROW[1])) for line in coins):
+        failures.append("the changed coins were not told on the task board's line: %s" % coins)
+    title = told_in(lines[steps.get("plant-title", len(lines)):])
+    if not any(line.startswith("State differs: window 36's part ") and line.endswith(EXPECTED_TITLE) for line in title):
+        failures.append("the changed title was told as %s, not as ...%r" % (title, EXPECTED_TITLE))
     if not shared_line_failures(log):
         failures.append("the walks' log check passes the log that holds the disagreement")
     for failure in failures:

@@ -30,8 +30,10 @@ std::vector<int64_t> NumbersIn(const std::string& text)
     return numbers;
 }
 
-// The expected text: the facts in braces filled in; false when one of them is not held.
-bool Fill(const std::string& expected, const StateFacts& facts, const std::string& subject, std::string& out)
+// The expected text: the facts in braces filled in (a * by the row's subject); false when one of them
+// is not held.
+bool Fill(const std::string& expected, const StateFacts& facts, const std::string& subject, const std::string& rowSubject,
+          std::string& out)
 {
     out.clear();
     for (size_t i = 0; i < expected.size();)
@@ -51,6 +53,12 @@ bool Fill(const std::string& expected, const StateFacts& facts, const std::strin
             if (subject.empty())
                 return false;
             name.replace(at, 5, subject);
+        }
+        if (const size_t at = name.find('*'); at != std::string::npos)
+        {
+            if (rowSubject.empty())
+                return false;
+            name.replace(at, 1, rowSubject);
         }
         const auto fact = facts.find(name);
         if (fact == facts.end())
@@ -92,6 +100,21 @@ bool Agrees(ShownFact::Form form, const std::string& shown, const std::string& e
     return false;
 }
 
+// The subject of the row a part stands in: the text of the part named so nearest to it (a sibling,
+// else a sibling of one of its parents, up to the window); empty when there is none.
+std::string RowSubject(const WindowTexts& texts, const std::string& place, const std::string& rowPart)
+{
+    for (size_t end = place.rfind('/'); end != std::string::npos && end > 0; end = place.rfind('/', end - 1))
+    {
+        const auto named = texts.find(place.substr(0, end + 1) + rowPart);
+        if (named != texts.end())
+            return named->second;
+        if (place.find('/') == end)
+            break;
+    }
+    return {};
+}
+
 // Whether the place ends in the part's names.
 bool PlaceIs(const std::string& place, const std::string& part)
 {
@@ -105,23 +128,38 @@ const std::vector<ShownFact>& ShownFacts()
     using Form = ShownFact::Form;
     static const std::vector<ShownFact> table = {
         // The main window's lord: his name, level and the purses at its top.
-        {2, "NameText", "{name}", Form::Text, "the lord's name"},
-        {2, "LevelText", "{level}", Form::Numbers, "the lord's level"},
-        {2, "ResourceText1", "{purse 3}", Form::TenThousands, "the lord's coins"},
-        {2, "ResourceText2", "{purse 1}", Form::TenThousands, "the lord's gold"},
+        {2, "NameText", "{name}", Form::Text, "the lord's name", ""},
+        {2, "LevelText", "{level}", Form::Numbers, "the lord's level", ""},
+        {2, "ResourceText1", "{purse 3}", Form::TenThousands, "the lord's coins", ""},
+        {2, "ResourceText2", "{purse 1}", Form::TenThousands, "the lord's gold", ""},
         // The generals' list: how many the roster holds (of how many it may).
-        {16, "CountText", "{roles}", Form::First, "the roster's count"},
+        {16, "CountText", "{roles}", Form::First, "the roster's count", ""},
         // The profile: the lord's name and level.
-        {14, "ProfileName", "{name}", Form::Text, "the lord's name"},
-        {14, "ProfileLevel", "{level}", Form::Numbers, "the lord's level"},
+        {14, "ProfileName", "{name}", Form::Text, "the lord's name", ""},
+        {14, "ProfileLevel", "{level}", Form::Numbers, "the lord's level", ""},
         // A general's window (or the lord's): the level and experience of the one it shows.
-        {15, "Header/LevelText", "{role shown level}", Form::Numbers, "the level of the general shown"},
-        {15, "Header/ExpText", "{role shown exp}", Form::First, "the experience of the general shown"},
+        {15, "Header/LevelText", "{role shown level}", Form::Numbers, "the level of the general shown", ""},
+        {15, "Header/ExpText", "{role shown exp}", Form::First, "the experience of the general shown", ""},
         // The month's sign-in: the days claimed.
-        {87, "CountText", "{signin claimed}", Form::First, "the days signed in"},
+        {87, "CountText", "{signin claimed}", Form::First, "the days signed in", ""},
         // The bag: its places. The count before them is the shown list's (a kind's tab or a filter
         // narrows it, and pieces worn stay in the state's bag off the list), not the places taken.
-        {71, "CountText", "{bag capacity}", Form::Last, "the bag's places"},
+        {71, "CountText", "{bag capacity}", Form::Last, "the bag's places", ""},
+        // Its cells: the count of an item by its name (an item the bag holds in several places is
+        // not compared: either cell may be the one named).
+        {71, "Count", "{item * count}", Form::TenThousands, "the item's count", "Name"},
+        // The tasks and titles: the title worn, and each task's count at the end of its line.
+        {36, "WornTitle", "{title}", Form::Text, "the title worn", ""},
+        {36, "TaskDetail", "{task * count}", Form::Last, "the task's count", "TaskName"},
+        // The day's tasks: each one's count before its target.
+        {109, "DailyProgress", "{daily * progress}", Form::First, "the day's task's count", "DailyName"},
+        // The campaign: each chapter's stars, each stage card's attempts left today, and the stage
+        // window's.
+        {42, "Tally", "{chapter * stars}", Form::First, "the chapter's stars", "ChapterName"},
+        {42, "SweepCount", "{stage * attempts}", Form::First, "the stage's attempts left", "StageName"},
+        {45, "Attempts", "{stage * attempts}", Form::First, "the stage's attempts left", "StageTitle"},
+        // The generals' list: each general's place (in a formation or idle).
+        {16, "Status", "{role * place}", Form::Text, "the general's place", "Name"},
     };
     return table;
 }
@@ -134,30 +172,43 @@ std::vector<std::string> Disagreements(int32_t window, const WindowTexts& texts,
     {
         if (row.window != window)
             continue;
-        std::string expected;
-        if (!Fill(row.expected, facts, subject != texts.end() ? subject->second : std::string(), expected))
-            continue;
+        const std::string shownSubject = subject != texts.end() ? subject->second : std::string();
         for (const auto& [place, shown] : texts)
-            if (PlaceIs(place, row.part) && !Agrees(row.form, shown, expected))
-                out.push_back("window " + std::to_string(window) + "'s part " + place + " (" + row.what + "): the window shows \"" + shown +
+        {
+            std::string expected;
+            if (!PlaceIs(place, row.part))
+                continue;
+            const std::string rowSubject = row.row.empty() ? std::string() : RowSubject(texts, place, row.row);
+            if (!Fill(row.expected, facts, shownSubject, rowSubject, expected))
+                continue;
+            if (!Agrees(row.form, shown, expected))
+                out.push_back("window " + std::to_string(window) + "'s part " + place + " (" + row.what +
+                              (rowSubject.empty() ? std::string() : " of " + rowSubject) + "): the window shows \"" + shown +
                               "\", the state holds \"" + expected + "\"");
+        }
     }
     return out;
 }
 
 std::string StateAgreement::Look(double now, const std::vector<std::string>& disagreements)
 {
+    const std::vector<std::string> held = Held(now, disagreements);
+    return held.empty() ? std::string() : held.front();
+}
+
+std::vector<std::string> StateAgreement::Held(double now, const std::vector<std::string>& disagreements)
+{
     std::map<std::string, double> since;
-    std::string fault;
+    std::vector<std::string> faults;
     for (const std::string& d : disagreements)
     {
         const auto was = m_Since.find(d);
         const double from = was != m_Since.end() ? was->second : now;
         since[d] = from;
-        if (fault.empty() && now - from >= kHoldFor)
-            fault = d;
+        if (now - from >= kHoldFor)
+            faults.push_back(d);
     }
     m_Since = std::move(since);
-    return fault;
+    return faults;
 }
 } // namespace GameExplore

@@ -3,8 +3,10 @@
 // each action, once the screen rests, the walk's or the explorer's player reads the player's rows of
 // the state (read only) and the texts of the windows shown, and every part a table names must show
 // what the state holds: the lord's name, level and purses, a general's level, the bag's and the
-// roster's counts. A part that shows another value than the state, and keeps showing it while the
-// state stays as it is, fails with "the window shows X, the state holds Y".
+// roster's counts, the title worn, a task's count, a stage's attempts and a chapter's stars, a
+// general's place in the formation, the count of an item in the bag. A part that shows another
+// value than the state, and keeps showing it while the state stays as it is, fails with "the window
+// shows X, the state holds Y".
 //
 // The table and the comparison know nothing of the engine or of SQLite (the tests plant their
 // faults in them); ExploreStateRead.cpp reads the game and the state for them.
@@ -19,7 +21,11 @@
 namespace GameExplore
 {
 // What the state holds of the player, by name: "name", "level", "exp", "purse 3" (a purse by its
-// kind), "role Guan Yu level" (a general by his name), "bag capacity", "roles".
+// kind), "role Guan Yu level" (a general by his name), "role Guan Yu place" (the word of his place:
+// in a formation or idle), "bag capacity", "roles", "title" (the name of the title worn), "item
+// Silk roll count" (an item the bag holds in one place), "task Hoard coins count" (a task's count
+// as the task board counts it), "daily Make a friend progress", "stage The Walls attempts" (the
+// attempts left today), "chapter Guangzong stars".
 using StateFacts = std::map<std::string, std::string>;
 
 // A part a window shows of the state.
@@ -48,6 +54,10 @@ struct ShownFact
     Form form = Form::Text;
     // What the fact is, for the message ("the lord's coins").
     std::string what;
+    // A part of a row (a list's cell, a card): the last name of the part nearest to it that names
+    // the row's subject ("TaskName"), whose text stands for the * of the facts ("{task * count}").
+    // A row whose subject part shows nothing is not compared.
+    std::string row;
 };
 
 // The sample's windows and the parts of them that show the state.
@@ -68,6 +78,8 @@ public:
     static constexpr double kHoldFor = 1.5;
     // A look at now with what disagrees then: the fault, or empty.
     std::string Look(double now, const std::vector<std::string>& disagreements);
+    // The same look's faults, every one that held (a window's fault does not hide another's).
+    std::vector<std::string> Held(double now, const std::vector<std::string>& disagreements);
     void Reset() { m_Since.clear(); }
 
 private:

@@ -4,6 +4,12 @@
 #include "Tools/GameSample/explorer/ExploreState.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Roles/Windows/Win16View.h"
+#include "Game/Text/GameText.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Player/PlayerData.h"
@@ -24,6 +30,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -41,6 +49,10 @@ namespace
 // and how often.
 constexpr double kCompareRest = 0.5;
 constexpr double kCompareEvery = 0.5;
+// The windows' words for no title worn, and for a general in a formation and an idle one.
+constexpr int32_t kNoTitleText = 21560;
+constexpr int32_t kDeployedText = 20360;
+constexpr int32_t kIdleText = 20080;
 
 // The state file, opened read only for each look (the server writes it meanwhile).
 class StateFile
@@ -101,9 +113,14 @@ public:
             facts["role " + name + " level"] = numbers.first;
             facts["role " + name + " exp"] = numbers.second;
         }
-        ok = ok && Rows(db, "SELECT key, num FROM player_values WHERE player = ? AND key = 'signin.claimed'", player,
-                        [&](sqlite3_stmt* s) { facts["signin claimed"] = Column(s, 1); });
+        std::map<std::string, int64_t> values;
+        ok = ok && Rows(db, "SELECT key, num FROM player_values WHERE player = ? AND num IS NOT NULL", player,
+                        [&](sqlite3_stmt* s) { values[Column(s, 0)] = sqlite3_column_int64(s, 1); });
+        if (const auto claimed = values.find("signin.claimed"); claimed != values.end())
+            facts["signin claimed"] = std::to_string(claimed->second);
         ok = ok && Rows(db, "SELECT count(*) FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) { facts["roles"] = Column(s, 0); });
+        ok = ok && ReadProgress(db, player, values, facts);
+        ok = ok && ReadHoldings(db, player, values.count("formation.current") ? values["formation.current"] : 0, facts);
         Exec(db, "COMMIT");
         sqlite3_close(db);
         // A player the state does not hold (not logged in yet) has nothing to compare.
@@ -111,6 +128,153 @@ public:
     }
 
 private:
+    // What the player has done by the state's rows, as the windows count it: the title worn, the
+    // tasks' and the day's tasks' counts, the stages' attempts left today and the chapters' stars.
+    static bool ReadProgress(sqlite3* db, int64_t player, const std::map<std::string, int64_t>& values, StateFacts& facts)
+    {
+        const auto value = [&](const char* key) {
+            const auto v = values.find(key);
+            return v != values.end() ? std::optional<int64_t>(v->second) : std::nullopt;
+        };
+        // The title worn by its name (none: the window's words for none).
+        const int64_t title = value("tasks.title").value_or(0);
+        facts["title"] = Utf8(title != 0 ? Game::ConfigTables::GetMappedText(4, static_cast<int32_t>(title)) : Game::GameText::GetText(kNoTitleText));
+        std::set<int64_t> flags, stageFlags;
+        bool ok = Rows(db, "SELECT kind, flag FROM flags WHERE player = ? AND kind IN (1, 2)", player, [&](sqlite3_stmt* s) {
+            (sqlite3_column_int64(s, 0) == 1 ? flags : stageFlags).insert(sqlite3_column_int64(s, 1));
+        });
+        // The day's counts hold for the player's day; a count of another day is read as the game
+        // reads it after that day's turn, which the state does not say.
+        const std::optional<int64_t> today = value("turn.day");
+        std::map<int64_t, int64_t> counters, attempts;
+        ok = ok && Rows(db, "SELECT id, value, day FROM counters WHERE player = ?", player, [&](sqlite3_stmt* s) {
+                 if (today && sqlite3_column_int64(s, 2) == *today)
+                     counters[sqlite3_column_int64(s, 0)] = sqlite3_column_int64(s, 1);
+             });
+        ok = ok && Rows(db, "SELECT counter, used, day FROM campaign_attempts WHERE player = ?", player, [&](sqlite3_stmt* s) {
+                 attempts[sqlite3_column_int64(s, 0)] = today && sqlite3_column_int64(s, 2) == *today ? sqlite3_column_int64(s, 1) : 0;
+             });
+        if (!ok)
+            return false;
+        Named named(facts);
+        // The task board's counts of what the state holds: the coins held, the lord's level.
+        if (const Ref<System::Dictionary<uint16_t, Game::WatchRow>> tasks = Game::ConfigTables::ConditionWatchRows(); tasks.Get() != nullptr)
+            for (auto entry : *tasks)
+            {
+                const Game::WatchRow& task = entry.Value;
+                const char* counted = task.conditionKind == 11 ? "purse 3" : task.conditionKind == 6 ? "level" : nullptr;
+                if (counted != nullptr && facts.count(counted))
+                    named.Add("task " + Utf8(Game::ConfigTables::GetMappedText(2, task.id)) + " count", facts[counted]);
+            }
+        // The day's and the week's tasks: a flag reached, or a counter of the day.
+        for (const Ref<System::List<Game::Mod4EntryRow>>& rows : {Game::ConfigTables::GetCategoryOneRows(), Game::ConfigTables::GetCategoryTwoRows(),
+                                                                  Game::ConfigTables::GetCategoryTenRows(), Game::ConfigTables::GetCategoryTwentyRows()})
+            for (int32_t i = 0; rows.Get() != nullptr && i < rows->Count(); ++i)
+            {
+                const Game::ActivityEntry task((*rows)[i]);
+                const int64_t id = task.GetParam1() % 65536;
+                const std::string name = "daily " + Said(static_cast<int32_t>(task.GetRow().value13)) + " progress";
+                if (task.GetProgressKind() == 1)
+                    named.Add(name, flags.count(id) ? "1" : "0");
+                else if (task.GetProgressKind() == 2 && counters.count(id))
+                    named.Add(name, std::to_string(counters[id]));
+            }
+        // The stages: the attempts left of a day's limit, the stars of each chapter (of a chapter
+        // played at one difficulty).
+        std::map<int64_t, int64_t> chapterStars;
+        if (const Ref<System::Dictionary<uint32_t, Game::StageRow>> stages = Game::ConfigTables::StageRows(); stages.Get() != nullptr)
+            for (auto entry : *stages)
+            {
+                const Game::StageRow& stage = entry.Value;
+                if (stage.value11 > 0 && stage.value10 > 0)
+                    named.Add("stage " + Said(static_cast<int32_t>(stage.nameTextId)) + " attempts",
+                              std::to_string(std::max<int64_t>(0, int64_t{stage.value11} - attempts[stage.value10])));
+                int64_t stars = 0;
+                for (const uint16_t flag : {stage.flagId, stage.value16, stage.value18})
+                    stars += flag != 0 && stageFlags.count(flag) ? 1 : 0;
+                chapterStars[stage.id / 1000 * 10 + stage.id % 10] += stars;
+            }
+        if (const Ref<System::Dictionary<uint32_t, Game::StageFlagsRow>> chapters = Game::ConfigTables::StageIndexRows(); chapters.Get() != nullptr)
+            for (auto entry : *chapters)
+            {
+                const Game::StageFlagsRow& chapter = entry.Value;
+                if (chapter.flag1 == 0 || chapter.flag2 == 0 || chapter.value4 != 0 || chapter.value6 != 1)
+                    continue;
+                const int64_t key = (int64_t{chapter.flag1} * 100 + chapter.flag2) * 10 + 1;
+                named.Add("chapter " + Said(static_cast<int32_t>(chapter.value5)) + " stars", std::to_string(chapterStars[key]));
+            }
+        return true;
+    }
+
+    // What the player holds by name: the count of each item the bag holds in one place, and each
+    // general's place (in the current formation, or in none: idle; one only in another formation is
+    // neither).
+    static bool ReadHoldings(sqlite3* db, int64_t player, int64_t current, StateFacts& facts)
+    {
+        Named named(facts);
+        bool ok = Rows(db, "SELECT item, quantity FROM bag WHERE player = ?", player, [&](sqlite3_stmt* s) {
+            // The cells write ten thousands and more in their own short form.
+            const int64_t quantity = sqlite3_column_int64(s, 1);
+            const std::string name = "item " + Utf8(Game::GameUtil::GetItemName(static_cast<uint16_t>(sqlite3_column_int64(s, 0)))) + " count";
+            named.Add(name, quantity < 10000 ? std::to_string(quantity) : std::string());
+        });
+        std::set<int64_t> deployed, elsewhere;
+        ok = ok && Rows(db, "SELECT idx, record FROM formations WHERE player = ?", player, [&](sqlite3_stmt* s) {
+                 // The item's slot (4 bytes), then six places of role and grid place.
+                 const auto* record = static_cast<const uint8_t*>(sqlite3_column_blob(s, 1));
+                 for (int i = 4; record != nullptr && i + 1 < sqlite3_column_bytes(s, 1); i += 2)
+                     if (record[i] != 255)
+                         (sqlite3_column_int64(s, 0) == current ? deployed : elsewhere).insert(record[i]);
+             });
+        const std::string lord = facts.count("name") ? facts["name"] : std::string();
+        ok = ok && Rows(db, "SELECT idx, role, record FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) {
+                 const int64_t index = sqlite3_column_int64(s, 0);
+                 const std::string name =
+                     index == 0 ? lord : Utf8(Game::GameUtil::GetRoleName(static_cast<uint32_t>(sqlite3_column_int64(s, 1))));
+                 // The record's busy byte (after the role's id): another feature's hold (a timed slot,
+                 // a post) names its own place.
+                 const auto* record = static_cast<const uint8_t*>(sqlite3_column_blob(s, 2));
+                 const int busy = record != nullptr && sqlite3_column_bytes(s, 2) > 2 ? record[2] : 0;
+                 if (name.empty())
+                     return;
+                 if (deployed.count(index) && busy <= 1)
+                     named.Add("role " + name + " place", Utf8(Game::GameText::GetText(kDeployedText)));
+                 else if (!deployed.count(index) && !elsewhere.count(index) && busy == 0)
+                     named.Add("role " + name + " place", Utf8(Game::GameText::GetText(kIdleText)));
+                 else
+                     named.Add("role " + name + " place", std::string());
+             });
+        return ok;
+    }
+
+    // Facts by a name two of which may share (two stacks of one item, two generals of one name): a
+    // name held twice is neither's, and an empty value is not held.
+    class Named
+    {
+    public:
+        explicit Named(StateFacts& facts) : m_Facts(facts) {}
+        void Add(const std::string& name, const std::string& value)
+        {
+            if (m_Twice.count(name))
+                return;
+            if (m_Seen.insert(name).second && !value.empty())
+            {
+                m_Facts[name] = value;
+                return;
+            }
+            m_Twice.insert(name);
+            m_Facts.erase(name);
+        }
+
+    private:
+        StateFacts& m_Facts;
+        std::set<std::string> m_Seen, m_Twice;
+    };
+
+    static std::string Utf8(const Ref<System::String>& text) { return text.Get() != nullptr ? text->ToUtf8() : std::string(); }
+    // A text of the content by its id, empty when the content lacks it: the comparison looks up
+    // rows no window may show, and asks the table without its "no text" line.
+    static std::string Said(int32_t id) { return Game::GameText::HasText(id) ? Utf8(Game::GameText::GetText(id)) : std::string(); }
     static bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
     static std::string Column(sqlite3_stmt* s, int column)
     {
@@ -230,13 +394,20 @@ public:
             if (!Alive(window.Get()) || !window->CachedGameObject()->get_activeInHierarchy() || window->CachedTransform()->get_localScale().x < 0.999f)
                 continue;
             WindowTexts texts = ShownTexts(window);
+            // The generals' list picking for a formation says whether each is in the formation
+            // picked for, which may be another than the one the state's places name.
+            if (id == Game::Win16View::kWindowId)
+                if (Ref<Game::Win16View> list = Game::UIManager::GetWindowAs<Game::Win16View>(id);
+                    Alive(list.Get()) && (list->Model().mode == 2 || list->Model().mode == 3))
+                    std::erase_if(texts, [](const auto& text) { return text.first.ends_with("/Status"); });
             if (std::string general = GeneralShown(texts, facts); !general.empty())
                 texts[kShownSubject] = general;
             for (std::string& d : Disagreements(id, texts, facts))
                 found.push_back(std::move(d));
         }
-        if (std::string fault = m_Agreement.Look(now, found); !fault.empty() && m_Told.insert(fault).second)
-            LogString("State differs: " + fault);
+        for (const std::string& fault : m_Agreement.Held(now, found))
+            if (m_Told.insert(fault).second)
+                LogString("State differs: " + fault);
     }
 
 private:

@@ -239,7 +239,7 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     // The own record below the list, the empty notice hidden.
     EXPECT_TRUE(Shown(view->ownCell->get_gameObject()));
     EXPECT_FALSE(Shown(view->emptyNotice));
-    EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "P10001");
+    EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), Utf8(PlayerData::Instance()->GetPlayerName()));
 
     // Flag 4: member 0 fills slot 0 and names the value line; rank 0 reads text 21132.
     ctrl().SelectRow(12);
@@ -267,6 +267,39 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     view->RefreshOwnRecord();
     EXPECT_FALSE(Shown(view->ownCell->get_gameObject()));
     EXPECT_TRUE(Shown(view->emptyNotice));
+}
+
+TEST_F(RankingWindowTest, ThePlayersOwnRecordFollowsTheLordWhileTheWindowShows)
+{
+    PlayerData* player = PlayerData::Instance();
+    player->SetMainRoleLevel(20);
+    player->SetPlayerName(String::New("Liu Bei"));
+    view->Show(true);
+    ctrl().SelectRow(11);
+    ctrl().UpsertRecord(Record(10004, 1));
+    ctrl().UpsertRecord(Record(10001, 2));
+    ctrl().SetPageOwnRecord(Record(10001, 2));
+    view->RefreshRecords();
+    view->RefreshOwnRecord();
+    // The records answered name the lord at level 30 as "P10001": the player's own shows him as the
+    // state holds him, in the list and below it; another player's shows its record.
+    EXPECT_EQ(Utf8(view->ownCell->levelText->get_text()), "Lv20");
+    EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "Liu Bei");
+    EXPECT_EQ(Utf8(RecordShowing(1)->levelText->get_text()), "Lv20");
+    EXPECT_EQ(Utf8(RecordShowing(0)->levelText->get_text()), "Lv30");
+    // The lord rises a level and takes a new name while the window shows: its redraw follows.
+    player->SetMainRoleLevel(21);
+    player->SetPlayerName(String::New("Xuande"));
+    view->RefreshFromState();
+    EXPECT_EQ(Utf8(view->ownCell->levelText->get_text()), "Lv21");
+    EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "Xuande");
+    EXPECT_EQ(Utf8(RecordShowing(1)->levelText->get_text()), "Lv21");
+    EXPECT_EQ(Utf8(RecordShowing(0)->nameText->get_text()), "P10004");
+    // With no records answered the redraw leaves the own record hidden.
+    ctrl().Reset();
+    view->RefreshOwnRecord();
+    view->RefreshFromState();
+    EXPECT_FALSE(Shown(view->ownCell->get_gameObject()));
 }
 
 TEST_F(RankingWindowTest, TheLastRecordOfAFullPageAsksForTheNextPage)

@@ -142,6 +142,17 @@ TEST_F(FeatureReplyTest, ClaimsListedOneAfterTheOtherShowWhatEachGave)
     Deliver(3, 100, coins);
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(list->GetEntry(0).amount, 500);
+    // One claim of two swords (pieces, whose cells show no count) lists a cell for each.
+    System::Ref<System::Array<ItemRow>> items = System::Array<ItemRow>::New(1);
+    (*items)[0] = NewRecord<ItemRow>();
+    (*items)[0].id = 1001;
+    (*items)[0].kind = 110;
+    ConfigTables::FillItemRows(items);
+    UIManager::Close(ItemListPopupCtrl::kWindowId);
+    Deliver(3, 100, ByteWriter().U8(3).U8(1).U16(1001).U32(2).Data());
+    ASSERT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->GetEntry(0).itemId, 1001);
+    EXPECT_EQ(list->GetEntry(1).itemId, 1001);
 }
 
 TEST_F(FeatureReplyTest, OwnedItemResults)

@@ -146,7 +146,7 @@ TEST_F(PricedActionTest, AQueryOfMoreIdsThanTheCountByteHoldsGoesInSeveralReques
 
 TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDecidesTheCallback)
 {
-    UseTexts({980069, 21149, 28104, 36141, 36142});
+    UseTexts({980069, 980089, 980090, 21149, 28104, 36141, 36142});
     UseText(980073, "Error %112&0%");
     std::vector<int> heard;
     auto callback = [&](bool ok) { heard.push_back(ok ? 1 : 0); };
@@ -189,6 +189,9 @@ TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDe
     };
     for (const Case& c : {Case{ByteWriter().U8(2), {"7:T980069"}}, Case{ByteWriter().U8(7).U8(1), {"7:T21149"}},
                           Case{ByteWriter().U8(7).U8(2), {"7:T28104"}},
+                          // The server's refusals of a request it cannot read and of one it cannot
+                          // do now have words of their own.
+                          Case{ByteWriter().U8(10), {"7:T980089"}}, Case{ByteWriter().U8(12), {"7:T980090"}},
                           // A sub-code without a text, and a code whose text the table lacks: the
                           // shared words, never nothing.
                           Case{ByteWriter().U8(7).U8(3), {"7:That could not be done."}}, Case{ByteWriter().U8(3), {"7:That could not be done."}},

@@ -424,9 +424,10 @@ TEST_F(ItemCellFillerTest, ListBuildersDropPseudoItemsConvertRoleTokensAndGroupB
     EXPECT_FALSE(popup->IsRevealing());
     EXPECT_TRUE(ItemCellFiller::BuildPlainList({}).empty());
 
-    // An unstackable kind wins over the role token.
+    // An unstackable kind wins over the role token; its pieces are a cell each, as the bag holds
+    // them (a piece's cell shows no count: seven in one cell would read as one).
     AddItems({{15, 110, 3, 30201}});
-    EXPECT_EQ(Describe(ItemCellFiller::BuildList(Pairs({{15, 7}, {303, 1}}))),
-              (std::vector<std::string>{"303/3/1/4/Scroll", "15/110/7/3/Ore"}));
+    EXPECT_EQ(Describe(ItemCellFiller::BuildList(Pairs({{15, 3}, {303, 1}}))),
+              (std::vector<std::string>{"303/3/1/4/Scroll", "15/110/1/3/Ore", "15/110/1/3/Ore", "15/110/1/3/Ore"}));
     EXPECT_FALSE(popup->IsRevealing());
 }
