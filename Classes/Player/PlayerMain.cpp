@@ -11,7 +11,8 @@
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
 // goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run. With
 // -captureFramerate every frame advances the game's clock by 1/rate seconds from the first scene on,
-// however long it took, so that a run of so many frames (and its sound) is the same every time.
+// however long it took, so that a run of so many frames (and its sound) is the same every time; a
+// headless run waits while that clock is ahead of the real one (so at most rate frames a second).
 // With -walk the game sample's walk file is played (docs/game-sample-walk.md): to its end, or to the
 // end of the step -walkUntil names; then the player quits (status 1 when the walk failed), unless
 // -walkStay keeps it running. With -explore the game sample is played by the explorer from that seed
@@ -314,6 +315,8 @@ int main(int argc, const char** argv)
     }
 
     options.stop = &gStopSignal;
+    if (gCaptureFramerate > 0)
+        options.gameClock = &GameClockSeconds;
     ZorvoAppController controller;
     const int status = ZorvoRunApplication(controller, options);
     window.Close();

@@ -1,5 +1,6 @@
 #include "Classes/Player/ZorvoMain.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -81,6 +82,34 @@ void ZorvoProcessEntry(int argc, const char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 }
 
+namespace
+{
+// Holds a game clock that steps by a fixed frame time to the real one: while the game's time since
+// the last base is ahead of the real time since then, the refresh waits. Time the game lags is no
+// credit for later frames (the base moves up to it), and a clock that went back (a scene reset it)
+// starts a new base.
+struct GameClockPace
+{
+    double gameBase = -1;
+    std::chrono::steady_clock::time_point realBase;
+    double lastGame = 0;
+
+    void Wait(double game)
+    {
+        const auto real = std::chrono::steady_clock::now();
+        const double ahead = (game - gameBase) - std::chrono::duration<double>(real - realBase).count();
+        if (gameBase < 0 || game < lastGame || ahead <= 0)
+        {
+            gameBase = game;
+            realBase = real;
+        }
+        else
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 1.0)));
+        lastGame = game;
+    }
+};
+}
+
 int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& options)
 {
     SetAppController(&controller);
@@ -93,6 +122,7 @@ int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& o
     auto next = std::chrono::steady_clock::now();
     double lastTick = -1;
     long ticks = 0;
+    GameClockPace pace;
     while ((options.frames < 0 || ticks < options.frames) && !(options.stop != nullptr && *options.stop))
     {
         if (window != nullptr)
@@ -112,6 +142,8 @@ int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& o
                 next = now;
             else
                 std::this_thread::sleep_until(next);
+            if (options.gameClock != nullptr)
+                pace.Wait(options.gameClock(nullptr));
         }
         if (ios::DisplayLink* link = controller.displayLink(); link != nullptr && link->Timestamp() != lastTick)
         {

@@ -4,7 +4,7 @@
 // has one, then the payload as the scenario gives it).
 //   ScenarioReplySeeds <folder> <scenario>...   (seeds in <folder>/<harness>/)
 #include "Tests/Fuzz/Game/ReplyPicks.h"
-#include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Fuzz/ScenarioFrames.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -37,16 +37,9 @@ int main(int argc, char** argv)
     std::map<std::string, int> written;
     for (int a = 2; a < argc; ++a)
     {
-        Tools::Scenario scenario;
-        std::string error;
-        if (!Tools::Scenario::Load(argv[a], scenario, error))
-        {
-            std::fprintf(stderr, "%s: %s\n", argv[a], error.c_str());
+        std::vector<Tools::ScenarioFrame> frames;
+        if (!FuzzSeeds::ScenarioFrames(argv[a], frames))
             return 1;
-        }
-        std::vector<Tools::ScenarioFrame> frames = scenario.pushes;
-        for (const Tools::ScenarioRule& rule : scenario.rules)
-            frames.insert(frames.end(), rule.replies.begin(), rule.replies.end());
         const std::string stem = std::filesystem::path(argv[a]).stem().string();
         for (const Tools::ScenarioFrame& f : frames)
         {

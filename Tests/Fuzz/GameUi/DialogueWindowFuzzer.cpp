@@ -305,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // description) each with every script dialogue (18,22) of the test server's scenarios, then the
 // taps that play it to its end: advances and frames to its choice, each choice in turn, a skip.
 #include "Tests/Fuzz/GameUi/ContentTableRows.h"
-#include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Fuzz/ScenarioFrames.h"
 
 namespace
 {
@@ -351,16 +351,9 @@ int main(int argc, char** argv)
     std::vector<std::vector<uint8_t>> payloads;
     for (int a = 3; a < argc; ++a)
     {
-        Tools::Scenario scenario;
-        std::string error;
-        if (!Tools::Scenario::Load(argv[a], scenario, error))
-        {
-            std::fprintf(stderr, "%s: %s\n", argv[a], error.c_str());
+        std::vector<Tools::ScenarioFrame> frames;
+        if (!FuzzSeeds::ScenarioFrames(argv[a], frames))
             return 1;
-        }
-        std::vector<Tools::ScenarioFrame> frames = scenario.pushes;
-        for (const Tools::ScenarioRule& rule : scenario.rules)
-            frames.insert(frames.end(), rule.replies.begin(), rule.replies.end());
         for (const Tools::ScenarioFrame& f : frames)
             if (f.main == 18 && f.sub == 22)
                 payloads.push_back(std::vector<uint8_t>(f.payload.begin(), f.payload.end()));

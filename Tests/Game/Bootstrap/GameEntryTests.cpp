@@ -99,6 +99,14 @@ void EntryTestEnsureScreen()
         SetScreenManager(new ScreenManagerHeadless(1024, 768));
 }
 
+// The tables and the player data as at start, the player's hooks empty.
+void EntryTestFreshTablesAndPlayer()
+{
+    ConfigTables::ResetForTests();
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+}
+
 TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
 {
     KeepAssetSource keep;
@@ -546,9 +554,7 @@ TEST(GameEntry, WakeHandsThePlayerStateTheCollectionAnswersAndLoginFillsIt)
     KeepAssetSource keep;
     EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
-    PlayerData::Hooks() = PlayerHooks{};
+    EntryTestFreshTablesAndPlayer();
     Win127Ctrl::ResetForTests();
     GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
     ConfigTables::BuildWin127Table(StoreTest::Rows<Win127Row>("Win127Row", R"([
@@ -615,9 +621,7 @@ TEST(GameEntry, AfterWakeThePlayerStateAndTheTablesReachTheControllersTheirCalls
     KeepAssetSource keep;
     EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
-    PlayerData::Hooks() = PlayerHooks{};
+    EntryTestFreshTablesAndPlayer();
     PlayerData::Scene() = SceneHooks{};
     GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
     Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));

@@ -22,6 +22,7 @@
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/MainScreen/BattleWindowTestReset.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,12 +77,7 @@ protected:
         objects.clear();
         ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(windowObject.Get()));
         ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(panel.Get()));
-        BattleScene::Instance()->ResetForTests();
-        BattleFlow::Instance()->ResetForTests();
-        ConfigTables::ResetForTests();
-        ConfigTables::SetTextTable(nullptr);
-        PlayerData::Release();
-        ReplySink::ResetSeams();
+        ResetAfterBattleWindowTest();
     }
     void Add(const char* name, float z, bool unitComponent) { objects.push_back(Box(name, z, unitComponent)); }
     BattleUnit& Place(uint8_t side, uint8_t slot)

@@ -31,6 +31,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Game/MainScreen/BattleWindowTestReset.h"
 #include "Tests/Support/GameChat/RecordingChatWindows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -217,12 +218,7 @@ protected:
     {
         Tweening::Tweens::ResetForTests();
         UITest::DestroyNow(canvas);
-        BattleScene::Instance()->ResetForTests();
-        BattleFlow::Instance()->ResetForTests();
-        ConfigTables::ResetForTests();
-        ConfigTables::SetTextTable(nullptr);
-        PlayerData::Release();
-        ReplySink::ResetSeams();
+        ResetAfterBattleWindowTest();
     }
 
     Ref<GameObject> Object(const std::string& name, const Ref<GameObject>& parent = nullptr)

@@ -37,23 +37,7 @@ Bytes Brief(uint16_t id, const std::string& name, uint8_t applied)
 
 Bytes Member(uint32_t id, uint8_t rank, uint32_t value36 = 0)
 {
-    return ByteWriter()
-        .U8(1)
-        .U32(id)
-        .Fixed("M" + std::to_string(id), 16)
-        .U8(rank)
-        .U16(40)
-        .U8(2)
-        .U32(0)
-        .U32(0)
-        .U32(7)
-        .U32(value36)
-        .U8(1)
-        .U8(0)
-        .F64(45000)
-        .U16(3)
-        .U8(1)
-        .U8(0);
+    return GroupTest::MemberBytes(id, "M" + std::to_string(id), rank, value36, true, 45000);
 }
 
 class GroupCtrlTest : public ReplyExchangeTest

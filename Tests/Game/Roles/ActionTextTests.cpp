@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Roles/ActionText.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,7 @@ EffectSetRow AtGroup(uint16_t id, std::initializer_list<RoleEffectSlot> slots)
 {
     EffectSetRow r = NewRecord<EffectSetRow>();
     r.id = id;
-    int32_t i = 0;
-    for (const RoleEffectSlot& s : slots)
-        r.entries->Data()[i++] = s;
+    GameTest::FillFront(r.entries, slots);
     return r;
 }
 

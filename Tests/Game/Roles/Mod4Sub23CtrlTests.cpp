@@ -13,6 +13,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,14 @@ RoleOptionRow OptRow(uint16_t id, uint8_t counter, uint8_t group, uint16_t actio
     r.requiredLevel = required;
     r.maxLevel = maxLevel;
     r.roleType = 4;
-    int32_t i = 0;
-    for (uint16_t c : costs)
-        r.levelCosts->Data()[i++] = c;
+    GameTest::FillFront(r.levelCosts, costs);
     return r;
 }
 
 PacketBuffer OptPayload(std::initializer_list<uint8_t> bytes)
 {
     PacketBuffer b;
-    b.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-    int32_t i = 0;
-    for (uint8_t v : bytes)
-        b.Data->Data()[i++] = v;
+    b.Data = Array<uint8_t>::From(bytes);
     b.Pos = 0;
     b.Length = static_cast<int32_t>(bytes.size());
     return b;

@@ -20,6 +20,7 @@
 
 #include "Game/Formation/Win13Ctrl.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -138,9 +139,7 @@ TEST_F(RoleChecksTest, AStepAdvanceFromStepOneLooksAtTheSecondStepOfTheRange)
         StepRow s = NewRecord<StepRow>();
         s.id = id;
         s.value2 = locked;
-        int32_t k = 0;
-        for (const ValueTag& m : materials)
-            s.tags->Data()[k++] = m;
+        GameTest::FillFront(s.tags, materials);
         return s;
     };
     Ref<Array<StepRow>> rows = Array<StepRow>::New(2);
@@ -167,9 +166,7 @@ void FillStarRows(std::initializer_list<std::pair<uint8_t, std::initializer_list
     {
         RankRow r = NewRecord<RankRow>();
         r.rank = key;
-        int32_t k = 0;
-        for (const ValueTag& c : costs)
-            r.costs->Data()[k++] = c;
+        GameTest::FillFront(r.costs, costs);
         list.push_back(r);
     }
     Ref<Array<RankRow>> array = Array<RankRow>::New(static_cast<int32_t>(list.size()));

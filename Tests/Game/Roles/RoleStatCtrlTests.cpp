@@ -29,9 +29,7 @@ TalentRow RsBonus(uint16_t id, uint8_t kind, std::initializer_list<uint16_t> par
     TalentRow t = NewRecord<TalentRow>();
     t.id = id;
     t.value3 = kind;
-    int32_t i = 0;
-    for (uint16_t p : params)
-        t.value4->Data()[i++] = p;
+    GameTest::FillFront(t.value4, params);
     t.bonus1Attr = effect;
     t.bonus1Value = value;
     return t;
@@ -44,9 +42,7 @@ RoleRow RsRoleRow(uint16_t id, uint16_t base, uint8_t kind, uint8_t category, st
     r.characterId = base;
     r.group = kind;
     r.category = category;
-    int32_t i = 0;
-    for (uint16_t b : bonuses)
-        r.talentIds->Data()[i++] = b;
+    GameTest::FillFront(r.talentIds, bonuses);
     return r;
 }
 

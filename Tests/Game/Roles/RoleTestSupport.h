@@ -9,6 +9,7 @@
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -46,9 +47,7 @@ inline Game::RoleRecord RoleTwenty(uint16_t level, uint8_t star, std::initialize
     r.roleId = 20;
     r.level = level;
     r.rank = star;
-    int32_t i = 0;
-    for (const Game::RoleSkill& a : actions)
-        r.skills->Data()[i++] = a;
+    GameTest::FillFront(r.skills, actions);
     return r;
 }
 

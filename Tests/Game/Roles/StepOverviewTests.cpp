@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Roles/StepOverview.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ StepRow Step(uint8_t id, std::initializer_list<AttrValue> bonuses)
 {
     StepRow s = NewRecord<StepRow>();
     s.id = id;
-    int32_t i = 0;
-    for (const AttrValue& b : bonuses)
-        s.bonuses->Data()[i++] = b;
+    GameTest::FillFront(s.bonuses, bonuses);
     return s;
 }
 

@@ -41,6 +41,8 @@
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/GLES/ShaderText.h"
+#include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
 
 using namespace UI;
@@ -55,33 +57,10 @@ namespace
     });
 
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
-#define CANVAS_CAMERA_PROGRAM                                                                        \
-    "!!GLES3#ifdef VERTEX\n"                                                                         \
-    "#version 300 es\n"                                                                              \
-    "uniform highp mat4 glstate_matrix_mvp;\n"                                                       \
-    "in highp vec4 in_POSITION0;\n"                                                                  \
-    "in lowp vec4 in_COLOR0;\n"                                                                      \
-    "in highp vec4 in_TEXCOORD0;\n"                                                                  \
-    "out highp vec2 uv;\n"                                                                           \
-    "out lowp vec4 color;\n"                                                                         \
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; color = in_COLOR0; }\n" \
-    "#endif\n"                                                                                       \
-    "#ifdef FRAGMENT\n"                                                                              \
-    "#version 300 es\n"                                                                              \
-    "uniform lowp sampler2D _MainTex;\n"                                                             \
-    "in highp vec2 uv;\n"                                                                            \
-    "in lowp vec4 color;\n"                                                                          \
-    "out lowp vec4 fragColor;\n"                                                                     \
-    "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n"                  \
-    "#endif\n"
-
-const char* const kCanvasCameraShader = "Shader \"Test/CanvasCamera\" {\n"
-                                        "  Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-                                        "  SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZTest Always ZWrite Off\n"
-                                        "    Program \"vp\" { SubProgram \"gles3 \" { \"" CANVAS_CAMERA_PROGRAM "\" } }\n"
-                                        "    Program \"fp\" { SubProgram \"gles3 \" { \"" CANVAS_CAMERA_PROGRAM "\" } }\n"
-                                        "  } }\n"
-                                        "}\n";
+const std::string kCanvasCameraShader =
+    OnePassGLES3ShaderText("Test/CanvasCamera", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
+                           (std::string(kMainTexColorFragmentHead) + "void main() { fragColor = vec4((texture(_MainTex, uv) * color).rgb, 1.0); }\n").c_str(),
+                           "Tags { \"Queue\"=\"Transparent\" }");
 
 constexpr uint32_t kCameraCanvasRed = 0xFF0000FFu;
 constexpr uint32_t kCameraCanvasBlue = 0xFFFF0000u;
@@ -361,26 +340,12 @@ TEST_F(CanvasCameraTest, CameraCanvasScaleFollowsThePerspectiveView)
     EXPECT_EQ(static_cast<RectTransform*>(canvas.GetGameObject().GetTransform())->GetSizeDelta(), Vector2f(float(kWidth), float(kHeight)));
 }
 
-namespace
-{
-std::string& CameraShotFolder()
-{
-    static std::string folder;
-    return folder;
-}
-std::string CameraShotDocuments() { return CameraShotFolder(); }
-} // namespace
-
 // A super-size screenshot taken after the frame (when the frame's one-frame renderers are gone) still shows
 // a world canvas in every sub-pixel render, and leaves no renderer of its own behind.
 TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
 {
-    CameraShotFolder() = NewTestFolder("zorvo-world-shot");
-    ASSERT_FALSE(CameraShotFolder().empty());
-    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    SetDocumentsDirectoryQuery(&CameraShotDocuments);
+    ScreenshotFiles::InUse shots("zorvo-world-shot");
+    ASSERT_FALSE(ScreenshotFiles::Folder().empty());
 
     Camera& camera = NewCamera();
     Canvas& canvas = NewCanvas(kRenderModeWorldSpace);
@@ -393,22 +358,14 @@ TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
     QueueScreenshot("world.png", 2);
     CaptureQueuedScreenshot();
     WaitForScreenshotWriter();
-    SetDocumentsDirectoryQuery(nullptr);
-    if (ownFileSystem)
-        DestroyFileSystem();
+    shots.Release();
     EXPECT_TRUE(GetRendererScene().GetIntermediateRenderers().empty());
     EXPECT_TRUE(camera.GetIntermediateRenderers().empty());
 
-    png_image file{};
-    file.version = PNG_IMAGE_VERSION;
-    const std::string path = CameraShotFolder() + "/world.png";
-    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
-    file.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
-    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
-    std::filesystem::remove_all(CameraShotFolder());
-    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
-    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::TakeFromFolder("world.png");
+    ASSERT_TRUE(file.ok) << "world.png";
+    ASSERT_EQ(file.width, kWidth * 2);
+    ASSERT_EQ(file.height, kHeight * 2);
     // Away from the image's edge every one of the four renders shows red on the left, black on the right.
     int wrong = 0;
     for (int y = 0; y < kHeight * 2; ++y)
@@ -416,7 +373,7 @@ TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
         {
             if (x >= kWidth - 2 && x < kWidth + 2)
                 continue;
-            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            const uint8_t* pixel = file.Pixel(x, y);
             if (pixel[0] != (x < kWidth ? 255 : 0) || pixel[1] != 0 || pixel[2] != 0)
                 ++wrong;
         }

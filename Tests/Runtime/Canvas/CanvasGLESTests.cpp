@@ -36,7 +36,9 @@
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/TestFolders.h"
 
 using namespace UI;
@@ -57,42 +59,25 @@ namespace
 
 // The UI shading: texture plus the alpha-texture add, times the vertex colour, clipped to _ClipRect in
 // canvas space; written premultiplied and opaque so that the read-back sees coverage.
-#define CANVAS_GLES_PROGRAM                                                                          \
-    "!!GLES3#ifdef VERTEX\n"                                                                         \
-    "#version 300 es\n"                                                                              \
-    "uniform highp mat4 glstate_matrix_mvp;\n"                                                       \
-    "in highp vec4 in_POSITION0;\n"                                                                  \
-    "in lowp vec4 in_COLOR0;\n"                                                                      \
-    "in highp vec4 in_TEXCOORD0;\n"                                                                  \
-    "out highp vec2 uv;\n"                                                                           \
-    "out lowp vec4 color;\n"                                                                         \
-    "out highp vec2 canvasPosition;\n"                                                               \
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"         \
-    "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n"                                     \
-    "#endif\n"                                                                                       \
-    "#ifdef FRAGMENT\n"                                                                              \
-    "#version 300 es\n"                                                                              \
-    "uniform lowp sampler2D _MainTex;\n"                                                             \
-    "uniform mediump vec4 _TextureSampleAdd;\n"                                                      \
-    "uniform mediump float _UseClipRect;\n"                                                          \
-    "uniform highp vec4 _ClipRect;\n"                                                                \
-    "in highp vec2 uv;\n"                                                                            \
-    "in lowp vec4 color;\n"                                                                          \
-    "in highp vec2 canvasPosition;\n"                                                                \
-    "out lowp vec4 fragColor;\n"                                                                     \
-    "void main() { lowp vec4 c = (texture(_MainTex, uv) + _TextureSampleAdd) * color;\n"            \
-    "  if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) *\n"          \
-    "      step(canvasPosition, _ClipRect.zw); c.a *= inside.x * inside.y; }\n"                       \
-    "  fragColor = vec4(c.rgb * c.a, 1.0); }\n"                                                      \
-    "#endif\n"
-
-const char* const kCanvasGLESShader = "Shader \"Test/CanvasUI\" {\n"
-                                      "  Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-                                      "  SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
-                                      "    Program \"vp\" { SubProgram \"gles3 \" { \"" CANVAS_GLES_PROGRAM "\" } }\n"
-                                      "    Program \"fp\" { SubProgram \"gles3 \" { \"" CANVAS_GLES_PROGRAM "\" } }\n"
-                                      "  } }\n"
-                                      "}\n";
+const std::string kCanvasGLESVertex = std::string(kMvpColorUvVertexHead) +
+                                      "out highp vec2 canvasPosition;\n"
+                                      "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"
+                                      "  color = in_COLOR0; canvasPosition = in_POSITION0.xy; }\n";
+const std::string kCanvasGLESShader = OnePassGLES3ShaderText(
+    "Test/CanvasUI", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kCanvasGLESVertex.c_str(),
+    "#version 300 es\n"
+    "uniform lowp sampler2D _MainTex;\n"
+    "uniform mediump vec4 _TextureSampleAdd;\n"
+    "uniform mediump float _UseClipRect;\n"
+    "uniform highp vec4 _ClipRect;\n"
+    "in highp vec2 uv;\n"
+    "in lowp vec4 color;\n"
+    "in highp vec2 canvasPosition;\n"
+    "out lowp vec4 fragColor;\n"
+    "void main() { lowp vec4 c = (texture(_MainTex, uv) + _TextureSampleAdd) * color;\n"
+    "  if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) *\n"
+    "      step(canvasPosition, _ClipRect.zw); c.a *= inside.x * inside.y; }\n"
+    "  fragColor = vec4(c.rgb * c.a, 1.0); }\n");
 
 class CanvasGLESTest : public GLESShaderDeviceTest
 {
@@ -259,13 +244,6 @@ TEST_F(CanvasGLESTest, ClippedImageAndLabelReachThePixels)
 
 namespace
 {
-std::string& CanvasShotFolder()
-{
-    static std::string folder;
-    return folder;
-}
-std::string CanvasShotDocuments() { return CanvasShotFolder(); }
-
 // A frame without cameras: the target is cleared to opaque black, so whatever the picture holds beyond
 // that was drawn by the capture's hooks.
 class CanvasShotServices : public RenderingServices
@@ -295,13 +273,9 @@ public:
 // left half of the screen shows in the left half of the twice-as-large picture.
 TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
 {
-    CanvasShotFolder() = NewTestFolder("zorvo-canvas-shot");
-    ASSERT_FALSE(CanvasShotFolder().empty());
     // The writer stores through the engine's file system.
-    const bool ownFileSystem = GetFileSystemPointer() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    SetDocumentsDirectoryQuery(&CanvasShotDocuments);
+    ScreenshotFiles::InUse shots("zorvo-canvas-shot");
+    ASSERT_FALSE(ScreenshotFiles::Folder().empty());
     CanvasShotServices services;
     RenderingServices* previous = GetRenderingServices();
     SetRenderingServices(&services);
@@ -317,25 +291,17 @@ TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
     CaptureQueuedScreenshot();
     WaitForScreenshotWriter();
     SetRenderingServices(previous);
-    SetDocumentsDirectoryQuery(nullptr);
-    if (ownFileSystem)
-        DestroyFileSystem();
+    shots.Release();
     EXPECT_EQ(services.renders, 4);
 
-    png_image file{};
-    file.version = PNG_IMAGE_VERSION;
-    const std::string path = CanvasShotFolder() + "/canvas.png";
-    ASSERT_TRUE(png_image_begin_read_from_file(&file, path.c_str())) << path;
-    file.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(file));
-    ASSERT_TRUE(png_image_finish_read(&file, nullptr, rgb.data(), 0, nullptr));
-    std::filesystem::remove_all(CanvasShotFolder());
-    ASSERT_EQ(file.width, uint32_t(kWidth * 2));
-    ASSERT_EQ(file.height, uint32_t(kHeight * 2));
+    const ScreenshotFiles::PngFile file = ScreenshotFiles::TakeFromFolder("canvas.png");
+    ASSERT_TRUE(file.ok) << "canvas.png";
+    ASSERT_EQ(file.width, kWidth * 2);
+    ASSERT_EQ(file.height, kHeight * 2);
     for (int y = 0; y < kHeight * 2; y += 7)
         for (int x = 0; x < kWidth * 2; x += 5)
         {
-            const uint8_t* pixel = rgb.data() + (size_t(y) * file.width + size_t(x)) * 3;
+            const uint8_t* pixel = file.Pixel(x, y);
             EXPECT_EQ(pixel[0], x < kWidth ? 255 : 0) << x << "," << y;
             EXPECT_EQ(pixel[1], 0) << x << "," << y;
         }

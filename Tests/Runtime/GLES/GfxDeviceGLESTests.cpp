@@ -22,6 +22,15 @@ constexpr uint32_t kRed = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kBlue = 0xFFFF0000u;
 
+// _MainTex at the texture coordinate each corner gives.
+const char* const kTextured =
+    "!!GLES3"
+    "#ifdef VERTEX\n#version 300 es\n"
+    "in highp vec4 in_POSITION0;\nin highp vec4 in_TEXCOORD0;\nout highp vec2 uv;\n"
+    "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
+    "#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D _MainTex;\nin highp vec2 uv;\n"
+    "out lowp vec4 c;\nvoid main() { c = texture(_MainTex, uv); }\n#endif\n";
+
 // Counting shims: each wraps one entry of the device's table and counts the calls that reach GL.
 struct Counts
 {
@@ -542,13 +551,6 @@ TEST_F(GLESDeviceTest, RenderTexturesAreTargetsAndTextures)
 
 TEST_F(GLESDeviceTest, TexturesUploadAndBindForSampling)
 {
-    const char* const kTextured =
-        "!!GLES3"
-        "#ifdef VERTEX\n#version 300 es\n"
-        "in highp vec4 in_POSITION0;\nin highp vec4 in_TEXCOORD0;\nout highp vec2 uv;\n"
-        "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D _MainTex;\nin highp vec2 uv;\n"
-        "out lowp vec4 c;\nvoid main() { c = texture(_MainTex, uv); }\n#endif\n";
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kTextured, output);
     ASSERT_NE(program, nullptr);
@@ -564,18 +566,7 @@ TEST_F(GLESDeviceTest, TexturesUploadAndBindForSampling)
     m_Device->UploadTexture2D(m_Device->CreateTextureID(), kTexDim2D, texels, sizeof(texels), 2, 1, 999, 1, 0, 0, 0);
     EXPECT_TRUE(capture.Contains("Unsupported texture format for upload"));
 
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    std::vector<uint8_t> buffer(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
-    GfxTextureParam binding;
-    binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
-    binding.textureID = texture;
-    std::memcpy(buffer.data(), &binding, sizeof(binding));
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
-    const uint8_t* buffers[kShaderStageCount] = {buffer.data()};
-    m_Device->SetShadersThreadable(programs, params, buffers);
+    BindTexturedProgram(program, output, texture);
     m_Device->ImmediateBegin(kPrimitiveQuads, output.GetChannelAssigns());
     m_Device->ImmediateTexCoordAll(0.25f, 0.5f, 0);
     m_Device->ImmediateVertex(-1, -1, 0);
@@ -821,13 +812,6 @@ TEST_F(GLESDeviceTest, AnisotropyKeepsSqueezedStripesApart)
 {
     ASSERT_TRUE(gGraphicsCaps.hasAnisoFilter);
     EXPECT_GE(gGraphicsCaps.maxAnisoLevel, 16);
-    const char* const kTextured =
-        "!!GLES3"
-        "#ifdef VERTEX\n#version 300 es\n"
-        "in highp vec4 in_POSITION0;\nin highp vec4 in_TEXCOORD0;\nout highp vec2 uv;\n"
-        "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp sampler2D _MainTex;\nin highp vec2 uv;\n"
-        "out lowp vec4 c;\nvoid main() { c = texture(_MainTex, uv); }\n#endif\n";
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kTextured, output);
     ASSERT_NE(program, nullptr);
@@ -844,17 +828,6 @@ TEST_F(GLESDeviceTest, AnisotropyKeepsSqueezedStripesApart)
     const TextureID texture = m_Device->CreateTextureID();
     m_Device->UploadTexture2D(texture, kTexDim2D, texels.data(), int64_t(texels.size()), 64, 64, 4, 7, 0, 0, 0);
 
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    std::vector<uint8_t> buffer(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
-    GfxTextureParam binding;
-    binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
-    binding.textureID = texture;
-    std::memcpy(buffer.data(), &binding, sizeof(binding));
-    GpuProgram* programs[kShaderStageCount] = {program};
-    const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
-    const uint8_t* buffers[kShaderStageCount] = {buffer.data()};
     // The contrast between two neighbouring rows at each level; 0 asks for nothing and keeps the last level.
     const int levels[] = {1, 16, 0, 1};
     int contrast[4] = {};
@@ -862,7 +835,7 @@ TEST_F(GLESDeviceTest, AnisotropyKeepsSqueezedStripesApart)
     {
         m_Device->SetTextureParams(texture, kTexDim2D, 2, 0, levels[i], 0.0f, true, 0);
         m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
-        m_Device->SetShadersThreadable(programs, params, buffers);
+        BindTexturedProgram(program, output, texture);
         m_Device->ImmediateBegin(kPrimitiveQuads, output.GetChannelAssigns());
         m_Device->ImmediateTexCoordAll(0, 0, 0);
         m_Device->ImmediateVertex(-1, -1, 0);

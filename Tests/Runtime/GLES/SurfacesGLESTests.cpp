@@ -60,18 +60,7 @@ protected:
         if (program == nullptr)
             return 0;
         m_Device->SetTextureParams(texture, kTexDim2D, 0, 1, 0, 0.0f, false, 0);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-        std::vector<uint8_t> buffer(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
-        GfxTextureParam binding;
-        binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
-        binding.textureID = texture;
-        std::memcpy(buffer.data(), &binding, sizeof(binding));
-        GpuProgram* programs[kShaderStageCount] = {program};
-        const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
-        const uint8_t* buffers[kShaderStageCount] = {buffer.data()};
-        m_Device->SetShadersThreadable(programs, params, buffers);
+        BindTexturedProgram(program, output, texture);
         m_Device->ImmediateBegin(kPrimitiveQuads, output.GetChannelAssigns());
         m_Device->ImmediateVertex(-1, -1, 0);
         m_Device->ImmediateVertex(1, -1, 0);

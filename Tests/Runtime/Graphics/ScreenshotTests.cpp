@@ -13,45 +13,15 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
+#include "Tests/Support/Display/ScreenshotFiles.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
 
 namespace
 {
-std::string& DocumentsFolder()
-{
-    static std::string folder;
-    return folder;
-}
-
-std::string QueryDocuments() { return DocumentsFolder(); }
-
-struct PngFile
-{
-    bool ok = false;
-    int width = 0, height = 0;
-    bool hasAlpha = false, isColor = false;
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* Pixel(int x, int y) const { return rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3; }
-};
-
-PngFile ReadPng(const std::string& path)
-{
-    PngFile file;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return file;
-    file.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    file.isColor = (image.format & PNG_FORMAT_FLAG_COLOR) != 0;
-    image.format = PNG_FORMAT_RGB;
-    file.rgb.resize(PNG_IMAGE_SIZE(image));
-    file.width = int(image.width);
-    file.height = int(image.height);
-    file.ok = png_image_finish_read(&image, nullptr, file.rgb.data(), 0, nullptr) != 0;
-    return file;
-}
+using ScreenshotFiles::PngFile;
+using ScreenshotFiles::ReadPng;
+std::string& DocumentsFolder() { return ScreenshotFiles::Folder(); }
 
 std::string ReadFileBytes(const std::string& path)
 {
@@ -76,7 +46,7 @@ protected:
         DocumentsFolder() = NewTestFolder("zorvo-screenshot");
         ASSERT_FALSE(DocumentsFolder().empty());
         CreateFileSystem();
-        SetDocumentsDirectoryQuery(&QueryDocuments);
+        SetDocumentsDirectoryQuery(&ScreenshotFiles::FolderQuery);
     }
     void TearDown() override
     {

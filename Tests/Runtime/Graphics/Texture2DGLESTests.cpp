@@ -41,6 +41,11 @@ out lowp vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv); }
 )");
 
+uint32_t Texture2DPacked(const ColorRGBA32& c)
+{
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
+}
+
 class TextureToPixels : public GLESShaderDeviceTest
 {
 protected:
@@ -62,8 +67,7 @@ protected:
     {
         if (material != nullptr)
             DeleteObject(material);
-        material = Material::CreateFromShader(shader, 0);
-        material->SetTexture(PropertyNameToIndex("_MainTex"), (source != nullptr ? source : texture)->GetInstanceID());
+        material = Sampling(shader, "_MainTex", source != nullptr ? source : texture);
         Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
         ASSERT_NE(material->SetPass(0, globals, 0), nullptr);
         ApplyGfxShaderValues(material->GetProperties(), globals);
@@ -80,15 +84,106 @@ protected:
         m_Device->ImmediateEnd();
     }
 
+    // A material of the shader whose texture property samples `with`.
+    static Material* Sampling(Shader* from, const char* property, Texture* with)
+    {
+        Material* made = Material::CreateFromShader(from, 0);
+        made->SetTexture(PropertyNameToIndex(property), with->GetInstanceID());
+        return made;
+    }
+    // Draws the whole target with the material, every corner at the one texture coordinate (a cube's
+    // direction, a volume's place).
+    void DrawAtOneCoordinate(Material* with, const float (&coordinate)[3])
+    {
+        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+        ASSERT_NE(with->SetPass(0, globals, 0), nullptr);
+        ApplyGfxShaderValues(with->GetProperties(), globals);
+        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+        m_Device->ImmediateTexCoordAll(coordinate[0], coordinate[1], coordinate[2]);
+        m_Device->ImmediateVertex(-1, -1, 0);
+        m_Device->ImmediateVertex(1, -1, 0);
+        m_Device->ImmediateVertex(1, 1, 0);
+        m_Device->ImmediateVertex(-1, 1, 0);
+        m_Device->ImmediateEnd();
+    }
+    // The shader's texture property sampling `with`, drawn at each coordinate in turn: the middle pixel
+    // is that coordinate's colour (`what` names it in a failure). The shader and texture are deleted.
+    void ExpectSampledColours(Shader* from, const char* property, Texture* with, const float (*coordinates)[3],
+                              const ColorRGBA32* colours, int count, const char* what)
+    {
+        Material* sampling = Sampling(from, property, with);
+        for (int i = 0; i < count; ++i)
+        {
+            ASSERT_NO_FATAL_FAILURE(DrawAtOneCoordinate(sampling, coordinates[i]));
+            EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(colours[i])) << what << " " << i;
+        }
+        DeleteObject(sampling);
+        DeleteObject(with);
+        DeleteObject(from);
+    }
+    // The colours (4 x 2) written as a PNG file by the engine's own encoder, and the file's bytes read
+    // back from disk (the file removed).
+    void PNGFileBytes(const std::vector<ColorRGBA32>& colors, const char* name, std::vector<uint8_t>& bytes)
+    {
+        dynamic_array<uint8_t> png(kMemTexture);
+        ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
+        const std::string path = TestRunFolder() + "/" + name;
+        {
+            std::ofstream file(path, std::ios::binary);
+            file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        }
+        std::ifstream file(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+    }
+    // Uploads the texture; false where this device build does not upload its format.
+    bool Uploads()
+    {
+        LogCapture capture;
+        texture->UploadTexture(false);
+        return !capture.Contains("Unsupported texture format for upload");
+    }
+    // A render texture of the back buffer's size, made active and cleared to black.
+    void MakeActiveTarget(RenderTexture*& target)
+    {
+        target = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+        target->SetWidth(kWidth);
+        target->SetHeight(kHeight);
+        target->SetDepthFormat(0);
+        target->PostLoad(kPostLoadCreated);
+        ASSERT_TRUE(RenderTexture::SetActive(target));
+        m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    }
+    // Back to the back buffer, cleared to `clear` over its whole viewport; then the target drawn to it,
+    // which must give back the colours' blocks. The material and the target are deleted.
+    void ExpectBlocksThroughTarget(RenderTexture* target, const ColorRGBAf& clear, const std::vector<ColorRGBA32>& colors)
+    {
+        ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
+        RectInt full;
+        full.x = full.y = 0;
+        full.width = kWidth;
+        full.height = kHeight;
+        m_Device->SetViewport(full);
+        m_Device->Clear(7, clear, 1.0f, 0);
+        target->SetFilterMode(0);
+        DrawTexture(target);
+        ExpectBlocks(colors);
+        DeleteObject(material);
+        material = nullptr;
+        DeleteObject(target);
+    }
+    // The back buffer is 64 x 32: each of the 4 x 2 texels covers a 16 x 16 block.
+    void ExpectBlocks(const std::vector<ColorRGBA32>& colors)
+    {
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
+    }
+
     Shader* shader = nullptr;
     Texture2D* texture = nullptr;
     Material* material = nullptr;
 };
-
-uint32_t Texture2DPacked(const ColorRGBA32& c)
-{
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
-}
 }
 
 // A tinted texture: _MainTex, white unless set, times _Color.
@@ -142,33 +237,17 @@ TEST_F(TextureToPixels, APNGReadFromDiskIsUploadedAndSampledExactly)
     std::vector<ColorRGBA32> colors;
     for (int i = 0; i < 8; ++i)
         colors.push_back(ColorRGBA32(uint8_t(30 * i), uint8_t(255 - 20 * i), uint8_t(i & 1 ? 200 : 10), 255));
-    dynamic_array<uint8_t> png(kMemTexture);
-    ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
-    const std::string path = TestRunFolder() + "/texture2d-readback-.png";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(PNGFileBytes(colors, "texture2d-readback-.png", bytes));
 
     ASSERT_TRUE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size(), false, false));
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
     texture->SetFilterMode(0);
-    {
-        LogCapture capture;
-        texture->UploadTexture(false);
-        if (capture.Contains("Unsupported texture format for upload"))
-            GTEST_SKIP() << "this device build does not upload ARGB32 textures";
-    }
+    if (!Uploads())
+        GTEST_SKIP() << "this device build does not upload ARGB32 textures";
     ASSERT_TRUE(texture->IsUploaded());
     DrawTexture();
-
-    // The back buffer is 64 x 32: each texel covers a 16 x 16 block.
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
+    ExpectBlocks(colors);
 }
 
 // The whole way: a PNG file read from disk, uploaded, drawn into a render texture, and the render
@@ -178,50 +257,18 @@ TEST_F(TextureToPixels, APNGFromDiskDrawnThroughARenderTextureReachesTheBackBuff
     std::vector<ColorRGBA32> colors;
     for (int i = 0; i < 8; ++i)
         colors.push_back(ColorRGBA32(uint8_t(25 * i + 5), uint8_t(240 - 30 * i), uint8_t(i & 1 ? 60 : 190), 255));
-    dynamic_array<uint8_t> png(kMemTexture);
-    ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
-    const std::string path = TestRunFolder() + "/texture2d-through-target-.png";
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    std::remove(path.c_str());
+    std::vector<uint8_t> bytes;
+    ASSERT_NO_FATAL_FAILURE(PNGFileBytes(colors, "texture2d-through-target-.png", bytes));
     ASSERT_TRUE(LoadImageIntoTexture(*texture, bytes.data(), bytes.size(), false, false));
     texture->SetFilterMode(0);
-    {
-        LogCapture capture;
-        texture->UploadTexture(false);
-        if (capture.Contains("Unsupported texture format for upload"))
-            GTEST_SKIP() << "this device build does not upload ARGB32 textures";
-    }
+    if (!Uploads())
+        GTEST_SKIP() << "this device build does not upload ARGB32 textures";
 
-    RenderTexture* target =
-        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-    target->SetWidth(kWidth);
-    target->SetHeight(kHeight);
-    target->SetDepthFormat(0);
-    target->PostLoad(kPostLoadCreated);
-    ASSERT_TRUE(RenderTexture::SetActive(target));
-    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    RenderTexture* target = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeActiveTarget(target));
     DrawTexture();
 
-    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
-    RectInt full;
-    full.x = full.y = 0;
-    full.width = kWidth;
-    full.height = kHeight;
-    m_Device->SetViewport(full);
-    m_Device->Clear(7, ColorRGBAf(1, 0, 1, 1), 1.0f, 0);
-    target->SetFilterMode(0);
-    DrawTexture(target);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
-    DeleteObject(material);
-    material = nullptr;
-    DeleteObject(target);
+    ExpectBlocksThroughTarget(target, ColorRGBAf(1, 0, 1, 1), colors);
 }
 
 TEST_F(TextureToPixels, ApplyPushesPixelChangesAndTheUnscaledCopyKeepsItsOwnSize)
@@ -253,51 +300,36 @@ TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUn
     texture->SetFilterMode(0);
     texture->Apply(false, false);
 
-    RenderTexture* target =
-        static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-    target->SetWidth(kWidth);
-    target->SetHeight(kHeight);
-    target->SetDepthFormat(0);
-    target->PostLoad(kPostLoadCreated);
-    ASSERT_TRUE(RenderTexture::SetActive(target));
+    RenderTexture* target = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeActiveTarget(target));
     EXPECT_EQ(m_Device->GetViewport().width, kWidth);
-    m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     DrawTexture();
 
     // Back to the back buffer, which is cleared to another colour; then the render texture is drawn to it.
-    ASSERT_TRUE(RenderTexture::SetActive(nullptr, 0, -1, kRTActivateKeepViewport));
-    RectInt full;
-    full.x = full.y = 0;
-    full.width = kWidth;
-    full.height = kHeight;
-    m_Device->SetViewport(full);
-    m_Device->Clear(7, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
-    target->SetFilterMode(0);
-    DrawTexture(target);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(Pixel(x * 16 + 8, y * 16 + 8), Texture2DPacked(colors[size_t(y * 4 + x)])) << x << "," << y;
-    DeleteObject(material);
-    material = nullptr;
-    DeleteObject(target);
+    ExpectBlocksThroughTarget(target, ColorRGBAf(1, 1, 0, 1), colors);
 }
 
 namespace
 {
-const std::string kCubeShader =
-    OnePassGLES3ShaderText("Test/Cube", "_Cube (\"Cube\", Cube) = \"\" {}", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
+// A shader that samples its one texture (`property`, of the sampler kind) at the coordinate the
+// corners give.
+std::string SampleAtCoordinateShader(const std::string& name, const std::string& property, const std::string& kind,
+                                     const std::string& sampler)
+{
+    const std::string fragment = "#version 300 es\nuniform lowp " + sampler + " " + property +
+                                 ";\nin highp vec3 at;\nout lowp vec4 fragColor;\nvoid main() { fragColor = texture(" +
+                                 property + ", at); }\n";
+    return OnePassGLES3ShaderText("Test/" + name, property + " (\"" + name + "\", " + kind + ") = \"\" {}",
+                                  "Cull Off ZTest Always ZWrite Off",
+                                  R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
-out highp vec3 dir;
-void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
+out highp vec3 at;
+void main() { gl_Position = in_POSITION0; at = in_TEXCOORD0.xyz; }
 )",
-                           R"(#version 300 es
-uniform lowp samplerCube _Cube;
-in highp vec3 dir;
-out lowp vec4 fragColor;
-void main() { fragColor = texture(_Cube, dir); }
-)");
+                                  fragment.c_str());
+}
+const std::string kCubeShader = SampleAtCoordinateShader("Cube", "_Cube", "Cube", "samplerCube");
 }
 
 TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
@@ -314,44 +346,13 @@ TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
     cube->Apply(false, false);
     ASSERT_TRUE(cube->IsUploaded());
 
-    Material* cubeMaterial = Material::CreateFromShader(cubeShader, 0);
-    cubeMaterial->SetTexture(PropertyNameToIndex("_Cube"), cube->GetInstanceID());
     const float directions[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (int face = 0; face < 6; ++face)
-    {
-        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-        ASSERT_NE(cubeMaterial->SetPass(0, globals, 0), nullptr);
-        ApplyGfxShaderValues(cubeMaterial->GetProperties(), globals);
-        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        m_Device->ImmediateTexCoordAll(directions[face][0], directions[face][1], directions[face][2]);
-        m_Device->ImmediateVertex(-1, -1, 0);
-        m_Device->ImmediateVertex(1, -1, 0);
-        m_Device->ImmediateVertex(1, 1, 0);
-        m_Device->ImmediateVertex(-1, 1, 0);
-        m_Device->ImmediateEnd();
-        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(faces[face])) << "face " << face;
-    }
-    DeleteObject(cubeMaterial);
-    DeleteObject(cube);
-    DeleteObject(cubeShader);
+    ExpectSampledColours(cubeShader, "_Cube", cube, directions, faces, 6, "face");
 }
 
 namespace
 {
-const std::string kVolumeShader =
-    OnePassGLES3ShaderText("Test/Volume", "_Volume (\"Volume\", 3D) = \"\" {}", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 uvw;
-void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
-)",
-                           R"(#version 300 es
-uniform lowp sampler3D _Volume;
-in highp vec3 uvw;
-out lowp vec4 fragColor;
-void main() { fragColor = texture(_Volume, uvw); }
-)");
+const std::string kVolumeShader = SampleAtCoordinateShader("Volume", "_Volume", "3D", "sampler3D");
 }
 
 TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)
@@ -367,26 +368,8 @@ TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)
     volume->SetFilterMode(0);
     volume->Apply(false);
     ASSERT_TRUE(volume->IsUploaded());
-    Material* volumeMaterial = Material::CreateFromShader(volumeShader, 0);
-    volumeMaterial->SetTexture(PropertyNameToIndex("_Volume"), volume->GetInstanceID());
     const float coordinates[4][3] = {{0.25f, 0.5f, 0.25f}, {0.75f, 0.5f, 0.25f}, {0.25f, 0.5f, 0.75f}, {0.75f, 0.5f, 0.75f}};
-    for (int i = 0; i < 4; ++i)
-    {
-        Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-        ASSERT_NE(volumeMaterial->SetPass(0, globals, 0), nullptr);
-        ApplyGfxShaderValues(volumeMaterial->GetProperties(), globals);
-        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        m_Device->ImmediateTexCoordAll(coordinates[i][0], coordinates[i][1], coordinates[i][2]);
-        m_Device->ImmediateVertex(-1, -1, 0);
-        m_Device->ImmediateVertex(1, -1, 0);
-        m_Device->ImmediateVertex(1, 1, 0);
-        m_Device->ImmediateVertex(-1, 1, 0);
-        m_Device->ImmediateEnd();
-        EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), Texture2DPacked(voxels[i])) << "voxel " << i;
-    }
-    DeleteObject(volumeMaterial);
-    DeleteObject(volume);
-    DeleteObject(volumeShader);
+    ExpectSampledColours(volumeShader, "_Volume", volume, coordinates, voxels, 4, "voxel");
 }
 
 TEST_F(TextureToPixels, ReadPixelsCopiesTheCurrentTargetClippedToTheTexture)

@@ -18,6 +18,7 @@
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Tests/Runtime/IMGUI/GUITextContent.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -137,14 +138,7 @@ protected:
         return t;
     }
 
-    GUIContent Text(const std::u16string& text)
-    {
-        m_Text = text;
-        GUIContent content;
-        content.text = reinterpret_cast<const uint16_t*>(m_Text.data());
-        content.textLength = int(m_Text.size());
-        return content;
-    }
+    GUIContent Text(const std::u16string& text) { return HeldTextContent(m_Text, text); }
 
     void CheckALabel();
     void CheckDrawTexture();

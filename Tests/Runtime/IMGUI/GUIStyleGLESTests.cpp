@@ -6,6 +6,7 @@
 
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Tests/Runtime/IMGUI/GUITextContent.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mesh/Mesh.h"
@@ -66,14 +67,7 @@ protected:
         DestroyGUIState();
         GLESDeviceTest::TearDown();
     }
-    GUIContent Text(const std::u16string& text)
-    {
-        m_Text = text;
-        GUIContent content;
-        content.text = reinterpret_cast<const uint16_t*>(m_Text.data());
-        content.textLength = int(m_Text.size());
-        return content;
-    }
+    GUIContent Text(const std::u16string& text) { return HeldTextContent(m_Text, text); }
 
     Font* m_Font = nullptr;
     Texture* m_Glyphs = nullptr;

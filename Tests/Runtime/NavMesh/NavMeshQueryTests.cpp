@@ -51,6 +51,19 @@ OffMeshConnectionParams Connection(const float* a, const float* b, bool bidirect
     p.flags = 1;
     return p;
 }
+// A path's corners as findStraightPath gives them, up to eight.
+struct StraightPath
+{
+    float points[8 * 3];
+    uint8_t flags[8];
+    NavPolyRef refs[8];
+    int count = 0;
+    NavStatus Find(NavTestMesh& nav, const float* start, const float* end, const std::vector<NavPolyRef>& path,
+                   int most = 8)
+    {
+        return nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, refs, &count, most);
+    }
+};
 } // namespace
 
 TEST(NavMeshQuery, PathAroundAUTurnAndItsStraightPath)
@@ -61,28 +74,23 @@ TEST(NavMeshQuery, PathAroundAUTurnAndItsStraightPath)
     ASSERT_EQ(kNavSuccess, nav.findPath(start, end, path));
     EXPECT_EQ("(0,0)(1,0)(2,0)(3,0)(4,0)(4,1)(4,2)(3,2)(2,2)(1,2)(0,2)", Describe(CellsOf(nav, path)));
 
-    float points[8 * 3];
-    uint8_t flags[8];
-    NavPolyRef refs[8];
-    int count = 0;
-    ASSERT_EQ(kNavSuccess, nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, refs,
-                                                      &count, 8));
-    ASSERT_EQ(4, count);
+    StraightPath corners;
+    ASSERT_EQ(kNavSuccess, corners.Find(nav, start, end, path));
+    ASSERT_EQ(4, corners.count);
     const float expected[4][3] = {{0.5f, 0, 0.5f}, {4, 0, 1}, {4, 0, 2}, {0.5f, 0, 2.5f}};
     for (int i = 0; i < 4; ++i)
         for (int k = 0; k < 3; ++k)
-            EXPECT_FLOAT_EQ(expected[i][k], points[i * 3 + k]) << i;
-    EXPECT_EQ(kStraightPathStart, flags[0]);
-    EXPECT_EQ(0, flags[1]);
-    EXPECT_EQ(0, flags[2]);
-    EXPECT_EQ(kStraightPathEnd, flags[3]);
-    EXPECT_EQ(path[0], refs[0]);
-    EXPECT_EQ(0u, refs[3]);
+            EXPECT_FLOAT_EQ(expected[i][k], corners.points[i * 3 + k]) << i;
+    EXPECT_EQ(kStraightPathStart, corners.flags[0]);
+    EXPECT_EQ(0, corners.flags[1]);
+    EXPECT_EQ(0, corners.flags[2]);
+    EXPECT_EQ(kStraightPathEnd, corners.flags[3]);
+    EXPECT_EQ(path[0], corners.refs[0]);
+    EXPECT_EQ(0u, corners.refs[3]);
 
     // A short output keeps what fits and says so.
-    EXPECT_EQ(kNavSuccess | kNavBufferTooSmall,
-              nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, refs, &count, 2));
-    EXPECT_EQ(2, count);
+    EXPECT_EQ(kNavSuccess | kNavBufferTooSmall, corners.Find(nav, start, end, path, 2));
+    EXPECT_EQ(2, corners.count);
     // The sliced search can be spread over calls of a few iterations.
     NavStatus status = nav.query.initSlicedFindPath(path.front(), path.back(), start, end, &nav.filter);
     int calls = 0;
@@ -168,17 +176,13 @@ TEST(NavMeshQuery, OneWayAndDeactivatedConnections)
     ASSERT_EQ(5u, path.size());
     EXPECT_EQ(con, path[2]);
 
-    float points[8 * 3];
-    uint8_t flags[8];
-    NavPolyRef refs[8];
-    int count = 0;
-    ASSERT_EQ(kNavSuccess, nav.query.findStraightPath(start, end, path.data(), int(path.size()), points, flags, refs,
-                                                      &count, 8));
-    ASSERT_EQ(4, count);
-    EXPECT_EQ(kStraightPathOffMeshConnection, flags[1]);
-    EXPECT_EQ(con, refs[1]);
-    EXPECT_FLOAT_EQ(1.5f, points[3]);
-    EXPECT_FLOAT_EQ(5.5f, points[6]);
+    StraightPath corners;
+    ASSERT_EQ(kNavSuccess, corners.Find(nav, start, end, path));
+    ASSERT_EQ(4, corners.count);
+    EXPECT_EQ(kStraightPathOffMeshConnection, corners.flags[1]);
+    EXPECT_EQ(con, corners.refs[1]);
+    EXPECT_FLOAT_EQ(1.5f, corners.points[3]);
+    EXPECT_FLOAT_EQ(5.5f, corners.points[6]);
 
     // The way back is not allowed.
     std::vector<NavPolyRef> back;

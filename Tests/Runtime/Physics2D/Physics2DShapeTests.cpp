@@ -17,6 +17,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
+#include "Tests/Support/Textures/SquareTexture.h"
 
 namespace Physics2DShapeTesting
 {
@@ -243,12 +244,7 @@ TEST(Physics2DShapes, APolygonResetOnASpritesGameObjectTakesTheSpritesOutline)
     StartPhysics2DTestEngine();
     // 16 x 16 pixels at 100 per unit, opaque only in the square 4..11: an outline within 0.04 of the centre.
     Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    texture->InitTexture(16, 16, kTexFormatRGBA32, 0);
-    std::vector<ColorRGBA32> pixels(256, ColorRGBA32(0, 0, 0, 0));
-    for (int y = 4; y < 12; ++y)
-        for (int x = 4; x < 12; ++x)
-            pixels[size_t(y * 16 + x)] = ColorRGBA32(255, 255, 255, 255);
-    texture->SetPixels32(0, pixels.data(), 256);
+    PaintOpaqueSquare(*texture);
     Sprite* sprite = static_cast<Sprite*>(ProduceObject(ClassID_Sprite, 0, kMemBaseObject, kCreateObjectDefault));
     sprite->SetRect(Rectf(0, 0, 16, 16));
     sprite->GetRenderData().texture = texture;
@@ -270,8 +266,8 @@ TEST(Physics2DShapes, APolygonResetOnASpritesGameObjectTakesTheSpritesOutline)
         EXPECT_LE(std::max(std::abs(p.x), std::abs(p.y)), 0.06f);
 
     // A sprite without opaque pixels gives no outline: the pentagon of radius 1 stands.
-    std::fill(pixels.begin(), pixels.end(), ColorRGBA32(0, 0, 0, 0));
-    texture->SetPixels32(0, pixels.data(), 256);
+    const std::vector<ColorRGBA32> clear(256, ColorRGBA32(0, 0, 0, 0));
+    texture->SetPixels32(0, clear.data(), 256);
     polygon.ResetFromContext();
     ASSERT_EQ(polygon.GetPolygon().GetPathCount(), 1);
     EXPECT_EQ(polygon.GetPolygon().GetPath(0).size(), 5u);

@@ -14,6 +14,7 @@
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Textures/SquareTexture.h"
 
 namespace
 {
@@ -42,12 +43,7 @@ protected:
     Texture2D* SquareTexture()
     {
         Texture2D* texture = Make<Texture2D>();
-        texture->InitTexture(16, 16, kTexFormatRGBA32, 0);
-        std::vector<ColorRGBA32> pixels(256, ColorRGBA32(0, 0, 0, 0));
-        for (int y = 4; y < 12; ++y)
-            for (int x = 4; x < 12; ++x)
-                pixels[size_t(y * 16 + x)] = ColorRGBA32(255, 255, 255, 255);
-        texture->SetPixels32(0, pixels.data(), 256);
+        PaintOpaqueSquare(*texture);
         return texture;
     }
     // A sprite over the whole texture with one quad of 16 x 16 pixels at 100 pixels per unit.

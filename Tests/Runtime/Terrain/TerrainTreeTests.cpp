@@ -182,6 +182,19 @@ protected:
         data.GetTreeDatabase().GetTreePrototypes().push_back(prototype);
     }
 
+    // Terrain data with one prototype: a mesh tree in one red tree-shader material, its prototypes
+    // refreshed.
+    TerrainData* DataWithOneRedMeshTree()
+    {
+        TerrainData* data = MakeData();
+        Material* red = MakeMaterial(m_Tree);
+        const float colour[4] = {1, 0, 0, 1};
+        red->SetColor(PropertyNameToIndex("_Color"), colour);
+        AddPrototype(*data, &MeshTreePrefab({red}));
+        data->GetTreeDatabase().RefreshPrototypes();
+        return data;
+    }
+
     Shader* m_Billboard = nullptr;
     Shader* m_Tree = nullptr;
     Shader* m_Plain = nullptr;
@@ -479,12 +492,7 @@ TEST_F(TerrainTree, ImposterAtlasSizesAndBillboardTilt)
         EXPECT_EQ(TreeImposterAtlas::AtlasWidth(w.total), w.width) << w.total;
 
     // One mesh tree (aspect ratio 0.57): one image 145.92 texels wide plus its gap.
-    TerrainData* data = MakeData();
-    Material* red = MakeMaterial(m_Tree);
-    const float colour[4] = {1, 0, 0, 1};
-    red->SetColor(PropertyNameToIndex("_Color"), colour);
-    AddPrototype(*data, &MeshTreePrefab({red}));
-    data->GetTreeDatabase().RefreshPrototypes();
+    TerrainData* data = DataWithOneRedMeshTree();
     TreeImposterAtlas atlas(data->GetTreeDatabase());
     const float w = 256.0f * 0.57f, total = w + 1.0f;
     EXPECT_EQ(atlas.GetAtlasWidth(), 128);
@@ -514,12 +522,7 @@ TEST_F(TerrainTree, ImposterAtlasSizesAndBillboardTilt)
 
 TEST_F(TerrainTree, ImposterImagesRenderWhenTheViewTurnsAndSettleIntoTheMipMappedTexture)
 {
-    TerrainData* data = MakeData();
-    Material* red = MakeMaterial(m_Tree);
-    const float colour[4] = {1, 0, 0, 1};
-    red->SetColor(PropertyNameToIndex("_Color"), colour);
-    AddPrototype(*data, &MeshTreePrefab({red}));
-    data->GetTreeDatabase().RefreshPrototypes();
+    TerrainData* data = DataWithOneRedMeshTree();
     ASSERT_EQ(data->GetTreeDatabase().GetPrototypes()[0].kind, kTreePrototypeMesh);
     TreeImposterAtlas atlas(data->GetTreeDatabase());
     Camera& viewer = MakeTestCamera("Viewer");

@@ -33,6 +33,7 @@
 #include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESShaderDeviceTest.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
@@ -47,35 +48,9 @@ namespace
     &RegisterTextComponentTestClasses, &StartTestFontsOnTextures);
 
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
-#define TEXT_COMPONENTS_PROGRAM                                                                    \
-    "!!GLES3#ifdef VERTEX\n"                                                                       \
-    "#version 300 es\n"                                                                            \
-    "uniform highp mat4 glstate_matrix_mvp;\n"                                                     \
-    "in highp vec4 in_POSITION0;\n"                                                                \
-    "in lowp vec4 in_COLOR0;\n"                                                                    \
-    "in highp vec4 in_TEXCOORD0;\n"                                                                \
-    "out highp vec2 uv;\n"                                                                         \
-    "out lowp vec4 color;\n"                                                                       \
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy;\n"       \
-    "  color = in_COLOR0; }\n"                                                                     \
-    "#endif\n"                                                                                     \
-    "#ifdef FRAGMENT\n"                                                                            \
-    "#version 300 es\n"                                                                            \
-    "uniform lowp sampler2D _MainTex;\n"                                                           \
-    "in highp vec2 uv;\n"                                                                          \
-    "in lowp vec4 color;\n"                                                                        \
-    "out lowp vec4 fragColor;\n"                                                                   \
-    "void main() { fragColor = vec4(color.rgb * texture(_MainTex, uv).a, 1.0); }\n"                \
-    "#endif\n"
-
-const char* const kTextComponentsShader =
-    "Shader \"Test/Text\" {\n"
-    "  Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
-    "  SubShader { Pass { Cull Off ZTest Always ZWrite Off\n"
-    "    Program \"vp\" { SubProgram \"gles3 \" { \"" TEXT_COMPONENTS_PROGRAM "\" } }\n"
-    "    Program \"fp\" { SubProgram \"gles3 \" { \"" TEXT_COMPONENTS_PROGRAM "\" } }\n"
-    "  } }\n"
-    "}\n";
+const std::string kTextComponentsShader =
+    OnePassGLES3ShaderText("Test/Text", kMainTexProperty, "Cull Off ZTest Always ZWrite Off", kMvpColorUvVertexStage.c_str(),
+                           (std::string(kMainTexColorFragmentHead) + "void main() { fragColor = vec4(color.rgb * texture(_MainTex, uv).a, 1.0); }\n").c_str());
 
 
 class TextComponentsTest : public GLESShaderDeviceTest

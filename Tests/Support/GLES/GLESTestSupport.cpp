@@ -228,6 +228,22 @@ void GLESDeviceTest::UseUnculledView(const Matrix4x4f& view)
     m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
 }
 
+void GLESDeviceTest::BindTexturedProgram(GpuProgram* program, CreateGpuProgramOutput& output, TextureID texture)
+{
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    m_ValueBuffer.assign(size_t(output.GetParams()->GetValueBufferSize()) + 16, 0);
+    GfxTextureParam binding;
+    binding.textureUnit = output.GetParams()->GetTextureParams()[0].unit;
+    binding.textureID = texture;
+    std::memcpy(m_ValueBuffer.data(), &binding, sizeof(binding));
+    GpuProgram* programs[kShaderStageCount] = {program};
+    const GpuProgramParameters* params[kShaderStageCount] = {output.GetParams()};
+    const uint8_t* buffers[kShaderStageCount] = {m_ValueBuffer.data()};
+    m_Device->SetShadersThreadable(programs, params, buffers);
+}
+
 void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters& params,
                                  const std::vector<std::pair<std::string, std::vector<float>>>& vectors)
 {

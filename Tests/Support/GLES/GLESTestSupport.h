@@ -44,6 +44,9 @@ protected:
     // the value given for its name (others zero); every matrix the identity.
     void BindProgram(GpuProgram* program, const GpuProgramParameters& params,
                      const std::vector<std::pair<std::string, std::vector<float>>>& vectors);
+    // No face culling, and the program bound with a value buffer whose first texture parameter samples
+    // the texture (its values zero).
+    void BindTexturedProgram(GpuProgram* program, CreateGpuProgramOutput& output, TextureID texture);
     // Positions are clip-space coordinates: identity projection, view and world matrices, no face
     // culling; the back buffer cleared to opaque black.
     void UseClipSpaceDrawing();

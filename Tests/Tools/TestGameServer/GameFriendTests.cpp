@@ -263,6 +263,31 @@ TEST_F(GameFriends, ALookUpOfPlayersOfTheStateTellsTheirSummariesForItsPurpose)
     EXPECT_EQ(card[0].payload, ByteWriter().U8(108).U8(1).Raw(brief(w, true)).Data());
     EXPECT_EQ(card[0].payload.size(), 2u + 86);
     EXPECT_EQ(card[0].payload[2 + 83], 1) << "Wen is in the game";
+    // The card's step row reads the lord's step as the state holds it (a new lord's first, then one
+    // grown past it).
+    const auto lordStep = [&]() {
+        int step = -1;
+        game->Transact(1, [&](Request& r) {
+            const int64_t self = r.Who().player;
+            r.Who().player = w;
+            step = Tools::Game::Role(r, 0)->step;
+            r.Who().player = self;
+        });
+        return step;
+    };
+    EXPECT_GE(lordStep(), 1);
+    EXPECT_EQ(card[0].payload[2 + 81], lordStep());
+    game->Transact(1, [&](Request& r) {
+        const int64_t self = r.Who().player;
+        r.Who().player = w;
+        auto lord = Tools::Game::Role(r, 0);
+        lord->step = 7;
+        Tools::Game::SetRole(r, 0, *lord, false);
+        r.Who().player = self;
+    });
+    const std::vector<Frame> grown = qiao->Ask(1, 5, ByteWriter().U8(108).U8(1).U32(w).Data());
+    ASSERT_EQ(Pairs(grown), "1,5");
+    EXPECT_EQ(grown[0].payload[2 + 81], 7);
     // Two at once, in the order asked.
     const std::vector<Frame> both = qiao->Ask(1, 5, ByteWriter().U8(36).U8(2).U32(q).U32(w).Data());
     ASSERT_EQ(Pairs(both), "1,5");

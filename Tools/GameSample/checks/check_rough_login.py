@@ -6,8 +6,9 @@
 Plays the login walk WALK twice through the harness of walk_harness.py, which owns the test game
 server (SERVER on SCENARIO) and stops and starts it when the walk asks: first headless in WORK/headless,
 then in a window on a display of its own in WORK/window (xvfb-run, or the display in DISPLAY; without
-either the window run is left out and said so). Each run must do every action of the walk and end with
-exit code 0: quick start tapped three times fast opens one connection and sends one quick start (1,80)
+either the window run is left out and said so). The headless run must do every action of the walk and
+end with exit code 0; the window run plays it to the end of the refused names (WINDOW_UNTIL) and must
+hold what the walk and the checks ask up to there: quick start tapped three times fast opens one connection and sends one quick start (1,80)
 (the server's log) and puts one credentials picture into the album; the role creation's credentials
 panel shows its three lines whole (Screenshot-login-credentials.png); the map entry that the server
 breaks off ends in the connection's notice over the loading window, with no main window shown
@@ -72,12 +73,7 @@ def server_failures(work):
     first = next((i for i, (_, pair) in enumerate(frames[0]) if pair == (1, 72)), None)
     if first is None:
         return ["the server took no role creation (1,72) before it went away"]
-    before = frames[0][:first]
-    quick = sum(1 for _, pair in before if pair == (1, 80))
-    connections = set(connection for connection, _ in before)
-    if quick != 1 or len(connections) != 1:
-        failures.append("three fast taps on Quick start sent %d quick starts (1,80) on %d connections, not one on one"
-                        % (quick, len(connections)))
+    failures += quick_start_failures(frames[0][:first])
     for run, pair, expected, what in [(0, (1, 78), 1, "answers after the first role's creation"),
                                       (1, (1, 71), 2, "account logins"), (1, (1, 80), 1, "quick starts"),
                                       (1, (1, 78), 1, "answers after the second role's creation")]:
@@ -101,16 +97,41 @@ def server_failures(work):
     return failures
 
 
-def album_failures(work):
-    """One credentials picture per quick start that reached the role creation: two."""
-    album = os.path.join(work, "home", "Media", "DCIM", "100APPLE")
-    pictures = sorted(os.listdir(album)) if os.path.isdir(album) else []
-    if len(pictures) != 2:
-        return ["the album holds %d pictures (%s), not one per quick start (2)" % (len(pictures), ", ".join(pictures))]
+def quick_start_failures(frames):
+    """The frames (connection, pair) up to the first role's creation: the three fast taps on Quick start
+    sent one quick start (1,80) on one connection."""
+    quick = sum(1 for _, pair in frames if pair == (1, 80))
+    connections = set(connection for connection, _ in frames)
+    if quick != 1 or len(connections) != 1:
+        return ["three fast taps on Quick start sent %d quick starts (1,80) on %d connections, not one on one"
+                % (quick, len(connections))]
     return []
 
 
-def screen_failures(work):
+def album_failures(work, expected=2):
+    """One credentials picture per quick start that reached the role creation: two in the whole walk."""
+    album = os.path.join(work, "home", "Media", "DCIM", "100APPLE")
+    pictures = sorted(os.listdir(album)) if os.path.isdir(album) else []
+    if len(pictures) != expected:
+        return ["the album holds %d pictures (%s), not one per quick start (%d)" % (len(pictures), ", ".join(pictures), expected)]
+    return []
+
+
+def until_names_failures(work):
+    """A run played to the end of the refused names (WINDOW_UNTIL): the server, started once, took one
+    quick start on one connection and no role yet; one credentials picture; the credentials panel whole."""
+    with open(os.path.join(work, "server.log")) as f:
+        runs = re.split(r"^server 1 listening on .*$", f.read(), flags=re.M)[1:]
+    if len(runs) != 1:
+        return ["the server was started %d times, not once" % len(runs)]
+    frames = [(m.group(1), (int(m.group(2)), int(m.group(3)))) for m in FRAME.finditer(runs[0])]
+    failures = quick_start_failures(frames)
+    if any(pair == (1, 72) for _, pair in frames):
+        failures.append("the server took a role creation (1,72) of a refused name")
+    return failures + album_failures(work, 1) + credentials_failures(work)
+
+
+def credentials_failures(work):
     failures = []
     path = os.path.join(work, "Screenshot-login-credentials.png")
     if os.path.isfile(path):
@@ -124,6 +145,11 @@ def screen_failures(work):
             failures.append("the credentials panel's last line ends short of its place (%d text pixels)" % text)
     else:
         failures.append("no Screenshot-login-credentials.png")
+    return failures
+
+
+def screen_failures(work):
+    failures = credentials_failures(work)
     failures += box_failures("the connection's notice", os.path.join(work, "Screenshot-login-map-broken.png"), 1)
     path = os.path.join(work, "Screenshot-login-map-broken.png")
     if os.path.isfile(path):
@@ -157,17 +183,27 @@ def screen_failures(work):
     return failures
 
 
-def run_failures(label, work, walk, code, log):
-    failures = log_failures(walk, code, log, FORBIDDEN)
-    failures += server_failures(work)
-    failures += album_failures(work)
-    failures += screen_failures(work)
+def run_failures(label, work, walk, code, log, until=None):
+    """The run's failures; until: the run was played to the end of that step (WINDOW_UNTIL)."""
+    failures = log_failures(walk, code, log, FORBIDDEN, until)
+    if until is not None:
+        failures += until_names_failures(work)
+    else:
+        failures += server_failures(work)
+        failures += album_failures(work)
+        failures += screen_failures(work)
     return ["the %s run: %s" % (label, f) for f in failures]
+
+
+# The window run plays the walk to the end of this step: the fast taps on Quick start and the names
+# typed (blanks, a character outside the basic plane, "@") go in as the window's own events; the
+# rest of the walk is taps and typing too, played headless.
+WINDOW_UNTIL = "name-messages"
 
 
 def main():
     return check_walk_main(run_failures, "rough login: %s went through the fast quick start, the refused names, the broken map entry, the "
-                           "remembered account, the account form and the second role's question")
+                           "remembered account, the account form and the second role's question", WINDOW_UNTIL)
 
 
 if __name__ == "__main__":

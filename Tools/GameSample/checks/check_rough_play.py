@@ -6,8 +6,10 @@
 Plays the rough-play walk WALK twice through the harness of walk_harness.py, which owns the test game
 server (SERVER on SCENARIO) and stops and starts it when the walk asks: first headless in WORK/headless,
 then in a window on a display of its own in WORK/window (xvfb-run, or the display in DISPLAY; without
-either the window run is left out and said so). Each run starts with the server down and must do
-every action of the walk and end with exit code 0: the start-up's server-list notice
+either the window run is left out and said so). Each run starts with the server down. The headless
+run must do every action of the walk and end with exit code 0; the window run plays it to the end of
+the chat line (WINDOW_UNTIL, by when every kind of the walk's input has gone in as the window's own
+events) and must hold what the walk and the checks ask up to there: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
 text whole in its input, the settings opened and closed, the help window's topics opened, shown
 and closed (Screenshot-rough-help.png), a milestone chest claimed and a talent learnt, the level-up
@@ -227,14 +229,28 @@ def levelup_failures(name, path):
     return failures
 
 
-def run_failures(label, work, walk, code, log):
-    failures = log_failures(walk, code, log, FORBIDDEN)
+def run_failures(label, work, walk, code, log, until=None):
+    """The run's failures; until: the run was played to the end of that step (WINDOW_UNTIL), and what the
+    steps after it do is not looked for."""
+    failures = log_failures(walk, code, log, FORBIDDEN, until)
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     # The chat line, sent by the keyboard's Return alone: one request (8,1).
     chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
     if chats != 1:
         failures.append("the chat line went out in %d requests (8,1), not one" % chats)
+    failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
+    failures += still_failures("the home map after the joystick held towards its corner", os.path.join(work, "Screenshot-rough-home-edge.png"),
+                               os.path.join(work, "Screenshot-rough-home-edge-later.png"))
+    if until is None:
+        failures += later_failures(work, log, requests)
+    return ["the %s run: %s" % (label, f) for f in failures]
+
+
+def later_failures(work, log, requests):
+    """What the steps after the chat line do: the taps at a person's speed, the server gone and back,
+    the login again and the battle after it."""
+    failures = []
     # Taps at a person's speed: one claim, one purchase. The milestone chest's claim, earlier in the
     # walk, is a (4,15) too: it comes before the talent's learn (4,36), the tasks' burst after it.
     learned = re.search(r"connection \d+: \(4,36\) ", requests)
@@ -279,7 +295,6 @@ def run_failures(label, work, walk, code, log):
     failures += shot_failures("the market after the purchase", os.path.join(work, "Screenshot-rough-market.png"),
                               [(336, 190, (80, 100, 205), "bow's icon"), (301, 190, (56, 45, 34), "bow's row without a ring"),
                                (600, 273, (46, 43, 31), "no second listing")])
-    failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
     for shot, what in [("Screenshot-rough-leaving.png", "the screen half a second after the notice's button"),
                        ("Screenshot-rough-login-waits.png", "the screen while the login's panel waits to pop in")]:
@@ -305,8 +320,6 @@ def run_failures(label, work, walk, code, log):
     failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
                                 (0, 260, 1024, 640))
     failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
-    failures += still_failures("the home map after the joystick held towards its corner", os.path.join(work, "Screenshot-rough-home-edge.png"),
-                               os.path.join(work, "Screenshot-rough-home-edge-later.png"))
     failures += defeat_failures("the lost battle's result", os.path.join(work, "Screenshot-rough-retreat.png"))
     # The enhancement menu the defeat's tip opened: its entry buttons down the right of its dark panel.
     # The defeat's notice may still be fading out centred low over the panel (x 405-615 from y 570),
@@ -314,12 +327,19 @@ def run_failures(label, work, walk, code, log):
     failures += shot_failures("the enhancement menu", os.path.join(work, "Screenshot-rough-enhance.png"),
                               [(540, 270, (242, 216, 140), "first enhancement entry"), (740, 575, (242, 216, 140), "last entry"),
                                (250, 300, (36, 36, 45), "menu panel")])
-    return ["the %s run: %s" % (label, f) for f in failures]
+    return failures
+
+
+# The window run plays the walk to the end of this step: by then every kind of the walk's input has
+# gone in as the window's own events (taps on controls, the scene and the character, the role's name
+# typed, the joystick's press, move and release, keys of Chinese and accented text, edit keys with
+# Shift, Return). The headless run plays the whole walk.
+WINDOW_UNTIL = "chat-line"
 
 
 def main():
     return check_walk_main(run_failures, "rough play: %s went through the server down at start-up, the repeated taps, the settings, the long "
-                           "letter, the chat line and the server gone mid-play")
+                           "letter, the chat line and the server gone mid-play", WINDOW_UNTIL)
 
 
 if __name__ == "__main__":

@@ -274,15 +274,16 @@ def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=N
     return server
 
 
-def log_failures(walk, code, log, forbidden):
-    """What every checked run must hold: exit code 0, every action of the walk done in order, and no line
-    of the log holding one of the forbidden (text, what it means) pairs."""
+def log_failures(walk, code, log, forbidden, until=None):
+    """What every checked run must hold: exit code 0, every action of the walk done in order (up to the
+    end of step UNTIL when the run was played that far, -walkUntil), and no line of the log holding one
+    of the forbidden (text, what it means) pairs."""
     sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
     from check_game_run import walk_failures  # noqa: E402
     failures = []
     if code != 0:
         failures.append("ended with %s, not exit code 0" % code)
-    failures += walk_failures(log, walk)
+    failures += walk_failures(log, walk, until)
     for text, what in forbidden:
         lines = [line for line in log.splitlines() if text in line]
         if lines:
@@ -290,12 +291,15 @@ def log_failures(walk, code, log, forbidden):
     return failures
 
 
-def play_headless_and_window(server_bin, make_sample, player, scenario, walk, work, run_failures):
+def play_headless_and_window(server_bin, make_sample, player, scenario, walk, work, run_failures, window_until=None):
     """Plays the walk through the harness first headless in WORK/headless, then in a window on a display
     of its own in WORK/window (xvfb-run, or the display in DISPLAY; without either the window run is
     left out and said so), each with a server and a sample of its own, and checks each run with
-    run_failures(label, folder, walk, exit code, log). The labels of the runs played and the failures,
-    which are printed (with where the logs are)."""
+    run_failures(label, folder, walk, exit code, log, until). The headless run plays the whole walk
+    (until None); the window run plays it to the end of step WINDOW_UNTIL when one is given (the steps
+    that put every kind of the walk's input in as the window's own events; the rest is the headless
+    run's) and its until is that step. The labels of the runs played and the failures, which are
+    printed (with where the logs are)."""
     sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
     from check_game_window import display_prefix  # noqa: E402
     failures = []
@@ -315,6 +319,9 @@ def play_headless_and_window(server_bin, make_sample, player, scenario, walk, wo
             command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk]
         else:
             command = display + [player, "-dataFolder", "Data", "-walk", walk]
+        until = window_until if display is not None else None
+        if until is not None:
+            command += ["-walkUntil", until]
         try:
             code, log = play(command, folder, env, server, 600)
         finally:
@@ -323,7 +330,7 @@ def play_headless_and_window(server_bin, make_sample, player, scenario, walk, wo
             f.write(log)
         if display is not None and "Player: window " not in log:
             failures.append("the window run opened no window")
-        failures += run_failures(label, folder, walk, code, log)
+        failures += run_failures(label, folder, walk, code, log, until)
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
@@ -331,12 +338,13 @@ def play_headless_and_window(server_bin, make_sample, player, scenario, walk, wo
     return [label for label, _ in runs], failures
 
 
-def check_walk_main(run_failures, done):
+def check_walk_main(run_failures, done, window_until=None):
     """A checker's main: SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK from the command line, the walk
-    played headless and in a window and checked by run_failures; on success the done text is printed
-    with the runs' labels in its place of %s. The exit code."""
+    played headless and in a window (to the end of step WINDOW_UNTIL when given) and checked by
+    run_failures; on success the done text is printed with the runs' labels in its place of %s. The
+    exit code."""
     args = [os.path.abspath(a) for a in sys.argv[1:7]]
-    labels, failures = play_headless_and_window(*args, run_failures)
+    labels, failures = play_headless_and_window(*args, run_failures, window_until)
     if failures:
         return 1
     print(done % " and ".join(labels))

@@ -10,7 +10,8 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
-#include "Tools/TestGameServer/Game/RolePower.h"
+
+#include "Game/Text/GameUtil.h"
 
 #include <array>
 #include <set>
@@ -25,7 +26,7 @@ constexpr uint8_t kNoHolder = 255;
 constexpr int kPositions = 8;
 
 // The position a piece of the kind is worn at (6 for kind 114, which also has 7); -1 not a piece.
-int PositionOfKind(int64_t kind) { return kind < 101 || kind > 115 ? -1 : EquipPositionOfKind(kind); }
+int PositionOfKind(int64_t kind) { return kind < 101 || kind > 115 ? -1 : ::Game::GameUtil::KindToEquipSlot(int32_t(kind)); }
 
 int64_t KindOf(Request& r, const ItemRecord& item)
 {

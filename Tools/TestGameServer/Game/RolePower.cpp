@@ -3,6 +3,7 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include "Game/Data/Roles/RoleFormula.h"
+#include "Game/Text/GameUtil.h"
 
 #include <algorithm>
 #include <array>
@@ -14,20 +15,6 @@
 
 namespace Tools::Game
 {
-int EquipPositionOfKind(int64_t kind)
-{
-    switch (kind)
-    {
-        case 110: return 1;
-        case 111: return 2;
-        case 112: return 3;
-        case 113: return 4;
-        case 114: return 6;
-        case 115: return 5;
-        default: return 0;
-    }
-}
-
 // A namespace of the file's own: the library is built in batches of files.
 namespace PowerRules
 {
@@ -340,7 +327,7 @@ Input InputFor(const GameContent& content, const PlayerRecords& p, int index, co
         const int64_t kind = Field(content.Row("ItemRow", item.itemId), "kind");
         if (kind < 101 || kind > 115 || item.holder != index)
             continue;
-        int position = EquipPositionOfKind(kind);
+        int position = ::Game::GameUtil::KindToEquipSlot(int32_t(kind));
         if (position == 6 && positions[6] != -1)
             position = 7;
         positions[size_t(position)] = slot;

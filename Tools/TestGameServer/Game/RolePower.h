@@ -21,6 +21,4 @@ namespace Tools::Game
 std::map<int, int32_t> RolePowers(Request& r, int64_t player);
 // The power of the player's current formation: the sum of the powers of the roles placed in it.
 int64_t FormationPower(Request& r, int64_t player);
-// The position a piece of the kind is worn at (kinds 110-115; 114 at 6), 0 for any other kind.
-int EquipPositionOfKind(int64_t kind);
 } // namespace Tools::Game

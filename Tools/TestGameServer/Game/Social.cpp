@@ -29,6 +29,7 @@ LordOf PlayerLord(Request& r, int64_t player)
         lord.role = role.roleId;
         lord.exp = role.exp;
         lord.skin = role.level2;
+        lord.step = role.step;
     }
     return lord;
 }
@@ -84,12 +85,12 @@ Bytes PlayerBrief(Request& r, int64_t player, bool online)
     w.U32(static_cast<uint32_t>(player));
     WriteFixedText(w, p ? p->name : std::string(), 16);
     // Gender, level, the lord's role (the head picture) and its look, the side, the title line (the
-    // group's name), power, tier, whether online, the group.
+    // group's name), power, the lord's step, tier, whether online, the group.
     w.U8(static_cast<uint8_t>(p ? p->gender : 0)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U16(static_cast<uint16_t>(lord.skin));
     w.U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "side", 0) : 0)).U8(0);
     WriteFixedText(w, group ? group->name : std::string(), 16);
     w.U32(static_cast<uint32_t>(std::min<int64_t>(PowerOf(r, player), 0x7FFFFFFF)));
-    w.U8(0).U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "tier", 0) : 0));
+    w.U8(static_cast<uint8_t>(lord.step)).U8(static_cast<uint8_t>(p ? GameContent::Int(p->profile, "tier", 0) : 0));
     w.U8(online ? 1 : 0).U16(static_cast<uint16_t>(group ? group->id : 0));
     return w;
 }

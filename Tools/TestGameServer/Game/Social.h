@@ -39,6 +39,7 @@ struct LordOf
     int role = 0;
     int64_t exp = 0;
     int skin = 1;
+    int step = 1;
 };
 LordOf PlayerLord(Request& r, int64_t player);
 // A player's look as the actor records carry it (the figure the map shows): its lord's role row in the

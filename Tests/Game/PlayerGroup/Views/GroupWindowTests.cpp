@@ -46,23 +46,7 @@ Bytes Brief(uint16_t id, const std::string& name, uint16_t joinLevel, uint8_t ap
 
 Bytes Member(uint32_t id, const std::string& name, uint8_t rank, bool online, double lastSeen)
 {
-    return ByteWriter()
-        .U8(1)
-        .U32(id)
-        .Fixed(name, 16)
-        .U8(rank)
-        .U16(40)
-        .U8(2)
-        .U32(0)
-        .U32(0)
-        .U32(7)
-        .U32(0)
-        .U8(online ? 1 : 0)
-        .U8(0)
-        .F64(lastSeen)
-        .U16(3)
-        .U8(1)
-        .U8(0);
+    return GroupTest::MemberBytes(id, name, rank, 0, online, lastSeen);
 }
 
 // A row with the named texts below it, its cell added last (it binds them when it wakes).

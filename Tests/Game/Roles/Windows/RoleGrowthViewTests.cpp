@@ -33,6 +33,7 @@
 #include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -482,9 +483,7 @@ protected:
             RankRow r = NewRecord<RankRow>();
             r.rank = key;
             r.percent = static_cast<uint16_t>(key == 2 ? 150 : 200); // the primary multiplier
-            int32_t k = 0;
-            for (const ValueTag& c : costs)
-                r.costs->Data()[k++] = c;
+            GameTest::FillFront(r.costs, costs);
             return r;
         };
         const std::vector<RankRow> stars = {star(2, {}), star(3, {{0xFFFF, 1}, {7001, 2}}), star(4, {}), star(102, {{7001, 5}})};

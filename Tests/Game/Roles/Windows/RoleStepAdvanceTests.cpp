@@ -12,6 +12,7 @@
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,7 @@ StepRow Step(uint8_t id, uint8_t tier, uint8_t requiredLevel, std::initializer_l
     s.id = id;
     s.tier = tier;
     s.value7 = requiredLevel;
-    int32_t k = 0;
-    for (const ValueTag& m : materials)
-        s.tags->Data()[k++] = m;
+    GameTest::FillFront(s.tags, materials);
     return s;
 }
 

@@ -27,6 +27,7 @@
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -51,9 +52,7 @@ Win33Row Node(uint16_t id, uint8_t tree, uint8_t position, uint16_t skill, uint8
     n.value5 = position;
     n.value6 = skill;
     n.value7 = maxLevel;
-    int32_t d = 0;
-    for (const BytePair& p : needs)
-        n.pairs->Data()[d++] = p;
+    GameTest::FillFront(n.pairs, needs);
     return n;
 }
 

@@ -15,6 +15,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,7 @@ StepRow Step(uint8_t id, uint8_t tier, std::initializer_list<AttrValue> bonuses)
     s.id = id;
     s.tier = tier;
     s.nameTextId = 9000u + id;
-    int32_t i = 0;
-    for (const AttrValue& b : bonuses)
-        s.bonuses->Data()[i++] = b;
+    GameTest::FillFront(s.bonuses, bonuses);
     return s;
 }
 

@@ -88,6 +88,34 @@ protected:
     Ref<NoticeWindow::TipSlot> Slot(int i) { return window->GetTipSlot(i); }
     std::string SlotText(int i) { return Slot(i)->text->get_text()->ToUtf8(); }
     float MarqueeX() { return window->marqueeText->get_transform()->get_localPosition().x; }
+    // The tips hung in a holder of their own, as the layout has them.
+    Ref<GameObject> HangTipsInHolder()
+    {
+        Ref<GameObject> holder = UITest::MakeUIObject("NoticeTips", scene.root, Rect::Make(-300, -200, 600, 400));
+        for (int i = 0; i < 2; ++i)
+            Slot(i)->root->SetParent(holder->get_transform(), false);
+        return holder;
+    }
+    // A confirm window (34) registered in front, with a button of that name in its middle.
+    Ref<GameObject> FrontWindowWithButton(const char* buttonName, Ref<GameObject>& button)
+    {
+        Ref<GameObject> object = UITest::MakeUIObject("Wn034", manager->GetLayerRoot(2), Rect::Make(-300, -200, 600, 400));
+        Ref<ConfirmWindow> front = object->AddComponent<ConfirmWindow>();
+        front->Setup();
+        manager->RegisterWindow(front);
+        button = UITest::MakeUIObject(buttonName, object, Rect::Make(-50, -10, 100, 30));
+        button->AddComponent<Image>();
+        button->AddComponent<Button>();
+        return object;
+    }
+    // The holder and the window in front gone, the tips back where the notice scene had them.
+    void DropHolderAndFront(const Ref<GameObject>& holder, const Ref<GameObject>& object)
+    {
+        for (int i = 0; i < 2; ++i)
+            Slot(i)->root->SetParent(scene.root->get_transform(), false);
+        UITest::DestroyNow(holder);
+        UITest::DestroyNow(object);
+    }
 
     FixedClock clock;
     GameClock::Source* previousClock = nullptr;
@@ -326,18 +354,10 @@ TEST_F(NoticeWindowTest, APassingNoticeStandsInFrontOfTheWindowsOverItAndLetsThe
 // ends here."), its rise included, and takes its own place again once nothing stands there.
 TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
 {
-    // The tips hang in a holder of their own, as the layout has them.
-    Ref<GameObject> holder = UITest::MakeUIObject("NoticeTips", scene.root, Rect::Make(-300, -200, 600, 400));
-    for (int i = 0; i < 2; ++i)
-        Slot(i)->root->SetParent(holder->get_transform(), false);
+    Ref<GameObject> holder = HangTipsInHolder();
     const float home = holder->get_transform()->get_localPosition().y;
-    Ref<GameObject> object = UITest::MakeUIObject("Wn034", manager->GetLayerRoot(2), Rect::Make(-300, -200, 600, 400));
-    Ref<ConfirmWindow> front = object->AddComponent<ConfirmWindow>();
-    front->Setup();
-    manager->RegisterWindow(front);
-    Ref<GameObject> confirm = UITest::MakeUIObject("Confirm", object, Rect::Make(-50, -10, 100, 30));
-    confirm->AddComponent<Image>();
-    confirm->AddComponent<Button>();
+    Ref<GameObject> confirm;
+    Ref<GameObject> object = FrontWindowWithButton("Confirm", confirm);
     manager->Open(34, System::Array<int32_t>::New(0));
     manager->Open(5, System::Array<int32_t>::New(0));
     // The game's manager, as the notices find it.
@@ -367,27 +387,17 @@ TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
     Frame();
     ASSERT_TRUE(Slot(0)->IsVisible() || Slot(1)->IsVisible());
     EXPECT_EQ(holder->get_transform()->get_localPosition().y, home);
-    for (int i = 0; i < 2; ++i)
-        Slot(i)->root->SetParent(scene.root->get_transform(), false);
-    UITest::DestroyNow(holder);
-    UITest::DestroyNow(object);
+    DropHolderAndFront(holder, object);
 }
 
 // The window in front changes while a tip shows: a result's buttons come up after its tip came in
 // ("The battle ends here." over OtherButton), and the tip moves clear of them before the next tap.
 TEST_F(NoticeWindowTest, ATipShowingMovesClearOfButtonsThatComeUpUnderIt)
 {
-    Ref<GameObject> holder = UITest::MakeUIObject("NoticeTips", scene.root, Rect::Make(-300, -200, 600, 400));
-    for (int i = 0; i < 2; ++i)
-        Slot(i)->root->SetParent(holder->get_transform(), false);
+    Ref<GameObject> holder = HangTipsInHolder();
     const float home = holder->get_transform()->get_localPosition().y;
-    Ref<GameObject> object = UITest::MakeUIObject("Wn034", manager->GetLayerRoot(2), Rect::Make(-300, -200, 600, 400));
-    Ref<ConfirmWindow> front = object->AddComponent<ConfirmWindow>();
-    front->Setup();
-    manager->RegisterWindow(front);
-    Ref<GameObject> other = UITest::MakeUIObject("OtherButton", object, Rect::Make(-50, -10, 100, 30));
-    other->AddComponent<Image>();
-    other->AddComponent<Button>();
+    Ref<GameObject> other;
+    Ref<GameObject> object = FrontWindowWithButton("OtherButton", other);
     other->SetActive(false);
     manager->Open(34, System::Array<int32_t>::New(0));
     manager->Open(5, System::Array<int32_t>::New(0));
@@ -417,8 +427,5 @@ TEST_F(NoticeWindowTest, ATipShowingMovesClearOfButtonsThatComeUpUnderIt)
         Frame();
     }
     EXPECT_NE(holder->get_transform()->get_localPosition().y, home);
-    for (int i = 0; i < 2; ++i)
-        Slot(i)->root->SetParent(scene.root->get_transform(), false);
-    UITest::DestroyNow(holder);
-    UITest::DestroyNow(object);
+    DropHolderAndFront(holder, object);
 }
