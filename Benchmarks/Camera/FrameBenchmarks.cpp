@@ -81,19 +81,12 @@ struct FrameWorld
 
     FrameWorld()
     {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                                   &RegisterCameraModule};
-        StartEngine(startup);
-        if (!JobQueueExists())
-            CreateJobQueue();
-        const GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(64, 64);
+        const GLESBenchmarkDevice gles = StartGLESBenchmarkEngine(
+            {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass, &RegisterCameraModule}, 64, 64);
         context = gles.context;
         device = gles.device;
 
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(kFrameShader);
-        material = Material::CreateFromShader(shader, 0);
+        material = MaterialOfShaderText(kFrameShader);
         mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
         const Vector3f corners[4] = {Vector3f(-0.1f, -0.1f, 0), Vector3f(0.1f, -0.1f, 0), Vector3f(0.1f, 0.1f, 0), Vector3f(-0.1f, 0.1f, 0)};
         mesh->SetVertices(corners, 4);

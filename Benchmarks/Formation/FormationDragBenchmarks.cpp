@@ -6,6 +6,7 @@
 // The counter "allocs/frame" gives the engine allocations of a frame.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/PhysicsScriptingEngine.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Views/Win13Window.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -33,12 +34,6 @@ using ZorvoEngine::Vector3;
 
 constexpr float kSpacing = 4;
 
-void StartScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
 // A ray straight down onto the place under the pointer's x (one unit per place).
 ZorvoEngine::Ray RayAt(const Vector3& screen)
 {
@@ -60,7 +55,7 @@ struct DragScene
 
     DragScene()
     {
-        StartPhysicsTestEngine(0, &RegisterMonoClasses, &StartScripting);
+        StartPhysicsScriptingEngine(0);
         for (int32_t p = 0; p < 9; ++p)
         {
             Ref<GameObject> place = System::New<GameObject>(String::New(Win13Window::kPlaceColliderName));

@@ -2,6 +2,7 @@
 // the nearest carrying the unit component and a numeric name opening its unit's panel.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/PhysicsScriptingEngine.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
@@ -34,15 +35,9 @@ using System::String;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::Vector3;
 
-void StartTapScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
 void BM_BattleTapOver64Colliders(benchmark::State& state)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartTapScripting);
+    StartPhysicsScriptingEngine(-1);
     ReplySink::ResetSeams();
     ConfigTables::ResetForTests();
     ConfigTables::SetTextTable(ConfigTables::TextTable::New());
@@ -84,7 +79,7 @@ BENCHMARK(BM_BattleTapOver64Colliders)->Unit(benchmark::kMicrosecond);
 // The floor of the tap: the ray's hits and their stable sort by distance.
 void BM_RaycastAllAndSortAlone(benchmark::State& state)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartTapScripting);
+    StartPhysicsScriptingEngine(-1);
     std::vector<Ref<GameObject>> boxes;
     for (int i = 0; i < 64; ++i)
     {

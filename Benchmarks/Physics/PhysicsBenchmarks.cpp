@@ -20,6 +20,7 @@
 
 #include "Benchmarks/Physics/BulletWorld.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/PhysicsScriptingEngine.h"
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -41,14 +42,8 @@
 
 namespace
 {
-void StartScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
 // The physics engine on one thread (no job workers), with scripting for the script queries.
-void StartBenchmarkEngine() { StartPhysicsTestEngine(0, &RegisterMonoClasses, &StartScripting); }
+void StartBenchmarkEngine() { StartPhysicsScriptingEngine(0); }
 
 // Deterministic spread of positions.
 float Spread(int i, int k) { return std::fmod(float(i) * (0.6180339f + 0.1f * float(k)) * 37.0f, 30.0f) - 15.0f; }

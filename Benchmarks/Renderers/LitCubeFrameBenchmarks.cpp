@@ -15,6 +15,7 @@
 
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/CameraFrames.h"
+#include "Benchmarks/Renderers/MeshRendererGrid.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -118,14 +119,10 @@ struct LitCubeWorld
 
     LitCubeWorld()
     {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
-                                   &RegisterMeshClass,      &RegisterCameraModule,    &RegisterTextureClasses,
-                                   &RegisterRendererClasses};
-        StartEngine(startup);
-        if (!JobQueueExists())
-            CreateJobQueue();
-        GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
+        GLESBenchmarkDevice gles = StartGLESBenchmarkEngine({&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
+                                                             &RegisterMeshClass, &RegisterCameraModule, &RegisterTextureClasses,
+                                                             &RegisterRendererClasses},
+                                                            kWidth, kHeight);
         context = gles.context;
         device = gles.device;
         framebuffer = gles.framebuffer;
@@ -133,15 +130,8 @@ struct LitCubeWorld
         std::vector<Vector3f> positions, normals;
         std::vector<uint16_t> indices;
         MakeCube(positions, normals, indices);
-        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-        mesh->SetNormals(normals.data(), uint32_t(normals.size()));
-        const std::vector<int32_t> triangles(indices.begin(), indices.end());
-        mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(LitShaderText());
-        Material* material = Material::CreateFromShader(shader, 0);
+        Mesh* mesh = MakeTriangleMesh(positions, normals, indices);
+        Material* material = MaterialOfShaderText(LitShaderText());
 
         // A 40 x 25 wall of cubes, each turned so that three faces show, facing the camera at the origin.
         const Quaternionf turn = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.52f) * AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.35f);
@@ -150,14 +140,8 @@ struct LitCubeWorld
         {
             const Vector3f position((float(i % kColumns) - (kColumns - 1) * 0.5f) * kSpacing,
                                     (float(i / kColumns) - (rows - 1) * 0.5f) * kSpacing, kDistance);
-            Zorvo::GameObject* go = CreateGameObjectWithComponents("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-            Transform* transform = static_cast<Transform*>(go->GetTransform());
-            transform->SetPosition(position);
+            Transform* transform = AddMeshRendererAt(mesh, material, "Cube", position);
             transform->SetLocalRotation(turn);
-            static_cast<MeshFilter*>(go->GetComponentExactClassID(ClassID_MeshFilter))->SetSharedMesh(mesh);
-            auto* renderer = static_cast<MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer));
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterialIDAt(material->GetInstanceID(), 0);
             worlds.push_back(transform->GetLocalToWorldMatrix());
         }
         UpdateDirtyRenderers();

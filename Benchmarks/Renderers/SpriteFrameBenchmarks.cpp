@@ -105,13 +105,10 @@ struct SpriteWorld
 
     SpriteWorld()
     {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                                   &RegisterCameraModule,   &RegisterTextureClasses,  &RegisterSpriteClass,   &RegisterRendererClasses};
-        StartEngine(startup);
-        if (!JobQueueExists())
-            CreateJobQueue();
-        GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
+        GLESBenchmarkDevice gles = StartGLESBenchmarkEngine({&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
+                                                             &RegisterMeshClass, &RegisterCameraModule, &RegisterTextureClasses,
+                                                             &RegisterSpriteClass, &RegisterRendererClasses},
+                                                            kWidth, kHeight);
         context = gles.context;
         device = gles.device;
         layer.bounds = {0, 0, double(kWidth), double(kHeight)};
@@ -150,9 +147,7 @@ struct SpriteWorld
         rd.indices = {0, 1, 2, 0, 2, 3};
         rd.texture = texture;
 
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(SpriteShaderText());
-        Material* material = Material::CreateFromShader(shader, 0);
+        Material* material = MaterialOfShaderText(SpriteShaderText());
 
         std::mt19937 random(7);
         std::uniform_real_distribution<float> across(-kOrthoSize * kWidth / kHeight + kHalf, kOrthoSize * kWidth / kHeight - kHalf);

@@ -17,6 +17,7 @@
 
 #include "Benchmarks/Shadows/ShadowQuality.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Renderers/MeshRendererGrid.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -102,14 +103,10 @@ struct ShadowMapWorld
 
     ShadowMapWorld()
     {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
-                                   &RegisterMeshClass,      &RegisterCameraModule,    &RegisterTextureClasses,
-                                   &RegisterRendererClasses, &RegisterQualitySettingsClass};
-        StartEngine(startup);
-        if (!JobQueueExists())
-            CreateJobQueue();
-        GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(kWidth, kHeight);
+        GLESBenchmarkDevice gles = StartGLESBenchmarkEngine({&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
+                                                             &RegisterMeshClass, &RegisterCameraModule, &RegisterTextureClasses,
+                                                             &RegisterRendererClasses, &RegisterQualitySettingsClass},
+                                                            kWidth, kHeight);
         context = gles.context;
         device = gles.device;
         framebuffer = gles.framebuffer;
@@ -126,27 +123,15 @@ struct ShadowMapWorld
         std::vector<Vector3f> positions;
         std::vector<uint16_t> indices;
         MakeCube(positions, indices);
-        Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-        mesh->SetVertices(positions.data(), uint32_t(positions.size()));
-        const std::vector<int32_t> triangles(indices.begin(), indices.end());
-        mesh->SetTriangles(triangles.data(), uint32_t(triangles.size()), 0, kPrimitiveTriangles);
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(CasterShaderText());
-        Material* material = Material::CreateFromShader(shader, 0);
+        Mesh* mesh = MakeTriangleMesh(positions, {}, indices);
+        Material* material = MaterialOfShaderText(CasterShaderText());
 
         // A 40 x 25 field of cubes on the ground, 1.2 apart, below a camera looking down at it.
         const int rows = kCasterCount / kColumns;
         for (int i = 0; i < kCasterCount; ++i)
         {
             const Vector3f position((float(i % kColumns) - (kColumns - 1) * 0.5f) * 1.2f, 0.4f, (float(i / kColumns) - (rows - 1) * 0.5f) * 1.2f);
-            Zorvo::GameObject* go = CreateGameObjectWithComponents("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-            Transform* transform = static_cast<Transform*>(go->GetTransform());
-            transform->SetPosition(position);
-            static_cast<MeshFilter*>(go->GetComponentExactClassID(ClassID_MeshFilter))->SetSharedMesh(mesh);
-            auto* renderer = static_cast<MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer));
-            renderer->SetMaterialCount(1);
-            renderer->SetMaterialIDAt(material->GetInstanceID(), 0);
-            worlds.push_back(transform->GetLocalToWorldMatrix());
+            worlds.push_back(AddMeshRendererAt(mesh, material, "Cube", position)->GetLocalToWorldMatrix());
         }
         UpdateDirtyRenderers();
 

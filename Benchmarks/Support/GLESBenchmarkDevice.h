@@ -3,7 +3,8 @@
 // depth-stencil renderbuffers of the given size, and the engine's GL ES device drawing into it with
 // the shader device installed, its frame begun (the bare device: without the shader device, the
 // depth-stencil renderbuffer or the device made current, as its options say). Also the plain loops'
-// program made from the same two stage texts as a one-pass shader text (Tests/Support/GLES/ShaderText.h).
+// program made from the same two stage texts as a one-pass shader text (Tests/Support/GLES/ShaderText.h),
+// the engine's start before the device, and a material of a shader text.
 
 #include <GLES3/gl3.h>
 
@@ -16,7 +17,12 @@
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureIdMap.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Startup/EngineStartup.h"
+#include "Runtime/Threads/JobQueue.h"
 #include "Tests/Support/GLES/ShaderText.h"
 
 struct GLESBenchmarkDevice
@@ -70,6 +76,26 @@ inline GLESBenchmarkDevice CreateGLESBenchmarkDevice(int width, int height)
     GLESBenchmarkDevice out = CreateGLESBenchmarkBareDevice(width, height);
     InstallGfxShaderDevice();
     return out;
+}
+
+// The engine started with the classes a drawing benchmark registers and a job queue, then its device
+// as CreateGLESBenchmarkDevice makes it; once per process, as the engine starts once.
+inline GLESBenchmarkDevice StartGLESBenchmarkEngine(std::vector<EngineStartStep> classes, int width, int height)
+{
+    EngineStartup startup;
+    startup.registerClasses = std::move(classes);
+    StartEngine(startup);
+    if (!JobQueueExists())
+        CreateJobQueue();
+    return CreateGLESBenchmarkDevice(width, height);
+}
+
+// A material of its own shader, made from a shader text.
+inline Material* MaterialOfShaderText(const std::string& text)
+{
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    return Material::CreateFromShader(shader, 0);
 }
 
 // A back buffer as the player's shell builds it: the colour renderbuffer gets a drawable's storage from

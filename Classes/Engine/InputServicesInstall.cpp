@@ -1,7 +1,5 @@
 #include "Classes/Engine/InputServicesInstall.h"
 
-#include <cstring>
-
 #include "Classes/Services/FullScreenMovie.h"
 #include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/TouchInput.h"
@@ -9,20 +7,11 @@
 
 namespace
 {
-static_assert(sizeof(TouchRecord) == sizeof(TouchState));
-
 class ShellTouchService final : public TouchService
 {
 public:
     unsigned GetTouchCount() override { return ::GetTouchCount(); }
-    bool GetTouch(unsigned index, TouchState& out) override
-    {
-        TouchRecord record;
-        if (!::GetTouch(index, record))
-            return false;
-        std::memcpy(&out, &record, sizeof out);
-        return true;
-    }
+    bool GetTouch(unsigned index, TouchState& out) override { return ::GetTouch(index, out); }
     bool GetTouchStartTime(unsigned index, double& seconds) override { return ::GetTouchStartTime(index, seconds); }
 };
 

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-struct TouchRecord;
+struct TouchState;
+using TouchRecord = TouchState;
 class InputManager;
 class EventQueue;
 

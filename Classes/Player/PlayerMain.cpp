@@ -40,30 +40,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
-#include "Game/Chat/Windows/ChatWindowScripts.h"
-#include "Game/Formation/Views/FormationWindowScripts.h"
-#include "Game/Login/Windows/LoginWindowScripts.h"
-#include "Game/BagWindows/BagWindowScripts.h"
-#include "Game/MainScreen/Scripts/MainScreenScripts.h"
-#include "Game/Module3/Views/BoardWindow.h"
-#include "Game/Module3/Views/CollectionWindow.h"
-#include "Game/Module3/Views/FlyingIconWindow.h"
-#include "Game/Module3/Views/HandInWindow.h"
-#include "Game/Module3/Views/RoleSlotWindow.h"
-#include "Game/Module3/Views/TierPanelWindow.h"
-#include "Game/Module3/Views/Win133Window.h"
-#include "Game/Module3/Views/Win91Window.h"
-#include "Game/Module3/Views/DrawWindow.h"
-#include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 #include "Game/Module3Panels/Views/EnhanceWindow.h"
-#include "Game/Module3Panels/Views/GiveUpWindow.h"
-#include "Game/Module3Panels/Views/ShopWindow.h"
-#include "Game/Module4/Views/GuideWindowScripts.h"
-#include "Game/Module15/Views/Module15WindowScripts.h"
-#include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
-#include "Game/Roles/Scripts/RoleWindowScripts.h"
-#include "Game/SignIn/Views/SignInWindowScripts.h"
-#include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
@@ -73,8 +50,8 @@
 #include "Runtime/Utilities/CommandLine.h"
 #include "Tools/GameSample/explorer/ExploreState.h"
 #include "Tools/GameSample/explorer/GameExplore.h"
+#include "Tools/Content/PlayerEngine.h"
 #include "Tools/GameSample/walk/GameWalk.h"
-#include "Tools/SampleData/SampleScripts.h"
 
 class LoadedObjectQueue;
 
@@ -127,33 +104,9 @@ void UseDesktopScreen()
 
 int main(int argc, const char** argv)
 {
-    // The sample content's script class and the game's behaviours live in this program.
-    RegisterSampleScripts();
-    Game::RegisterGameScripts();
-    Game::Ui::RegisterUiScripts();
-    Game::RegisterLoginWindowScripts();
-    Game::RegisterRoleWindowScripts();
-    Game::RegisterBagWindowScripts();
-    Game::RegisterFormationWindowScripts();
-    Game::RegisterChatWindowScripts();
-    Game::RegisterGuideWindowScripts();
-    Game::RegisterMainScreenScripts();
-    Game::RegisterSignInWindowScripts();
-    Game::RegisterModule15WindowScripts();
-    Game::RegisterPlayerGroupWindowScripts();
-    Game::RegisterShopWindowScripts();
-    Game::RegisterModule3WindowScripts();
-    Game::RegisterCollectionWindowScripts();
-    Game::RegisterFlyingIconWindowScripts();
-    Game::RegisterTierPanelWindowScripts();
-    Game::RegisterCraftWindowScripts();
-    Game::RegisterEvolveWindowScripts();
-    Game::RegisterHandInWindowScripts();
-    Game::RegisterRoleSlotWindowScripts();
-    Game::RegisterBoardWindowScripts();
-    Game::RegisterGiveUpWindowScripts();
-    Game::RegisterEnhanceMenuWindowScripts();
-    Game::RegisterEnhanceWindowScripts();
+    // The sample content's script class and the game's behaviours live in this program: the script
+    // classes the content tool reads the player's layouts with, then the game's installed parts.
+    RegisterPlayerScriptClasses();
     Game::InstallPanelEffects();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

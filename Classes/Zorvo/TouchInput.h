@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Input/InputServices.h"
+
 namespace ios
 {
 class Touch;
@@ -14,24 +16,8 @@ class View;
 struct TouchEvent;
 }
 
-struct TouchRecord
-{
-    int32_t fingerId;
-    float positionX, positionY;
-    float rawPositionX, rawPositionY;
-    float deltaPositionX, deltaPositionY;
-    float deltaTime;
-    int32_t tapCount;
-    int32_t phase;
-    int32_t type;
-    float pressure;
-    float maximumPossiblePressure;
-    float radius;
-    float radiusVariance;
-    float altitudeAngle;
-    float azimuthAngle;
-};
-static_assert(sizeof(TouchRecord) == 17 * 4);
+// A slot's touch is the record the engine's touch service hands on.
+using TouchRecord = TouchState;
 
 enum TouchPolicy
 {

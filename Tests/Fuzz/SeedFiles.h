@@ -37,6 +37,30 @@ inline bool WriteInto(const std::filesystem::path& root, const std::string& harn
     return Write((root / harness).string(), name, seed);
 }
 
+// A writer of several harnesses' seeds: the root they go under (ROOT/HARNESS/NAME) and whether every
+// seed put so far was written whole.
+struct SeedsUnder
+{
+    std::filesystem::path root;
+    bool allWritten = true;
+    // The root from a command line of WRITER FOLDER; false, with the usage on the error output, for
+    // any other.
+    bool TakeRoot(int argc, char** argv)
+    {
+        if (argc != 2)
+        {
+            std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+            return false;
+        }
+        root = argv[1];
+        return true;
+    }
+    void Put(const std::string& harness, const std::string& name, const std::vector<uint8_t>& seed)
+    {
+        allWritten = WriteInto(root, harness, name, seed) && allWritten;
+    }
+};
+
 // The seed FOLDER/NAME: a harness's selector byte, then the bytes; false when it could not be
 // written whole.
 template<class Bytes>

@@ -24,14 +24,9 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-std::filesystem::path gRoot;
+SeedFiles::SeedsUnder gSeeds;
 
-bool gAllWritten = true;
-
-void Put(const std::string& harness, const std::string& name, const Bytes& b)
-{
-    gAllWritten = SeedFiles::WriteInto(gRoot, harness, name, b) && gAllWritten;
-}
+void Put(const std::string& harness, const std::string& name, const Bytes& b) { gSeeds.Put(harness, name, b); }
 
 Bytes Prefixed(Bytes head, const uint8_t* data, size_t size)
 {
@@ -198,15 +193,11 @@ bool WriteAssetBundleSeeds()
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: StreamSeedGenerator <folder>\n");
+    if (!gSeeds.TakeRoot(argc, argv))
         return 2;
-    }
-    gRoot = argv[1];
     WriteBitStreamSeeds();
-    if (!WriteTableSeeds() || !WriteRichTextSeeds() || !WriteAssetBundleSeeds() || !gAllWritten)
+    if (!WriteTableSeeds() || !WriteRichTextSeeds() || !WriteAssetBundleSeeds() || !gSeeds.allWritten)
         return 1;
-    std::printf("seeds written to %s\n", gRoot.string().c_str());
+    std::printf("seeds written to %s\n", gSeeds.root.string().c_str());
     return 0;
 }

@@ -56,9 +56,7 @@ TEST(BehaviourBindings, EnabledAndActiveState)
 {
     Zorvo::GameObject* go = CreateGameObjectWithComponents("Post", "Transform", nullptr);
     System::ClassInfo* klass = ScriptAPITestScripts::Sentry::StaticClass();
-    if (FindMonoScriptForClass(klass) == nullptr)
-        CreateMonoScriptForClass(klass);
-    ::Object* native = AddComponent(*go, ClassID_MonoBehaviour, klass);
+    ::Object* native = ScriptTestSupport::AddScriptBehaviour(*go, klass);
     ASSERT_NE(native, nullptr);
     go->Activate();
     Ref<ZorvoEngine::Behaviour> b = System::As<ZorvoEngine::Behaviour>(Ref<System::Object>(GetScriptingObjectOf(native)));

@@ -47,6 +47,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 namespace BuiltinSkinPanels
 {
@@ -128,10 +129,8 @@ protected:
 
     void AddPanel(System::ClassInfo* klass)
     {
-        if (FindMonoScriptForClass(klass) == nullptr)
-            CreateMonoScriptForClass(klass);
         Zorvo::GameObject* go = CreateGameObjectWithComponents("panel", "Transform", nullptr);
-        ASSERT_NE(AddComponent(*go, ClassID_MonoBehaviour, klass), nullptr);
+        ASSERT_NE(ScriptTestSupport::AddScriptBehaviour(*go, klass), nullptr);
         m_Objects.push_back(go);
     }
 

@@ -390,10 +390,8 @@ protected:
     }
     void AddPanel(System::ClassInfo* klass)
     {
-        if (FindMonoScriptForClass(klass) == nullptr)
-            CreateMonoScriptForClass(klass);
         Zorvo::GameObject* go = CreateGameObjectWithComponents("panel", "Transform", nullptr);
-        ASSERT_NE(AddComponent(*go, ClassID_MonoBehaviour, klass), nullptr);
+        ASSERT_NE(ScriptTestSupport::AddScriptBehaviour(*go, klass), nullptr);
         m_Objects.push_back(go);
     }
 

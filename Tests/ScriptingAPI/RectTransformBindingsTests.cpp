@@ -138,9 +138,7 @@ TEST(RectTransformBindings, SettersIgnoreChangesWithinTheToleranceAndReportNewSi
     RectNode parent = MakeRectNode("Window");
     RectNode child = MakeRectNode("Content", &parent);
     System::ClassInfo* klass = RectTransformTestScripts::SizeWatcher::StaticClass();
-    if (FindMonoScriptForClass(klass) == nullptr)
-        CreateMonoScriptForClass(klass);
-    ASSERT_NE(AddComponent(*child.go, ClassID_MonoBehaviour, klass), nullptr);
+    ASSERT_NE(ScriptTestSupport::AddScriptBehaviour(*child.go, klass), nullptr);
     SetV2(child.wrapper, "anchorMin", {0, 0});
     SetV2(child.wrapper, "anchorMax", {1, 1});
     DimensionChanges() = 0;

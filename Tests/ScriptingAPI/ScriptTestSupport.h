@@ -1,9 +1,11 @@
 #pragma once
-// Small helpers shared by the script API tests: the text of a managed exception and script-side game
-// objects made and destroyed at once.
+// Small helpers shared by the script API tests: the text of a managed exception, script-side game
+// objects made and destroyed at once, and a script class's behaviour added to a game object.
 
 #include "Platform/Managed/Exception.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -40,5 +42,13 @@ inline System::Ref<ZorvoEngine::GameObject> MakeGameObject(const char* name,
 inline void DestroyNow(const System::Ref<ZorvoEngine::GameObject>& go)
 {
     DestroyObjectChecked(GetCachedNativePointer(go.Get()));
+}
+// The script class's behaviour added to the game object, the class's script made first when it has
+// none; answers the component (null when it could not be added).
+inline Zorvo::Component* AddScriptBehaviour(Zorvo::GameObject& go, ScriptingClass klass)
+{
+    if (FindMonoScriptForClass(klass) == nullptr)
+        CreateMonoScriptForClass(klass);
+    return AddComponent(go, ClassID_MonoBehaviour, klass);
 }
 } // namespace ScriptTestSupport

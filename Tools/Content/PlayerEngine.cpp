@@ -44,9 +44,11 @@ void RegisterPlayerScriptClasses()
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
-    Game::RegisterMainScreenScripts();
     Game::RegisterBagWindowScripts();
+    Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
+    Game::RegisterGuideWindowScripts();
+    Game::RegisterMainScreenScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
     Game::RegisterPlayerGroupWindowScripts();
@@ -63,8 +65,6 @@ void RegisterPlayerScriptClasses()
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
     Game::RegisterEnhanceWindowScripts();
-    Game::RegisterFormationWindowScripts();
-    Game::RegisterGuideWindowScripts();
 }
 
 void StartContentPlayerEngine(int argc, const char** argv)

@@ -23,6 +23,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -939,7 +940,64 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
         }
     }
     CenterWorldMapOnMarker();
+    KeepPanelsClearOfLabels();
     StartMarkerBounce();
+}
+
+std::vector<Ref<GameObject>> Win41Window::MapLabelsShown() const
+{
+    std::vector<Ref<GameObject>> parts;
+    const auto add = [&parts](const Ref<GameObject>& part) {
+        if (Live(part) && part->get_activeInHierarchy())
+            parts.push_back(part);
+    };
+    for (const MapPointItem& point : m_Points)
+    {
+        if (Live(point.button))
+            add(point.button->get_gameObject());
+        if (Ref<UI::Text> name = point.NameText(); Live(name))
+            add(name->get_gameObject());
+        add(point.label);
+    }
+    if (Live(selectionMarker))
+        add(selectionMarker->get_gameObject());
+    return parts;
+}
+
+std::vector<Ref<GameObject>> Win41Window::DetailPanelsShown() const
+{
+    std::vector<Ref<GameObject>> panels;
+    for (const Ref<RectTransform>& panel : {panelA, panelB})
+        if (Live(panel) && panel->get_gameObject()->get_activeInHierarchy())
+            panels.push_back(panel->get_gameObject());
+    return panels;
+}
+
+void Win41Window::KeepPanelsClearOfLabels()
+{
+    namespace Order = Ui::DrawOrder;
+    Order::ScreenBox view;
+    if (!Live(worldViewport) || !Order::RectOnScreen(worldViewport->get_gameObject(), view))
+        return;
+    std::vector<Order::ScreenBox> labels;
+    for (const Ref<GameObject>& part : MapLabelsShown())
+        if (Order::ScreenBox box; Order::RectOnScreen(part, box))
+            labels.push_back(box);
+    for (const Ref<GameObject>& part : DetailPanelsShown())
+    {
+        Ref<RectTransform> panel = System::As<RectTransform>(part->get_transform());
+        Order::ScreenBox box;
+        const float height = Live(panel) ? panel->get_rect().m_Height : 0;
+        if (height <= 0 || !Order::RectOnScreen(part, box) || box.bottom <= box.top)
+            continue;
+        const Order::ScreenMove move = Order::MoveClearOf(box, labels, view);
+        if (move.x == 0 && move.y == 0)
+            continue;
+        // Pixels to the panel's own units (its canvas's scale); the screen's y runs down.
+        const double perUnit = (box.bottom - box.top) / height;
+        const Vector2 at = panel->get_anchoredPosition();
+        panel->set_anchoredPosition(Vector2{at.x + float(move.x / perUnit), at.y - float(move.y / perUnit)});
+    }
 }
 
 void Win41Window::PlacePanel(const Ref<RectTransform>& panel, int32_t which, float markerX)

@@ -189,6 +189,14 @@ public:
     void ShowCategoryPanel(bool showDetails, uint8_t category, float markerX);
     void ShowMapRolePanel(bool showDetails, const MapRow& row, float markerX);
     void CenterWorldMapOnMarker();
+    // A detail panel, however it came to show (a point tapped, or the window shown again on the point
+    // chosen before), stands clear of the map's labels and figures: it is moved the least that leaves
+    // them all in sight, inside the map's view.
+    void KeepPanelsClearOfLabels();
+    // The world map's labels and figures (each point's picture, name and label, the marker) and its
+    // detail panels, those shown.
+    std::vector<System::Ref<ZorvoEngine::GameObject>> MapLabelsShown() const;
+    std::vector<System::Ref<ZorvoEngine::GameObject>> DetailPanelsShown() const;
     void StartMarkerBounce();
     void HideDetailPanels();
     void OnRoleIconClicked(int32_t i);

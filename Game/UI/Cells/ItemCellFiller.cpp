@@ -162,6 +162,26 @@ int32_t UsesOf(const ItemInfo& item)
     return per == 0 ? 0 : GameUtil::CountItem(item.GetItemId()) / per;
 }
 
+// An empty cell's frame: no glow, no count or level, the plain quality frame.
+void ShowEmptyFrame(ItemCell& cell)
+{
+    HideGlow(cell.glow);
+    Activate(cell.root, true);
+    SetCount(cell.countText, String::Empty());
+    SetText(cell.levelText, String::Empty());
+    if (Alive(cell.qualityFrame.Get()))
+        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(0)));
+}
+
+// The marks only a bag's own pieces wear, hidden.
+void HideBagMarks(ItemCell& cell)
+{
+    Activate(cell.useBadge, false);
+    Activate(cell.compareArrow, false);
+    Activate(cell.assignedMark, false);
+    Activate(cell.extraPart, false);
+}
+
 void ChooseUseBadge(const ItemInfo& item, const Ref<Image>& badge, bool bag)
 {
     const bool useBranch = (item.GetKind() == kUseKind && UsesOf(item) >= 1) || (bag && item.GetKind() == kAlwaysUsableKind);
@@ -216,6 +236,17 @@ void FillGradeBadge(ItemCell& cell, bool show, const ItemInfo& item)
     badge.get_gameObject()->SetActive(show);
     if (show)
         badge.set_overrideSprite(AsSprite(GameUtil::GetOffsetSprite(item.GetBonusGrade())));
+}
+
+// A bag piece's selection, badges, holder and grade; never the compare arrow or the extra part.
+void FillBagOwn(ItemCell& cell, const ItemInfo& item, bool select, bool graded)
+{
+    Show(cell.selectMark, select);
+    FillBagTail(cell, item);
+    FillAssigned(cell, item);
+    Show(cell.compareArrow, false);
+    Show(cell.extraPart, false);
+    FillGradeBadge(cell, graded, item);
 }
 
 bool RowKindUnstackable(const ItemInfo& item)
@@ -301,10 +332,7 @@ void ItemCellFiller::FillFromRow(ItemCell& cell, const ItemRow& row, uint32_t am
     if (Alive(cell.kindBadge.Get()))
         FillKindBadge(row.kind, cell.kindBadge);
     Activate(cell.gradeBadge, false);
-    Activate(cell.useBadge, false);
-    Activate(cell.compareArrow, false);
-    Activate(cell.assignedMark, false);
-    Activate(cell.extraPart, false);
+    HideBagMarks(cell);
 }
 
 CellReward ItemCellFiller::RewardOf(const ItemDisplayEntry& entry)
@@ -358,40 +386,24 @@ void ItemCellFiller::FillFromReward(ItemCell& cell, const CellReward& reward, bo
     {
         Activate(cell.gradeBadge, false);
     }
-    Activate(cell.useBadge, false);
-    Activate(cell.compareArrow, false);
-    Activate(cell.assignedMark, false);
-    Activate(cell.extraPart, false);
+    HideBagMarks(cell);
 }
 
 void ItemCellFiller::Clear(ItemCell& cell)
 {
-    HideGlow(cell.glow);
-    Activate(cell.root, true);
-    SetCount(cell.countText, String::Empty());
-    SetText(cell.levelText, String::Empty());
-    if (Alive(cell.qualityFrame.Get()))
-        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(0)));
+    ShowEmptyFrame(cell);
     Activate(cell.icon, false);
     Activate(cell.selectMark, false);
     Activate(cell.kindBadge, false);
     Activate(cell.gradeBadge, false);
-    Activate(cell.useBadge, false);
-    Activate(cell.compareArrow, false);
-    Activate(cell.assignedMark, false);
-    Activate(cell.extraPart, false);
+    HideBagMarks(cell);
 }
 
 void ItemCellFiller::FillExpandCell(ItemCell& cell) { FillPlaceholder(cell, String::New(kBagExpandSprite)); }
 
 void ItemCellFiller::FillPlaceholder(ItemCell& cell, const Ref<String>& spriteName)
 {
-    HideGlow(cell.glow);
-    Activate(cell.root, true);
-    SetCount(cell.countText, String::Empty());
-    SetText(cell.levelText, String::Empty());
-    if (Alive(cell.qualityFrame.Get()))
-        SetSprite(cell.qualityFrame, AsSprite(GameUtil::GetQualitySprite(0)));
+    ShowEmptyFrame(cell);
     if (Alive(cell.icon.Get()))
     {
         Activate(cell.icon, true);
@@ -400,10 +412,7 @@ void ItemCellFiller::FillPlaceholder(ItemCell& cell, const Ref<String>& spriteNa
     Activate(cell.selectMark, false);
     Activate(cell.kindBadge, false);
     Activate(cell.gradeBadge, false);
-    Activate(cell.useBadge, false);
-    Activate(cell.compareArrow, false);
-    Activate(cell.assignedMark, false);
-    Activate(cell.extraPart, false);
+    HideBagMarks(cell);
 }
 
 void ItemCellFiller::HideCell(ItemCell& cell) { Activate(cell.root, false); }
@@ -411,23 +420,13 @@ void ItemCellFiller::HideCell(ItemCell& cell) { Activate(cell.root, false); }
 void ItemCellFiller::FillBagItem(ItemCell& cell, const ItemInfo& item, bool select)
 {
     FillBagCommon(cell, item, CountText(item));
-    Show(cell.selectMark, select);
-    FillBagTail(cell, item);
-    FillAssigned(cell, item);
-    Show(cell.compareArrow, false);
-    Show(cell.extraPart, false);
-    FillGradeBadge(cell, item.GetBonusGrade() != 0, item);
+    FillBagOwn(cell, item, select, item.GetBonusGrade() != 0);
 }
 
 void ItemCellFiller::FillBagItemWithRow(ItemCell& cell, const ItemInfo& item, bool select)
 {
     FillBagCommon(cell, item, CountText(item));
-    Show(cell.selectMark, select);
-    FillBagTail(cell, item);
-    FillAssigned(cell, item);
-    Show(cell.compareArrow, false);
-    Show(cell.extraPart, false);
-    FillGradeBadge(cell, RowKindUnstackable(item) && item.GetBonusGrade() != 0, item);
+    FillBagOwn(cell, item, select, RowKindUnstackable(item) && item.GetBonusGrade() != 0);
 }
 
 void ItemCellFiller::FillBagItemForSelection(ItemCell& cell, const ItemInfo& item)
@@ -437,12 +436,7 @@ void ItemCellFiller::FillBagItemForSelection(ItemCell& cell, const ItemInfo& ite
     if (selected)
         count = IsUnstackableKind(item.GetKind()) ? String::Empty() : Decimal(item.GetChosenCount());
     FillBagCommon(cell, item, count);
-    Show(cell.selectMark, selected);
-    FillBagTail(cell, item);
-    FillAssigned(cell, item);
-    Show(cell.compareArrow, false);
-    Show(cell.extraPart, false);
-    FillGradeBadge(cell, RowKindUnstackable(item) && item.GetBonusGrade() != 0, item);
+    FillBagOwn(cell, item, selected, RowKindUnstackable(item) && item.GetBonusGrade() != 0);
 }
 
 void ItemCellFiller::FillBagItemForCompare(ItemCell& cell, const ItemInfo& item, bool select)

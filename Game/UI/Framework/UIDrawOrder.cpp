@@ -525,6 +525,38 @@ double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& contro
     return 0;
 }
 
+ScreenMove MoveClearOf(const ScreenBox& panel, const std::vector<ScreenBox>& labels, const ScreenBox& bounds, double slack)
+{
+    const auto clearAt = [&](double x, double y) {
+        const ScreenBox moved{panel.left + x, panel.top + y, panel.right + x, panel.bottom + y};
+        if (moved.left < bounds.left || moved.top < bounds.top || moved.right > bounds.right || moved.bottom > bounds.bottom)
+            return false;
+        return std::none_of(labels.begin(), labels.end(), [&](const ScreenBox& l) { return Overlap(moved, l, slack); });
+    };
+    if (clearAt(0, 0))
+        return {};
+    // The moves that bring the panel just beside, above or below a label, along one side or both; the
+    // least of them that clears every label.
+    std::vector<double> xs{0}, ys{0};
+    for (const ScreenBox& l : labels)
+    {
+        xs.push_back(l.right + slack + 1 - panel.left);
+        xs.push_back(l.left - slack - 1 - panel.right);
+        ys.push_back(l.bottom + slack + 1 - panel.top);
+        ys.push_back(l.top - slack - 1 - panel.bottom);
+    }
+    std::vector<ScreenMove> moves;
+    for (double x : xs)
+        for (double y : ys)
+            if (x != 0 || y != 0)
+                moves.push_back({x, y});
+    std::stable_sort(moves.begin(), moves.end(), [](const ScreenMove& a, const ScreenMove& b) { return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y; });
+    for (const ScreenMove& m : moves)
+        if (clearAt(m.x, m.y))
+            return m;
+    return {};
+}
+
 bool IsBackdrop(const ScreenBox& box)
 {
     const double screen = double(ZorvoEngine::Screen::get_width()) * double(ZorvoEngine::Screen::get_height());

@@ -168,6 +168,15 @@ bool Overlap(const ScreenBox& a, const ScreenBox& b, double slack = 0);
 // window's panels (a tap beside them), not a button.
 bool IsBackdrop(const ScreenBox& box);
 double RiseClearOf(const ScreenBox& notice, const std::vector<ScreenBox>& controls, double screenHeight, double slack = 4);
+// A panel opened over a map stands clear of the map's labels and figures (its place names, their
+// pictures): the least move (pixels, x to the right and y down) that leaves the panel's box over none
+// of theirs and inside `bounds` (the map's view); no move when it covers none already, or when no move
+// clears them all (it stays where it is).
+struct ScreenMove
+{
+    double x = 0, y = 0;
+};
+ScreenMove MoveClearOf(const ScreenBox& panel, const std::vector<ScreenBox>& labels, const ScreenBox& bounds, double slack = 4);
 // How far (pixels) a part may rise before it would pass under a control above it that shares some of
 // its width (the first it meets, `slack` pixels kept between them); `unbounded` when none is above.
 // A figure's floating text rises only that far, so it never goes under the interface in front.

@@ -98,12 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     static std::shared_ptr<Bag::Inventory> bag = [] {
-        BehaviourTest::StartEngine();
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        FillRows();
-        Pairs() = FuzzReplies::HandledPairs({3, 9});
-        SetGameUi(new FuzzGameUi());
+        StartReplyHarness([] {
+            FillRows();
+            Pairs() = FuzzReplies::HandledPairs({3, 9});
+        });
         auto b = std::make_shared<Bag::Inventory>();
         Game::Inventory::Install(b);
         return b;

@@ -133,14 +133,7 @@ void RunAction(size_t action, const uint8_t* bytes, size_t length)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzGameUi* ui = [] {
-        BehaviourTest::StartEngine();
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        auto* u = new FuzzGameUi();
-        SetGameUi(u);
-        return u;
-    }();
+    static FuzzGameUi* ui = StartReplyHarness();
     (void)ui;
 
     // A fresh player with roles to place, and fresh features.

@@ -1,9 +1,12 @@
 #pragma once
 // The game UI of the reply harnesses: every window is there (one object stands for each); messages
-// and dialogs go nowhere.
+// and dialogs go nowhere. And how those harnesses start.
 
+#include "Game/Network/NetManager.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/String.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/NetProbe/StateProbe.h"
 
 #include <functional>
 #include <vector>
@@ -29,3 +32,18 @@ public:
 
     System::Ref<System::Object> m_Window = System::String::New("window");
 };
+
+// The start of a reply harness: the behaviour tests' engine, the game's reply handlers and empty
+// reply tables; then what `more` adds (the harness's own tables), and the harnesses' game UI
+// installed, which it answers.
+inline FuzzGameUi* StartReplyHarness(const std::function<void()>& more = {})
+{
+    BehaviourTest::StartEngine();
+    Game::NetManager::RegisterHandlers();
+    Tools::UseEmptyReplyTables();
+    if (more)
+        more();
+    auto* ui = new FuzzGameUi();
+    Game::SetGameUi(ui);
+    return ui;
+}

@@ -22,14 +22,9 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
-std::filesystem::path gRoot;
+SeedFiles::SeedsUnder gSeeds;
 
-bool gAllWritten = true;
-
-void Put(const std::string& harness, const std::string& name, const Bytes& b)
-{
-    gAllWritten = SeedFiles::WriteInto(gRoot, harness, name, b) && gAllWritten;
-}
+void Put(const std::string& harness, const std::string& name, const Bytes& b) { gSeeds.Put(harness, name, b); }
 
 struct W
 {
@@ -75,12 +70,8 @@ Bytes LoginReply(double serverTime = 46000.5)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: GameFuzzSeeds <folder>\n");
+    if (!gSeeds.TakeRoot(argc, argv))
         return 2;
-    }
-    gRoot = argv[1];
 
     // Receive stream: pieces of (length - 1, bytes).
     Bytes stream;
@@ -405,5 +396,5 @@ int main(int argc, char** argv)
                 R"("BodyTextId":20951,"Args":[0,0,0]},"SentAt":80000.5,"Text":"hello"},"SenderName":"Sun","IsRead":false}]})"));
     Put("ChatPrefsFuzzer", "mail-store-unreadable", prefsText(1, R"({"OwnerIds":[1],"Messages":[{"EntryNo":"one"}]})"));
     Put("ChatPrefsFuzzer", "profile-texts", prefsText(2, R"({"Text1":"Hello","Text2":"\u4f60\u597d","Text3":""})"));
-    return gAllWritten ? 0 : 1;
+    return gSeeds.allWritten ? 0 : 1;
 }

@@ -154,15 +154,7 @@ void RunAction(size_t action, const uint8_t* bytes, size_t length)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static FuzzGameUi* ui = [] {
-        BehaviourTest::StartEngine();
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        LoadTables();
-        auto* u = new FuzzGameUi();
-        SetGameUi(u);
-        return u;
-    }();
+    static FuzzGameUi* ui = StartReplyHarness(&LoadTables);
     (void)ui;
 
     // A fresh player and fresh controllers over the loaded tables.

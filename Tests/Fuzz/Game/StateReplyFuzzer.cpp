@@ -139,15 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    static FuzzGameUi* ui = [] {
-        BehaviourTest::StartEngine();
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        Pairs() = FuzzReplies::HandledPairs({2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254});
-        auto* u = new FuzzGameUi();
-        SetGameUi(u);
-        return u;
-    }();
+    static FuzzGameUi* ui =
+        StartReplyHarness([] { Pairs() = FuzzReplies::HandledPairs({2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254}); });
     (void)ui;
 
     // A fresh player (as after a login that set the bag's extra slots) and fresh features.

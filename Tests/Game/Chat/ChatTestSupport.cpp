@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameReplies/GameStateReset.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <algorithm>
@@ -69,13 +70,7 @@ void ChatFixture::SetUp()
     m_PreviousPrefs = GetPlatformSettingsStore();
     SetPlatformSettingsStore(&prefs);
     NetManager::ResetForTests();
-    ConfigTables::ResetForTests();
-    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
-    PlayerData::Release();
-    PlayerData::Hooks() = PlayerHooks{};
-    PlayerData::Tables() = PlayerTables{};
-    ReplySink::ResetSeams();
-    ReleaseChatControllers();
+    ResetGameState();
     SetChatServices(&services);
     NetManager::RegisterHandlers();
     NetManager::Queue()->SetHandler(kSentinelMain, kSentinelSub, &ChatSentinel);

@@ -38,6 +38,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Tween/Tween.h"
+#include "Tests/Support/GameReplies/GameStateReset.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -131,13 +132,7 @@ protected:
     void SetUp() override
     {
         EventScriptSystem::Release();
-        ConfigTables::ResetForTests();
-        ConfigTables::SetTextTable(ConfigTables::TextTable::New());
-        PlayerData::Release();
-        PlayerData::Hooks() = PlayerHooks{};
-        PlayerData::Tables() = PlayerTables{};
-        ReplySink::ResetSeams();
-        ReleaseChatControllers();
+        ResetGameState();
         BattleScene::Instance()->ResetForTests(); // the battle manager is a real singleton, not a seam
         InstallBattleFx(); // the scripts' staged actions play as tween sequences
         previousClock = GameClock::CurrentSource();

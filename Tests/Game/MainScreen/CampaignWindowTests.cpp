@@ -34,6 +34,7 @@
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,7 @@ class CampaignWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        Tweening::Tweens::ResetForTests();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        PlayerData::Release();
+        StartMainScreenTest();
         Win36Ctrl::Release();
         Mod6Sub6Ctrl::Release();
         auto table = ConfigTables::TextTable::New();

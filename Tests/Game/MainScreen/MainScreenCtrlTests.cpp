@@ -21,6 +21,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,10 +97,7 @@ class MainScreenCtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        PlayerData::Release();
+        StartMainScreenTest();
         ConfigTables::SetTextTable(ConfigTables::TextTable::New());
         SetBattleScreenServices(&battle);
         Mod19Sub1Ctrl::SetChannelSource(&ChannelFive);

@@ -35,6 +35,7 @@
 #include "Tests/Support/GameChat/RecordingChatWindows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -98,12 +99,8 @@ class Win11ViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        Tweening::Tweens::ResetForTests();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
+        StartMainScreenTest();
         EffectManager::ResetForTests();
-        PlayerData::Release();
         BattleCalc::InitHandlerTable();
         StatusEffectTable::Init();
         BattleScene::Instance()->ResetForTests();

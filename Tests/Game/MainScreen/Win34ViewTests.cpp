@@ -30,6 +30,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,11 +75,7 @@ class Win34ViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        Tweening::Tweens::ResetForTests();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        PlayerData::Release();
+        StartMainScreenTest();
         Win34Ctrl::Release();
         Mod5Sub11Ctrl::Release();
         Mod19Sub1Ctrl::Release();

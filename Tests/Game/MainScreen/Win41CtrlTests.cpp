@@ -12,6 +12,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,10 +52,7 @@ class Win41CtrlTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        PlayerData::Release();
+        StartMainScreenTest();
         Win12Ctrl::Release();
         auto texts = ConfigTables::TextTable::New();
         texts->Add(21331, System::String::New("Locked"));

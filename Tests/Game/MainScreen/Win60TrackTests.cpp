@@ -9,6 +9,7 @@
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Game/MainScreen/MainScreenTestStart.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,7 @@ class Win60TrackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        UITest::StartEngine();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        PlayerData::Release();
+        StartMainScreenTest();
         auto texts = ConfigTables::TextTable::New();
         for (int32_t id = 21416; id <= 21422; ++id)
             texts->Add(id, String::New("D" + std::to_string(id - 21415)));

@@ -29,6 +29,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
 #include "Tests/Support/TestFolders.h"
+#include "Tests/Runtime/Graphics/TestDeviceInUse.h"
 
 namespace
 {
@@ -60,9 +61,7 @@ class ProceduralKitServicesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        gGraphicsCaps.maxTextureSize = 4096;
-        SetGfxDevice(&device);
+        UseTestDevice(device);
         InstallProceduralKitServices();
         SubstanceSystem::Create();
         system = GetSubstanceSystem();
@@ -94,8 +93,7 @@ protected:
                 DeleteObject(object);
         SubstanceSystem::Destroy();
         UninstallProceduralKitServices();
-        SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
+        DropTestDevice();
     }
 
     // The kit index of an input of the fixture package (an unknown name gets one past its inputs).

@@ -18,6 +18,7 @@
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Runtime/Graphics/TestDeviceInUse.h"
 
 namespace
 {
@@ -206,16 +207,13 @@ class ProceduralTextureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        gGraphicsCaps.maxTextureSize = 4096;
-        SetGfxDevice(&device);
+        UseTestDevice(device);
     }
     void TearDown() override
     {
         for (Object* object : objects)
             DeleteObject(object);
-        SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
+        DropTestDevice();
     }
     template<class T>
     T* Make()

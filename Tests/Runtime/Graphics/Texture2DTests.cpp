@@ -29,6 +29,7 @@
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Runtime/Graphics/TestDeviceInUse.h"
 
 namespace
 {
@@ -99,9 +100,7 @@ class Texture2DTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        gGraphicsCaps.maxTextureSize = 4096;
-        SetGfxDevice(&device);
+        UseTestDevice(device);
     }
     void TearDown() override
     {
@@ -111,8 +110,7 @@ protected:
             DeleteObject(texture);
         Texture::SetMasterTextureLimit(0, false);
         Texture::SetAnisoMode(Texture::kAnisoPerTexture, true);
-        SetGfxDevice(nullptr);
-        ResetGraphicsCaps();
+        DropTestDevice();
     }
     template<class T>
     T* MakeOf()

@@ -67,11 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Zorvo::GameObject* go : m_Objects)
-            DestroyRendererObject(*go);
-        GetBillboardBatchManager().ReleaseUnusedEntries();
-        for (Object* object : m_Assets)
-            DestroyObjectChecked(object, true);
+        DestroyBillboardScene(m_Objects, m_Assets);
         GLESProgramTest::TearDown();
     }
 
@@ -149,14 +145,9 @@ std::vector<uint8_t> BillboardBatchFrame(GfxDevice& device, BillboardRenderer& l
 {
     device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     left.RenderMultiple(items, 2, channels, true);
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    ImageDescriptor image;
-    image.format = 4;
-    image.width = width;
-    image.height = height;
-    image.rowBytes = width * 4;
-    image.data = pixels.data();
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, width, height, 0, 0));
+    bool read = false;
+    std::vector<uint8_t> pixels = ReadWholeTarget(device, width, height, read);
+    EXPECT_TRUE(read);
     return pixels;
 }
 } // namespace BillboardGLESTesting
@@ -184,10 +175,7 @@ TEST_F(BillboardRendererGLESTest, BatchThroughTheRenderThreadMatchesTheDirectBat
 
     ASSERT_EQ(direct.size(), threaded.size());
     EXPECT_TRUE(direct == threaded) << "the same batch gives the same bytes";
-    auto at = [&](int x, int y) {
-        const uint8_t* p = &direct[(size_t(y) * kWidth + size_t(x)) * 4];
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    };
+    auto at = [&](int x, int y) { return PixelOfReadBack(direct, kWidth, x, y); };
     EXPECT_EQ(at(kWidth / 4, kHeight / 2), 0xFF0000FFu) << "slot 0 drawn";
     EXPECT_NEAR(int((at(3 * kWidth / 4, kHeight / 2) >> 8) & 0xFFu), 64, 2) << "slot 1 drawn";
 }

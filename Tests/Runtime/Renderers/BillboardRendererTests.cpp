@@ -49,12 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Zorvo::GameObject* go : m_Objects)
-            DestroyRendererObject(*go);
-        // Entries nobody uses go at the next hook.
-        GetBillboardBatchManager().ReleaseUnusedEntries();
-        for (Object* object : m_Assets)
-            DestroyObjectChecked(object, true);
+        DestroyBillboardScene(m_Objects, m_Assets);
         SetBillboardFaceCameraQuery(nullptr);
     }
     Material* MakeMaterial(float tint)

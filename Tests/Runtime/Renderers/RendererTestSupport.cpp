@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Mesh/Mesh.h"
+#include "Runtime/Renderers/BillboardBatchManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
@@ -82,6 +83,16 @@ Zorvo::GameObject& MakeRendererObject(const char* name, std::initializer_list<in
 void DestroyRendererObject(Zorvo::GameObject& go)
 {
     DestroyGameObjectHierarchy(go);
+}
+
+void DestroyBillboardScene(const std::vector<Zorvo::GameObject*>& objects, const std::vector<Object*>& assets)
+{
+    for (Zorvo::GameObject* go : objects)
+        DestroyRendererObject(*go);
+    // Entries nobody uses go at the next hook.
+    GetBillboardBatchManager().ReleaseUnusedEntries();
+    for (Object* object : assets)
+        DestroyObjectChecked(object, true);
 }
 
 BatchItem RendererBatchItem(BaseRenderer& renderer, const Vector3f& position)

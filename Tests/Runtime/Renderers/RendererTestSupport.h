@@ -43,6 +43,9 @@ void StartRendererTestEngine();
 // An active game object with a Transform and the given components (class IDs), added in order.
 Zorvo::GameObject& MakeRendererObject(const char* name, std::initializer_list<int> components);
 void DestroyRendererObject(Zorvo::GameObject& go);
+// The end of a billboard test: its objects destroyed, the batch entries nobody uses then released,
+// and its assets destroyed.
+void DestroyBillboardScene(const std::vector<Zorvo::GameObject*>& objects, const std::vector<Object*>& assets);
 // A batch item drawing the renderer's first subset translated to the position.
 BatchItem RendererBatchItem(BaseRenderer& renderer, const Vector3f& position);
 template<class T>

@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 using System::Ref;
 using System::String;
@@ -114,9 +115,7 @@ struct Actor
         if (listener)
         {
             System::ClassInfo* klass = AnimationScriptTestScripts::Listener::StaticClass();
-            if (FindMonoScriptForClass(klass) == nullptr)
-                CreateMonoScriptForClass(klass);
-            AddComponent(*go, ClassID_MonoBehaviour, klass);
+            ScriptTestSupport::AddScriptBehaviour(*go, klass);
         }
         go->Activate();
     }

@@ -35,6 +35,7 @@
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 using System::Ref;
 using System::String;
@@ -434,9 +435,7 @@ TEST(AnimatorScripting, AnimationEventsOfThePlayedStateReachScriptsOnce)
     actor.controller->GetAnimationClips()[0] = PPtr<AnimationClip>(actor.clips[0]);
     actor.controller->ClipsChanged();
     System::ClassInfo* klass = AnimatorScriptTestScripts::AnimatorListener::StaticClass();
-    if (FindMonoScriptForClass(klass) == nullptr)
-        CreateMonoScriptForClass(klass);
-    AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+    ScriptTestSupport::AddScriptBehaviour(*actor.go, klass);
     actor.animator->SetRuntimeAnimatorController(actor.controller);
     ASSERT_NE(actor.animator->GetGraph(), nullptr);
     auto frame = [&](double dt) { DirectorFrame({actor.animator}, dt); };
@@ -486,9 +485,7 @@ TEST(AnimatorScripting, AnEventHearsEveryAnimatorOfTheBatchEvaluatedThisFrame)
         hip->SetParent(static_cast<Transform*>(actors[i].go->GetTransform()));
     }
     System::ClassInfo* klass = AnimatorScriptTestScripts::StateTimeWatcher::StaticClass();
-    if (FindMonoScriptForClass(klass) == nullptr)
-        CreateMonoScriptForClass(klass);
-    AddComponent(*actors[1].go, ClassID_MonoBehaviour, klass);
+    ScriptTestSupport::AddScriptBehaviour(*actors[1].go, klass);
     AnimatorScriptTestScripts::gWatched = {actors[0].animator, actors[2].animator};
     for (ScriptedAnimator& actor : actors)
         actor.animator->SetRuntimeAnimatorController(actor.controller);
@@ -518,9 +515,7 @@ TEST(AnimatorScripting, AScriptWithOnAnimatorMoveTakesTheRootOver)
         if (mover)
         {
             System::ClassInfo* klass = AnimatorScriptTestScripts::RootMover::StaticClass();
-            if (FindMonoScriptForClass(klass) == nullptr)
-                CreateMonoScriptForClass(klass);
-            AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+            ScriptTestSupport::AddScriptBehaviour(*actor.go, klass);
         }
         actor.animator->SetRuntimeAnimatorController(actor.controller);
         actor.animator->GetGraph()->AdvanceTime(0.5);
@@ -811,9 +806,7 @@ TEST(AnimatorScripting, HumanoidsCallTheirIKScriptsAndBehavioursOncePerIKLayer)
         actor.controller->GetDescription().m_StateMachineBehaviourRanges = {
             {StateKey{uint32_t(::Animator::StringToHash("Base Layer.Idle")), 0}, StateRange{0, 1}}};
         System::ClassInfo* klass = AnimatorScriptTestScripts::IKListener::StaticClass();
-        if (FindMonoScriptForClass(klass) == nullptr)
-            CreateMonoScriptForClass(klass);
-        AddComponent(*actor.go, ClassID_MonoBehaviour, klass);
+        ScriptTestSupport::AddScriptBehaviour(*actor.go, klass);
         if (humanoid)
             actor.animator->SetAvatar(avatar);
         actor.animator->SetRuntimeAnimatorController(actor.controller);

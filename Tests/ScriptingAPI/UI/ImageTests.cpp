@@ -306,6 +306,18 @@ std::vector<uint8_t> RebuildBytes(const Ref<Graphic>& graphic, bool inPlace)
     Graphic::SetRebuildInPlace(true);
     return RendererGeometryBytes(graphic);
 }
+
+// A 40 x 30 image of a plain 30 x 20 sprite in the scene, drawn and rebuilt in place, then given a
+// new colour: a rebuild is due.
+Ref<Image> RebuiltThenTinted(ImageScene& scene)
+{
+    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
+    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), plain);
+    UITest::Frame();
+    RebuildBytes(image, true);
+    image->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    return image;
+}
 } // namespace
 
 TEST(UIImage, RebuildsInPlaceGiveTheRendererTheVertexBuffersBytes)
@@ -556,11 +568,7 @@ TEST(UIImage, RecordRebuildsFollowChangesMadeBetweenPasses)
 TEST(UIImage, DisabledImageRebuiltDirectlyIgnoresLaterMarks)
 {
     ImageScene scene;
-    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
-    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), plain);
-    UITest::Frame();
-    RebuildBytes(image, true);
-    image->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    Ref<Image> image = RebuiltThenTinted(scene);
     image->set_enabled(false);
     EXPECT_TRUE(image->VerticesDirty());
     image->Rebuild(RebuildStage::GraphicPrepare);
@@ -577,11 +585,7 @@ TEST(UIImage, DisabledImageRebuiltDirectlyIgnoresLaterMarks)
 TEST(UIImage, SwitchToLegacyMeshPathAfterAMarkIsRebuiltTheLegacyWay)
 {
     ImageScene scene;
-    Ref<Sprite> plain = UITest::MakeSprite(30, 20, Rect::Make(0, 0, 30, 20));
-    Ref<Image> image = scene.Make(Rect::Make(0, 0, 40, 30), plain);
-    UITest::Frame();
-    RebuildBytes(image, true);
-    image->set_color(Color::Make(0.25f, 0.5f, 0.75f, 0.4f));
+    Ref<Image> image = RebuiltThenTinted(scene);
     image->set_legacyMeshPath(true);
     const uint64_t before = Graphic::GetInPlaceRebuildCount();
     CanvasRebuildQueue::RunRebuildPass();
@@ -697,6 +701,22 @@ std::vector<uint8_t> CanvasDrawBytes(const Ref<GameObject>& canvasObject)
     return bytes;
 }
 
+// The canvas draws what it drew last when the general path (no rebuild in place, no geometry blocks)
+// redraws it after `markAll`; then both are on again and everything is marked three times over.
+template<class MarkAll>
+void ExpectTheGeneralPathDrawsTheSame(const Ref<GameObject>& canvas, MarkAll markAll)
+{
+    const std::vector<uint8_t> drawn = CanvasDrawBytes(canvas);
+    Graphic::SetRebuildInPlace(false);
+    ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
+    markAll();
+    EXPECT_EQ(drawn, CanvasDrawBytes(canvas));
+    Graphic::SetRebuildInPlace(true);
+    ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        markAll();
+}
+
 const ::UI::CanvasRenderer& NativeRenderer(const Ref<Graphic>& graphic)
 {
     return *static_cast<const ::UI::CanvasRenderer*>(GetCachedNativePointer(graphic->get_canvasRenderer().Get()));
@@ -731,15 +751,7 @@ TEST(UIImage, QuadsWrittenThroughTheBlockAloneReachTheCanvasAndTheirOwnRange)
         SCOPED_TRACE(what);
         for (const Ref<Image>& image : images)
             EXPECT_EQ(NativeRenderer(image).GetDirtyWord(), 0) << "a frame syncs every change";
-        const std::vector<uint8_t> drawn = CanvasDrawBytes(scene.canvas);
-        Graphic::SetRebuildInPlace(false);
-        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
-        markAll();
-        EXPECT_EQ(drawn, CanvasDrawBytes(scene.canvas));
-        Graphic::SetRebuildInPlace(true);
-        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
-        for (int i = 0; i < 3; ++i)
-            markAll();
+        ExpectTheGeneralPathDrawsTheSame(scene.canvas, markAll);
         for (const Ref<Image>& image : images)
             EXPECT_TRUE(InBlock(image));
     };
@@ -1048,14 +1060,6 @@ TEST(UIImage, RunsOfLikeImagesDrawWhatTheGeneralPathDraws)
             markAll();
         }
         UITest::Frame();
-        const std::vector<uint8_t> fromRecords = CanvasDrawBytes(scene.canvas);
-        Graphic::SetRebuildInPlace(false);
-        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(false);
-        markAll();
-        EXPECT_EQ(fromRecords, CanvasDrawBytes(scene.canvas));
-        Graphic::SetRebuildInPlace(true);
-        ::UI::CanvasRenderer::SetGeometryBlocksEnabled(true);
-        for (int i = 0; i < 3; ++i)
-            markAll();
+        ExpectTheGeneralPathDrawsTheSame(scene.canvas, markAll);
     }
 }

@@ -154,6 +154,19 @@ void GLESDeviceTest::TearDown()
     m_Context.reset();
 }
 
+std::vector<uint8_t> ReadWholeTarget(GfxDevice& device, int width, int height, bool& read)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
+    ImageDescriptor image;
+    image.format = 4;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = width * 4;
+    image.data = pixels.data();
+    read = device.ReadbackImage(image, 0, 0, width, height, 0, 0);
+    return pixels;
+}
+
 bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel)
 {
     uint8_t rgba[4] = {};

@@ -20,6 +20,15 @@ class GLContext;
 // Reads the pixel at (x, y) of the device's current target, y from the bottom, as 0xAABBGGRR (0 where
 // the read-back fails); answers whether it succeeded.
 bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel);
+// The device's current target read back whole (width x height, RGBA8 rows from the bottom); false in
+// `read` when the read-back fails.
+std::vector<uint8_t> ReadWholeTarget(GfxDevice& device, int width, int height, bool& read);
+// The pixel (x, y) of such a read-back, as 0xAABBGGRR.
+inline uint32_t PixelOfReadBack(const std::vector<uint8_t>& pixels, int width, int x, int y)
+{
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // An immediate-mode quad over (x0, y0) .. (x1, y1) with the given channels.
 void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1);

@@ -1,5 +1,6 @@
-// The explorer's check of a battle's floating texts, failing on a planted fault (a "Critical" rising
-// under the chat's button) and passing a text that stays clear of the interface.
+// The explorer's checks of what the interface leaves in sight, failing on planted faults (a "Critical"
+// rising under the chat's button; the world map's panel of generals, tapped open or come up by itself,
+// over a place's name) and passing what stays clear.
 
 #include "Tools/GameSample/explorer/ExploreFloats.h"
 
@@ -43,5 +44,33 @@ TEST(ExploreFloats, AFloatingTextUnderAControlInFrontOfTheBattleFails)
     }
     EXPECT_EQ(FloatUnderInterface({cases[0].text}, interface),
               "a floating text under the interface: \"Critical 273\" goes under 3/ChatButton, a control of a window in front of the battle");
+}
+
+TEST(ExploreFloats, AMapLabelUnderOneOfTheMapsPanelsFails)
+{
+    const std::vector<DrawnPart> labels = {FloatCasePart("41/Name (\"Hulao Pass\")", 594, 272, 685, 290),
+                                           FloatCasePart("41/Point2", 612, 214, 668, 270),
+                                           FloatCasePart("41/Name (\"Chang'an\")", 794, 561, 870, 579)};
+    struct Case
+    {
+        const char* what;
+        std::vector<DrawnPart> panels;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the planted fault: the generals' panel come up by itself over Hulao Pass",
+         {FloatCasePart("41/PanelB", 651, 272, 971, 485)}, true},
+        {"the other panel over a place's picture", {FloatCasePart("41/PanelA", 400, 200, 640, 300)}, true},
+        {"clear of every label", {FloatCasePart("41/PanelB", 480, 295, 800, 508)}, false},
+        {"touching a name by an edge's pixel", {FloatCasePart("41/PanelB", 400, 289, 700, 500)}, false},
+        {"no panel shown", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string fault = MapLabelUnderPanel(labels, c.panels);
+        EXPECT_EQ(!fault.empty(), c.fails) << c.what << ": " << fault;
+    }
+    EXPECT_EQ(MapLabelUnderPanel(labels, cases[0].panels),
+              "a map label under a panel: 41/Name (\"Hulao Pass\") lies under 41/PanelB, which hides it");
 }
 } // namespace

@@ -170,6 +170,19 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
                   "a way back that leads elsewhere: from window 16 to window 13, not window 2 (not shown), which it was opened from");
     }
     {
+        // The area map's list walks the lord to the group registrar and the map is closed on the
+        // way: the main window stands in front, then the registrar's window comes over it as the
+        // lord arrives. The map's close led home.
+        WayBackLeads arrived;
+        arrived.Opened(2, 41);
+        EXPECT_EQ(arrived.Left(41, 137, {137, 103}, true, true), "");
+        // Planted: the close itself shows the registrar's window, the main window never in front.
+        WayBackLeads closed;
+        closed.Opened(2, 41);
+        EXPECT_EQ(closed.Left(41, 137, {137, 103}, true, false),
+                  "a way back that leads elsewhere: from window 41 to window 137, not window 2 (not shown), which it was opened from");
+    }
+    {
         // The bag opens the set, the set a piece's tip, whose link opens the set again over the tip:
         // the set's close brings the tip back, and the tip's close, the set put away by the person,
         // the bag beneath.

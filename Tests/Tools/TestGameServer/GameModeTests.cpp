@@ -267,7 +267,7 @@ TEST(GameModeState, StateFilesAreTakenOrRefusedInWordsThatSayWhyAndLeftAsTheyWer
     };
     const Case cases[] = {
         {"damaged-near-start", damaged(8192), true, 0, 0, "is damaged ("},
-        {"damaged-middle", damaged(goodBytes.size() / 2 / 4096 * 4096), true, 0, 0, "is damaged (SQLite's integrity check: "},
+        {"damaged-middle", damaged(goodBytes.size() * 3 / 4 / 4096 * 4096), true, 0, 0, "is damaged (SQLite's integrity check: "},
         {"read-only", goodBytes, true, 0444, 0, "cannot be written (the file is read-only); the server keeps its state there, so it does not start on it"},
         {"read-only-folder", goodBytes, true, 0, 0555, "cannot be written (its folder "},
         {"other-program", otherProgram, true, 0, 0, "is not a state file of the test game server's game mode (another program's SQLite database)"},

@@ -1,8 +1,9 @@
-// The game mode's party against clients speaking frames. The candidate lists (7,6): no parties to
-// join; the players to invite are the other players of the state logged in on the server, with the
+// The game mode's party against clients speaking frames. The candidate lists (7,6): the parties to
+// join (by their leaders in the game, with room); the players to invite are the other players of the state logged in on the server, with the
 // level the state keeps for their lords, and the list pushes no level of the asker's own; a list that
 // is not one is not taken. An invitation reaches the invited player and its answer the inviter; the
-// party is kept in the state, left, and ends with one member.
+// party is kept in the state, left, and ends with one member. An application reaches the party's
+// leader and its answer the applicant and the party.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -59,7 +60,7 @@ TEST_F(GameParty, ThePlayersToInviteAreTheOthersInTheGameWithTheirLordsLevels)
     EXPECT_EQ(U16At(list, 43), 23) << "Wen's lord's level";
     EXPECT_EQ(U16At(list, 47), 101) << "the map";
     EXPECT_EQ(list[49], line);
-    EXPECT_EQ(Of(qiao->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload, (Bytes{1, 1, 0, 0})) << "parties are joined by invitation";
+    EXPECT_EQ(Of(qiao->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload, (Bytes{1, 1, 0, 0})) << "no party to join yet";
 
     for (const Bytes& wrong : {Bytes{}, Bytes{3}, Bytes{0}, Bytes{2, 0}})
     {
@@ -169,6 +170,89 @@ TEST_F(GameParty, AnInvitationReachesTheInvitedPlayerItsAnswerTheInviterAndThePa
         Tools::Game::Query n = r.State().Prepare("SELECT count(*) FROM party_members");
         ASSERT_TRUE(n.Step());
         EXPECT_EQ(n.Int(0), 0) << "no party is left";
+    });
+}
+// The answer (4,141) to a party application of the applicant.
+Bytes ApplicationAnswer(int8_t answer, int64_t applicant) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(applicant)).U8(4).Data(); }
+
+TEST_F(GameParty, AnApplicationReachesThePartysLeaderAndItsAnswerTheApplicantAndTheParty)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    auto zhou = Connect();
+    NewPlayer(*zhou, "Zhou");
+    int64_t q = 0, w = 0, z = 0, sun = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        z = Tools::Game::PlayerNamed(r, "Zhou");
+        sun = Tools::Game::PlayerNamed(r, "Sun");
+    });
+    ASSERT_TRUE(q && w && z && sun);
+    struct Case
+    {
+        Bytes request;
+        uint8_t result;
+        const char* what;
+    };
+    for (const Case& c : {Case{Id(w), 2, "the own"}, Case{Id(799999), 2, "no such player"}, Case{Id(sun), 2, "a sample player"},
+                          Case{Bytes{1, 0}, 2, "cut short"}})
+        EXPECT_EQ(Of(wen->Ask(7, 9, c.request), 7, 9).at(0).payload, Bytes{c.result}) << c.what;
+    EXPECT_EQ(Of(qiao->Ask(4, 141, ApplicationAnswer(1, w)), 4, 141).at(0).payload, ByteWriter().U8(4).U8(21).U32(21471).Data())
+        << "an answer to no application: expired, in words";
+
+    // Wen applies to Qiao, who leads no party yet: Qiao is asked at once (title, body, Wen's id and
+    // name, kind 4 on the map); Zhou's application Qiao turns down, and Zhou reads it.
+    EXPECT_EQ(Of(wen->Ask(7, 9, Id(q)), 7, 9).at(0).payload, Bytes{1});
+    const std::vector<Frame> asked = qiao->Until(4, 140);
+    ASSERT_EQ(Of(asked, 4, 140).size(), 1u) << Pairs(asked);
+    ByteWriter ask;
+    ask.U32(220125).U32(220126).U32(static_cast<uint32_t>(w));
+    Tools::Game::WriteText(ask, "Wen");
+    ask.U8(4).U16(101).U8(0);
+    EXPECT_EQ(Of(asked, 4, 140)[0].payload, ask.Data());
+    EXPECT_EQ(Of(zhou->Ask(7, 9, Id(q)), 7, 9).at(0).payload, Bytes{1});
+    qiao->Until(4, 140);
+    EXPECT_EQ(Of(qiao->Ask(4, 141, ApplicationAnswer(2, z)), 4, 141).at(0).payload, (Bytes{4, 1}));
+    ByteWriter down;
+    down.U8(4).U8(2);
+    Tools::Game::WriteText(down, "Qiao");
+    down.U32(220119);
+    EXPECT_EQ(Of(zhou->Until(4, 141), 4, 141).at(0).payload, down.Data());
+
+    // Qiao accepts Wen: both hear the joining (code 12, Wen's name; Wen's own client passes it
+    // over) and the roster, Qiao leading.
+    const std::vector<Frame> accepted = qiao->Ask(4, 141, ApplicationAnswer(1, w), 7, 3);
+    EXPECT_EQ(Pairs(accepted), "4,141 4,141 7,3");
+    EXPECT_EQ(accepted[0].payload, (Bytes{4, 1}));
+    ByteWriter joined;
+    joined.U8(4).U8(12);
+    Tools::Game::WriteText(joined, "Wen");
+    joined.U32(28140).U32(static_cast<uint32_t>(w));
+    EXPECT_EQ(accepted[1].payload, joined.Data());
+    EXPECT_EQ(Members(accepted[2].payload), (std::vector<uint32_t>{uint32_t(q), uint32_t(w)}));
+    const std::vector<Frame> told = wen->Until(7, 3);
+    EXPECT_EQ(Pairs(told), "4,141 7,3");
+    EXPECT_EQ(told[0].payload, joined.Data());
+    EXPECT_EQ(Of(wen->Ask(7, 9, Id(z)), 7, 9).at(0).payload, Bytes{4}) << "Wen is in a party";
+
+    // Zhou finds the party to join in its list: Qiao leading, two members; its application to Wen,
+    // a member, goes to Qiao, the leader.
+    const Bytes list = Of(zhou->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload;
+    ASSERT_EQ(list.size(), 4u + 47);
+    EXPECT_EQ(Bytes(list.begin(), list.begin() + 4), (Bytes{1, 1, 1, 0}));
+    EXPECT_EQ(U32At(list, 4), static_cast<uint32_t>(q));
+    EXPECT_EQ(list.back(), 2) << "its member count";
+    EXPECT_EQ(Of(qiao->Ask(7, 6, Bytes{1}), 7, 6).at(0).payload, (Bytes{1, 1, 0, 0})) << "not the own party";
+    EXPECT_EQ(Of(zhou->Ask(7, 9, Id(w)), 7, 9).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(qiao->Until(4, 140), 4, 140).size(), 1u);
+    game->Transact(1, [&](Request& r) {
+        Tools::Game::Query n = r.State().Prepare("SELECT leader FROM party_applications WHERE applicant = ?");
+        n.Bind(1, z);
+        ASSERT_TRUE(n.Step());
+        EXPECT_EQ(n.Int(0), q);
     });
 }
 } // namespace PartyTest

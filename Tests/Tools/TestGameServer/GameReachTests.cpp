@@ -87,7 +87,10 @@ TEST_F(GameReach, TheSamplesPlayersAreAccountsOfTheStateMadeOnceThatNoOneLogsInT
         q.Bind(1, Tools::Game::kFirstSamplePlayer);
         samples = q.Step() ? q.Int(0) : -1;
     });
-    EXPECT_EQ(samples, 9) << "Sun, Ma, Guan, Zhang, Liu, Pang, Lu and Gao, once, and Xiahou of the group Wei";
+    EXPECT_EQ(samples, 12) << "Sun, Ma, Guan, Zhang, Liu, Pang, Lu and Gao, once, Yuan, Cao and Han of the arenas, and Xiahou of the group Wei";
+    // The arenas' rivals are made with the sample's, before any board is asked, from their
+    // descriptions: Cao's lord at level 22 whichever arena would have named him first.
+    game->Transact(1, [&](Request& r) { EXPECT_EQ(Tools::Game::PlayerLord(r, Tools::Game::PlayerNamed(r, "Cao")).level, 22); });
     const uint32_t sun = IdOf("Sun"), ma = IdOf("Ma"), guan = IdOf("Guan");
     for (uint32_t id : {sun, ma, guan})
         EXPECT_TRUE(Tools::Game::IsSamplePlayer(id));

@@ -114,10 +114,10 @@ TEST_F(GameSocial, ATaskIsReachedByTheStateClaimedOnceAndItsPlayFillsTheDailyBox
     EXPECT_EQ(claimed[6].payload, ByteWriter().U8(0).U16(1).U16(0).Data());
     EXPECT_EQ(c->Ask(4, 15, ByteWriter().U16(1))[0].payload, ByteWriter().U8(1).U16(1).Data()) << "claimed twice";
     EXPECT_EQ(Count(1, 3110), 2) << "the new player's helm and the reward";
-    // The activity's milestone at one raid counts the raids the player made (the border posts'
-    // stages collected): none yet, so its report and its claim are refused as not now.
+    // The activity's milestone at three raids counts the raids the player made on the posts'
+    // rivals: two yet, so its report and its claim are refused as not now.
     for (uint8_t sub : {14, 15})
-        EXPECT_EQ(c->Ask(4, sub, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "(4," << int(sub) << ") of the milestone";
+        EXPECT_EQ(c->Ask(4, sub, ByteWriter().U16(902))[0].payload, ByteWriter().U8(1).U16(902).Data()) << "(4," << int(sub) << ") of the milestone";
     // The milestone at one reached entry; its chest's claim lists its two gains; the title worn; a
     // title not owned is not.
     EXPECT_EQ(Answer(c->Ask(4, 14, ByteWriter().U16(7), 4, 14), 4, 14).payload, ByteWriter().U8(0).U16(7).Data());
@@ -393,7 +393,7 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     Player(*c, "Qiao");
     const Bytes brief = ByteWriter()
                             .U32(10001).Raw(Fixed("Qiao", 16)).U8(1).U16(20).U16(5).U16(1).U8(2).U8(0).Raw(Fixed("", 16))
-                            .U32(910).U8(0).U8(5).U8(1).U16(0)
+                            .U32(910).U8(1).U8(5).U8(1).U16(0) // power, the lord's step, tier, online, the group
                             .Data();
     struct Case
     {
@@ -698,18 +698,18 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
             w.U16(0).U8(0).U8(0);
         return w.Raw(Fixed(name, 16)).Data();
     };
-    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(5).U32(3400).Data());
+    EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(8))[0].payload, ByteWriter().U8(1).U16(8).U16(7).U32(3400).Data());
     EXPECT_EQ(q->Ask(15, 101, ByteWriter().U8(1).U16(7))[0].payload, ByteWriter().U8(1).U16(7).U16(1).U32(910).Data()) << "the main window's power";
-    // The sample's players are ranked with them: Guan and Lu (30) and Zhang (25) ahead, the others
-    // behind (level 20 and no experience, or lower).
+    // The sample's players and the arenas' rivals are ranked with them: Guan and Lu (30), Zhang and
+    // Yuan (25) and Cao (22) ahead, the others behind (level 20 and no experience, or lower).
     const Frame page = q->Ask(15, 102, ByteWriter().U8(1).U16(8).U16(1))[0];
     constexpr size_t kRecord = 71;
-    ASSERT_EQ(page.payload.size(), 4 + 11 * kRecord + 1 + kRecord) << "the two, the eight sample players and Xiahou";
-    EXPECT_EQ(Bytes(page.payload.begin(), page.payload.begin() + 4), ByteWriter().U8(1).U16(8).U8(11).Data());
+    ASSERT_EQ(page.payload.size(), 4 + 14 * kRecord + 1 + kRecord) << "the two, the eight sample players, Xiahou and the arenas' three";
+    EXPECT_EQ(Bytes(page.payload.begin(), page.payload.begin() + 4), ByteWriter().U8(1).U16(8).U8(14).Data());
     const auto at = [&](size_t i) { return Bytes(page.payload.begin() + 4 + i * kRecord, page.payload.begin() + 4 + (i + 1) * kRecord); };
-    EXPECT_EQ(at(3), record(10002, 4, 3520, "Tian", 10));
-    EXPECT_EQ(at(4), record(10001, 5, 3400, "Qiao"));
-    EXPECT_EQ(Bytes(page.payload.end() - kRecord - 1, page.payload.end()), ByteWriter().U8(0).Raw(record(10001, 5, 3400, "Qiao")).Data());
+    EXPECT_EQ(at(5), record(10002, 6, 3520, "Tian", 10));
+    EXPECT_EQ(at(6), record(10001, 7, 3400, "Qiao"));
+    EXPECT_EQ(Bytes(page.payload.end() - kRecord - 1, page.payload.end()), ByteWriter().U8(0).Raw(record(10001, 7, 3400, "Qiao")).Data());
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
     EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
     // A ranking the content has not is the fallback's: unanswered here.

@@ -7,6 +7,7 @@
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <bit>
@@ -434,22 +435,170 @@ TEST_F(GameWorld, ATracksChallengeTakesAnAttemptAndASweepWantsItCleared)
     }
 }
 
-// The border posts' activity milestones (901 at one raid, 902 at three) are reached by the raids the
-// player made: a finished stage collected is one.
-TEST_F(GameWorld, AnActivityMilestoneIsReachedByTheRaidsMade)
+// The rivals (15,26 kind 3): u16 n, then (u32 player, u8 post, u8 grade, u8 name row, f64 until).
+std::vector<std::pair<uint32_t, uint8_t>> RivalsOf(const Bytes& list)
+{
+    std::vector<std::pair<uint32_t, uint8_t>> out;
+    for (size_t i = 0; i < U16At(list, 1); ++i)
+        out.emplace_back(U32At(list, 3 + i * 15), list.at(3 + i * 15 + 4));
+    return out;
+}
+
+// A raid on a posts' rival (priced action 134: u32 the rival, u8 its post) is paid in gold, counted
+// in the raids made (keyed counter 40, the activity's points) and takes the rival off the list; the
+// activity's milestones (901 at one raid, 902 at three, 903 at five) are reached by that count, as
+// the window shows it. Each refusal takes nothing.
+TEST_F(GameWorld, ARaidOnAPostsRivalIsPaidCountedAndReachesTheActivitysMilestones)
 {
     auto q = Connect();
     NewPlayer(*q, "Qiao");
-    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "no raid yet";
-    // The second post's stage ended before the player came: collected, a raid.
-    EXPECT_EQ(q->Ask(15, 4, ByteWriter().U16(36).U8(2), 15, 4).back().payload, ByteWriter().U8(1).U16(36).Data());
-    const std::vector<Frame> reached = q->Ask(4, 14, ByteWriter().U16(901), 4, 14);
-    ASSERT_EQ(Pairs(reached), "4,103 4,14");
-    EXPECT_EQ(reached[1].payload, ByteWriter().U8(0).U16(901).Data());
-    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(902))[0].payload, ByteWriter().U8(1).U16(902).Data()) << "three raids";
-    const std::vector<Frame> claimed = q->Ask(4, 15, ByteWriter().U16(901), 4, 15);
-    EXPECT_EQ(claimed.back().payload, ByteWriter().U8(0).U16(901).U16(0).Data());
-    EXPECT_EQ(q->Ask(4, 15, ByteWriter().U16(901))[0].payload, ByteWriter().U8(1).U16(901).Data()) << "claimed once";
+    uint32_t sun = 0, ma = 0;
+    With(1, [&](Request& r) {
+        sun = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Sun"));
+        ma = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, "Ma"));
+    });
+    const auto rivals = [&] {
+        const std::vector<Frame> got = q->Ask(15, 3, ByteWriter().U16(36).U8(3).Data(), 15, 3);
+        return RivalsOf(Of(got, 15, 26).at(0).payload);
+    };
+    const auto gold = [&] {
+        int64_t amount = 0;
+        With(1, [&](Request& r) { amount = Tools::Game::Amount(r, Tools::Game::Kind::kGold); });
+        return amount;
+    };
+    const auto raid = [](uint32_t rival, uint8_t post) { return ByteWriter().U8(134).U16(0).U32(rival).U8(post).Data(); };
+    using Rivals = std::vector<std::pair<uint32_t, uint8_t>>;
+    EXPECT_EQ(rivals(), (Rivals{{sun, 2}, {ma, 3}}));
+    // The new player has made two raids (the rules' start): 901 is reached, 902 not yet.
+    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(901), 4, 14).back().payload, ByteWriter().U8(0).U16(901).Data());
+    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(902), 4, 14).back().payload, ByteWriter().U8(1).U16(902).Data()) << "two raids";
+
+    const int64_t before = gold();
+    struct Refusal
+    {
+        const char* what;
+        Bytes request;
+        Bytes answer;
+    };
+    const Refusal refusals[] = {
+        {"a post the rival does not hold", raid(sun, 3), Bytes{10}},
+        {"a player who is no rival", raid(10001, 1), Bytes{10}},
+        {"a payload cut short", ByteWriter().U8(134).U16(0).U32(sun).Data(), Bytes{10}},
+        {"a payload too long", ByteWriter().Raw(raid(sun, 2)).U8(0).Data(), Bytes{10}},
+    };
+    for (const Refusal& c : refusals)
+        EXPECT_EQ(q->Ask(3, 31, c.request, 3, 31).back().payload, c.answer) << c.what;
+    EXPECT_EQ(gold(), before) << "nothing paid for a refusal";
+
+    // Sun raided: paid, the count told (4,106 of 40, now 3 of 5) before the answer with the cost.
+    const std::vector<Frame> raided = q->Ask(3, 31, raid(sun, 2), 3, 31);
+    ASSERT_EQ(Pairs(raided).substr(Pairs(raided).size() - 4), "3,31") << Pairs(raided);
+    EXPECT_EQ(raided.back().payload.at(0), 1) << Pairs(raided);
+    EXPECT_EQ(gold(), before - 500);
+    int64_t count = 0;
+    With(1, [&](Request& r) {
+        Tools::Game::Counter c;
+        count = Tools::Game::KeptCounter(r, 40, c) ? c.value : -1;
+    });
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(rivals(), (Rivals{{ma, 3}})) << "Sun is off the list";
+    EXPECT_EQ(q->Ask(3, 31, raid(sun, 2), 3, 31).back().payload, Bytes{11}) << "done already";
+    EXPECT_EQ(q->Ask(4, 14, ByteWriter().U16(902), 4, 14).back().payload, ByteWriter().U8(0).U16(902).Data()) << "three raids";
+    const std::vector<Frame> claimed = q->Ask(4, 15, ByteWriter().U16(902), 4, 15);
+    EXPECT_EQ(claimed.back().payload.at(0), 0) << Pairs(claimed);
+    EXPECT_EQ(q->Ask(4, 15, ByteWriter().U16(902), 4, 15).back().payload, ByteWriter().U8(1).U16(902).Data()) << "claimed once";
+
+    // No raid left (the count at its limit), then too little gold: refused, nothing taken.
+    With(1, [&](Request& r) { Tools::Game::SetCounter(r, 40, {5, 5}, false); });
+    EXPECT_EQ(q->Ask(3, 31, raid(ma, 3), 3, 31).back().payload, Bytes{12}) << "no raid left";
+    With(1, [&](Request& r) {
+        Tools::Game::SetCounter(r, 40, {3, 5}, false);
+        Tools::Game::SetAmount(r, Tools::Game::Kind::kGold, 499);
+    });
+    EXPECT_EQ(q->Ask(3, 31, raid(ma, 3), 3, 31).back().payload, (Bytes{7, 1})) << "too little gold";
+    EXPECT_EQ(rivals(), (Rivals{{ma, 3}}));
+
+    // Kept through a restart: Sun stays off the list.
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    const std::vector<Frame> listed = again->Ask(15, 3, ByteWriter().U16(36).U8(3).Data(), 15, 3);
+    EXPECT_EQ(RivalsOf(Of(listed, 15, 26).at(0).payload), (Rivals{{ma, 3}}));
+}
+
+// New stages for an idle post (priced action 133: u8 the post) are paid and the posts told again
+// with the post on its next set; a post that runs a stage, a locked one or none is refused.
+TEST_F(GameWorld, APostsStagesAreRenewedOnlyWhileItIsIdle)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto offer = [&](int slot) {
+        int64_t kept = -1;
+        With(1, [&](Request& r) {
+            Tools::Game::Query o = r.State().Prepare("SELECT offer FROM posts WHERE player = 10001 AND slot = ?");
+            o.Bind(1, int64_t{slot});
+            kept = o.Step() ? o.Int(0) : -1;
+        });
+        return kept;
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes post;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {"the first post runs a stage", Bytes{1}, Bytes{12}},
+        {"the fourth is locked", Bytes{4}, Bytes{12}},
+        {"no post 6", Bytes{6}, Bytes{10}},
+        {"no post named", Bytes{}, Bytes{10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(133).U16(0).Raw(c.post).Data(), 3, 31).back().payload, c.answer) << c.what;
+    EXPECT_EQ(offer(2), -1) << "the third post idle on its own set, nothing kept";
+    const std::vector<Frame> renewed = q->Ask(3, 31, ByteWriter().U8(133).U16(0).U8(3).Data(), 3, 31);
+    EXPECT_EQ(renewed.back().payload.at(0), 1) << Pairs(renewed);
+    ASSERT_EQ(Of(renewed, 15, 26).size(), 1u) << Pairs(renewed);
+    EXPECT_EQ(Of(renewed, 15, 26)[0].payload.at(0), 2) << "the five posts' records";
+    EXPECT_EQ(offer(2), 3) << "its next set";
+}
+
+// The contest's challenge (15,12: u8 slot, i16 its points; 255 and i8 0 with none chosen) takes one
+// of the day's attempts (keyed counter 16) and is answered 1; a slot that holds no opponent is
+// refused 4 and no attempt left 3, nothing taken.
+TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto used = [&] {
+        int64_t value = -1;
+        With(1, [&](Request& r) {
+            Tools::Game::Counter c;
+            value = Tools::Game::KeptCounter(r, 16, c) ? c.value : -1;
+        });
+        return value;
+    };
+    EXPECT_EQ(used(), 1);
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+        uint8_t answer;
+    };
+    const Case refused[] = {
+        {"no slot chosen", ByteWriter().U8(255).I8(0).Data(), 4},
+        {"slot 3", ByteWriter().U8(3).U16(18).Data(), 4},
+        {"cut short", Bytes{0}, 4},
+        {"too long", ByteWriter().U8(0).U16(18).U8(0).Data(), 4},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(q->Ask(15, 12, c.payload, 15, 12).back().payload, Bytes{c.answer}) << c.what;
+    EXPECT_EQ(used(), 1) << "nothing taken";
+    EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(2).U16(18).Data(), 15, 12).back().payload, Bytes{1});
+    EXPECT_EQ(used(), 2);
+    With(1, [&](Request& r) { Tools::Game::SetCounter(r, 16, {5, 5}, false); });
+    EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(0).U16(18).Data(), 15, 12).back().payload, Bytes{3}) << "no attempt left";
+    EXPECT_EQ(used(), 5);
 }
 
 // The program's game mode (no scenario after it) refuses what no feature models, before a login

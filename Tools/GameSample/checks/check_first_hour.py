@@ -20,8 +20,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
-import walk_harness  # noqa: E402
-import check_report  # noqa: E402
+import walk_parts  # noqa: E402
 
 # The rules the server plays, and how long it is down between the two parts by its clock: three of
 # the rules' hours a point of energy, on the same game day (a new state's clock starts at midnight and
@@ -32,35 +31,13 @@ DOWN_SECONDS = 3 * 3600
 
 def main():
     server_bin, make_sample, player, scenario, walk, again, work = [os.path.abspath(a) for a in sys.argv[1:8]]
-    server = walk_harness.prepare(server_bin, make_sample, scenario, walk, work, 900, rules=RULES)
-    if server is None:
-        print("FAILED: the test game server did not start")
-        return 1
-    env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
-    env.pop("DISPLAY", None)
-    failures = []
-    try:
-        for number, played in enumerate((walk, again), 1):
-            if number == 2:
-                # The server goes and comes back on the state it kept; the device keeps its account.
-                server.stop()
-                if not server.start(clock_ahead=DOWN_SECONDS):
-                    failures.append("the test game server did not start again")
-                    break
-            command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", played]
-            code, log = walk_harness.play(command, work, env, server, 600)
-            with open(os.path.join(work, "player-%d.log" % number), "w") as f:
-                f.write(log)
-            failures += ["part %d: %s" % (number, f) for f in walk_harness.log_failures(played, code, log, [])]
-    finally:
-        server.stop()
-    with open(os.path.join(work, "server.log")) as f:
-        unanswered = [line.strip() for line in f if "which no rule answers" in line]
-    failures += ["the server left a request unanswered: " + line for line in unanswered]
-    return check_report.report(failures, "first hour: the new player's role, purse, bag and stages were kept through the server "
-                                         "and the player started again",
-                               "the logs are player-1.log, player-2.log and server.log in " + work)
-
+    # The server goes and comes back on the state it kept; the device keeps its account.
+    return walk_parts.check_parts(server_bin, make_sample, player, scenario, (walk, again), work, RULES, DOWN_SECONDS,
+                                  label=lambda number: "part %d" % number,
+                                  restart_failure=lambda number: "the test game server did not start again",
+                                  passed="first hour: the new player's role, purse, bag and stages were kept through the "
+                                         "server and the player started again",
+                                  logs="the logs are player-1.log, player-2.log and server.log in " + work)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The game sample has what its code can reach, found without playing (sample_reach.py):
 
-    check_sample_reach.py ROOT CONTENT SCENARIO
+    check_sample_reach.py ROOT CONTENT
 
 - every window the live code can open has its prefab in the sample's content (CONTENT);
 - every window named closed to a new player (sample_reach.NEW_PLAYER_CLOSED) is a window of the sample
   that the live code opens;
-- every request the live code can send has a rule in the sample's scenario (SCENARIO) that answers
-  it whatever its payload (the last rule for it has no `when` and does not answer `none`), the two
-  requests the game never waits for excepted; a send whose request cannot be told from the code
-  fails too;
+- every request the live code can send is one a feature of the test game server's game mode
+  registers (its files under Tools/TestGameServer/Game, which answer the sample's requests from the
+  state), the two requests the game never waits for and those of NOT_YET_MODELLED excepted (one of
+  these that a feature registers now fails until it leaves the list); a send whose request cannot
+  be told from the code fails too. The reply handlers are live by the frames the game mode sends;
 - every text a live box or notice shows by a fixed id has its text row in the content, and so has
   every text an answer's code reaches (a function of its codes' texts, a table of them, the shared
   words of a refusal without a text of its own): those missing are listed as a table;
@@ -30,6 +31,23 @@ import sample_reach  # noqa: E402
 # The requests the game never waits for (the pending-request tracker leaves them out): the logout,
 # after which the connection closes, and the echo of the server's keep-alive.
 UNTRACKED = {(1, 9), (1, 51)}
+
+# Requests the sample's code can send that no feature of the game mode models yet (the server refuses
+# each in words, "That is not available on this server."), with the function that sends it.
+NOT_YET_MODELLED = {
+    (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 22): "WalkEncounter::StartEncounter", (2, 27): "SendTeleportRequest",
+    (2, 33): "SceneUnit::OnModelLoaded", (3, 60): "Mod3Sub60Ctrl::HandIn", (4, 21): "SkillTransferModel::SendTransfer",
+    (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
+    (4, 116): "Win7Ctrl::CheckExpiry", (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
+    (5, 3): "BattleScene::RequestPlayerBattle", (5, 4): "BattleScene::RequestSceneBattle", (5, 10): "SceneActor::Interact",
+    (5, 11): "Mod5Sub11Ctrl::EnterStage", (5, 12): "Mod5Sub11Ctrl::SweepChapter", (5, 52): "Win130Ctrl::RequestReplay",
+    (7, 8): "Mod7Ctrl::SendMemberAction", (7, 13): "Mod7Ctrl::SendOption", (7, 15): "Mod7Ctrl::SendToggleState",
+    (7, 17): "Mod7Ctrl::SendJoinQuery", (8, 2): "ChatCtrl::RequestVoicePermission", (8, 54): "ChatCtrl::SendBlockRequest",
+    (10, 34): "Mod4Sub132View::Confirm", (15, 22): "Win130Ctrl::SendChallenge", (15, 27): "Win138View::SendSwitchState",
+    (15, 103): "Win106Ctrl::SendMod15Sub103", (18, 1): "EventScriptSystem::ReportRequest", (18, 2): "EventScriptSystem::ReportChoice",
+    (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort", (19, 7): "Mod6Sub6Ctrl::QueryTeamRecord",
+    (19, 8): "Mod6Sub7Ctrl::QueryScene", (19, 9): "Mod6Sub7Ctrl::BuyFor",
+}
 
 # Window openings whose ids are data, and which data: no fixed id to check in the code.
 DATA_WINDOWS = {
@@ -140,10 +158,27 @@ def closed_window_failures(closed, opened, have):
             for window, why in sorted(closed.items()) if window not in have or window not in opened]
 
 
-def failures(root, content, scenario):
+def request_failures(requests, modelled):
+    """A request the live code sends ({pair: sending functions}) that the game mode does not model
+    (modelled: the pairs its features register), and one of NOT_YET_MODELLED that it models now."""
+    found = []
+    for request in sorted(requests):
+        if request in UNTRACKED:
+            continue
+        senders = ", ".join(sorted({f.name for f in requests[request]})[:3])
+        if request in modelled and request in NOT_YET_MODELLED:
+            found.append("request (%d,%d) (%s) is modelled by the game mode now: take it off NOT_YET_MODELLED" % (request + (senders,)))
+        elif request not in modelled and request not in NOT_YET_MODELLED:
+            found.append("request (%d,%d) (%s) is modelled by no feature of the game mode (Tools/TestGameServer/Game)" %
+                         (request + (senders,)))
+    return found
+
+
+def failures(root, content):
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
-    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    modelled, replies = sample_reach.game_mode_pairs(root)
+    live = sample_reach.live_functions(sources, methods, replies, classes)
     found = []
 
     windows, unresolved = sample_reach.windows(sources, live)
@@ -160,21 +195,7 @@ def failures(root, content, scenario):
     requests, unresolved = sample_reach.requests(sources, live)
     for site in unresolved:
         found.append("%s (%s) sends a request whose main or sub cannot be told: %s" % (site.function.name, site.function.path, site.text))
-    rules = sample_reach.scenario_rules(scenario)
-    for request in sorted(requests):
-        if request in UNTRACKED:
-            continue
-        senders = ", ".join(sorted({f.name for f in requests[request]})[:3])
-        lines = rules.get(request, [])
-        if not lines:
-            found.append("request (%d,%d) (%s) has no rule in the scenario" % (request + (senders,)))
-            continue
-        last = lines[-1].strip()
-        if last.startswith("when") or last.startswith("once"):
-            found.append("request (%d,%d) (%s) is answered only for some payloads: its last rule has `%s`" %
-                         (request + (senders, last.split()[0])))
-        elif last.split("=>")[1].strip().startswith("none") if "=>" in last else True:
-            found.append("request (%d,%d) (%s) is left unanswered by its last rule" % (request + (senders,)))
+    found += request_failures(requests, modelled)
 
     how = {}
     texts, _ = sample_reach.box_texts(sources, live, how)
@@ -193,11 +214,11 @@ def failures(root, content, scenario):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 3:
         print(__doc__)
         return 2
-    root, content, scenario = (os.path.abspath(a) for a in sys.argv[1:4])
-    found, windows, requests, texts = failures(root, content, scenario)
+    root, content = (os.path.abspath(a) for a in sys.argv[1:3])
+    found, windows, requests, texts = failures(root, content)
     for failure in found:
         print("FAILED: " + failure)
     if found:

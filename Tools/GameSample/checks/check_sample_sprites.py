@@ -2,7 +2,7 @@
 """Every sprite the game's code asks the UI atlas for by name is in the sample's atlas, read from the
 sources and the content without playing:
 
-    check_sample_sprites.py ROOT CONTENT SCENARIO
+    check_sample_sprites.py ROOT CONTENT
 
 The sprite table the windows draw from holds the sprites of the UI atlas (uiatlas.json's atlas
 asset); a name it lacks draws as a white square. In the functions that may run (sample_reach's
@@ -185,17 +185,17 @@ def sprite_failures(named, atlas, unlisted=(), unmade=(), files=None):
     return found
 
 
-def failures(root, content, scenario):
+def failures(root, content):
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
-    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    live = sample_reach.live_functions(sources, methods, sample_reach.game_mode_replies(root), classes)
     atlas, unlisted, unmade = atlas_sprites(content)
     files = {n: sample_reach.read_json(os.path.join(content, n)) for n in sorted(os.listdir(content)) if n.endswith(".json")}
     return sprite_failures(named_sprites(sources, live), atlas, unlisted, unmade, files)
 
 
 def main():
-    return sample_reach.check_main(__doc__, 3, failures,
+    return sample_reach.check_main(__doc__, 2, failures,
                                    "every sprite the game's code asks for by name is in the sample's UI atlas")
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Every text id the game's live code can show is among the game sample's texts, found without playing:
 
-    check_sample_texts.py ROOT CONTENT SCENARIO
+    check_sample_texts.py ROOT CONTENT
 
 The code is read as sample_reach.py reads it (the functions that may run for the sample: CONTENT's
-buttons and components, SCENARIO's replies). A text id counts as shown when a live function
+buttons and components, the replies the game mode of the test game server sends). A text id counts as shown when a live function
 
 - looks it up in the game's text table (GameText's GetText, GetTextWith, GetTextWithArgs and
   ProgressText) by a number, a constant, a choice of two or a parameter its callers fill so;
@@ -149,13 +149,13 @@ def report(found):
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 3:
         print(__doc__)
         return 2
-    root, content, scenario = (os.path.abspath(a) for a in sys.argv[1:4])
+    root, content = (os.path.abspath(a) for a in sys.argv[1:3])
     sources = sample_reach.Sources(root)
     methods, classes = sample_reach.content_methods(content)
-    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    live = sample_reach.live_functions(sources, methods, sample_reach.game_mode_replies(root), classes)
     census = Census(sources, live)
     found = missing(census, sample_reach.sample_texts(content))
     for line in report(found):

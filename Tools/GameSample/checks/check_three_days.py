@@ -24,6 +24,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import walk_harness  # noqa: E402
+import walk_parts  # noqa: E402
 
 RULES = os.path.join(HERE, "..", "walk", "walks", "three-days-rules.json")
 # A day of the server's clock between the parts.
@@ -63,44 +64,14 @@ def state_failures(work, part):
 def main():
     server_bin, make_sample, player, scenario, work = [os.path.abspath(a) for a in sys.argv[1:6]]
     walks = [os.path.abspath(a) for a in sys.argv[6:9]]
-    server = walk_harness.prepare(server_bin, make_sample, scenario, walks[0], work, 900, rules=RULES)
-    if server is None:
-        print("FAILED: the test game server did not start")
-        return 1
-    env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
-    env.pop("DISPLAY", None)
-    failures = []
-    try:
-        for number, played in enumerate(walks, 1):
-            if number > 1:
-                # The server goes and comes back a day later by its clock; the device keeps its account.
-                server.stop()
-                if not server.start(clock_ahead=DAY_SECONDS):
-                    failures.append("the test game server did not start again for day %d" % number)
-                    break
-            command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", played]
-            code, log = walk_harness.play(command, work, env, server, 600)
-            with open(os.path.join(work, "player-%d.log" % number), "w") as f:
-                f.write(log)
-            found = ["day %d: %s" % (number, f) for f in walk_harness.log_failures(played, code, log, [])]
-            failures += found
-            if found:
-                break
-            failures += ["day %d: %s" % (number, f) for f in state_failures(work, number)]
-    finally:
-        server.stop()
-    with open(os.path.join(work, "server.log")) as f:
-        unanswered = [line.strip() for line in f if "which no rule answers" in line]
-    failures += ["the server left a request unanswered: " + line for line in unanswered]
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the logs are player-1.log to player-3.log and server.log in " + work)
-        return 1
-    print("three days: the chapters cleared, the title and the piece kept, the draw in the bag, the sign-in "
-          "refused in words once the bag was full")
-    return 0
-
+    # The server goes and comes back a day later by its clock; the device keeps its account.
+    return walk_parts.check_parts(server_bin, make_sample, player, scenario, walks, work, RULES, DAY_SECONDS,
+                                  label=lambda number: "day %d" % number,
+                                  restart_failure=lambda number: "the test game server did not start again for day %d" % number,
+                                  passed="three days: the chapters cleared, the title and the piece kept, the draw in the bag, "
+                                         "the sign-in refused in words once the bag was full",
+                                  logs="the logs are player-1.log to player-3.log and server.log in " + work,
+                                  after_part=lambda number: state_failures(work, number))
 
 if __name__ == "__main__":
     sys.exit(main())

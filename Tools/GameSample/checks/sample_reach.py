@@ -834,6 +834,40 @@ def sample_texts(content):
     return ids
 
 
+# The test game server's game mode, whose features answer the sample's requests from the state.
+GAME_MODE = os.path.join("Tools", "TestGameServer", "Game")
+GAME_MODE_ON = re.compile(r"\bOn\((\d+),\s*(\d+),")
+# A frame a feature sends: Send, Refuse or SendToPlayer (after its player, which may be a call) with a
+# pair of numbers, or with the two pairs a condition chooses between.
+GAME_MODE_SEND = re.compile(r"\b(?:Send|Refuse)\((\d+),\s*(\d+)\s*,|\bSendToPlayer\((?:[^,;()]|\([^()]*\))+,\s*(\d+),\s*(\d+)\s*,")
+GAME_MODE_SEND_EITHER = re.compile(r"\bSend\([^,;?]+\?\s*(\d+)\s*:\s*(\d+)\s*,[^,;?]+\?\s*(\d+)\s*:\s*(\d+)\s*,")
+
+
+def game_mode_pairs(root):
+    """(requests, replies) of the game mode, read from its feature files: the (main, sub) of every
+    request a feature registers (`rules.On(M, S, ...)`), and of every frame one sends with its pair
+    written out, the registered requests among them (each is answered with its own pair)."""
+    requests, replies = set(), set()
+    folder = os.path.join(root, GAME_MODE)
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".cpp"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            text = strip_comments(f.read())
+        requests |= {(int(m.group(1)), int(m.group(2))) for m in GAME_MODE_ON.finditer(text)}
+        for m in GAME_MODE_SEND.finditer(text):
+            main, sub = (m.group(1), m.group(2)) if m.group(1) else (m.group(3), m.group(4))
+            replies.add((int(main), int(sub)))
+        for m in GAME_MODE_SEND_EITHER.finditer(text):
+            replies |= {(int(m.group(1)), int(m.group(3))), (int(m.group(2)), int(m.group(4)))}
+    return requests, replies | requests
+
+
+def game_mode_replies(root):
+    """The (main, sub) of every frame the game mode can send (game_mode_pairs)."""
+    return game_mode_pairs(root)[1]
+
+
 def scenario_replies(path):
     """The (main, sub) of every frame a scenario's server sends: its answers and its pushes."""
     sent = set()

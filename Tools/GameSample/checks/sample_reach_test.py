@@ -409,6 +409,54 @@ class RowTexts(unittest.TestCase):
                          ["text 20113 (window 73's tip panel's second line, the first's id less 937 "
                           "(DrawWindow::ShowTipPanel)) has no text row"])
 
+class GameModeRequests(unittest.TestCase):
+    """The game mode's requests and replies read from its feature files, and the reach check's
+    failures for a request the live code sends that no feature models."""
+
+    FEATURE = r'''
+// A request of (9,9) in a comment is none: rules.On(9, 9, x)
+void Register(GameRules& rules)
+{
+    rules.On(4, 20, PlayerRequest(OnUse));
+    rules.On(15, 3, PlayerRequest([](Request& r) {
+        r.Send(15, 26, Bytes{});
+        r.SendToPlayer(Other(r, 1), 4, 140, Bytes{});
+        r.Refuse(3, 31, Bytes{12});
+        r.Send(set == 1 ? 4 : 6, set == 1 ? 103 : 1, Bytes{});
+        r.Send(main, sub, Bytes{});
+        return true;
+    }));
+}
+'''
+
+    def test_reads_the_registered_requests_and_the_frames_sent(self):
+        root = tempfile.mkdtemp()
+        try:
+            folder = os.path.join(root, sample_reach.GAME_MODE)
+            os.makedirs(folder)
+            with open(os.path.join(folder, "UseFeature.cpp"), "w", encoding="utf-8") as f:
+                f.write(self.FEATURE)
+            requests, replies = sample_reach.game_mode_pairs(root)
+        finally:
+            shutil.rmtree(root)
+        self.assertEqual(requests, {(4, 20), (15, 3)})
+        self.assertEqual(replies, {(4, 20), (15, 3), (15, 26), (4, 140), (3, 31), (4, 103), (6, 1)})
+
+    def test_a_request_no_feature_models_fails_and_so_does_one_listed_that_is_modelled_now(self):
+        import check_sample_reach  # noqa: E402
+
+        class Sender:
+            def __init__(self, name):
+                self.name = name
+
+        listed = next(iter(check_sample_reach.NOT_YET_MODELLED))
+        sent = {(4, 20): [Sender("Win9::Use")], (1, 9): [Sender("Login::Out")], listed: [Sender("Win1::Ask")]}
+        self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20)}), [])
+        self.assertEqual(check_sample_reach.request_failures(sent, set()),
+                         ["request (4,20) (Win9::Use) is modelled by no feature of the game mode (Tools/TestGameServer/Game)"])
+        self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20), listed}),
+                         ["request (%d,%d) (Win1::Ask) is modelled by the game mode now: take it off NOT_YET_MODELLED" % listed])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/Ui/BattlePopup.h"
 #include "Game/MainScreen/BattleWindow.h"
+#include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -60,5 +61,26 @@ std::string FloatUnderInterfaceNow()
     for (const Order::ShownControl& shown : ui->ControlsTakingTaps(Game::BattleWindow::kWindowId))
         controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + GameWalk::NameOf(shown.control), shown.box));
     return FloatUnderInterface(texts, controls);
+}
+
+std::string MapLabelUnderPanelNow()
+{
+    if (!Game::Ui::UIManager::HasInstance())
+        return {};
+    Ref<Game::Win41Window> map = System::As<Game::Win41Window>(Game::Ui::UIManager::Instance()->GetWindow(Game::Win41Window::kWindowId));
+    if (!map || !map->IsShown())
+        return {};
+    const auto onScreen = [](const std::vector<Ref<ZorvoEngine::GameObject>>& parts) {
+        std::vector<DrawnPart> drawn;
+        for (const Ref<ZorvoEngine::GameObject>& part : parts)
+            if (Order::ScreenBox box; Order::RectOnScreen(part, box))
+            {
+                const std::string words = Words(part->GetComponent<ZorvoEngine::UI::Text>());
+                drawn.push_back(PartOnScreen("41/" + GameWalk::NameOf(part) + (words.empty() ? "" : " (\"" + words + "\")"), box));
+            }
+        return drawn;
+    };
+    const std::vector<DrawnPart> panels = onScreen(map->DetailPanelsShown());
+    return panels.empty() ? std::string() : MapLabelUnderPanel(onScreen(map->MapLabelsShown()), panels);
 }
 } // namespace GameExplore

@@ -11,4 +11,12 @@ std::string FloatUnderInterface(const std::vector<DrawnPart>& texts, const std::
         return {};
     return "a floating text under the interface: \"" + text->name + "\" goes under " + c->name + ", a control of a window in front of the battle";
 }
+
+std::string MapLabelUnderPanel(const std::vector<DrawnPart>& labels, const std::vector<DrawnPart>& panels)
+{
+    const DrawnPart *label = nullptr, *panel = nullptr;
+    if (!FirstOverControl(labels, panels, label, panel))
+        return {};
+    return "a map label under a panel: " + label->name + " lies under " + panel->name + ", which hides it";
+}
 } // namespace GameExplore

@@ -1,7 +1,8 @@
 #pragma once
-// The explorer's check of a battle's floating texts (docs/game-sample-walk.md, "The explorer"): a
-// number or word rising over a figure stays clear of the interface in front of the battle (the
-// chat's button and line, the bars beside it), never drawn under one of its controls. Like the other
+// The explorer's checks of what the interface must leave in sight (docs/game-sample-walk.md, "The
+// explorer"): a battle's number or word rising over a figure stays clear of the interface in front of
+// the battle (the chat's button and line, the bars beside it), never drawn under one of its controls;
+// a map's labels and figures stay clear of the map's own panels. Like the other
 // checks it knows nothing of the engine: the explorer reads the screen for it, and the tests feed it
 // planted faults.
 
@@ -16,4 +17,9 @@ namespace GameExplore
 // more than an edge with a control of a window in front of the battle (its key and where it lies).
 // The fault in words ("a floating text under the interface: ..."), or empty.
 std::string FloatUnderInterface(const std::vector<DrawnPart>& texts, const std::vector<DrawnPart>& controls);
+// A map's label or figure under the interface: a shown label or figure of the world map (a place's
+// picture, name or label, the marker) that shares more than an edge with one of the map's detail
+// panels, whether a tap opened it or it came up by itself as the map showed again. The fault in
+// words ("a map label under a panel: ..."), or empty.
+std::string MapLabelUnderPanel(const std::vector<DrawnPart>& labels, const std::vector<DrawnPart>& panels);
 } // namespace GameExplore

@@ -203,6 +203,10 @@ void FrontWatch::WatchFront(const std::vector<ShownWindow>& shown, bool final)
     }
     if (m_FrontTap.wayBack)
     {
+        // Where the way back led, as it stood for a frame: what the game opens over it later by
+        // itself (a walk started before the tap arriving) is not where the way back led.
+        if (const int32_t cameFrom = m_Run.leads.From(m_FrontTap.window); cameFrom > 0 && front == cameFrom && !ids.count(m_FrontTap.window))
+            m_FrontTap.cameFromSeen = true;
         // The window's own Back, Close or X: once it has gone and the screen has settled, the window
         // it was opened from must be in front.
         // The waiting window over the screen (a request the window brought back sent at once) goes
@@ -245,7 +249,7 @@ void FrontWatch::WatchFront(const std::vector<ShownWindow>& shown, bool final)
             listFault = BroughtBackWithListMoved(from, lists->second, m_Screen.ListsAlong(m_Screen.Controls(shown), from));
             m_ListLeft.erase(lists);
         }
-        if (const std::string fault = m_Run.leads.Left(m_FrontTap.window, led, ids, home); !fault.empty())
+        if (const std::string fault = m_Run.leads.Left(m_FrontTap.window, led, ids, home, m_FrontTap.cameFromSeen); !fault.empty())
             m_Run.Fail("the way back", fault);
         else if (!listFault.empty())
             m_Run.Fail("the way back", listFault);

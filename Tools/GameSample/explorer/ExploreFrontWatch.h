@@ -54,6 +54,8 @@ private:
         bool wentHome = false;
         // The windows a navigation waited for as the tapped window went home.
         std::vector<int32_t> awaitedHome;
+        // A way back: the window its window was opened from has stood in front since it went.
+        bool cameFromSeen = false;
         double at = -1;
         ScreenState before;
         bool judged = true;

@@ -235,7 +235,7 @@ void WayBackLeads::Opened(int32_t from, int32_t to, bool anew)
     m_LeftTo.erase(to);
 }
 
-std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home)
+std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home, bool seenThere)
 {
     const auto found = m_From.find(leaving);
     if (found == m_From.end())
@@ -256,6 +256,10 @@ std::string WayBackLeads::Left(int32_t leaving, int32_t front, const std::set<in
     // Back home, what the game brings over the main window there (a level-up that waited for it)
     // stands over the right window.
     if (home && shown.count(from) != 0)
+        return {};
+    // The way back led there, and what stands in front now came over it later by itself, not from
+    // the way back.
+    if (seenThere)
         return {};
     // The window it came from was opened again from it (a tip's link to the window under it) and
     // left since, back to it: the person put that one away, and where this one leads now is what

@@ -141,8 +141,10 @@ public:
     void Opened(int32_t from, int32_t to, bool anew = false);
     // A tap on the way back of window `leaving` put it away; `front` is the front window now and
     // `shown` the windows shown; `home`: the window it came from is the main window, over which
-    // the game may bring what waited for it. The fault in words, or empty.
-    std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false);
+    // the game may bring what waited for it; `seenThere`: the window it came from stood in front
+    // after it went, before `front` came over it by itself (a walk's arrival opening a figure's
+    // window). The fault in words, or empty.
+    std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false, bool seenThere = false);
     // The window went by other means (the server, a jump home): where it came from is forgotten.
     void Forget(int32_t window);
     void Reset()

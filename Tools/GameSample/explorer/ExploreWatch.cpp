@@ -233,6 +233,12 @@ void Watch::CheckScreen()
     if (!floating.empty() && floating == m_FloatUnder)
         return m_Run.Fail("the draw order", floating);
     m_FloatUnder = floating;
+    // Nor does a panel of the world map hide one of its labels or figures: the same fault a second
+    // apart (not a frame of the map scrolling to the chosen place).
+    const std::string mapLabel = MapLabelUnderPanelNow();
+    if (!mapLabel.empty() && mapLabel == m_MapLabelUnder)
+        return m_Run.Fail("the draw order", mapLabel);
+    m_MapLabelUnder = mapLabel;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(m_Screen.HidingScene(shown), m_Screen.SceneParts());

@@ -70,6 +70,7 @@ private:
     std::string m_PartlyUnder;
     std::string m_NoticeOver;
     std::string m_FloatUnder;
+    std::string m_MapLabelUnder;
     double m_NextCheck = 0, m_EmptySince = -1;
     // The frames read for the blank-screen check, twice a second once home was reached; the read
     // comes back at the frame's end, its fault kept until the next check looks.

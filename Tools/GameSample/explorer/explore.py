@@ -154,13 +154,14 @@ def content_leads(content):
     return found
 
 
-def write_sample_file(path, scenario):
+def write_sample_file(path):
     """The sample's file for -exploreSample: its windows, those no control opens, and the requests
-    that spend or claim, read from the content, the sample's walk and the code (sample_reach.py).
+    that spend or claim, read from the content, the sample's walk, the code and the game mode's
+    features, whose replies tell which of the code's handlers run (sample_reach.py).
     (windows, windows without a way in)."""
     sources = sample_reach.Sources(ROOT)
     methods, classes = sample_reach.content_methods(CONTENT)
-    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    live = sample_reach.live_functions(sources, methods, sample_reach.game_mode_replies(ROOT), classes)
     requests, _ = sample_reach.requests(sources, live)
     windows = sorted(set(sample_reach.sample_windows(CONTENT)) - NOT_EXPLORED)
     # The walks' taps and the buttons' calls: the first steps of the explorer's map of the sample.
@@ -412,7 +413,7 @@ def replay(tools, scenario, work, walk, xvfb):
     # The explorer's checks watch the replay (the harness empties the work folder: the sample's file
     # stands beside it).
     sample_file = os.path.abspath(work).rstrip("/") + "-sample.txt"
-    write_sample_file(sample_file, scenario)
+    write_sample_file(sample_file)
     command = [sys.executable, os.path.join(HERE, "..", "walk", "walk_harness.py"), server_bin, make_sample, player, ON_PURPOSE, walk, work,
                "--checks", sample_file]
     if xvfb:
@@ -481,7 +482,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     sample_file = os.path.join(work, "explore-sample.txt")
-    sample_windows, no_way_in = write_sample_file(sample_file, scenario)
+    sample_windows, no_way_in = write_sample_file(sample_file)
     quiet = flags["--quiet"] or len(seeds) > 1
     # The seeds play in rounds of --jobs side by side; each round leans away from the controls the
     # rounds before tapped (their merged coverage) and finds its way by the map they found (where

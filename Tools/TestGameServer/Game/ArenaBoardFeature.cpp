@@ -4,12 +4,17 @@
 // (i8 0, or 1 for a renewal: the same three, as the standings have not moved), and its log with
 // (5,51). The opponents are the three rivals nearest the player's place, the nearer first (above
 // before below at the same distance), each a player of the state (the sample's, made from its
-// description when the state lacks it) in its slot with its lord's level and role, its grade, its power
+// descriptions the arenas give, made once in the state's life) in its slot with its lord's level and role, its grade, its power
 // as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
 // against its rivals (a battle id, the rival, the change of the player's points; won when it rose).
+// The contest's challenge (15,12) names a slot of its board (u8 slot 0-2, i16 the slot's points as
+// the game counts them; 255 and i8 0 with none chosen) and takes one of the day's attempts (keyed
+// counter 16, used of allowed): answered 1, or refused 3 with no attempt left, 4 a slot that is not
+// one, nothing taken.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <algorithm>
@@ -25,6 +30,11 @@ constexpr const char* kChallenge = "18";
 constexpr size_t kSlots = 3;
 constexpr uint8_t kWon = 1;
 constexpr uint8_t kLost = 2;
+// (15,12): 1 taken; 3 no attempt left; 4 no opponent in that slot.
+constexpr uint8_t kChallengeTaken = 1;
+constexpr uint8_t kNoAttemptLeft = 3;
+constexpr uint8_t kNoOpponent = 4;
+constexpr int kContestAttempts = 16;
 
 const Json* Standing(Request& r, const char* key)
 {
@@ -35,18 +45,17 @@ const Json* Standing(Request& r, const char* key)
 }
 
 // A rival's player of the state (0: none could be made).
-int64_t RivalId(Request& r, const Json& rival) { return SeedSamplePlayer(r, rival); }
+int64_t RivalId(Request& r, const Json& rival) { return ArenaRival(r, rival); }
 
-// (15,11) and (15,21): u8 n, n x (u8 slot, u16 level, u16 role, u8 grade, u32 power, u32 experience,
-// name in 16 UTF-16 units).
-bool TellBoard(Request& r, const char* key, uint8_t sub)
+// The rivals of a standing in the order its board shows them: the nearest the player's place first.
+std::vector<const Json*> BoardRivals(const Json& standing)
 {
-    const Json* standing = Standing(r, key);
-    if (!standing)
-        return false;
-    const Json rivals = standing->value("rivals", Json::array());
+    std::vector<const Json*> out;
+    if (!standing.contains("rivals") || !standing["rivals"].is_array())
+        return out;
+    const Json& rivals = standing["rivals"];
     // The rivals take the places in order, the player's own at its rank.
-    const int64_t own = std::max<int64_t>(GameContent::Int(*standing, "rank", 1), 1);
+    const int64_t own = std::max<int64_t>(GameContent::Int(standing, "rank", 1), 1);
     std::vector<std::pair<int64_t, const Json*>> placed;
     int64_t place = 1;
     for (const Json& rival : rivals)
@@ -59,12 +68,25 @@ bool TellBoard(Request& r, const char* key, uint8_t sub)
         const int64_t da = std::llabs(a.first - own), db = std::llabs(b.first - own);
         return da != db ? da < db : a.first < b.first;
     });
+    for (const auto& [p, rival] : placed)
+        out.push_back(rival);
+    return out;
+}
+
+// (15,11) and (15,21): u8 n, n x (u8 slot, u16 level, u16 role, u8 grade, u32 power, u32 experience,
+// name in 16 UTF-16 units).
+bool TellBoard(Request& r, const char* key, uint8_t sub)
+{
+    const Json* standing = Standing(r, key);
+    if (!standing)
+        return false;
+    const std::vector<const Json*> placed = BoardRivals(*standing);
     ByteWriter w;
     const size_t n = std::min(placed.size(), kSlots);
     w.U8(static_cast<uint8_t>(n));
     for (size_t slot = 0; slot < n; ++slot)
     {
-        const Json& rival = *placed[slot].second;
+        const Json& rival = *placed[slot];
         const int64_t id = RivalId(r, rival);
         const auto player = id ? Player(r, id) : std::nullopt;
         const LordOf lord = PlayerLord(r, id);
@@ -91,6 +113,31 @@ bool OnChallenge(Request& r)
     if (BadRequest(r, ByteWriter().U8(0), !r.In().End() || renewal < 0 || renewal > 1, "the challenge's opponents asked with a payload that is not one"))
         return true;
     return TellBoard(r, kChallenge, 21);
+}
+
+bool OnContestChallenge(Request& r)
+{
+    const uint8_t slot = r.In().U8();
+    if (slot == 0xFF)
+        r.In().I8();
+    else
+        r.In().U16();
+    if (BadRequest(r, ByteWriter().U8(kNoOpponent), !r.In().End(), "the contest's challenge with a payload that is not one"))
+        return true;
+    const Json* standing = Standing(r, kContest);
+    if (!standing)
+        return false;
+    if (slot >= std::min(BoardRivals(*standing).size(), kSlots))
+        return BadRequest(r, ByteWriter().U8(kNoOpponent), true, "the contest's challenge names no opponent's slot");
+    Counter attempts;
+    if (!KeptCounter(r, kContestAttempts, attempts))
+        return false;
+    if (attempts.value >= attempts.limit)
+        return BadRequest(r, ByteWriter().U8(kNoAttemptLeft), true, "the contest's challenge with no attempt left");
+    ++attempts.value;
+    SetCounter(r, kContestAttempts, attempts);
+    r.Send(15, 12, ByteWriter().U8(kChallengeTaken));
+    return true;
 }
 
 // (5,51): u8 n, n x (u32 battle, u8 result, then the two sides: u32 player, i32 change, name in 16).
@@ -127,6 +174,7 @@ bool OnLog(Request& r)
 void RegisterArenaBoards(GameRules& rules)
 {
     rules.On(15, 11, PlayerRequest(ArenaBoardRules::OnContest));
+    rules.On(15, 12, PlayerRequest(ArenaBoardRules::OnContestChallenge));
     rules.On(15, 21, PlayerRequest(ArenaBoardRules::OnChallenge));
     rules.On(5, 51, PlayerRequest(ArenaBoardRules::OnLog));
 }

@@ -6,11 +6,20 @@
 // (7,5), told to the members; a party left with one member ends (7,7); a leader leaving hands the
 // lead to the next member. A member entering the game hears its party's roster.
 //
-// The candidate lists (7,6): the parties to join (list kind 1) and the players to invite (list kind
-// 2). Parties are joined by invitation here, so the first list is empty; the second names the other
-// players of the state who have logged in on the server since it started (the server keeps a
+// The candidate lists (7,6): the parties to join (list kind 1: each party with room by its leader in
+// the game, its member count as the extra byte) and the players to invite (list kind 2: the other
+// players of the state who have logged in on the server since it started, the server keeping a
 // connection's session when it closes), each with its lord's figure and level as the state has them
 // and the line of the map it stands on.
+//
+// An application (7,9) names a player whose party the player asks to join (a player in no party is
+// asked to lead a new one): its leader in the game is asked at once (4,140 of request kind 4, the
+// applicant's name), and the application is kept in the state for the box's minute and a margin.
+// The leader's answer (4,141 of kind 4) puts the applicant in the party, every member in the game
+// told the roster (7,3) and the joining (4,141 code 12, which the applicant passes over as its own);
+// a refusal is told to the applicant (its words). An applicant not in the game then finds the party
+// at its next login. Refusals of an application: 2 the player is not in the game (or none, or the
+// own), 3 the party full, 4 the applicant in a party already.
 //
 // Refusals of an invitation (7,1): 2 the player is not in the game (or is no player of the state, or
 // the own), 3 the inviter's party is full, 4 the invited player is in a party already. An answer
@@ -58,6 +67,12 @@ constexpr uint32_t kTurnedDownText = 220119;
 constexpr uint32_t kExpiredText = 21471;
 constexpr uint32_t kFullText = 21432;
 constexpr uint32_t kCannotJoinText = 28139;
+// The request between players of kind 4, an application to a party, and its texts.
+constexpr uint8_t kApplication = 4;
+constexpr uint32_t kApplyTitleText = 220125;
+constexpr uint32_t kApplyBodyText = 220126;
+// (4,141) code 12: a name, a text and a player: a member's joining told to the party.
+constexpr uint8_t kJoinedParty = 12;
 // An invitation waits as long as the request box counts down (a minute) and a margin, in days.
 constexpr double kInvitationDays = 90.0 / 86400.0;
 // (7,3) kinds: 0 the roster, 2 the roster with a new leader (the game names it).
@@ -74,35 +89,6 @@ int64_t LineOf(Request& r, int64_t player)
     Query q = r.State().Prepare("SELECT num FROM player_values WHERE player = ? AND key = 'map.line'");
     q.Bind(1, player);
     return q.Step() && !q.IsNull(0) ? q.Int(0) : r.Content().RuleInt("map/mode", 1);
-}
-
-// (7,6): u8 list kind: u8 result, u8 list kind, u16 n, n x (u32 id, 16 units name, u8 mark, u16 role,
-// u16 level, u16 skin, u16 map, u8 line[, u8 extra: list kind 1 only]).
-bool OnCandidates(Request& r)
-{
-    const uint8_t kind = r.In().U8();
-    if (!r.In().End() || (kind != kParties && kind != kPlayers))
-    {
-        r.Note("a candidate list that is not one (list kind " + std::to_string(kind) + ")");
-        return false;
-    }
-    std::vector<int64_t> others;
-    if (kind == kPlayers)
-        others = PlayersInGame(r, false);
-    ByteWriter w;
-    w.U8(kListed).U8(kind).U16(static_cast<uint16_t>(others.size()));
-    const auto map = static_cast<uint16_t>(r.Content().RuleInt("map/id", 0));
-    for (int64_t id : others)
-    {
-        const auto player = Player(r, id);
-        const LordOf lord = PlayerLord(r, id);
-        w.U32(static_cast<uint32_t>(id));
-        WriteFixedText(w, player ? player->name : std::string(), kNameUnits);
-        w.U8(0).U16(static_cast<uint16_t>(lord.role)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.skin));
-        w.U16(map).U8(static_cast<uint8_t>(LineOf(r, id)));
-    }
-    r.Send(7, 6, w);
-    return true;
 }
 
 // A party's members by slot (1 leads): (player, slot), from the state.
@@ -129,6 +115,53 @@ std::vector<Member> MembersOf(Request& r, int64_t party)
     while (q.Step())
         out.push_back({q.Int(0), static_cast<int>(q.Int(1))});
     return out;
+}
+
+// (7,6): u8 list kind: u8 result, u8 list kind, u16 n, n x (u32 id, 16 units name, u8 mark, u16 role,
+// u16 level, u16 skin, u16 map, u8 line[, u8 extra: list kind 1 only]).
+bool OnCandidates(Request& r)
+{
+    const uint8_t kind = r.In().U8();
+    if (!r.In().End() || (kind != kParties && kind != kPlayers))
+    {
+        r.Note("a candidate list that is not one (list kind " + std::to_string(kind) + ")");
+        return false;
+    }
+    std::vector<int64_t> others;
+    std::vector<uint8_t> sizes;
+    if (kind == kPlayers)
+        others = PlayersInGame(r, false);
+    else
+    {
+        const auto own = PartyOf(r, r.Player());
+        Query q = r.State().Prepare("SELECT party, count(*) FROM party_members GROUP BY party ORDER BY party");
+        while (q.Step())
+        {
+            const std::vector<Member> members = MembersOf(r, q.Int(0));
+            if ((own && *own == q.Int(0)) || members.empty() || members.size() >= kMostMembers ||
+                r.Game().ConnectionsOf(members.front().player, true).empty())
+                continue;
+            others.push_back(members.front().player);
+            sizes.push_back(static_cast<uint8_t>(members.size()));
+        }
+    }
+    ByteWriter w;
+    w.U8(kListed).U8(kind).U16(static_cast<uint16_t>(others.size()));
+    const auto map = static_cast<uint16_t>(r.Content().RuleInt("map/id", 0));
+    for (size_t i = 0; i < others.size(); ++i)
+    {
+        const int64_t id = others[i];
+        const auto player = Player(r, id);
+        const LordOf lord = PlayerLord(r, id);
+        w.U32(static_cast<uint32_t>(id));
+        WriteFixedText(w, player ? player->name : std::string(), kNameUnits);
+        w.U8(0).U16(static_cast<uint16_t>(lord.role)).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.skin));
+        w.U16(map).U8(static_cast<uint8_t>(LineOf(r, id)));
+        if (kind == kParties)
+            w.U8(sizes[i]);
+    }
+    r.Send(7, 6, w);
+    return true;
 }
 
 void PutMember(Request& r, int64_t party, int64_t player, int slot)
@@ -213,67 +246,155 @@ bool OnInvite(Request& r)
 }
 
 // (4,141) to the answering player: u8 kind, u8 21, u32 the text.
-bool AnswerWords(Request& r, uint32_t text, const std::string& why)
+bool AnswerWords(Request& r, uint8_t kind, uint32_t text, const std::string& why)
 {
-    r.Note("a party invitation's answer not taken: " + why);
-    r.Send(4, 141, ByteWriter().U8(kInvitation).U8(kWords).U32(text));
+    r.Note("a party request's answer not taken: " + why);
+    r.Send(4, 141, ByteWriter().U8(kind).U8(kWords).U32(text));
     return true;
 }
 
-// The invitation of the inviter accepted: the invited player joins the inviter's party (a new one
-// led by the inviter when it has none), the roster told to every member.
-bool Join(Request& r, int64_t inviter)
+// The joiner put in the leader's party (a new one led by the leader when it has none); its slot the
+// first free. The words of why not otherwise (the joiner in a party, the party full).
+std::optional<uint32_t> AddToParty(Request& r, int64_t leader, int64_t joiner, int64_t& party)
 {
-    if (PartyOf(r, r.Player()))
-        return AnswerWords(r, kCannotJoinText, "the player is in a party already");
-    int64_t party = PartyOf(r, inviter).value_or(0);
+    if (PartyOf(r, joiner))
+        return kCannotJoinText;
+    party = PartyOf(r, leader).value_or(0);
     if (party == 0)
     {
-        party = inviter;
-        PutMember(r, party, inviter, 1);
+        party = leader;
+        PutMember(r, party, leader, 1);
     }
     const std::vector<Member> members = MembersOf(r, party);
     if (members.size() >= kMostMembers)
-        return AnswerWords(r, kFullText, "the party of player " + std::to_string(inviter) + " is full");
+        return kFullText;
     int slot = 1;
     while (std::any_of(members.begin(), members.end(), [slot](const Member& m) { return m.slot == slot; }))
         ++slot;
-    PutMember(r, party, r.Player(), slot);
-    r.Send(4, 141, ByteWriter().U8(kInvitation).U8(kTaken));
+    PutMember(r, party, joiner, slot);
+    return std::nullopt;
+}
+
+// A request of another player kept while its box counts down: the one of `from` to `to`, and those
+// gone stale for `to`.
+struct Waiting
+{
+    const char* find;
+    const char* take;
+};
+constexpr Waiting kInvitations{"SELECT at FROM party_invitations WHERE inviter = ? AND invited = ?",
+                               "DELETE FROM party_invitations WHERE invited = ? AND (inviter = ? OR at + ? < ?)"};
+constexpr Waiting kApplications{"SELECT at FROM party_applications WHERE applicant = ? AND leader = ?",
+                                "DELETE FROM party_applications WHERE leader = ? AND (applicant = ? OR at + ? < ?)"};
+
+// Whether the request of `from` to `to` waits still; it and the stale ones are taken out.
+bool TakeWaiting(Request& r, const Waiting& table, int64_t from, int64_t to)
+{
+    Query q = r.State().Prepare(table.find);
+    q.Bind(1, from).Bind(2, to);
+    const bool waiting = q.Step() && q.Real(0) + kInvitationDays >= r.Now();
+    Query gone = r.State().Prepare(table.take);
+    gone.Bind(1, to).Bind(2, from).Bind(3, kInvitationDays).Bind(4, r.Now());
+    gone.Run();
+    return waiting;
+}
+
+// The other's answer told to the one who asked: u8 kind, u8 2, the answering player's name, u32 text.
+Bytes Answered(Request& r, uint8_t kind, uint32_t text)
+{
     ByteWriter told;
-    told.U8(kInvitation).U8(kAnswered);
+    told.U8(kind).U8(kAnswered);
     WriteText(told, NameOf(r, r.Player()));
-    told.U32(kJoinedText);
-    r.SendToPlayer(inviter, 4, 141, told.Data());
+    told.U32(text);
+    return told.Data();
+}
+
+// (4,141) of an invitation: the invited player answers the inviter.
+bool AnswerInvitation(Request& r, int8_t answer, int64_t inviter)
+{
+    if (!TakeWaiting(r, kInvitations, inviter, r.Player()))
+        return AnswerWords(r, kInvitation, kExpiredText, "no invitation of player " + std::to_string(inviter) + " waits");
+    if (answer != kAccept)
+    {
+        r.Send(4, 141, ByteWriter().U8(kInvitation).U8(kTaken));
+        r.SendToPlayer(inviter, 4, 141, Answered(r, kInvitation, kTurnedDownText));
+        return true;
+    }
+    int64_t party = 0;
+    if (const auto refused = AddToParty(r, inviter, r.Player(), party))
+        return AnswerWords(r, kInvitation, *refused, "player " + std::to_string(r.Player()) + " cannot join the party of player " + std::to_string(inviter));
+    r.Send(4, 141, ByteWriter().U8(kInvitation).U8(kTaken));
+    r.SendToPlayer(inviter, 4, 141, Answered(r, kInvitation, kJoinedText));
     TellMembers(r, party, 7, 3, Roster(r, party, kRoster));
     return true;
 }
 
-// (4,141): i8 answer, u32 the request's value (for an invitation the inviter), u8 request kind.
+// (4,141) of an application: the leader (or the player asked to lead) answers the applicant.
+bool AnswerApplication(Request& r, int8_t answer, int64_t applicant)
+{
+    if (!TakeWaiting(r, kApplications, applicant, r.Player()))
+        return AnswerWords(r, kApplication, kExpiredText, "no application of player " + std::to_string(applicant) + " waits");
+    if (answer != kAccept)
+    {
+        r.Send(4, 141, ByteWriter().U8(kApplication).U8(kTaken));
+        r.SendToPlayer(applicant, 4, 141, Answered(r, kApplication, kTurnedDownText));
+        return true;
+    }
+    int64_t party = 0;
+    if (const auto refused = AddToParty(r, r.Player(), applicant, party))
+        return AnswerWords(r, kApplication, *refused, "player " + std::to_string(applicant) + " cannot join the party");
+    r.Send(4, 141, ByteWriter().U8(kApplication).U8(kTaken));
+    // Every member hears of the joining (the applicant passes its own name over) and the roster; an
+    // applicant out of the game finds the party at its next login.
+    ByteWriter joined;
+    joined.U8(kApplication).U8(kJoinedParty);
+    WriteText(joined, NameOf(r, applicant));
+    joined.U32(kJoinedText).U32(static_cast<uint32_t>(applicant));
+    TellMembers(r, party, 4, 141, joined.Data());
+    TellMembers(r, party, 7, 3, Roster(r, party, kRoster));
+    return true;
+}
+
+// (4,141): i8 answer, u32 the request's value (the inviter, or the applicant), u8 request kind.
 bool OnAnswer(Request& r)
 {
     const int8_t answer = r.In().I8();
-    const int64_t inviter = r.In().U32();
+    const int64_t other = r.In().U32();
     const uint8_t kind = r.In().U8();
-    // The game mode asks the players only for party invitations.
-    if (kind != kInvitation || !r.In().End())
+    // The game mode asks the players only for party invitations and applications.
+    if ((kind != kInvitation && kind != kApplication) || !r.In().End())
         return false;
-    Query q = r.State().Prepare("SELECT at FROM party_invitations WHERE inviter = ? AND invited = ?");
-    q.Bind(1, inviter).Bind(2, r.Player());
-    const bool waiting = q.Step() && q.Real(0) + kInvitationDays >= r.Now();
-    Query gone = r.State().Prepare("DELETE FROM party_invitations WHERE invited = ? AND (inviter = ? OR at + ? < ?)");
-    gone.Bind(1, r.Player()).Bind(2, inviter).Bind(3, kInvitationDays).Bind(4, r.Now());
-    gone.Run();
-    if (!waiting)
-        return AnswerWords(r, kExpiredText, "no invitation of player " + std::to_string(inviter) + " waits");
-    if (answer == kAccept)
-        return Join(r, inviter);
-    r.Send(4, 141, ByteWriter().U8(kInvitation).U8(kTaken));
-    ByteWriter told;
-    told.U8(kInvitation).U8(kAnswered);
-    WriteText(told, NameOf(r, r.Player()));
-    told.U32(kTurnedDownText);
-    r.SendToPlayer(inviter, 4, 141, told.Data());
+    return kind == kInvitation ? AnswerInvitation(r, answer, other) : AnswerApplication(r, answer, other);
+}
+
+// (7,9): u32 a player whose party the player asks to join: u8 result.
+bool OnApply(Request& r)
+{
+    const int64_t named = r.In().U32();
+    if (BadRequest(r, ByteWriter().U8(kNotInGame)))
+        return true;
+    if (named == r.Player() || IsSamplePlayer(named) || !Player(r, named))
+        return BadRequest(r, ByteWriter().U8(kNotInGame), true, "an application to player " + std::to_string(named) + ", who is none to join");
+    // The party's leader answers for it.
+    const auto party = PartyOf(r, named);
+    const std::vector<Member> members = party ? MembersOf(r, *party) : std::vector<Member>{};
+    const int64_t leader = members.empty() ? named : members.front().player;
+    if (r.Game().ConnectionsOf(leader, true).empty())
+        return BadRequest(r, ByteWriter().U8(kNotInGame), true, "an application to the party of player " + std::to_string(leader) + ", who is not in the game");
+    if (PartyOf(r, r.Player()))
+        return BadRequest(r, ByteWriter().U8(kInParty), true, "an application from a player in a party");
+    if (members.size() >= kMostMembers)
+        return BadRequest(r, ByteWriter().U8(kPartyFull), true, "an application to a full party");
+    Query q = r.State().Prepare("INSERT OR REPLACE INTO party_applications(applicant, leader, at) VALUES (?, ?, ?)");
+    q.Bind(1, r.Player()).Bind(2, leader).Bind(3, r.Now());
+    q.Run();
+    // u32 title, u32 body, u32 the applicant, the applicant's name, u8 kind 4, u16 the map, u8 flag 0.
+    ByteWriter ask;
+    ask.U32(kApplyTitleText).U32(kApplyBodyText).U32(static_cast<uint32_t>(r.Player()));
+    WriteText(ask, NameOf(r, r.Player()));
+    ask.U8(kApplication).U16(static_cast<uint16_t>(r.Content().RuleInt("map/id", 0))).U8(0);
+    r.SendToPlayer(leader, 4, 140, ask.Data());
+    r.Send(7, 9, ByteWriter().U8(kAsked));
     return true;
 }
 
@@ -340,9 +461,12 @@ void RegisterParty(GameRules& rules)
     rules.Schema("CREATE TABLE IF NOT EXISTS party_members(player INTEGER PRIMARY KEY, party INTEGER NOT NULL, slot INTEGER NOT NULL)");
     rules.Schema("CREATE TABLE IF NOT EXISTS party_invitations(inviter INTEGER NOT NULL, invited INTEGER NOT NULL, at REAL NOT NULL, "
                  "PRIMARY KEY(inviter, invited))");
+    rules.Schema("CREATE TABLE IF NOT EXISTS party_applications(applicant INTEGER NOT NULL, leader INTEGER NOT NULL, at REAL NOT NULL, "
+                 "PRIMARY KEY(applicant, leader))");
     rules.On(7, 1, PlayerRequest(OnInvite));
     rules.On(7, 5, PlayerRequest(OnLeave));
     rules.On(7, 6, PlayerRequest(OnCandidates));
+    rules.On(7, 9, PlayerRequest(OnApply));
     rules.On(4, 141, PlayerRequest(OnAnswer));
     rules.EnterGame(TellParty);
 }

@@ -54,4 +54,7 @@ bool KeptCounter(Request& r, int id, Counter& counter);
 // The priced actions only the rules price, and the uses that count a keyed counter
 // (RuledActionFeature.cpp). Registered after the features that own theirs.
 void RegisterRuledActions(GameRules& rules);
+// The offer of a priced action as the rules price it, with the counters its entry names beside it
+// (false: the rules price no such action, or name a counter the game mode does not keep).
+bool RuledOffer(const GameRules& rules, Request& r, uint8_t id, PricedOffer& offer);
 } // namespace Tools::Game

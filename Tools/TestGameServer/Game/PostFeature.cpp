@@ -8,7 +8,9 @@
 // 3, 15,26 kind 3): the rules' rivals (the sample's players, by name) and the state's other players whose post
 // runs a stage, each with the post, its stage's grade and name, and until when. A new player's posts
 // are the rules' "posts/start" (a post on a stage with a role, ending so many minutes after the
-// player was made). A locked post is opened for a price (3,31 of action 135). Each answer ends with (15,3) or (15,4) 1 and the entry.
+// player was made). A locked post is opened for a price (3,31 of action 135), an idle post's stages renewed for
+// one (action 133), and a rival raided for one (action 134: counted in keyed counter 40, the activity's
+// points, to its limit; a raided rival leaves the list). Each answer ends with (15,3) or (15,4) 1 and the entry.
 //
 // Refusals: 2 not now (a locked post, a post that runs a stage or has none finished, a role on
 // another post or marked at work elsewhere), 3 not a request of these (a post, stage or role that is none, a payload cut short
@@ -16,9 +18,11 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Game/Trade.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,12 +35,18 @@ namespace PostRules
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS posts(player INTEGER NOT NULL, slot INTEGER NOT NULL, stage INTEGER NOT NULL,
   role INTEGER NOT NULL, ends REAL NOT NULL, offer INTEGER NOT NULL, PRIMARY KEY(player, slot));
+CREATE TABLE IF NOT EXISTS post_raids(player INTEGER NOT NULL, rival INTEGER NOT NULL, slot INTEGER NOT NULL,
+  until REAL NOT NULL, PRIMARY KEY(player, rival, slot, until));
 )";
 constexpr uint16_t kEntry = 36;
 constexpr int kPosts = 5;
 constexpr int kStages = 3;
 constexpr uint8_t kOpenCounter = 136;
+constexpr uint8_t kRerollAction = 133;
+constexpr uint8_t kRaidAction = 134;
 constexpr uint8_t kOpenAction = 135;
+// The keyed counter of the raids made on rivals (the rules start it with its limit).
+constexpr int kRaidCounter = 40;
 constexpr const char* kOpenKey = "posts.open";
 constexpr const char* kMadeKey = "posts.made";
 constexpr uint8_t kStart = 1;
@@ -211,47 +221,69 @@ bool Start(Request& r)
     return Answer(r, 3, kDone);
 }
 
-// A rival record: u32 player, u8 post, u8 grade, u8 name row, f64 until.
-void WriteRival(ByteWriter& w, int64_t player, int slot, const Stage& s, double until)
+// A rival of the player's posts: a player whose post runs a stage, which the player may raid until
+// the stage ends.
+struct Rival
 {
-    w.U32(static_cast<uint32_t>(player)).U8(static_cast<uint8_t>(slot)).U8(s.grade).U8(s.nameRow).F64(until);
+    int64_t player = 0;
+    int slot = 1; // 1-5
+    Stage stage;
+    double until = 0;
+};
+
+bool Raided(Request& r, const Rival& rival)
+{
+    Query q = r.State().Prepare("SELECT 1 FROM post_raids WHERE player = ? AND rival = ? AND slot = ? AND until = ?");
+    q.Bind(1, r.Player()).Bind(2, rival.player).Bind(3, int64_t{rival.slot}).Bind(4, rival.until);
+    return q.Step();
 }
 
-bool TellRivals(Request& r)
+// The rules' rivals (the sample's players, by name) and the state's other players whose post runs a
+// stage, until it ends; a stage the player raided already is not one any more (unless asked for).
+std::vector<Rival> Rivals(Request& r, bool raidedToo = false)
 {
-    ByteWriter records;
-    int n = 0;
+    std::vector<Rival> rivals;
     const Json& outside = r.Content().Rule("posts/rivals");
     const double made = GetDate(r, kMadeKey).value_or(r.Now());
     if (outside.is_array())
-        for (const Json& rival : outside)
+        for (const Json& entry : outside)
         {
             // A rival of the rules is a sample player by its name (or a player by its id).
-            const int64_t id = rival.contains("name") ? PlayerNamed(r, rival.value("name", std::string())) : GameContent::Int(rival, "id");
-            const int64_t slot = GameContent::Int(rival, "post", 1);
-            if (id <= 0 || id > 0xFFFFFFFFll || id == r.Player())
+            Rival rival;
+            rival.player = entry.contains("name") ? PlayerNamed(r, entry.value("name", std::string())) : GameContent::Int(entry, "id");
+            if (rival.player <= 0 || rival.player > 0xFFFFFFFFll || rival.player == r.Player())
                 continue;
-            Stage s;
-            s.grade = static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(rival, "grade", 1), 0, 255));
-            s.nameRow = static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(rival, "nameRow", 1), 0, 255));
-            WriteRival(records, id, static_cast<int>(std::clamp<int64_t>(slot, 1, kPosts)), s,
-                       made + GameContent::Int(rival, "hours", 24) / kHoursPerDay);
-            ++n;
+            rival.slot = static_cast<int>(std::clamp<int64_t>(GameContent::Int(entry, "post", 1), 1, kPosts));
+            rival.stage.grade = static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(entry, "grade", 1), 0, 255));
+            rival.stage.nameRow = static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(entry, "nameRow", 1), 0, 255));
+            rival.until = made + GameContent::Int(entry, "hours", 24) / kHoursPerDay;
+            rivals.push_back(rival);
         }
-    // The state's other players whose post runs a stage, until it ends.
     Query q = r.State().Prepare("SELECT player, slot, stage, ends, offer FROM posts WHERE player != ? AND stage > 0 AND ends > ? "
                                 "ORDER BY ends, player, slot");
     q.Bind(1, r.Player()).Bind(2, r.Now());
-    while (q.Step() && n < 0xFFFF)
+    while (q.Step() && rivals.size() < 0xFFFF)
     {
         const int stage = static_cast<int>(q.Int(2));
         if (stage < 1 || stage > kStages)
             continue;
-        const Stage s = OfferOf(r.Content(), static_cast<int>(q.Int(4)))[static_cast<size_t>(stage - 1)];
-        WriteRival(records, q.Int(0), static_cast<int>(q.Int(1)) + 1, s, q.Real(3));
-        ++n;
+        rivals.push_back({q.Int(0), static_cast<int>(q.Int(1)) + 1, OfferOf(r.Content(), static_cast<int>(q.Int(4)))[static_cast<size_t>(stage - 1)],
+                          q.Real(3)});
     }
-    r.Send(15, 26, ByteWriter().U8(3).U16(static_cast<uint16_t>(n)).Raw(records.Data()));
+    if (!raidedToo)
+        std::erase_if(rivals, [&](const Rival& rival) { return Raided(r, rival); });
+    return rivals;
+}
+
+// The rivals (15,26 kind 3): each u32 player, u8 post, u8 grade, u8 name row, f64 until.
+bool TellRivals(Request& r)
+{
+    const std::vector<Rival> rivals = Rivals(r);
+    ByteWriter w;
+    w.U8(3).U16(static_cast<uint16_t>(rivals.size()));
+    for (const Rival& rival : rivals)
+        w.U32(static_cast<uint32_t>(rival.player)).U8(static_cast<uint8_t>(rival.slot)).U8(rival.stage.grade).U8(rival.stage.nameRow).F64(rival.until);
+    r.Send(15, 26, w);
     return Answer(r, 3, kDone);
 }
 
@@ -342,6 +374,66 @@ uint8_t UseOpen(Request& r, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
+// Action 134, a raid on a rival: u32 player, u8 post, as the rivals' list names them. It is paid as
+// the rules price it and counted in the keyed counter 40 (the raids made, which are the activity's
+// points), up to its limit; a rival raided is off the list.
+uint8_t UseRaid(Request& r, const PricedOffer& offer)
+{
+    const int64_t player = r.In().U32();
+    const int slot = r.In().U8();
+    if (!r.In().End())
+        return PricedResult::kBadRequest;
+    const std::vector<Rival> rivals = Rivals(r, true);
+    const auto rival = std::find_if(rivals.begin(), rivals.end(), [&](const Rival& c) { return c.player == player && c.slot == slot; });
+    if (rival == rivals.end())
+    {
+        r.Note("player " + std::to_string(player) + "'s post " + std::to_string(slot) + " is not a rival to raid");
+        return PricedResult::kBadRequest;
+    }
+    if (Raided(r, *rival))
+    {
+        r.Note("that rival was raided already");
+        return PricedResult::kDoneAlready;
+    }
+    Counter raids;
+    if (!KeptCounter(r, kRaidCounter, raids))
+        return PricedResult::kNotModelled;
+    if (rival->until <= r.Now() || raids.value >= raids.limit)
+    {
+        r.Note(rival->until <= r.Now() ? "the rival's stage has ended" : "no raids are left");
+        return PricedResult::kNotNow;
+    }
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    Query q = r.State().Prepare("INSERT OR REPLACE INTO post_raids(player, rival, slot, until) VALUES (?, ?, ?, ?)");
+    q.Bind(1, r.Player()).Bind(2, rival->player).Bind(3, int64_t{rival->slot}).Bind(4, rival->until);
+    q.Run();
+    ++raids.value;
+    SetCounter(r, kRaidCounter, raids);
+    return PricedResult::kDone;
+}
+
+// Action 133, new stages for an idle post: u8 post (1-5). The posts' records follow, as the window
+// shows them.
+uint8_t UseReroll(Request& r, const PricedOffer& offer)
+{
+    const int slot = r.In().U8() - 1;
+    if (!r.In().End() || slot < 0 || slot >= kPosts)
+        return PricedResult::kBadRequest;
+    Post p = PostOf(r, slot);
+    if (slot >= OpenPosts(r) || p.stage != 0)
+    {
+        r.Note("post " + std::to_string(slot + 1) + " is locked or runs a stage");
+        return PricedResult::kNotNow;
+    }
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    p.offer += 1;
+    SavePost(r, slot, p);
+    SendPosts(r);
+    return PricedResult::kDone;
+}
+
 // The rules' start: posts on a stage with a role, ending so many minutes from now.
 void NewPlayer(Request& r)
 {
@@ -369,6 +461,10 @@ void RegisterPosts(GameRules& rules)
     rules.NewPlayer(NewPlayer);
     rules.On(15, 3, PlayerRequest(OnAction));
     rules.On(15, 4, PlayerRequest(OnCollect));
+    rules.Priced(kRaidAction, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kRaidAction, o); },
+                               [](Request& r, uint16_t, const PricedOffer& o) { return UseRaid(r, o); }});
+    rules.Priced(kRerollAction, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kRerollAction, o); },
+                                 [](Request& r, uint16_t, const PricedOffer& o) { return UseReroll(r, o); }});
     rules.Priced(kOpenAction, {[](Request& r, uint16_t, PricedOffer& o) { return OpenOffer(r, o); },
                                [](Request& r, uint16_t, const PricedOffer& o) { return UseOpen(r, o); }});
     rules.Counter(kOpenCounter, [](Request& r, uint8_t, uint8_t& value, uint8_t& limit) {

@@ -66,9 +66,9 @@ std::vector<Entry> ArenaRanked(Request& r, const Json& standing)
     if (standing.contains("rivals") && standing["rivals"].is_array())
         for (const Json& rival : standing["rivals"])
         {
-            // A rival is a player of the state (one of the sample's, made from its description
-            // when the state lacks it): its lord as the state keeps it.
-            const int64_t id = SeedSamplePlayer(r, rival);
+            // A rival is a player of the state (one of the sample's, or made from the arenas'
+            // descriptions once in the state's life): its lord as the state keeps it.
+            const int64_t id = ArenaRival(r, rival);
             const auto player = id ? Player(r, id) : std::nullopt;
             if (!player)
                 continue;

@@ -69,6 +69,8 @@ uint8_t Use(Request& r, uint8_t id, const PricedOffer& offer)
 }
 } // namespace RuledActionRules
 
+bool RuledOffer(const GameRules& rules, Request& r, uint8_t id, PricedOffer& offer) { return RuledActionRules::Offer(rules, r, id, offer); }
+
 void RegisterRuledActions(GameRules& rules)
 {
     using namespace RuledActionRules;

@@ -22,6 +22,7 @@ namespace Tools::Game
 namespace SamplePlayerRules
 {
 constexpr const char* kSeeded = "sample_players_seeded";
+constexpr const char* kRivalsSeeded = "arena_rivals_seeded";
 constexpr const char* kAccountPrefix = "#sample:";
 
 // One sample player's lord and roles: the rules' "roles" as newPlayer's are written, or the lord of
@@ -120,13 +121,33 @@ int64_t SeedSamplePlayer(Request& r, const Json& s)
 void SeedSamplePlayers(Request& r)
 {
     using namespace SamplePlayerRules;
-    if (r.State().Setting(kSeeded) == "1")
+    if (r.State().Setting(kSeeded) != "1")
+    {
+        r.State().SetSetting(kSeeded, "1");
+        const Json& seeds = r.Content().Rule("samplePlayers");
+        if (seeds.is_array())
+            for (const Json& s : seeds)
+                SeedSamplePlayer(r, s);
+    }
+    // The arenas' rivals the list lacks, made in one order whichever window asks first: the
+    // standings by their key, each standing's rivals in its order (a name met again is the player
+    // its first description made).
+    if (r.State().Setting(kRivalsSeeded) == "1")
         return;
-    r.State().SetSetting(kSeeded, "1");
-    const Json& seeds = r.Content().Rule("samplePlayers");
-    if (seeds.is_array())
-        for (const Json& s : seeds)
-            SeedSamplePlayer(r, s);
+    r.State().SetSetting(kRivalsSeeded, "1");
+    const Json& standings = r.Content().Rule("arenaStandings");
+    if (!standings.is_object())
+        return;
+    for (const auto& [key, standing] : standings.items())
+        if (standing.is_object() && standing.contains("rivals") && standing["rivals"].is_array())
+            for (const Json& rival : standing["rivals"])
+                SeedSamplePlayer(r, rival);
+}
+
+int64_t ArenaRival(Request& r, const Json& rival)
+{
+    SeedSamplePlayers(r);
+    return rival.is_object() ? PlayerNamed(r, rival.value("name", std::string())) : 0;
 }
 
 bool IsSamplePlayer(int64_t player) { return player >= kFirstSamplePlayer; }

@@ -54,6 +54,9 @@ void SeedSamplePlayers(Request& r);
 // One more of them, described as the rules' "samplePlayers" entries are (name, gender, side, tier,
 // role, level, skin, rank, roles, formations, lines): its id, the one of a player of its name already.
 int64_t SeedSamplePlayer(Request& r, const Json& description);
+// An arena's rival (an entry of the rules' "arenaStandings"): the player of its name, the sample's
+// and the arenas' rivals seeded first (0: none).
+int64_t ArenaRival(Request& r, const Json& rival);
 bool IsSamplePlayer(int64_t player);
 // A plain line the player said on a shared channel (1 World, 2 the kingdom), kept for the players of
 // the channel to read as they enter (ChatFeature.cpp); told to those in the game.

@@ -11,6 +11,7 @@
 #include "Tools/TestGameServer/Game/EntryRows.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 
 #include <algorithm>
 #include <iterator>
@@ -45,11 +46,14 @@ constexpr uint8_t kEventBadRequest = 3;
 constexpr int64_t kTaskColumns = 3;
 constexpr int64_t kTaskRows = 10;
 
+// The keyed counter of the raids on the border posts' rivals (PostFeature.cpp counts it).
+constexpr int kRivalRaids = 40;
+
 int64_t Param(const Json& row, const char* field) { return GameContent::Int(row, field); }
 
 // A watch row of no condition kind is an activity's milestone (window 36's activity mode), reached
-// by the raids the player has made (the border posts' finished stages collected) reaching its
-// value11.
+// when the raids made on the posts' rivals (keyed counter 40, the activity's points the window
+// shows) reach its value11.
 bool ActivityMilestone(const Json& row) { return Param(row, "conditionKind") == 0; }
 
 // A watch entry's condition, judged from the state as the game's own test judges it; false for a
@@ -58,7 +62,8 @@ bool WatchConditionMet(Request& r, const Json& row, std::string& why)
 {
     if (ActivityMilestone(row))
     {
-        if (Tallied(r, Tallies::kRaids) < Param(row, "value11"))
+        Counter raids;
+        if (!KeptCounter(r, kRivalRaids, raids) || raids.value < Param(row, "value11"))
             return why = "too few raids", false;
         return true;
     }

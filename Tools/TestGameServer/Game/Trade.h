@@ -11,12 +11,13 @@
 namespace Tools::Game
 {
 // Result codes of a priced action's use (3,31): the game words 7 (with its sub-code 1) as "not
-// enough to do that", and 10 and 12 as a refusal with its code.
+// enough to do that", 11 as "done already", and 10 and 12 as a refusal with its code.
 namespace PricedResult
 {
 constexpr uint8_t kDone = 1;
 constexpr uint8_t kShort = 7;
 constexpr uint8_t kBadRequest = 10;
+constexpr uint8_t kDoneAlready = 11;
 constexpr uint8_t kNotNow = 12;
 // Not a code of the game's: the use is not one the feature models, and the fallback answers it.
 constexpr uint8_t kNotModelled = 0;

@@ -447,6 +447,41 @@ TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
     }
 }
 
+// A tip opened over the task list opens the set of its item (navigated to, the list put away, the
+// tip left under the set); a piece of the set shows the same tip anew over the set, which the person
+// then puts away: the tip now comes from the set, its close leaves the set in front, and the set's
+// way back leads one step, to where the set came from: the tip, over the list.
+TEST_F(WayBackTest, ATipOpenedAgainFromTheWindowItOpenedComesFromThere)
+{
+    for (const bool ownWayBack : {false, true})
+    {
+        manager->BackTo(0);
+        manager->LateUpdate();
+        manager->Navigate(2, Args({0}));
+        manager->Navigate(12, Args({1}));
+        manager->Open(50, Args({5}));
+        EXPECT_EQ(Ui::UIManager::CameFromId(50), 12);
+        manager->Navigate(20, Args({2}));
+        manager->LateUpdate();
+        EXPECT_EQ(Ui::UIManager::CameFromId(20), 50);
+        EXPECT_EQ(ShownNow(), "50 20") << "the tip stays under the set";
+        manager->Open(50, Args({6}));
+        manager->LateUpdate();
+        EXPECT_EQ(ShownNow(), "20 50");
+        EXPECT_EQ(Ui::UIManager::CameFromId(50), 20) << "opened again from the set, it comes from the set";
+        Game::UIManager::Dismiss(50);
+        manager->LateUpdate();
+        EXPECT_EQ(ShownNow(), "20");
+        if (ownWayBack)
+            Game::UIManager::Dismiss(20);
+        else
+            manager->GoBack();
+        manager->LateUpdate();
+        EXPECT_EQ(ShownNow(), "12 50") << (ownWayBack ? "the set's own way back" : "the history's Back");
+        EXPECT_EQ(History(), (std::vector<int32_t>{12, 2}));
+    }
+}
+
 // A notice stands clear of the controls in front: it moves the least (up or down) that leaves it over
 // none of them and on the screen, stays where it is when it covers none, and when nothing would clear
 // them.
@@ -471,6 +506,45 @@ TEST(DrawOrderRule, ANoticeRisesClearOfTheControlsItWouldCover)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Ui::DrawOrder::RiseClearOf(c.notice, c.controls, 1000), c.rise) << c.what;
+}
+
+// A map's panel stands clear of the map's labels: it moves the least (along one side or both) that
+// leaves every label in sight and itself inside the map's view, and stays where it is when it hides
+// none, or when nothing would clear them (the world map's "Generals of the land" over Hulao Pass).
+TEST(DrawOrderRule, AMapPanelMovesClearOfTheLabelsItWouldHide)
+{
+    using Box = Ui::DrawOrder::ScreenBox;
+    struct Case
+    {
+        const char* what;
+        Box view;
+        std::vector<Box> labels;
+        double x, y;
+    };
+    const Box panel{100, 100, 300, 200};
+    const Case cases[] = {
+        {"hiding no label", {0, 0, 1000, 1000}, {{400, 400, 450, 420}}, 0, 0},
+        {"a label under its right edge: the least way, to the left", {0, 0, 1000, 1000}, {{280, 150, 340, 170}}, -25, 0},
+        {"the view ends on the left: up instead", {90, 0, 1000, 1000}, {{280, 150, 340, 170}}, 0, -55},
+        {"nothing clears inside the view", {100, 100, 300, 200}, {{280, 150, 340, 170}}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        const Ui::DrawOrder::ScreenMove move = Ui::DrawOrder::MoveClearOf(panel, c.labels, c.view);
+        EXPECT_EQ(move.x, c.x) << c.what;
+        EXPECT_EQ(move.y, c.y) << c.what;
+    }
+    // The world map as it was seen: the panel of Luoyang's generals over the name of Hulao Pass, the
+    // pass's picture above, Chang'an's below; moved, it hides none of them and stays in the map.
+    const Box view{32, 155, 992, 668}, generals{651, 272, 971, 485};
+    const std::vector<Box> places = {{612, 214, 668, 270}, {594, 272, 685, 290}, {805, 503, 860, 558},
+                                     {794, 561, 870, 579}, {164, 503, 220, 558}, {158, 561, 226, 579}};
+    const Ui::DrawOrder::ScreenMove move = Ui::DrawOrder::MoveClearOf(generals, places, view);
+    const Box moved{generals.left + move.x, generals.top + move.y, generals.right + move.x, generals.bottom + move.y};
+    EXPECT_TRUE(move.x != 0 || move.y != 0);
+    for (const Box& place : places)
+        EXPECT_FALSE(Ui::DrawOrder::Overlap(moved, place)) << place.left << "," << place.top;
+    EXPECT_TRUE(moved.left >= view.left && moved.right <= view.right && moved.top >= view.top && moved.bottom <= view.bottom);
 }
 
 // A figure's floating text rises only until the first control above it that shares some of its width

@@ -35,11 +35,11 @@ void ThrBind(GfxDevice& device, const ThrFrameInputs& in, const std::vector<uint
 }
 
 
-// One frame: a clear, two quads with two colours and a scissored clear; read back whole.
-std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, int width, int height)
+// The start of a frame over the whole target: cleared to the colour, identity matrices, no culling.
+void ThrStartFrame(GfxDevice& device, int width, int height, const ColorRGBAf& clear)
 {
     device.SetViewport(RectInt{0, 0, width, height});
-    device.Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    device.Clear(7, clear, 1.0f, 0);
     Matrix4x4f identity(Matrix4x4f::kIdentity);
     device.SetProjectionMatrix(identity);
     device.SetViewMatrix(identity);
@@ -47,6 +47,12 @@ std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, i
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;
     device.SetRasterState(device.CreateRasterState(noCull));
+}
+
+// One frame: a clear, two quads with two colours and a scissored clear; read back whole.
+std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, int width, int height)
+{
+    ThrStartFrame(device, width, height, ColorRGBAf(0, 0, 1, 1));
     GfxDepthState always;
     always.depthFunc = kFuncAlways;
     device.SetDepthState(device.CreateDepthState(always));
@@ -61,14 +67,9 @@ std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, i
     device.Clear(1, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
     device.DisableScissor();
 
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4, 0);
-    ImageDescriptor image;
-    image.format = 4;
-    image.width = width;
-    image.height = height;
-    image.rowBytes = width * 4;
-    image.data = pixels.data();
-    EXPECT_TRUE(device.ReadbackImage(image, 0, 0, width, height, 0, 0));
+    bool read = false;
+    std::vector<uint8_t> pixels = ReadWholeTarget(device, width, height, read);
+    EXPECT_TRUE(read);
     return pixels;
 }
 }
@@ -108,10 +109,7 @@ TEST_F(GLESDeviceTest, AFrameThroughTheRenderThreadMatchesTheDirectFrame)
     ASSERT_EQ(direct.size(), threaded.size());
     EXPECT_TRUE(direct == threaded) << "the same frame gives the same bytes";
     // And the frame is not trivially empty: blue, green, red and yellow are all there.
-    auto at = [&](int x, int y) {
-        const uint8_t* p = &direct[(size_t(y) * kWidth + size_t(x)) * 4];
-        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-    };
+    auto at = [&](int x, int y) { return PixelOfReadBack(direct, kWidth, x, y); };
     EXPECT_EQ(at(2, 2), 0xFF00FF00u);
     EXPECT_EQ(at(kWidth - 2, kHeight - 2), 0xFFFF0000u);
     EXPECT_EQ(at(5, 6), 0xFF00FFFFu);
@@ -138,28 +136,15 @@ TEST_F(GLESDeviceTest, APropertyBlockOverridesTheBoundValuesDirectAndThroughTheR
     // Left half with the bound green; right half after the block, which turns it red. A block whose
     // names the program does not use changes nothing.
     auto frame = [&](GfxDevice& device) {
-        device.SetViewport(RectInt{0, 0, kWidth, kHeight});
-        device.Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        Matrix4x4f identity(Matrix4x4f::kIdentity);
-        device.SetProjectionMatrix(identity);
-        device.SetViewMatrix(identity);
-        device.SetWorldMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        device.SetRasterState(device.CreateRasterState(noCull));
+        ThrStartFrame(device, kWidth, kHeight, ColorRGBAf(0, 0, 0, 1));
         ThrBind(device, in, in.green);
         device.SetShaderPropertyBlock(unrelated);
         ImmediateQuad(device, in.channels, -1, -1, 0, 1);
         device.SetShaderPropertyBlock(block);
         ImmediateQuad(device, in.channels, 0, -1, 1, 1);
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
-        ImageDescriptor image;
-        image.format = 4;
-        image.width = kWidth;
-        image.height = kHeight;
-        image.rowBytes = kWidth * 4;
-        image.data = pixels.data();
-        EXPECT_TRUE(device.ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        bool read = false;
+        std::vector<uint8_t> pixels = ReadWholeTarget(device, kWidth, kHeight, read);
+        EXPECT_TRUE(read);
         return pixels;
     };
     const std::vector<uint8_t> direct = frame(*m_Device);
