@@ -121,7 +121,7 @@ void Win42View::ShowSweepButton(const Card& card, const StageRow& row)
     const bool allowed = !Win36Ctrl::SweepOnlySaysWhy(row, remaining, true);
     Ui::ShowRefusing(item->sweepButton, !allowed);
     if (Live(item->sweepFace))
-        item->sweepFace->set_color(UIPalette::Entry(0));
+        item->sweepFace->set_color(UIPalette::Entry(allowed ? 0 : 45));
     if (Live(item->countText))
         item->countText->set_color(UIPalette::Entry(allowed ? 9 : 45));
     Write(item->countText, GameText::GetTextWith(kAttemptsText, remaining));

@@ -1,5 +1,6 @@
 #include "Game/MainScreen/Dialogue/Win46View.h"
 
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
@@ -711,10 +712,8 @@ void Win46View::Choose(int32_t n)
 void Win46View::SetBusy(bool busy)
 {
     m_Busy = busy;
-    if (Live(advanceButton))
-        advanceButton->set_interactable(!busy);
-    if (Live(skipButton))
-        skipButton->set_interactable(!busy);
+    Ui::SwitchControl(advanceButton, !busy);
+    Ui::SwitchControl(skipButton, !busy);
 }
 
 void Win46View::OnAdvanceClick()

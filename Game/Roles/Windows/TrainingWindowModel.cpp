@@ -1,5 +1,6 @@
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 
+#include "Game/Player/SpendRule.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -22,6 +23,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Game
@@ -208,11 +210,8 @@ void TrainingWindowModel::OnTrainClicked()
         GameUtil::ShowMessage(GameText::GetText(kTextPickOption), kMessageNotice);
         return;
     }
-    if (int64_t{player->GetCurrency3()} < int64_t{trainPrice})
-    {
-        GameUtil::ShowNotEnough(3);
+    if (!Spend::MaySpend({3, static_cast<uint32_t>(std::max<int64_t>(int64_t{trainPrice}, 0))}))
         return;
-    }
     if (trainsUsed > 14)
     {
         QueryPrice(kExtraTrainingEntry);

@@ -20,6 +20,9 @@ void Fade(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
         if (on)
             return;
         group = object->AddComponent<ZorvoEngine::CanvasGroup>();
+        // A program without the group's class (a test of a window's logic alone) draws it as it was.
+        if (!group)
+            return;
     }
     group->set_alpha(on ? 1.0f : kSwitchedOffAlpha);
 }

@@ -474,6 +474,7 @@ TEST_F(ChapterMapTest, AStageCardShowsItsKindStarsAttemptsAndRewards)
     // No three stars: its tap only says so, and it is drawn refusing by the shared look.
     EXPECT_TRUE(Ui::LooksSwitchedOff(card.item->sweepButton)) << "no three stars";
     EXPECT_TRUE(card.item->sweepButton->get_interactable()) << "its tap says why";
+    EXPECT_EQ(card.item->sweepFace->get_color(), UIPalette::Entry(45)) << "no three stars";
     PlayerData::Instance()->SetStepByte(2, 7);
     w->FillStageCard(card, limited);
     EXPECT_EQ(Said(card.item->countText), "x-2");

@@ -2,6 +2,7 @@
 // slots played from the opponents' reply, the selection that waits for the play and moves the frame
 // and the plate, the buttons that wait for it, and the progress, bonus and refresh lines.
 
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win125View.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -124,11 +125,22 @@ TEST_F(OpponentWindowTest, TheOpponentsReplyPlaysTheSlotsAndTheSelectionWaitsFor
                 .U8(1).U16(0).U16(0).U8(0).U32(0).U32(0).Fixed("", 16)
                 .U8(2).U16(10).U16(0).U8(2).U32(50).U32(0).Fixed("Sun", 16));
     EXPECT_FALSE(ctrl().IsReady());
-    // While it plays, a slot takes no choice.
+    // While it plays, a slot takes no choice, and the slots and Clear are drawn switched off.
+    view->Update();
+    for (const Ref<Button>& b : {Slot(0).button, Slot(2).button, view->deselectButton})
+    {
+        EXPECT_FALSE(b->get_interactable());
+        EXPECT_TRUE(Ui::LooksSwitchedOff(b));
+    }
     Slot(2).button->get_clickEvent()->Invoke();
     EXPECT_EQ(ctrl().GetSelectedSlot(), Win125Ctrl::kNoSlot);
     Seconds(1);
     ASSERT_TRUE(ctrl().IsReady());
+    for (const Ref<Button>& b : {Slot(0).button, Slot(2).button, view->deselectButton})
+    {
+        EXPECT_TRUE(b->get_interactable());
+        EXPECT_FALSE(Ui::LooksSwitchedOff(b));
+    }
     EXPECT_EQ(TextOf(Slot(0).nameText), "Zhou");
     EXPECT_EQ(TextOf(Slot(0).powerText), "power 100");
     EXPECT_EQ(TextOf(Slot(0).pointsText), "points " + std::to_string(ctrl().GetSlotPoints(0)));
