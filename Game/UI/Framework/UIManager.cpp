@@ -392,15 +392,6 @@ int32_t UIManager::OpenerFor(int32_t id)
     return 0;
 }
 
-int32_t UIManager::FrontTakingTaps()
-{
-    const std::vector<DrawOrder::Placed> placed = DrawingOrder();
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it)
-        if (const Standing standing = StandingOf(it->id); standing == Standing::Window || standing == Standing::Home)
-            return it->id;
-    return 0;
-}
-
 void UIManager::NoteCameFrom(int32_t id, int32_t from)
 {
     std::erase_if(s_CameFrom, [id](const CameFrom& c) { return c.windowId == id; });
@@ -460,9 +451,8 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         return;
     }
     // Opened by the game over what is in front (not shown again by the manager's own way back): it
-    // comes from there; so does one shown behind that window and opened again from it (a set's piece
-    // showing its tip anew over the set that tip had opened), which comes to the front.
-    if (FromOutside() && StandingOf(id) == Standing::Window && (!window->IsShown() || FrontTakingTaps() != id))
+    // comes from there.
+    if (FromOutside() && !window->IsShown() && StandingOf(id) == Standing::Window)
         NoteCameFrom(id, OpenerFor(id));
     if (id >= 0)
     {

@@ -359,8 +359,6 @@ private:
     // The window in front that a window opened now comes from: the one left in this frame by its own
     // way back (a window that puts itself away before it opens another), else the front window.
     int32_t OpenerFor(int32_t id);
-    // The window in front that takes the taps (a window or a home window; 0 when none shows).
-    int32_t FrontTakingTaps();
     void NoteCameFrom(int32_t id, int32_t from);
     void TakePlaceOf(int32_t id, int32_t of);
     // Where a window came from, forgotten as it is read (the window goes its way back).

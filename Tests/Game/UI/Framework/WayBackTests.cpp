@@ -447,41 +447,6 @@ TEST_F(WayBackTest, AWindowOpenedAgainComesToTheFrontAndBackGoesOneStep)
     }
 }
 
-// A tip opened over the task list opens the set of its item (navigated to, the list put away, the
-// tip left under the set); a piece of the set shows the same tip anew over the set, which the person
-// then puts away: the tip now comes from the set, its close leaves the set in front, and the set's
-// way back leads one step, to where the set came from: the tip, over the list.
-TEST_F(WayBackTest, ATipOpenedAgainFromTheWindowItOpenedComesFromThere)
-{
-    for (const bool ownWayBack : {false, true})
-    {
-        manager->BackTo(0);
-        manager->LateUpdate();
-        manager->Navigate(2, Args({0}));
-        manager->Navigate(12, Args({1}));
-        manager->Open(50, Args({5}));
-        EXPECT_EQ(Ui::UIManager::CameFromId(50), 12);
-        manager->Navigate(20, Args({2}));
-        manager->LateUpdate();
-        EXPECT_EQ(Ui::UIManager::CameFromId(20), 50);
-        EXPECT_EQ(ShownNow(), "50 20") << "the tip stays under the set";
-        manager->Open(50, Args({6}));
-        manager->LateUpdate();
-        EXPECT_EQ(ShownNow(), "20 50");
-        EXPECT_EQ(Ui::UIManager::CameFromId(50), 20) << "opened again from the set, it comes from the set";
-        Game::UIManager::Dismiss(50);
-        manager->LateUpdate();
-        EXPECT_EQ(ShownNow(), "20");
-        if (ownWayBack)
-            Game::UIManager::Dismiss(20);
-        else
-            manager->GoBack();
-        manager->LateUpdate();
-        EXPECT_EQ(ShownNow(), "12 50") << (ownWayBack ? "the set's own way back" : "the history's Back");
-        EXPECT_EQ(History(), (std::vector<int32_t>{12, 2}));
-    }
-}
-
 // A notice stands clear of the controls in front: it moves the least (up or down) that leaves it over
 // none of them and on the screen, stays where it is when it covers none, and when nothing would clear
 // them.
