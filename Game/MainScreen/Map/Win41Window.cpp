@@ -411,8 +411,7 @@ void Win41Window::Update()
         UpdatePlayerMarker();
     // A panel shown stays clear of the labels also when the map or the panel moved since the
     // selection placed it (the picture re-centred, a role tapped in the panel, a layout pass).
-    if (!DetailPanelsShown().empty())
-        KeepPanelsClearOfLabels();
+    KeepPanelsClearOfLabels();
 }
 
 void Win41Window::RebuildCategoryRoles() { Win41Ctrl::Instance()->RebuildCategoryRoles(); }
@@ -980,6 +979,9 @@ std::vector<Ref<GameObject>> Win41Window::DetailPanelsShown() const
 void Win41Window::KeepPanelsClearOfLabels()
 {
     namespace Order = Ui::DrawOrder;
+    const std::vector<Ref<GameObject>> panels = DetailPanelsShown();
+    if (panels.empty())
+        return;
     Order::ScreenBox view;
     if (!Live(worldViewport) || !Order::RectOnScreen(worldViewport->get_gameObject(), view))
         return;
@@ -987,7 +989,7 @@ void Win41Window::KeepPanelsClearOfLabels()
     for (const Ref<GameObject>& part : MapLabelsShown())
         if (Order::ScreenBox box; Order::RectOnScreen(part, box))
             labels.push_back(box);
-    for (const Ref<GameObject>& part : DetailPanelsShown())
+    for (const Ref<GameObject>& part : panels)
     {
         Ref<RectTransform> panel = System::As<RectTransform>(part->get_transform());
         Order::ScreenBox box;
