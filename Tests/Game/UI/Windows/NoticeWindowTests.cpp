@@ -390,6 +390,34 @@ TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
     DropHolderAndFront(holder, object);
 }
 
+// A refusal's tip after a claim stands clear of the claim's button, though the button is switched
+// off while its answer is awaited ("That is not available on this server." over "Claim the stage").
+TEST_F(NoticeWindowTest, ATipStandsClearOfAButtonSwitchedOffForTheMoment)
+{
+    Ref<GameObject> holder = HangTipsInHolder();
+    const float home = holder->get_transform()->get_localPosition().y;
+    Ref<GameObject> claim;
+    Ref<GameObject> object = FrontWindowWithButton("StageClaim", claim);
+    claim->GetComponent<Button>()->set_interactable(false);
+    manager->Open(34, System::Array<int32_t>::New(0));
+    manager->Open(5, System::Array<int32_t>::New(0));
+    ASSERT_EQ(Ui::UIManager::Instance().Get(), manager.Get());
+    UITest::Frame();
+    window->QueueTip(S("That is not available on this server."));
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible());
+    Ui::DrawOrder::ScreenBox button, tip;
+    ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(claim, button));
+    for (int n = 0; n < 4; ++n)
+    {
+        ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(0)->root->get_gameObject(), tip));
+        EXPECT_FALSE(Ui::DrawOrder::Overlap(tip, button)) << "frame " << n << ": the tip over the switched-off claim";
+        Frame();
+    }
+    EXPECT_GT(holder->get_transform()->get_localPosition().y, home);
+    DropHolderAndFront(holder, object);
+}
+
 // The window in front changes while a tip shows: a result's buttons come up after its tip came in
 // ("The battle ends here." over OtherButton), and the tip moves clear of them before the next tap.
 TEST_F(NoticeWindowTest, ATipShowingMovesClearOfButtonsThatComeUpUnderIt)
