@@ -15,6 +15,17 @@ namespace
 constexpr int32_t kBagFullText = 980071;
 constexpr int32_t kRosterFullText = 38145;
 constexpr int32_t kInFormationText = 68715;
+
+// In any of the player's formations, not only the one chosen: the server keeps them all.
+bool StandsInAFormation(const PlayerData& player, int32_t role)
+{
+    for (int32_t f = 0; f < PlayerData::kFormationCount; ++f)
+        if (const FormationRecord formation = player.GetFormation(f); formation.Slots)
+            for (const FormationSlot& slot : *formation.Slots)
+                if (slot.RoleIndex == role)
+                    return true;
+    return false;
+}
 } // namespace
 
 Refusal RefusalOf(const Ask& ask, const Holdings& held)
@@ -43,9 +54,9 @@ Holdings Held(const Ask& ask)
         held.roles = player->GetRoleCount();
         held.roleRoom = player->GetRoleCapacity();
     }
-    if (const auto& inFormation = PlayerData::Hooks().IsRoleInFormation; !ask.givesUpRoles.empty() && inFormation)
+    if (player != nullptr)
         for (int32_t role : ask.givesUpRoles)
-            held.givenUpInFormation += inFormation(role) ? 1 : 0;
+            held.givenUpInFormation += StandsInAFormation(*player, role) ? 1 : 0;
     return held;
 }
 

@@ -105,11 +105,15 @@ TEST_F(SpendRuleWords, EachRefusalIsToldInWordsAndAnAskThatMayGoSaysNothing)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.dialogs.size(), 1u);
 
-    // The formation read through the player's hook: general 2 stands in it, general 3 does not.
-    PlayerData::Hooks().IsRoleInFormation = [](int32_t role) { return role == 2; };
+    // The formations read from the player, every one of them: general 2 stands in the third (not the
+    // one chosen), general 3 in none.
+    Ref<System::Array<FormationSlot>> slots = System::Array<FormationSlot>::New(PlayerData::kFormationSlots);
+    for (FormationSlot& slot : *slots)
+        slot.RoleIndex = 255;
+    (*slots)[4].RoleIndex = 2;
+    player->SetFormation(2, -1, slots);
     EXPECT_TRUE(Spend::MaySpend({0, 0, false, false, {3}}));
     EXPECT_FALSE(Spend::MaySpend({0, 0, false, false, {3, 2}}));
     EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"[68715]"});
-    PlayerData::Hooks().IsRoleInFormation = nullptr;
 }
 } // namespace

@@ -289,17 +289,22 @@ TEST_F(GiveUpWindowTest, AGeneralInTheFormationIsToldBeforeTheRequest)
     ASSERT_NE(panel, nullptr);
     panel->SelectAt(0);
     const uint8_t picked = RoleListFilter::Instance()->GetRoleIndexAt(0);
-    PlayerData::Hooks().IsRoleInFormation = [picked](int32_t role) { return role == picked; };
+    // It stands in the second formation, not the one chosen.
+    Ref<System::Array<FormationSlot>> slots = System::Array<FormationSlot>::New(PlayerData::kFormationSlots);
+    for (FormationSlot& slot : *slots)
+        slot.RoleIndex = 255;
+    (*slots)[0].RoleIndex = picked;
+    Player()->SetFormation(1, -1, slots);
     const int before = CountSent(4, 2);
     panel->Confirm();
     EXPECT_EQ(CountSent(4, 2), before) << "nothing sent";
     EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"});
     EXPECT_TRUE(ui.dialogs.empty());
     // Out of the formation it goes.
-    PlayerData::Hooks().IsRoleInFormation = [](int32_t) { return false; };
+    (*slots)[0].RoleIndex = 255;
+    Player()->SetFormation(1, -1, slots);
     panel->Confirm();
     EXPECT_EQ(CountSent(4, 2), before + 1);
-    PlayerData::Hooks().IsRoleInFormation = nullptr;
 }
 } // namespace
 } // namespace Game
