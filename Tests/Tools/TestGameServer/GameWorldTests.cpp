@@ -630,17 +630,24 @@ TEST_F(GameWorld, ARequestNotModelledIsRefusedInWordsAndLoggedAsSuch)
     game->RefuseUnmodelled(true);
     ByteWriter words;
     Tools::Game::WriteText(words, "That is not available on this server.");
+    // The refused request's pair follows the text, so that the game ends that request's wait.
+    const auto refusal = [&words](uint8_t main, uint8_t sub) {
+        Bytes b = words.Data();
+        b.push_back(main);
+        b.push_back(sub);
+        return b;
+    };
     auto probe = Connect();
     EXPECT_EQ(probe->Ask(1, 50, ByteWriter().Str("demo00007#guest"))[0].payload, ByteWriter().U16(1).Data());
     EXPECT_EQ(Pairs(probe->Ask(1, 51, ByteWriter().U32(7), 0, 0, 200)), "") << "the echo is taken";
     const std::vector<Frame> before = probe->Ask(15, 40, {}, 1, 10);
     ASSERT_EQ(Pairs(before), "1,10");
-    EXPECT_EQ(before[0].payload, words.Data());
+    EXPECT_EQ(before[0].payload, refusal(15, 40));
     auto q = Connect();
     NewPlayer(*q, "Qiao");
     const std::vector<Frame> after = q->Ask(240, 1, Bytes{1, 2}, 1, 10);
     ASSERT_EQ(Pairs(after), "1,10");
-    EXPECT_EQ(after[0].payload, words.Data());
+    EXPECT_EQ(after[0].payload, refusal(240, 1));
     std::string log;
     for (const std::string& line : game->TakeLog())
         log += line + "\n";
