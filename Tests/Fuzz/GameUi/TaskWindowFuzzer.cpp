@@ -91,15 +91,7 @@ struct Scene
         for (int32_t id : {20513, 20514, 20515, 20516, 20517, 210305, 21560, 20521, 20880, 21415})
             texts->Add(id, System::String::New("T" + std::to_string(id)));
         texts->Add(20733, System::String::New("S{0}+"));
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(3);
-        const uint8_t families[] = {2, 3, 6};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            (*mapped)[i] = NewRecord<EnumTextRow>();
-            (*mapped)[i].family = families[i];
-            (*mapped)[i].baseTextId = static_cast<uint32_t>(50000 + 100 * i);
-        }
-        ConfigTables::BuildMappedTextTable(mapped);
+        Win36Test::BuildCategoryTextTable();
 
         canvas = UITest::MakeCanvas("TaskFuzzCanvas");
         view = Win36Test::ShowView(ui, canvas);
