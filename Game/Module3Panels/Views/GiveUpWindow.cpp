@@ -142,6 +142,8 @@ void Win18PagePanel::Refresh()
     ShowTotals();
     BuildList();
     ShowLists();
+    // A give-up that took the last entry leaves the list empty: it says so, as an empty page does.
+    m_Window.SetEmptyHint(EntryCount() == 0, EmptyHintText());
 }
 
 void Win18PagePanel::Close()

@@ -33,7 +33,7 @@ protected:
         RoleListFilter::Release();
         ConfigTables::BuildRoleTable(StoreTest::Rows<RoleRow>("RoleRow", R"([{"id":10,"grade":3},{"id":11,"grade":1},
             {"id":12,"grade":2},{"id":13,"grade":4}])"));
-        UseTexts({21383, 21505, 21506, 20182, 28046, 20488, 20127, 21068});
+        UseTexts({21383, 21505, 21506, 20182, 28046, 20488, 20127, 21068, 21446});
         // Level 1 gives back 70 experience (threshold 100 x 0.7).
         Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(2);
         levels->Data()[1].level = 1;
@@ -54,6 +54,7 @@ protected:
         window->headerText = MakeText("Header", root);
         window->totalTextA = MakeText("TotalA", root);
         window->totalTextB = MakeText("TotalB", root);
+        window->emptyHintText = MakeText("EmptyHint", root);
         Register(window);
         ui.shown.insert(GiveUpWindow::kWindowId);
         // The player's own role and four others of grades 1, 1, 2, 4 (role ids 10-13).
@@ -253,6 +254,12 @@ TEST_F(GiveUpWindowTest, ARareRoleAsksFirstAndTheTotalsGoSecondFirst)
     window->RefreshCurrentPage();
     EXPECT_EQ(ctrl().GetSelectionCount(), 0);
     EXPECT_EQ(TextOf(window->totalTextA), "0");
+    EXPECT_FALSE(window->emptyHintText->get_enabled()) << "roles are left";
+    // The roles gone, the page refreshed says there is none to give up.
+    Roles({10});
+    window->RefreshCurrentPage();
+    EXPECT_TRUE(window->emptyHintText->get_enabled());
+    EXPECT_EQ(TextOf(window->emptyHintText), "T21446");
 }
 
 // The purses the page shows follow the state while it shows: a give-up's gains (or any reply) that
