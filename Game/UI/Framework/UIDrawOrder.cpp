@@ -10,7 +10,9 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Scrollbar.h"
 #include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/Slider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -575,8 +577,11 @@ std::vector<ShownControl> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& w
         todo.pop_back();
         if (!t || !t->get_gameObject()->get_activeSelf())
             continue;
-        if (Ref<ZorvoEngine::UI::Selectable> control = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
-            control && control->get_enabled())
+        // A bar that takes no drag (a progress bar, a scrollbar held still) shows a value, not a control.
+        Ref<ZorvoEngine::UI::Selectable> control = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
+        const bool bar = control && (System::As<ZorvoEngine::UI::Slider>(Ref<System::Object>(control.Get())).Get() ||
+                                     System::As<ZorvoEngine::UI::Scrollbar>(Ref<System::Object>(control.Get())).Get());
+        if (control && control->get_enabled() && (control->get_interactable() || !bar))
             if (ScreenBox box; RectOnScreen(t->get_gameObject(), box) && !IsBackdrop(box))
                 boxes.push_back(ShownControl{t->get_gameObject(), box});
         for (int32_t i = 0; i < t->get_childCount(); ++i)

@@ -184,7 +184,7 @@ double RiseRoom(const ScreenBox& part, const std::vector<ScreenBox>& controls, d
 // The screen boxes of a window's shown controls (active), but for a backdrop (IsBackdrop): no notice
 // could stand clear of it, and no button lies under it. A control switched off for the moment (a
 // claim waiting for its answer, a button drawn off) counts too: the person reads it, and taps it once
-// it is lit again.
+// it is lit again; a bar that takes no drag (a progress bar) does not.
 struct ShownControl
 {
     System::Ref<ZorvoEngine::GameObject> control;
