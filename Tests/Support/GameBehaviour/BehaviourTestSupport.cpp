@@ -14,6 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModel/BehaviourFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -106,15 +107,7 @@ void AdvanceClock(double dt)
 void Frame(double dt)
 {
     AdvanceClock(dt);
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
+    BehaviourFrame::Run(1, [] {});
 }
 
 void Frames(int n)
