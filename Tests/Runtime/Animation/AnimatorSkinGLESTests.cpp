@@ -39,6 +39,7 @@
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/AnimatorTestRig.h"
 #include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -115,24 +116,6 @@ Mesh* MakeArmQuad()
     return mesh;
 }
 
-Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(parent);
-    t->SetLocalPosition(position);
-    return t;
-}
-
-AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
-{
-    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-    memory::ChainedAllocator chain;
-    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
-    controller->PostLoad(0);
-    return controller;
-}
 } // namespace
 
 class AnimatorSkinGLESTest : public GLESProgramTest

@@ -46,6 +46,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/AnimatorTestRig.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
@@ -59,17 +60,6 @@ namespace
 {
 uint32_t NameID(const char* name) { return AnimationNameHash(name); }
 
-AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
-{
-    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-    memory::ChainedAllocator chain;
-    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
-    controller->PostLoad(0);
-    return controller;
-}
-
 // The same controller as stored data holds it: a constant with its parameters' default values.
 AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* move)
 {
@@ -80,14 +70,6 @@ AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* mov
     controller->SetControllerConstant(*constant);
     controller->PostLoad(0);
     return controller;
-}
-
-Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(parent);
-    t->SetLocalPosition(position);
-    return t;
 }
 
 // Character (with the Animator) / Hip / Knee. Idle moves the hip from 0 to 1, Move the knee from 5
