@@ -1235,37 +1235,6 @@ TEST(Animator, WhatItsClipsFreeIsThereUntilTheAnimatorIsTold)
     }
 }
 
-namespace
-{
-// A generic avatar for an animator without its hierarchy: Root / Arm / Hand (IDs the path hashes,
-// name IDs the names), Arm one unit up, Hand one unit further.
-Avatar* MakeArmAvatar(bool withFinger = false)
-{
-    const uint32_t count = withFinger ? 4 : 3;
-    memory::ChainedAllocator chain;
-    skeleton::Skeleton* s = skeleton::CreateSkeleton(count, 0, chain);
-    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
-    const char* paths[4] = {"", "Arm", "Arm/Hand", "Arm/Hand/Finger"};
-    const char* names[4] = {"", "Arm", "Hand", "Finger"};
-    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        s->m_Node[i].m_ParentId = int32_t(i) - 1;
-        s->m_ID[i] = i == 0 ? 0 : NameID(paths[i]);
-        nameIDs[i] = NameID(names[i]);
-        pose->m_X[i] = math::xform();
-        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
-    }
-    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
-    constant->m_SkeletonNameIDCount = count;
-    constant->m_SkeletonNameIDArray.Set(nameIDs);
-    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
-    avatar->SetName("Arm");
-    avatar->SetAvatarConstant(*constant);
-    return avatar;
-}
-} // namespace
-
 TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
 {
     // An avatar whose constant is replaced, read again from stored data (another avatar's) or
