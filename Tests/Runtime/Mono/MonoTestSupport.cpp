@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -24,6 +26,8 @@ std::vector<std::string>& Trace()
     static std::vector<std::string> trace;
     return trace;
 }
+
+std::vector<std::string> TakeTrace() { return std::exchange(Trace(), {}); }
 
 TestClock& Clock()
 {

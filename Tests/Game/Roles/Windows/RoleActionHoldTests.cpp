@@ -220,13 +220,7 @@ protected:
         RoleTest::ResetRoleState();
         RoleActionHoldTest::TearDown();
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
 
     RoleQuickUpgradeFlow flow{hold};
     std::vector<std::string> dialogs;

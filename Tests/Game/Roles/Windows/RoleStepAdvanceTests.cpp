@@ -83,13 +83,7 @@ protected:
         p.Currency3 = money;
         PlayerData::Instance()->SetProfile(p);
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
