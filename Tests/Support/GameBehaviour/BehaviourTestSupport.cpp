@@ -115,6 +115,13 @@ void Frames(int n)
     for (int i = 0; i < n; ++i)
         Frame();
 }
+
+void FramesFor(float seconds)
+{
+    TheClock().delta = 0.05f;
+    for (float t = 0; t < seconds; t += 0.05f)
+        Frame(0.05);
+}
 bool ReachedFromStatics(const System::Object* object)
 {
     std::vector<System::Object*> live;

@@ -77,12 +77,7 @@ protected:
         r.step = step;
         PlayerData::Instance()->SetRole(index, r, false);
     }
-    static void SetMoney(uint32_t money)
-    {
-        PlayerProfile p = PlayerData::Instance()->GetProfile();
-        p.Currency3 = money;
-        PlayerData::Instance()->SetProfile(p);
-    }
+    static void SetMoney(uint32_t money) { RoleTest::SetMoney(money); }
     std::vector<std::string> Messages() const { return ui.MessageTexts(); }
     void Connect()
     {
