@@ -354,6 +354,10 @@ void Win112View::ShowCardState(Win112CardWidgets& card, Win112Reward& slot)
         {
             ResetCard(card);
             ViewWidgets::SetActive(lucky ? card.luckyFace : card.plainFace, true);
+            // Drawn from the state (the window opened again, or a reply redrew it after the flip),
+            // the lucky face glows as the flip leaves it.
+            if (lucky && !IsDead(card.luckyBehaviour.Get()))
+                ZorvoEngine::BehaviourAPI::set_enabled(card.luckyBehaviour, true);
             if (lucky)
                 SwitchedEffects::Switch(card.effect, true);
         }

@@ -155,6 +155,8 @@ TEST_F(TimedRewardWindowTest, AReadyCardThatIsClaimedTurnsOverInTwoHalves)
     PlayerData::Instance()->SetFlag(82);
     ctrl().OnCardStatus(400, 0b1);
     EXPECT_TRUE(Shown(Card(0).luckyFace));
+    EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(Card(0).luckyBehaviour.Get())))
+        << "drawn from the state, the lucky face glows as the flip left it";
     EXPECT_TRUE(Shown(Card(1).plainFace));
     EXPECT_FALSE(Shown(Card(1).backFace));
 }
