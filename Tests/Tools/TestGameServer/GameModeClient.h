@@ -4,6 +4,7 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 #include "Tools/TestGameServer/Game/GameWire.h"
+#include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -259,6 +261,15 @@ inline uint16_t U16At(const Bytes& b, size_t at)
     return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
 }
 
+// The double stored at `at` in the host's (little-endian) order; 0 past the end.
+inline double F64At(const Bytes& b, size_t at)
+{
+    double v = 0;
+    if (at + sizeof v <= b.size())
+        std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
+}
+
 // A folder of the test's own, removed at the end.
 class TestFolder
 {
@@ -328,6 +339,14 @@ protected:
     {
         c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1), 2, 1);
         return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The id of the state's player of the name (0: none).
+    uint32_t IdOf(const std::string& name)
+    {
+        int64_t id = 0;
+        game->Transact(1, [&](Tools::Game::Request& r) { id = Tools::Game::PlayerNamed(r, name); });
+        return static_cast<uint32_t>(id);
     }
 
     TestFolder folder;
