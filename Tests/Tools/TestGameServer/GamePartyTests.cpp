@@ -172,6 +172,71 @@ TEST_F(GameParty, AnInvitationReachesTheInvitedPlayerItsAnswerTheInviterAndThePa
         EXPECT_EQ(n.Int(0), 0) << "no party is left";
     });
 }
+// The party's option and march are its leader's to set, told to the members and kept with the party
+// (every roster carries them, also to a new leader); a member's, an outsider's or a value out of range
+// is refused in the game's codes, nothing changed.
+TEST_F(GameParty, TheLeaderSetsThePartysOptionAndMarchAndTheMembersHearOfIt)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    auto zhou = Connect();
+    NewPlayer(*zhou, "Zhou");
+    int64_t q = 0, w = 0, z = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        z = Tools::Game::PlayerNamed(r, "Zhou");
+    });
+    // Alone, nothing to set: refused.
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{1}, 7, 13), 7, 13).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3});
+    for (int64_t joiner : {w, z})
+    {
+        qiao->Ask(7, 1, Id(joiner));
+        FrameClient& c = joiner == w ? *wen : *zhou;
+        c.Until(4, 140);
+        c.Ask(4, 141, Answer(1, q), 7, 3);
+        qiao->Until(7, 3);
+    }
+    wen->Until(7, 3, 300);
+    // The option: the leader's, told to all three; Wen's own is refused.
+    EXPECT_EQ(Of(wen->Ask(7, 13, Bytes{2}, 7, 13), 7, 13).at(0).payload, Bytes{1}) << "Wen does not lead";
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{3}, 7, 13), 7, 13).at(0).payload, Bytes{1}) << "no option 3";
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{2}, 7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+    EXPECT_EQ(Of(wen->Until(7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+    EXPECT_EQ(Of(zhou->Until(7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+
+    // The march: refused to a member, asked twice or with a member on another line; told as the state.
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "Wen does not lead";
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{0}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "not marching yet";
+    game->Transact(1, [&](Request& r) { Tools::Game::SetNumber(r, "map.line", 7); });
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{5}) << "Qiao on another line";
+    game->Transact(1, [&](Request& r) {
+        Tools::Game::Query q2 = r.State().Prepare("DELETE FROM player_values WHERE key = 'map.line'");
+        q2.Run();
+    });
+    const std::vector<Frame> marched = qiao->Ask(7, 15, Bytes{1}, 7, 16);
+    EXPECT_EQ(Pairs(marched), "7,15 7,16");
+    EXPECT_EQ(marched[0].payload, Bytes{0});
+    EXPECT_EQ(marched[1].payload, (Bytes{1, 1}));
+    EXPECT_EQ(Of(zhou->Until(7, 16), 7, 16).at(0).payload, (Bytes{1, 1}));
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "marching already";
+
+    // Qiao leaves: Wen leads the party with its option and march, as the new roster says; then Wen
+    // stops the march, and Zhou not in the game refuses the next one.
+    qiao->Ask(7, 5, ByteWriter().I8(1).U32(static_cast<uint32_t>(q)).Data(), 7, 5);
+    const std::vector<Frame> led = wen->Until(7, 3);
+    ASSERT_EQ(Of(led, 7, 3).size(), 1u) << Pairs(led);
+    const Bytes roster = Of(led, 7, 3)[0].payload;
+    EXPECT_EQ(Members(roster), (std::vector<uint32_t>{uint32_t(w), uint32_t(z)}));
+    EXPECT_EQ(Bytes(roster.end() - 2, roster.end()), (Bytes{2, 1})) << "the option and the march";
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{0}, 7, 16), 7, 16).at(0).payload, (Bytes{1, 0}));
+    zhou.reset();
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{4}) << "Zhou not in the game";
+}
+
 // The answer (4,141) to a party application of the applicant.
 Bytes ApplicationAnswer(int8_t answer, int64_t applicant) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(applicant)).U8(4).Data(); }
 

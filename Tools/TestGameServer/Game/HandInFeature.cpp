@@ -92,8 +92,18 @@ uint8_t UseGroupAction(Request& r, uint16_t group, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
+// Whether any group's counter is kept above 0.
+bool AnyCounted(Request& r)
+{
+    Query q = r.State().Prepare("SELECT 1 FROM player_values WHERE player = ? AND key LIKE 'handin.group.%' AND num > 0");
+    q.Bind(1, r.Player());
+    return q.Step();
+}
+
 void OnDayTurn(Request& r, bool, bool tell)
 {
+    if (!AnyCounted(r))
+        return;
     Query q = r.State().Prepare("DELETE FROM player_values WHERE player = ? AND key LIKE 'handin.group.%'");
     q.Bind(1, r.Player());
     q.Run();
@@ -109,10 +119,8 @@ void RegisterHandIns(GameRules& rules)
     rules.Priced(kGroupAction, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kGroupAction, o); },
                                 [](Request& r, uint16_t group, const PricedOffer& o) { return UseGroupAction(r, group, o); }});
     rules.EnterGame([](Request& r) {
-        // A new player's counters are the game's own zeros.
-        Query q = r.State().Prepare("SELECT 1 FROM player_values WHERE player = ? AND key LIKE 'handin.group.%' AND num > 0");
-        q.Bind(1, r.Player());
-        if (q.Step())
+        // Counters all at 0 are the game's own.
+        if (AnyCounted(r))
             TellCounters(r);
     });
     rules.OnDayTurn(OnDayTurn);
