@@ -623,6 +623,34 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     EXPECT_EQ(refreshes, 3);
 }
 
+// An effect of the main window's strip that has ended is asked for again (4,116, empty): the answer
+// lists those still running from the first place and empties the places of the ended ones.
+TEST_F(GameWorld, AnEndedEffectIsAskedForAgainAndItsPlaceEmptied)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto effects = [&] {
+        const std::vector<Frame> told = Of(q->Ask(4, 116, {}, 4, 116), 4, 116);
+        return told.empty() ? Bytes{} : told.back().payload;
+    };
+    const auto at = [](const Bytes& b, size_t place) { return U16At(b, 1 + place * 11 + 1); };
+    Bytes both = effects();
+    ASSERT_EQ(both.size(), 1u + 2 * 11);
+    EXPECT_EQ(both[0], 2);
+    EXPECT_EQ(at(both, 0), 501);
+    EXPECT_EQ(at(both, 1), 502);
+    game->AdvanceClock(7 * 3600);
+    const Bytes one = effects();
+    ASSERT_EQ(one.size(), 1u + 2 * 11);
+    EXPECT_EQ(one[0], 2);
+    EXPECT_EQ(at(one, 0), 502) << "the effect of 12 hours, now in the first place";
+    EXPECT_EQ(Bytes(one.begin() + 12, one.end()), ByteWriter().U8(1).U16(0).F64(0).Data()) << "the second place emptied";
+    game->AdvanceClock(6 * 3600);
+    const Bytes none = effects();
+    EXPECT_EQ(none, ByteWriter().U8(2).U8(0).U16(0).F64(0).U8(1).U16(0).F64(0).Data());
+    EXPECT_EQ(Pairs(q->Ask(4, 116, Bytes{1}, 4, 116)), "4,116") << "a payload is refused with an empty list";
+}
+
 // Window 130's challenge takes one of its attempts (keyed counter 32); with none left the game buys an
 // extra one (priced action 82, counter 33), and its cooldown (keyed date 7) refuses a challenge until
 // it runs out or is cleared (83). Nothing is taken or paid on a refusal.

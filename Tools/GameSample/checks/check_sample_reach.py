@@ -38,7 +38,7 @@ NOT_YET_MODELLED = {
     (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 22): "WalkEncounter::StartEncounter", (2, 27): "SendTeleportRequest",
     (2, 33): "SceneUnit::OnModelLoaded", (4, 21): "SkillTransferModel::SendTransfer",
     (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
-    (4, 116): "Win7Ctrl::CheckExpiry", (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
+    (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
     (5, 3): "BattleScene::RequestPlayerBattle", (5, 4): "BattleScene::RequestSceneBattle", (5, 10): "SceneActor::Interact",
     (5, 11): "Mod5Sub11Ctrl::EnterStage", (5, 12): "Mod5Sub11Ctrl::SweepChapter", (5, 52): "Win130Ctrl::RequestReplay",
     (7, 8): "Mod7Ctrl::SendMemberAction",
