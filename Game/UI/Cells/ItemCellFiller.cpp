@@ -346,6 +346,17 @@ CellReward ItemCellFiller::RewardOf(const ItemDisplayEntry& entry)
     return reward;
 }
 
+Ref<String> ItemCellFiller::RewardCountText(const CellReward& reward, bool scaled)
+{
+    if (reward.kind == kSpecialKind)
+        return TextWith(kSpecialAmountText, Decimal(1));
+    if (IsUnstackableKind(reward.kind) || reward.kind == kRoleCardKind)
+        return String::Empty();
+    if (scaled && (reward.kind == 11 || reward.kind == 12 || reward.kind == 17))
+        return GameUtil::FormatLevelScaledAmount(reward.kind, reward.amount);
+    return GameUtil::FormatTenThousands(reward.amount, true);
+}
+
 void ItemCellFiller::FillFromReward(ItemCell& cell, const CellReward& reward, bool select, bool scaled)
 {
     if (reward.noGlow)
@@ -358,16 +369,7 @@ void ItemCellFiller::FillFromReward(ItemCell& cell, const CellReward& reward, bo
         cell.nameText->set_text(reward.name.Get() ? reward.name : String::Empty());
         cell.nameText->set_color(UIPalette::GetQualityColor(static_cast<QualityGrade>(reward.quality)));
     }
-    Ref<String> count;
-    if (reward.kind == kSpecialKind)
-        count = TextWith(kSpecialAmountText, Decimal(1));
-    else if (IsUnstackableKind(reward.kind) || reward.kind == kRoleCardKind)
-        count = String::Empty();
-    else if (scaled && (reward.kind == 11 || reward.kind == 12 || reward.kind == 17))
-        count = GameUtil::FormatLevelScaledAmount(reward.kind, reward.amount);
-    else
-        count = GameUtil::FormatTenThousands(reward.amount, true);
-    SetCount(cell.countText, count);
+    SetCount(cell.countText, RewardCountText(reward, scaled));
     Activate(cell.levelText, false);
     ShowQualityAndIcon(cell, reward.quality, IconOf(reward.kind, reward.itemId));
     Activate(cell.selectMark, select);

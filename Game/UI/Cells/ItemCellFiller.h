@@ -86,6 +86,9 @@ public:
     // scaled: the amounts of the reward kinds 11, 12 and 17 are percentages of the player's base
     // value of the kind.
     static void FillFromReward(ItemCell& cell, const CellReward& reward, bool select, bool scaled);
+    // The count that cell shows: none for a piece or a general (one each), kind 151's fixed one,
+    // else the amount (in ten-thousands from 10000, or scaled as above).
+    static System::Ref<System::String> RewardCountText(const CellReward& reward, bool scaled);
     // The cell's record of a listed entry (its item, kind, amount, quality and name).
     static CellReward RewardOf(const ItemDisplayEntry& entry);
     static void Clear(ItemCell& cell);

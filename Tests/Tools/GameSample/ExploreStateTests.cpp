@@ -251,4 +251,132 @@ TEST(StateComparison, ADisagreementIsAFaultOnceItHolds)
     EXPECT_EQ(agreement.Held(17.0, {other, title}), std::vector<std::string>{other});
     EXPECT_EQ(agreement.Held(18.5, {other, title}), (std::vector<std::string>{other, title}));
 }
+
+// ---- A claim's list against what the state gained ----
+
+using Kept = ListedCell::Kept;
+
+// A ten draw as the bag received it: five silk rolls, two blades (a cell each), a second Zhang
+// Fei, 12500 coins, and the pool's points that no row of the bag or the purses holds; 300 gold paid.
+const Holdings kBeforeDraw = {{"Silk roll", 3}, {"Coins", 40000}, {"Gold", 500}, {"Zhang Fei", 1}};
+const Holdings kAfterDraw = {{"Silk roll", 8}, {"Crescent blade", 2}, {"Coins", 52500}, {"Gold", 200}, {"Zhang Fei", 2}};
+
+std::vector<ListedCell> DrawList()
+{
+    return {{"Zhang Fei", "", Kept::Yes},      {"Silk roll", "5", Kept::Yes}, {"Coins", "12k", Kept::IfHeld},
+            {"Crescent blade", "", Kept::Yes}, {"Crescent blade", "", Kept::Yes}, {"Draw points", "40", Kept::No}};
+}
+
+TEST(ClaimList, AListThatShowsWhatTheStateGainedPasses)
+{
+    EXPECT_EQ(ClaimListFaults("Draw results", DrawList(), kBeforeDraw, kAfterDraw), std::vector<std::string>{});
+    // A currency the state keeps no purse of, and what is kept nowhere it reads, are not compared.
+    std::vector<ListedCell> unread = DrawList();
+    unread.push_back({"Renown", "30", Kept::IfHeld});
+    unread.push_back({"Lord's experience", "60", Kept::No});
+    EXPECT_EQ(ClaimListFaults("Draw results", unread, kBeforeDraw, kAfterDraw), std::vector<std::string>{});
+}
+
+TEST(ClaimList, AListThatDiffersFromTheStatesGainFailsNamingBoth)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<ListedCell> cells;
+        Holdings after;
+        std::vector<std::string> expected;
+    };
+    const auto without = [](const std::string& name) {
+        std::vector<ListedCell> cells = DrawList();
+        std::erase_if(cells, [&](const ListedCell& c) { return c.name == name; });
+        return cells;
+    };
+    std::vector<ListedCell> oneBlade = without("Crescent blade");
+    oneBlade.push_back({"Crescent blade", "", Kept::Yes});
+    std::vector<ListedCell> silkWrong = DrawList();
+    silkWrong[1].count = "1";
+    std::vector<ListedCell> potion = DrawList();
+    potion.push_back({"Healing potion", "2", Kept::Yes});
+    std::vector<ListedCell> coinsWrong = DrawList();
+    coinsWrong[2].count = "13k";
+    Holdings jade = kAfterDraw;
+    jade["Jade seal"] = 1;
+    const std::string list = "the list \"Draw results\" ";
+    const Case cases[] = {
+        {"a piece missing", DrawList(), jade, {list + "does not show Jade seal, of which the state gained 1"}},
+        {"a general missing", without("Zhang Fei"), kAfterDraw, {list + "does not show Zhang Fei, of which the state gained 1"}},
+        {"a count wrong", silkWrong, kAfterDraw, {list + "shows Silk roll x1, the state gained 5"}},
+        {"two pieces told as one", oneBlade, kAfterDraw, {list + "shows Crescent blade x1, the state gained 2"}},
+        {"a cell of what never came", potion, kAfterDraw, {list + "shows Healing potion x2, the state gained 0"}},
+        {"a purse's amount in thousands wrong", coinsWrong, kAfterDraw, {list + "shows Coins x13k, the state gained 12500"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClaimListFaults("Draw results", c.cells, kBeforeDraw, c.after), c.expected) << c.what;
+    // Three blades told where two came: the cells are summed.
+    std::vector<ListedCell> three = DrawList();
+    three.push_back({"Crescent blade", "", Kept::Yes});
+    EXPECT_EQ(ClaimListFaults("Draw results", three, kBeforeDraw, kAfterDraw),
+              std::vector<std::string>{list + "shows Crescent blade x3 in 3 cells, the state gained 2"});
+}
+
+TEST(ClaimList, AListIsJudgedFromTheStateBeforeItsClaim)
+{
+    const std::vector<ListedCell> wrong = {{"Silk roll", "1", Kept::Yes}};
+    ClaimListWatch watch;
+    // The draw's tap, a look while its animation plays (the state written already), the See's tap.
+    watch.Before(10.0, kBeforeDraw);
+    watch.Before(11.0, kAfterDraw);
+    watch.Before(12.0, kAfterDraw);
+    EXPECT_FALSE(watch.Due(12.2, "Draw results", DrawList()));
+    EXPECT_FALSE(watch.Due(12.5, "Draw results", DrawList()));
+    ASSERT_TRUE(watch.Due(12.8, "Draw results", DrawList()));
+    EXPECT_EQ(watch.Judge(12.8, kAfterDraw), std::vector<std::string>{});
+    // Judged once while it stands.
+    EXPECT_FALSE(watch.Due(13.5, "Draw results", DrawList()));
+    EXPECT_FALSE(watch.Gone());
+
+    // The next claim's list is judged from the state after the last, not from before the draw.
+    Holdings moreSilk = kAfterDraw;
+    moreSilk["Silk roll"] = 9;
+    watch.Before(20.0, kAfterDraw);
+    EXPECT_FALSE(watch.Due(20.3, "Items received", wrong));
+    ASSERT_TRUE(watch.Due(20.9, "Items received", wrong));
+    EXPECT_EQ(watch.Judge(20.9, moreSilk), std::vector<std::string>{});
+
+    EXPECT_FALSE(watch.Gone());
+
+    // A list closed before it settled is judged as it goes.
+    Holdings evenMore = moreSilk;
+    evenMore["Silk roll"] = 14;
+    watch.Before(30.0, moreSilk);
+    EXPECT_FALSE(watch.Due(30.2, "Items received", wrong));
+    ASSERT_TRUE(watch.Gone());
+    EXPECT_EQ(watch.Judge(30.3, evenMore),
+              std::vector<std::string>{"the list \"Items received\" shows Silk roll x1, the state gained 5"});
+    EXPECT_FALSE(watch.Gone());
+}
+
+TEST(ClaimList, AListThatGrowsIsJudgedFromTheStateBeforeItsFirstClaim)
+{
+    // Two chests opened one after the other: the list in front shows what both gave.
+    const Holdings before = {{"Silk roll", 1}};
+    const Holdings afterOne = {{"Silk roll", 3}};
+    const Holdings afterTwo = {{"Silk roll", 3}, {"Tonic", 4}};
+    const std::vector<ListedCell> one = {{"Silk roll", "2", Kept::Yes}};
+    const std::vector<ListedCell> two = {{"Silk roll", "2", Kept::Yes}, {"Tonic", "4", Kept::Yes}};
+    ClaimListWatch watch;
+    watch.Before(1.0, before);
+    ASSERT_FALSE(watch.Due(1.2, "Rewards", one));
+    ASSERT_TRUE(watch.Due(1.8, "Rewards", one));
+    EXPECT_EQ(watch.Judge(1.8, afterOne), std::vector<std::string>{});
+    watch.Before(2.0, afterOne);
+    ASSERT_FALSE(watch.Due(2.2, "Rewards", two));
+    ASSERT_TRUE(watch.Due(2.8, "Rewards", two));
+    EXPECT_EQ(watch.Judge(2.8, afterTwo), std::vector<std::string>{});
+    // Another list in its place is another claim's.
+    watch.Before(3.0, afterTwo);
+    ASSERT_FALSE(watch.Due(3.1, "Rewards", {{"Tonic", "4", Kept::Yes}}));
+    ASSERT_TRUE(watch.Due(3.7, "Rewards", {{"Tonic", "4", Kept::Yes}}));
+    EXPECT_EQ(watch.Judge(3.7, afterTwo), std::vector<std::string>{"the list \"Rewards\" shows Tonic x4, the state gained 0"});
+}
 } // namespace

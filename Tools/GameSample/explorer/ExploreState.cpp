@@ -2,6 +2,7 @@
 
 #include "Tools/GameSample/explorer/ExploreState.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -210,5 +211,137 @@ std::vector<std::string> StateAgreement::Held(double now, const std::vector<std:
     }
     m_Since = std::move(since);
     return faults;
+}
+} // namespace GameExplore
+
+namespace GameExplore
+{
+namespace
+{
+// The counts a cell's count text stands for: none shown is one (a piece, a general), "12k" is 12000
+// to 12999, else the number it holds (a text with none, one).
+std::pair<int64_t, int64_t> CountShown(const std::string& count)
+{
+    const std::vector<int64_t> numbers = NumbersIn(count);
+    if (numbers.empty())
+        return {1, 1};
+    if (!count.empty() && count.back() == 'k')
+        return {numbers.front() * 1000, numbers.front() * 1000 + 999};
+    return {numbers.front(), numbers.front()};
+}
+
+int64_t Held(const Holdings& holdings, const std::string& name)
+{
+    const auto held = holdings.find(name);
+    return held != holdings.end() ? held->second : 0;
+}
+} // namespace
+
+std::vector<std::string> ClaimListFaults(const std::string& title, const std::vector<ListedCell>& cells, const Holdings& before,
+                                         const Holdings& after)
+{
+    struct Shown
+    {
+        int64_t low = 0, high = 0;
+        int cells = 0;
+        bool compared = false;
+    };
+    // By name in the order the list shows them.
+    std::vector<std::pair<std::string, Shown>> shown;
+    for (const ListedCell& cell : cells)
+    {
+        auto at = std::find_if(shown.begin(), shown.end(), [&](const auto& s) { return s.first == cell.name; });
+        if (at == shown.end())
+            at = shown.insert(shown.end(), {cell.name, Shown{}});
+        const auto [low, high] = CountShown(cell.count);
+        at->second.low += low;
+        at->second.high += high;
+        ++at->second.cells;
+        at->second.compared = at->second.compared || cell.kept == ListedCell::Kept::Yes ||
+                              (cell.kept == ListedCell::Kept::IfHeld && (before.count(cell.name) || after.count(cell.name)));
+    }
+    const std::string list = "the list \"" + title + "\" ";
+    std::vector<std::string> faults;
+    for (const auto& [name, s] : shown)
+    {
+        const int64_t gained = Held(after, name) - Held(before, name);
+        if (!s.compared || (gained >= s.low && gained <= s.high))
+            continue;
+        const std::string count = s.low == s.high ? std::to_string(s.low) : std::to_string(s.low / 1000) + "k";
+        faults.push_back(list + "shows " + name + " x" + count + (s.cells > 1 ? " in " + std::to_string(s.cells) + " cells" : std::string()) +
+                         ", the state gained " + std::to_string(gained));
+    }
+    for (const auto& [name, amount] : after)
+    {
+        const int64_t gained = amount - Held(before, name);
+        if (gained > 0 && std::none_of(shown.begin(), shown.end(), [&](const auto& s) { return s.first == name; }))
+            faults.push_back(list + "does not show " + name + ", of which the state gained " + std::to_string(gained));
+    }
+    return faults;
+}
+
+void ClaimListWatch::Before(double now, const Holdings& holdings)
+{
+    std::erase_if(m_Before, [&](const auto& noted) { return now - noted.first > kKeep; });
+    if (m_Before.empty() || m_Before.back().second != holdings)
+        m_Before.emplace_back(now, holdings);
+    else
+        m_Before.back().first = now;
+}
+
+bool ClaimListWatch::Due(double now, const std::string& title, const std::vector<ListedCell>& cells)
+{
+    const auto same = [](const ListedCell& a, const ListedCell& b) { return a.name == b.name && a.count == b.count && a.kept == b.kept; };
+    const bool unchanged = m_Showing && title == m_Title && cells.size() == m_Cells.size() && std::equal(cells.begin(), cells.end(), m_Cells.begin(), same);
+    if (!unchanged)
+    {
+        // A list that grew keeps the state it is judged from; another list starts from the state
+        // before it.
+        const bool grew = m_Showing && title == m_Title && cells.size() > m_Cells.size() &&
+                          std::equal(m_Cells.begin(), m_Cells.end(), cells.begin(), same);
+        if (!grew)
+            m_From.reset();
+        m_Showing = true;
+        m_Judged = false;
+        m_Since = now;
+        m_Title = title;
+        m_Cells = cells;
+    }
+    return !m_Judged && now - m_Since >= kSettle;
+}
+
+bool ClaimListWatch::Gone()
+{
+    const bool unjudged = m_Showing && !m_Judged;
+    m_Showing = false;
+    return unjudged;
+}
+
+std::vector<std::string> ClaimListWatch::Judge(double now, const Holdings& holdings)
+{
+    m_Judged = true;
+    if (!m_From)
+    {
+        m_From = holdings;
+        for (auto noted = m_Before.rbegin(); noted != m_Before.rend(); ++noted)
+            if (noted->second != holdings)
+            {
+                m_From = noted->second;
+                break;
+            }
+    }
+    std::vector<std::string> faults = ClaimListFaults(m_Title, m_Cells, *m_From, holdings);
+    // What came before this list is no later list's.
+    m_Before.assign(1, {now, holdings});
+    return faults;
+}
+
+void ClaimListWatch::Reset()
+{
+    m_Before.clear();
+    m_Cells.clear();
+    m_From.reset();
+    m_Showing = false;
+    m_Judged = true;
 }
 } // namespace GameExplore

@@ -6,7 +6,7 @@
 // roster's counts, the title worn, a task's count, a stage's attempts and a chapter's stars, a
 // general's place in the formation, the count of an item in the bag. A part that shows another
 // value than the state, and keeps showing it while the state stays as it is, fails with "the window
-// shows X, the state holds Y".
+// shows X, the state holds Y". A claim's list must show what the state gained by the claim.
 //
 // The table and the comparison know nothing of the engine or of SQLite (the tests plant their
 // faults in them); ExploreStateRead.cpp reads the game and the state for them.
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,68 @@ public:
 
 private:
     std::map<std::string, double> m_Since;
+};
+
+// ---- A claim's list against what the state received ----------------------------------------------
+// What the state holds of what a claim's list can name, by the name a cell shows: the bag's items
+// (every stack of one summed), the purses, the generals (how many of one name). A name it does not
+// hold is none.
+using Holdings = std::map<std::string, int64_t>;
+
+// A cell of a claim's list (the chests' opening, a sweep's, a draw's, a task's or the road's
+// "Items received"): the name it shows and the count it shows ("" for none: one piece, one general;
+// "12k" for 12000 to 12999).
+struct ListedCell
+{
+    enum class Kept
+    {
+        // What it names is held where Holdings reads (an item of the bag, a general).
+        Yes,
+        // A currency: compared when the state keeps a purse of it.
+        IfHeld,
+        // Kept nowhere Holdings reads (a step of the road, experience, a pool's points).
+        No,
+    };
+    std::string name;
+    std::string count;
+    Kept kept = Kept::Yes;
+};
+
+// Where a claim's list differs from what the state gained between before and after: each name the
+// list shows, its cells' counts summed, against the state's gain of it ("a count wrong", "two
+// pieces told as one"), and each name the state gained that no cell shows ("a list missing a
+// piece"). What the state lost (the price) is not the list's. One line a name: `the list "Draw
+// results" shows Silk roll x1, the state gained 5`, `the list "Draw results" does not show Jade
+// seal, of which the state gained 1`.
+std::vector<std::string> ClaimListFaults(const std::string& title, const std::vector<ListedCell>& cells, const Holdings& before,
+                                         const Holdings& after);
+
+// Which state a claim's list is compared from, and when. The state is noted before each tap and at
+// each look with no claim's list in front; the list is judged once it has stood kSettle (its claim's
+// writes are in the state by then), or when it goes sooner, against the latest state noted that
+// differs from the state then (the claim may have come some taps before its list: a draw's
+// animation, its See), and again when it grows (a second chest's gains added to the list in front),
+// from the same state as before.
+class ClaimListWatch
+{
+public:
+    static constexpr double kSettle = 0.5;
+    static constexpr double kKeep = 60.0;
+    void Before(double now, const Holdings& holdings);
+    // A claim's list in front: whether the state is to be read now and Judge called.
+    bool Due(double now, const std::string& title, const std::vector<ListedCell>& cells);
+    // No claim's list in front: whether one went unjudged (read the state and Judge).
+    bool Gone();
+    std::vector<std::string> Judge(double now, const Holdings& holdings);
+    void Reset();
+
+private:
+    std::vector<std::pair<double, Holdings>> m_Before;
+    std::string m_Title;
+    std::vector<ListedCell> m_Cells;
+    std::optional<Holdings> m_From;
+    bool m_Showing = false, m_Judged = true;
+    double m_Since = 0;
 };
 
 // Has the player compare its windows with the state file at the path (-exploreState FILE), as a walk

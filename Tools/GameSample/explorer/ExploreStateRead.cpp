@@ -7,6 +7,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Text/GameText.h"
@@ -17,6 +18,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/StateChanges.h"
 #include "Platform/iOS/Driver.h"
 #include "Runtime/Core/CallbackArray.h"
@@ -125,6 +127,34 @@ public:
         sqlite3_close(db);
         // A player the state does not hold (not logged in yet) has nothing to compare.
         return ok && facts.count("name");
+    }
+
+    // What the player holds by the names a claim's list shows (ExploreState.h's Holdings); false
+    // as Read.
+    bool ReadHoldings(int64_t player, const std::string& account, Holdings& holdings)
+    {
+        holdings.clear();
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(m_Path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        {
+            sqlite3_close(db);
+            return false;
+        }
+        sqlite3_busy_timeout(db, 200);
+        bool ok = Exec(db, "BEGIN"), known = false;
+        ok = ok && Rows(db, "SELECT a.name FROM players p JOIN accounts a ON a.id = p.account WHERE p.id = ?", player,
+                        [&](sqlite3_stmt* s) { known = account.empty() || Column(s, 0) == account; });
+        const auto item = [](sqlite3_stmt* s) { return Utf8(Game::GameUtil::GetItemName(static_cast<uint16_t>(sqlite3_column_int64(s, 0)))); };
+        ok = ok && Rows(db, "SELECT item, sum(quantity) FROM bag WHERE player = ? GROUP BY item", player,
+                        [&](sqlite3_stmt* s) { holdings[item(s)] += sqlite3_column_int64(s, 1); });
+        ok = ok && Rows(db, "SELECT kind, amount FROM purses WHERE player = ?", player,
+                        [&](sqlite3_stmt* s) { holdings[item(s)] += sqlite3_column_int64(s, 1); });
+        ok = ok && Rows(db, "SELECT role FROM roles WHERE player = ? AND idx > 0", player, [&](sqlite3_stmt* s) {
+                 ++holdings[Utf8(Game::GameUtil::GetRoleName(static_cast<uint32_t>(sqlite3_column_int64(s, 0))))];
+             });
+        Exec(db, "COMMIT");
+        sqlite3_close(db);
+        return ok && known;
     }
 
 private:
@@ -353,6 +383,43 @@ std::string GeneralShown(const WindowTexts& texts, const StateFacts& facts)
     return shown;
 }
 
+// A claim's list in front (window 6 under the title of a claim's gains, not a list of what a chest
+// may hold): its title and the cells it shows, as its cells fill them.
+bool ClaimListShown(std::string& title, std::vector<ListedCell>& cells)
+{
+    using Game::ItemListPopupCtrl;
+    if (!ItemListPopupCtrl::HasInstance() || !Game::UIManager::IsShown(ItemListPopupCtrl::kWindowId))
+        return false;
+    Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(ItemListPopupCtrl::kWindowId);
+    if (!Alive(window.Get()) || !window->CachedGameObject()->get_activeInHierarchy())
+        return false;
+    const ItemListPopupCtrl* list = ItemListPopupCtrl::Instance();
+    title = list->title.Get() != nullptr ? list->title->ToUtf8() : std::string();
+    // Items received, Draw results, and the chests' and gifts' Rewards.
+    static constexpr int32_t kClaimTitles[] = {20634, 20109, 20181, 28021};
+    if (std::none_of(std::begin(kClaimTitles), std::end(kClaimTitles),
+                     [&](int32_t id) { return Game::GameText::HasText(id) && Game::GameText::GetText(id)->ToUtf8() == title; }))
+        return false;
+    cells.clear();
+    for (const Game::ItemDisplayEntry& entry : list->entries)
+    {
+        ListedCell cell;
+        cell.name = entry.name.Get() != nullptr ? entry.name->ToUtf8() : std::string();
+        Ref<System::String> count = Game::ItemCellFiller::RewardCountText(Game::ItemCellFiller::RewardOf(entry), false);
+        cell.count = count.Get() != nullptr ? count->ToUtf8() : std::string();
+        // A currency is its kind's item; item 50 is a step along the generals' road, kept as the
+        // road's, not the bag's.
+        if (entry.isRole)
+            cell.kept = ListedCell::Kept::Yes;
+        else if (entry.itemId < 100 && entry.kind == entry.itemId)
+            cell.kept = ListedCell::Kept::IfHeld;
+        else if (entry.itemId == 50 || entry.itemId == 0)
+            cell.kept = ListedCell::Kept::No;
+        cells.push_back(std::move(cell));
+    }
+    return true;
+}
+
 class Comparison
 {
 public:
@@ -371,17 +438,26 @@ public:
             m_ChangedAt = now;
         }
         Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance();
+        const bool waiting = waits != nullptr && waits->Count() > 0;
+        std::string title;
+        std::vector<ListedCell> cells;
+        const bool listed = ClaimListShown(title, cells);
+        if (listed ? m_Claims.Due(now, title, cells) && !waiting : m_Claims.Gone())
+            JudgeClaimList(now);
         if (now - m_ChangedAt < kCompareRest || now - m_LookedAt < kCompareEvery || (waits != nullptr && waits->Count() > 0) ||
             Game::UIManager::IsShown(Game::kWindowLoading) || Game::UIManager::IsShown(Game::kWindowWaiting))
             return;
         m_LookedAt = now;
         const int64_t player = Game::PlayerData::Instance()->GetPlayerId();
         StateFacts facts;
-        if (player == 0 || !m_File.Read(player, Game::LoginCtrl::Instance() != nullptr ? Game::LoginCtrl::Instance()->Account() : std::string(), facts))
+        if (player == 0 || !m_File.Read(player, Account(), facts))
         {
             m_Agreement.Reset();
             return;
         }
+        if (!listed)
+            if (Holdings holdings; m_File.ReadHoldings(player, Account(), holdings))
+                m_Claims.Before(now, holdings);
         std::set<int32_t> windows;
         for (const ShownFact& row : ShownFacts())
             windows.insert(row.window);
@@ -410,9 +486,34 @@ public:
                 LogString("State differs: " + fault);
     }
 
+    // A finger went down: the state before what its tap may claim.
+    void Down()
+    {
+        const int64_t player = Game::PlayerData::Instance() != nullptr ? Game::PlayerData::Instance()->GetPlayerId() : 0;
+        if (Holdings holdings; player != 0 && m_File.ReadHoldings(player, Account(), holdings))
+            m_Claims.Before(ios::ActiveDriver().Now(), holdings);
+    }
+
 private:
+    static std::string Account() { return Game::LoginCtrl::Instance() != nullptr ? Game::LoginCtrl::Instance()->Account() : std::string(); }
+
+    void JudgeClaimList(double now)
+    {
+        const int64_t player = Game::PlayerData::Instance()->GetPlayerId();
+        Holdings holdings;
+        if (player == 0 || !m_File.ReadHoldings(player, Account(), holdings))
+        {
+            m_Claims.Reset();
+            return;
+        }
+        for (const std::string& fault : m_Claims.Judge(now, holdings))
+            if (m_Told.insert(fault).second)
+                LogString("State differs: " + fault);
+    }
+
     StateFile m_File;
     StateAgreement m_Agreement;
+    ClaimListWatch m_Claims;
     std::set<std::string> m_Told;
     uint64_t m_Generation = 0, m_Downs = 0;
     double m_ChangedAt = 0, m_LookedAt = 0;
@@ -462,6 +563,10 @@ bool InstallStateComparison(const std::string& path, std::string& error)
     if (gComparison != nullptr)
         return true;
     gComparison = new Comparison(path);
+    GameWalk::AddDownObserver([](const GameWalk::DownRecord&) {
+        if (gComparison != nullptr && Game::Ui::UIManager::HasInstance())
+            gComparison->Down();
+    });
     StateComparisonDriver::StaticClass();
     GetGlobalCallbacks()[kCallbackSceneIntegrated].Register(&StartComparison);
     return true;
