@@ -449,6 +449,34 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
 
 // The dawn hunt's goals are the stage flags 2, 5 and 6: once met, a sweep (19,10) takes an attempt
 // and gives its rewards, and its goal reward (19,12) is claimed once; the team activity is entered.
+// Window 48's clear records of an activity are the players of the state who cleared it (its cleared
+// flag), by their ids, each with its lord and power as stage records; an activity that is not one is
+// refused (only logged by the game).
+TEST_F(GamePlay, AnActivitysClearRecordsAreThePlayersWhoClearedIt)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    auto d = Connect();
+    NewPlayer(*d, "Wen");
+    const Bytes hunt = ByteWriter().U32(2).Data();
+    const auto records = [&](const Bytes& asked) { return Of(c->Ask(19, 7, asked, 19, 7), 19, 7).at(0).payload; };
+    // A new player starts with the hunt's first stage cleared: taken back from both here.
+    for (int connection : {1, 2})
+        game->Transact(connection, [](Request& r) { Tools::Game::SetStageFlag(r, 2, false, false); });
+    EXPECT_EQ(records(hunt), (Bytes{1, 2, 0})) << "nobody has cleared it";
+    for (const Bytes& wrong : {ByteWriter().U32(99).Data(), ByteWriter().U32(3).Data(), ByteWriter().U32(5).Data(), Bytes{2, 0}})
+        EXPECT_EQ(records(wrong), (Bytes{0, 0}));
+    game->Transact(2, [](Request& r) { Tools::Game::SetStageFlag(r, 2, true, false); });
+    game->Transact(1, [](Request& r) { Tools::Game::SetStageFlag(r, 2, true, false); });
+    const auto record = [](const std::string& name) {
+        ByteWriter w;
+        Tools::Game::WriteFixedText(w, name, 16);
+        // Both made as women of Wisdom (role row 5, level 20) with the new player's power.
+        return w.U8(1).U16(5).U16(20).U16(0).U32(910).Data();
+    };
+    EXPECT_EQ(records(hunt), ByteWriter().U8(1).U8(2).U8(2).Raw(record("Qiao")).Raw(record("Wen")).Data());
+}
+
 TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardClaimedOnce)
 {
     auto c = Connect();

@@ -45,7 +45,7 @@ NOT_YET_MODELLED = {
     (7, 17): "Mod7Ctrl::SendJoinQuery", (8, 2): "ChatCtrl::RequestVoicePermission",
     (10, 34): "Mod4Sub132View::Confirm", (15, 27): "Win138View::SendSwitchState",
     (18, 1): "EventScriptSystem::ReportRequest", (18, 2): "EventScriptSystem::ReportChoice",
-    (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort", (19, 7): "Mod6Sub6Ctrl::QueryTeamRecord",
+    (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort",
     (19, 8): "Mod6Sub7Ctrl::QueryScene", (19, 9): "Mod6Sub7Ctrl::BuyFor",
 }
 
