@@ -325,6 +325,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     auto q = Connect();
     NewPlayer(*q, "Qiao");
     EXPECT_EQ(q->Ask(15, 29, {})[0].payload, Bytes{2}) << "in no group";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{0}) << "no group, no target";
     EXPECT_EQ(q->Ask(15, 5, ByteWriter().U16(581))[0].payload, Bytes{3}) << "no group to apply for";
     EXPECT_EQ(q->Ask(15, 30, ByteWriter().U16(581))[0].payload, Bytes{2});
     q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
@@ -337,6 +338,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     EXPECT_EQ(asked[0].payload, holders.Data());
     EXPECT_EQ(asked[1].payload, ByteWriter().U16(1).U16(205).U16(310).U16(402).U16(0).U16(0).Data());
     EXPECT_EQ(asked[2].payload, ByteWriter().U8(1).U16(0).Data()) << "no target yet";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{0}) << "window 138's group hunt: no target yet";
     struct Case
     {
         const char* what;
@@ -358,6 +360,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     for (const Case& k : cases)
         EXPECT_EQ(q->Ask(15, k.sub, ByteWriter().U16(k.key))[0].payload, k.answer) << k.what;
     EXPECT_EQ(q->Ask(15, 29, {}, 15, 29).back().payload, ByteWriter().U8(1).U16(582).Data()) << "kept as the target";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{1}) << "window 138's group hunt: the group's target";
     Restart();
     auto again = Connect();
     LoginAgain(*again);
