@@ -4,6 +4,7 @@
 // second login and the server started again.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -475,6 +476,37 @@ TEST_F(GamePlay, AnActivitysClearRecordsAreThePlayersWhoClearedIt)
         return w.U8(1).U16(5).U16(20).U16(0).U32(910).Data();
     };
     EXPECT_EQ(records(hunt), ByteWriter().U8(1).U8(2).U8(2).Raw(record("Qiao")).Raw(record("Wen")).Data());
+}
+
+// An activity's attempts of the day are bought back as a stage's: the price in gold with the day's
+// purchases and their limit, then the purchase, which sets the attempts used back to 0; refused with
+// none used, and for an activity that is not one.
+TEST_F(GamePlay, AnActivitysAttemptsAreBoughtBackAsAStagesAre)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const Bytes hunt = ByteWriter().U32(2).Data();
+    EXPECT_EQ(Of(c->Ask(19, 8, ByteWriter().U32(99).Data(), 19, 8), 19, 8).at(0).payload, Bytes{0}) << "no such activity";
+    EXPECT_EQ(Of(c->Ask(19, 8, hunt, 19, 8), 19, 8).at(0).payload, ByteWriter().U8(1).U32(50).U8(0).U8(3).Data());
+    EXPECT_EQ(Of(c->Ask(19, 9, hunt, 19, 9), 19, 9).at(0).payload, Bytes{2}) << "no attempt used yet";
+    int64_t used = -1, gold = -1;
+    const auto read = [&] {
+        game->Transact(1, [&](Request& r) {
+            used = Tools::Game::AttemptsUsed(r, *Tools::Game::ActivityAttempts(r.Content(), 2));
+            gold = Tools::Game::Amount(r, Tools::Game::Kind::kGold);
+        });
+    };
+    game->Transact(1, [](Request& r) { Tools::Game::UseAttempts(r, *Tools::Game::ActivityAttempts(r.Content(), 2), 2); });
+    read();
+    ASSERT_EQ(used, 2);
+    const int64_t before = gold;
+    const std::vector<Frame> bought = c->Ask(19, 9, hunt, 19, 9);
+    EXPECT_EQ(Of(bought, 19, 9).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(bought, 6, 3).size(), 1u) << "the attempts told back at 0: " << Pairs(bought);
+    read();
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(gold, before - 50);
+    EXPECT_EQ(Of(c->Ask(19, 8, hunt, 19, 8), 19, 8).at(0).payload, ByteWriter().U8(1).U32(50).U8(1).U8(3).Data()) << "one bought today";
 }
 
 TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardClaimedOnce)

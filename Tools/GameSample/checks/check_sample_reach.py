@@ -46,7 +46,6 @@ NOT_YET_MODELLED = {
     (10, 34): "Mod4Sub132View::Confirm",
     (18, 1): "EventScriptSystem::ReportRequest", (18, 2): "EventScriptSystem::ReportChoice",
     (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort",
-    (19, 8): "Mod6Sub7Ctrl::QueryScene", (19, 9): "Mod6Sub7Ctrl::BuyFor",
 }
 
 # Window openings whose ids are data, and which data: no fixed id to check in the code.

@@ -10,6 +10,8 @@
 // Its clear records (19,7: u32 the activity) are the players of the state who have cleared it (its
 // clearedFlag set), the first three by their ids, each with its lord and its power, in the records of
 // a stage (kind 2: window 50's campaign rows); refused 0 (only logged) for an activity that is not one.
+// Its attempts of the day are bought back (19,8 the price, 19,9 the purchase) as a stage's are
+// (CampaignFeature.cpp).
 
 #include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -282,6 +284,16 @@ bool OnClearRecords(Request& r)
     return true;
 }
 } // namespace ActivityRules
+
+std::optional<Stage> ActivityAttempts(const GameContent& content, int64_t id)
+{
+    const Json* row = content.Row("ActivityRow", id);
+    if (!row || !ActivityRules::OfWindow48(GameContent::Int(*row, "kind")))
+        return std::nullopt;
+    Stage s = ActivityRules::AttemptsOf(*row);
+    s.id = -id;
+    return s;
+}
 
 void RegisterActivities(GameRules& rules)
 {
