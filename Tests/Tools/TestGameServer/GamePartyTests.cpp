@@ -9,6 +9,9 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <chrono>
+#include <thread>
+
 // A namespace of the file's own: the tests are built in batches of files.
 namespace PartyTest
 {
@@ -89,6 +92,14 @@ TEST_F(GameParty, ThePlayersToInviteAreTheOthersInTheGameWithTheirLordsLevels)
 }
 
 Bytes Id(int64_t id) { return ByteWriter().U32(static_cast<uint32_t>(id)).Data(); }
+
+// Until the server has seen the player's connections close (at most two seconds).
+bool Gone(Tools::Game::GameMode& game, int64_t player)
+{
+    for (int i = 0; i < 200 && !game.ConnectionsOf(player, true).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return game.ConnectionsOf(player, true).empty();
+}
 
 // The answer (4,141) to a party invitation of the inviter.
 Bytes Answer(int8_t answer, int64_t inviter) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(inviter)).U8(1).Data(); }
@@ -240,7 +251,33 @@ TEST_F(GameParty, TheLeaderSetsThePartysOptionAndMarchAndTheMembersHearOfIt)
     EXPECT_EQ(Bytes(roster.end() - 2, roster.end()), (Bytes{2, 1})) << "the option and the march";
     EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{0}, 7, 16), 7, 16).at(0).payload, (Bytes{1, 0}));
     zhou.reset();
+    ASSERT_TRUE(Gone(*game, z));
     EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{4}) << "Zhou not in the game";
+}
+
+// A join from a recruitment line finds its poster on the map's line it stands on; one not in the
+// game, the own id or no such player is refused as not online.
+TEST_F(GameParty, AJoinFromARecruitmentLineFindsItsPosterOnItsLine)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    int64_t q = 0, w = 0, sun = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        sun = Tools::Game::PlayerNamed(r, "Sun");
+    });
+    int64_t line = 0;
+    game->Transact(1, [&](Request& r) { line = r.Content().RuleInt("map/mode", 1); });
+    EXPECT_EQ(Of(qiao->Ask(7, 17, Id(w), 7, 17), 7, 17).at(0).payload,
+              ByteWriter().U8(0).U8(1).U16(101).U8(static_cast<uint8_t>(line)).U32(static_cast<uint32_t>(w)).Data());
+    for (int64_t other : {q, sun, int64_t{799999}})
+        EXPECT_EQ(Of(qiao->Ask(7, 17, Id(other), 7, 17), 7, 17).at(0).payload, Bytes{1}) << other;
+    wen.reset();
+    ASSERT_TRUE(Gone(*game, w));
+    EXPECT_EQ(Of(qiao->Ask(7, 17, Id(w), 7, 17), 7, 17).at(0).payload, Bytes{1}) << "Wen gone";
 }
 
 // The answer (4,141) to a party application of the applicant.

@@ -42,7 +42,7 @@ NOT_YET_MODELLED = {
     (5, 3): "BattleScene::RequestPlayerBattle", (5, 4): "BattleScene::RequestSceneBattle", (5, 10): "SceneActor::Interact",
     (5, 11): "Mod5Sub11Ctrl::EnterStage", (5, 12): "Mod5Sub11Ctrl::SweepChapter", (5, 52): "Win130Ctrl::RequestReplay",
     (7, 8): "Mod7Ctrl::SendMemberAction",
-    (7, 17): "Mod7Ctrl::SendJoinQuery", (8, 2): "ChatCtrl::RequestVoicePermission",
+    (8, 2): "ChatCtrl::RequestVoicePermission",
     (10, 34): "Mod4Sub132View::Confirm",
     (18, 1): "EventScriptSystem::ReportRequest", (18, 2): "EventScriptSystem::ReportChoice",
     (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort",

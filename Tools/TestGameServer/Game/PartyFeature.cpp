@@ -29,6 +29,11 @@
 // state); refused in the game's words (7,15): 3 not the leader of a party, or the march already as
 // asked; 4 a member not in the game; 5 a member on another line of the map.
 //
+// A join from a party's recruitment line (7,17: u32 the player who posted it) finds that player in the
+// game: answered 0, found 1, the map, the line it stands on and its id, after which the game applies
+// (7,9) where it stands on that line, or offers to travel there; a player not in the game (or none,
+// or the own) is refused 1 ("That player is not online.").
+//
 // Refusals of an invitation (7,1): 2 the player is not in the game (or is no player of the state, or
 // the own), 3 the inviter's party is full, 4 the invited player is in a party already. An answer
 // naming no invitation waiting (none made, or older than the request box's minute and a margin) is
@@ -100,6 +105,10 @@ constexpr uint8_t kCannotMarch = 3;
 constexpr uint8_t kMemberAway = 4;
 constexpr uint8_t kOtherLine = 5;
 constexpr uint8_t kStateTold = 1;
+// (7,17): 0 found (then 1: on a map), 1 not in the game.
+constexpr uint8_t kJoinFound = 0;
+constexpr uint8_t kFoundOnMap = 1;
+constexpr uint8_t kJoinNotOnline = 1;
 
 // The line of the map the player stands on, as the map entry gives it.
 int64_t LineOf(Request& r, int64_t player)
@@ -559,6 +568,22 @@ bool OnMarch(Request& r)
     return true;
 }
 
+// (7,17): u32 the player: u8 0, u8 1, u16 map, u8 line, u32 the player; or u8 1.
+bool OnJoinQuery(Request& r)
+{
+    const int64_t other = r.In().U32();
+    const bool inGame = other != r.Player() && Player(r, other) && !r.Game().ConnectionsOf(other, true).empty();
+    if (BadRequest(r, ByteWriter().U8(kJoinNotOnline), !inGame, "a join to a player not in the game"))
+        return true;
+    r.Send(7, 17, ByteWriter()
+                      .U8(kJoinFound)
+                      .U8(kFoundOnMap)
+                      .U16(static_cast<uint16_t>(r.Content().RuleInt("map/id", 0)))
+                      .U8(static_cast<uint8_t>(LineOf(r, other)))
+                      .U32(static_cast<uint32_t>(other)));
+    return true;
+}
+
 // A member entering the game hears its party's roster.
 void TellParty(Request& r)
 {
@@ -583,6 +608,7 @@ void RegisterParty(GameRules& rules)
     rules.On(4, 141, PlayerRequest(OnAnswer));
     rules.On(7, 13, PlayerRequest(OnOption));
     rules.On(7, 15, PlayerRequest(OnMarch));
+    rules.On(7, 17, PlayerRequest(OnJoinQuery));
     rules.EnterGame(TellParty);
 }
 } // namespace Tools::Game
