@@ -49,13 +49,31 @@ NOT_SHOWN = {
 }
 
 
-# The replies whose codes the game mode's server names in one place, and the game's functions that word
-# them: (module, sub) -> (the server's file, the namespace of its codes, the names of codes it never
-# sends, the game's file, the functions whose cases and comparisons name the codes it words).
+# The replies whose codes the game mode's server names, and the game's functions that word them:
+# (module, sub) -> (the server's file, the namespace of its codes or the names of its constants that
+# are the reply's codes, the names of codes it never sends, the game's file, the functions whose cases
+# and comparisons name the codes it words).
 SERVER_CODES = {
     (3, 31): ("Tools/TestGameServer/Game/Trade.h", "PricedResult", ("kNotModelled",),
               "Game/Module4/Mod3Sub30Ctrl.cpp", ("UseResultText", "Mod3Sub30Ctrl::OnUseReply")),
+    # The month's sign-in and its day's bonus; the posts (PostFeature.cpp) send the same codes on the
+    # module's other entries.
+    (15, 3): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
+              "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    (15, 4): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
+              "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    (3, 11): ("Tools/TestGameServer/Game/DrawFeature.cpp", ("kBagFull", "kRolesFull"), (),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_11",)),
+    (10, 4): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
+              "Game/Network/Replies/Module10Replies.cpp", ("NetManager::OnMsg_10_4",)),
+    (10, 6): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
+              "Game/Network/Replies/Module10Replies.cpp", ("NetManager::OnMsg_10_6",)),
+    (1, 71): ("Tools/TestGameServer/Game/AccountFeature.cpp", ("kLoginLater",), (),
+              "Game/Network/Replies/Module1Replies.cpp", ("NetManager::OnMsg_1_71",)),
 }
+# A case that hands its code to the shared words of a refusal (Refusal(pair, code), ShowRefusal with no
+# text of its own) words nothing.
+SHARED_WORDS = r"(?:return\s+)?(?:GameUtil::)?(?:Refusal|ShowRefusal)\s*\(\s*(?:\"[^\"]*\"|0\s*,)"
 # A function's body: its name, its parameters, then its braces.
 FUNCTION_HEAD = r"(?<![\w:])%s\s*\([^;{}]*\)\s*(?:const\s*)?\{"
 
@@ -79,7 +97,7 @@ def worded_codes(text, functions):
         if not m:
             continue
         body = braced(text, m.end() - 1)
-        for case in re.finditer(r"\bcase\s+(\d+)\s*:((?:\s*case\s+\d+\s*:)*)\s*(return\s+-\s*1\b)?", body):
+        for case in re.finditer(r"\bcase\s+(\d+)\s*:((?:\s*case\s+\d+\s*:)*)\s*(return\s+-\s*1\b|%s)?" % SHARED_WORDS, body):
             if not case.group(3):
                 codes.add(int(case.group(1)))
                 codes.update(int(c) for c in re.findall(r"\d+", case.group(2)))
@@ -96,16 +114,26 @@ def unworded_codes(root, table=None):
             server_text = f.read()
         with open(os.path.join(root, game)) as f:
             worded = worded_codes(sample_reach.blank_strings(f.read()), functions)
-        m = re.search(r"\bnamespace\s+%s\s*\{" % re.escape(space), server_text)
-        if not m:
-            found.append("(%d,%d): %s names no namespace %s" % (module, sub, server, space))
-            continue
-        block = braced(server_text, m.end() - 1)
-        for code in re.finditer(r"\bconstexpr\s+\w+\s+(k\w+)\s*=\s*(\d+)\s*;", block):
+        if isinstance(space, str):
+            m = re.search(r"\bnamespace\s+%s\s*\{" % re.escape(space), server_text)
+            if not m:
+                found.append("(%d,%d): %s names no namespace %s" % (module, sub, server, space))
+                continue
+            start, block = m.end() - 1, braced(server_text, m.end() - 1)
+            codes = list(re.finditer(r"\bconstexpr\s+\w+\s+(k\w+)\s*=\s*(\d+)\s*;", block))
+        else:
+            start, block, codes = 0, server_text, []
+            for name in space:
+                code = re.search(r"\bconstexpr\s+\w+\s+(%s)\s*=\s*(\d+)\s*;" % re.escape(name), server_text)
+                if not code:
+                    found.append("(%d,%d): %s names no code %s" % (module, sub, server, name))
+                    continue
+                codes.append(code)
+        for code in codes:
             name, value = code.group(1), int(code.group(2))
             if name in unsent or value in worded:
                 continue
-            line = server_text.count("\n", 0, m.end() - 1 + code.start()) + 1
+            line = server_text.count("\n", 0, start + code.start()) + 1
             found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
                          (module, sub, value, name, server, line, " or ".join(functions), game))
     return found
