@@ -218,13 +218,7 @@ void ChatFixture::LoadWindow(int32_t windowId, bool shown)
     }
 }
 
-Lines ChatFixture::TakeCalls()
-{
-    Lines lines;
-    for (const ReplyCall& c : ReplySink::Take())
-        lines.push_back(c.ToString());
-    return lines;
-}
+Lines ChatFixture::TakeCalls() { return ReplySink::TakeLines(); }
 
 Bytes Brief(uint32_t id, const std::string& name, uint8_t online)
 {

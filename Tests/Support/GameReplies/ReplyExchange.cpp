@@ -152,13 +152,7 @@ std::vector<std::string> ReplyExchangeTest::TakeSentPairs()
     return pairs;
 }
 
-std::vector<std::string> ReplyExchangeTest::TakeCalls()
-{
-    std::vector<std::string> lines;
-    for (const ReplyCall& c : ReplySink::Take())
-        lines.push_back(c.ToString());
-    return lines;
-}
+std::vector<std::string> ReplyExchangeTest::TakeCalls() { return ReplySink::TakeLines(); }
 
 std::vector<std::string> ReplyExchangeTest::TakeMessages() { return ui.TakeTypedMessageTexts(); }
 } // namespace Game
