@@ -7,6 +7,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/TestTexts.h"
 
 #include <chrono>
 #include <ostream>
@@ -159,16 +160,7 @@ std::vector<std::string> ReplyExchangeTest::TakeMessages() { return ui.TakeTyped
 
 namespace Game
 {
-void ReplyExchangeTest::UseTexts(std::initializer_list<int32_t> ids)
-{
-    for (const int32_t id : ids)
-        UseText(id, ("T" + std::to_string(id)).c_str());
-}
+void ReplyExchangeTest::UseTexts(std::initializer_list<int32_t> ids) { TestTexts::UseTexts(ids); }
 
-void ReplyExchangeTest::UseText(int32_t id, const char* format)
-{
-    ConfigTables::TextTable* table = ConfigTables::GetTextTable();
-    table->Remove(id);
-    table->Add(id, System::String::New(format));
-}
+void ReplyExchangeTest::UseText(int32_t id, const char* format) { TestTexts::UseText(id, format); }
 } // namespace Game
