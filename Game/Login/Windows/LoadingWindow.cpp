@@ -291,6 +291,13 @@ void Win4View::FadeOut()
         sequence->Append(TweenGraphicColorTo(fadeCover, ZorvoEngine::Color{0, 0, 0, 0}, 1.0f));
     else
         sequence->AppendInterval(1.0f);
+    // The fade closes the window at its end: closed before that (every window closed on the way back
+    // to the login) it ends with this showing, or it would close the next one (the login's cover).
+    System::WeakRef<Tweening::Sequence> fading = sequence;
+    UntilHidden([fading] {
+        if (Ref<Tweening::Sequence> fade = fading.Lock())
+            fade->Kill();
+    });
 }
 
 void Win4View::RefreshIfNeeded()

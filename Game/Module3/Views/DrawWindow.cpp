@@ -697,6 +697,7 @@ bool DrawWindow::TellRefusal(const Spend::Ask& ask, int32_t mode)
         return true;
     case Spend::Refusal::BagFull: ShowBagFullDialog(); return true;
     case Spend::Refusal::RosterFull: ShowRolesFullDialog(mode); return true;
+    case Spend::Refusal::RoleInFormation: Spend::Tell(Spend::Refusal::RoleInFormation, ask); return true;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
@@ -105,6 +106,14 @@ void Win18PagePanel::ShowTotals()
     uint32_t second = 0;
     ComputeTotals(first, second);
     m_Window.SetTotals(first, second);
+}
+
+void Win18PagePanel::DrawState()
+{
+    ShowAmounts();
+    ShowTotals();
+    m_Window.RefreshMainList();
+    m_Window.RefreshSelectedGrid();
 }
 
 void Win18PagePanel::Show()
@@ -313,6 +322,13 @@ void Win18RolesPanel::Confirm()
         NoticeText(21504);
         return;
     }
+    // A general in the formation cannot go: said before the request, which the server would refuse.
+    Spend::Ask ask;
+    for (int32_t i = 0; i < ctrl->GetSelectionCount(); ++i)
+        if (const uint8_t index = RoleAt(ctrl->GetSelectedAt(i)); index != RoleListFilter::kNoRole)
+            ask.givesUpRoles.push_back(index);
+    if (!Spend::MaySpend(ask))
+        return;
     BuildSharedList();
     if (ctrl->AllSelectedRolesReleasable())
     {
@@ -538,6 +554,12 @@ void GiveUpWindow::OnShowWithParams(const WindowArgs& args)
         return;
     Win80Ctrl::Instance()->QueryRefreshTokens();
     ShowPage();
+}
+
+void GiveUpWindow::RefreshFromState()
+{
+    if (m_Current && Ctrl()->windowMode == Win18Ctrl::kMode)
+        m_Current->DrawState();
 }
 
 void GiveUpWindow::ShowPage()

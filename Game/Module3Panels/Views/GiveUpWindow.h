@@ -157,6 +157,9 @@ public:
     void RemoveAt(int32_t selectionIndex);
     // The totals of the selection, written to the window (the first sum to the second total text).
     void ShowTotals();
+    // What the page shows of the state drawn again as it stands: the purses, the totals and the
+    // rows and picks shown; the list and the picks themselves stay.
+    void DrawState();
 
 protected:
     virtual int32_t Page() const = 0;
@@ -265,6 +268,9 @@ public:
     void OnInit() override;
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
+    // The page shown follows the state: a purse its give-up fills, or another reply, changes what
+    // it shows at once (the page's own DrawState).
+    void RefreshFromState() override;
 
     void ShowPage();
     void HighlightTab(int32_t page);

@@ -59,6 +59,10 @@ using namespace Replies;
 
 namespace
 {
+// A draw refused for a full bag, or a full generals' list.
+constexpr int32_t kDrawBagFullText = 980071;
+constexpr int32_t kDrawRolesFullText = 38145;
+
 bool Module3ValidItemSlot(uint16_t slot)
 {
     const Ref<Array<ItemRecord>> items = PlayerData::Instance()->GetEquipRecords();
@@ -305,10 +309,11 @@ void NetManager::OnMsg_3_11(NetMessage& m)
     switch (result)
     {
         case 1: draw->OnDrawMade(); break;
+        // The bag or the generals' list full: told so, so that the player can make room.
+        case 4: NoticeText(kDrawBagFullText); break;
+        case 5: NoticeText(kDrawRolesFullText); break;
         case 2:
         case 3:
-        case 4:
-        case 5:
         case 7: Refusal("(3,11)", result); break;
         case 6: NoticeText(190039); break;
         default: break;

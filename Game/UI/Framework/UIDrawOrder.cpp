@@ -576,7 +576,7 @@ std::vector<ShownControl> ControlsOnScreen(const Ref<ZorvoEngine::GameObject>& w
         if (!t || !t->get_gameObject()->get_activeSelf())
             continue;
         if (Ref<ZorvoEngine::UI::Selectable> control = t->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
-            control && control->get_enabled() && control->get_interactable())
+            control && control->get_enabled())
             if (ScreenBox box; RectOnScreen(t->get_gameObject(), box) && !IsBackdrop(box))
                 boxes.push_back(ShownControl{t->get_gameObject(), box});
         for (int32_t i = 0; i < t->get_childCount(); ++i)

@@ -181,8 +181,10 @@ ScreenMove MoveClearOf(const ScreenBox& panel, const std::vector<ScreenBox>& lab
 // its width (the first it meets, `slack` pixels kept between them); `unbounded` when none is above.
 // A figure's floating text rises only that far, so it never goes under the interface in front.
 double RiseRoom(const ScreenBox& part, const std::vector<ScreenBox>& controls, double unbounded, double slack = 4);
-// The screen boxes of a window's shown controls that take taps (active, interactable), but for a
-// backdrop (IsBackdrop): no notice could stand clear of it, and no button lies under it.
+// The screen boxes of a window's shown controls (active), but for a backdrop (IsBackdrop): no notice
+// could stand clear of it, and no button lies under it. A control switched off for the moment (a
+// claim waiting for its answer, a button drawn off) counts too: the person reads it, and taps it once
+// it is lit again.
 struct ShownControl
 {
     System::Ref<ZorvoEngine::GameObject> control;

@@ -249,7 +249,11 @@ struct ShownOnLayer
 std::vector<DrawOrder::ShownControl> UIManager::ControlsTakingTaps(int32_t except)
 {
     std::vector<DrawOrder::ShownControl> controls;
-    for (const DrawOrder::Placed& placed : DrawingOrder())
+    // The waiting window holds the taps only while a reply is on its way, and draws nothing over the
+    // window beneath: that window's buttons are what the person sees and taps next.
+    std::vector<DrawOrder::ShownWindow> shown = ShownWindows();
+    std::erase_if(shown, [](const DrawOrder::ShownWindow& w) { return w.standing == Standing::Blocker; });
+    for (const DrawOrder::Placed& placed : DrawOrder::Arrange(std::move(shown)))
         if (placed.id != except && placed.takesTaps && StandingOf(placed.id) != Standing::Guide)
             if (Ref<UIWindow> window = GetWindow(placed.id); window.Get())
                 for (DrawOrder::ShownControl& shown : DrawOrder::ControlsOnScreen(window->CachedGameObject()))
@@ -260,11 +264,13 @@ std::vector<DrawOrder::ShownControl> UIManager::ControlsTakingTaps(int32_t excep
     return controls;
 }
 
-std::vector<DrawOrder::Placed> UIManager::DrawingOrder()
+std::vector<DrawOrder::Placed> UIManager::DrawingOrder() { return DrawOrder::Arrange(ShownWindows()); }
+
+std::vector<DrawOrder::ShownWindow> UIManager::ShownWindows()
 {
-    std::vector<DrawOrder::Placed> placed;
+    std::vector<DrawOrder::ShownWindow> windows;
     if (m_LayerRoots.empty() || !m_Windows.Get())
-        return placed;
+        return windows;
     // The shown windows on the layer roots, in the order they are drawn now: a window shown without
     // the manager keeps its place among those opened around it.
     std::vector<ShownOnLayer> shown;
@@ -300,11 +306,10 @@ std::vector<DrawOrder::Placed> UIManager::DrawingOrder()
             s.shown.opened = last;
         last = std::max(last, s.shown.opened);
     }
-    std::vector<DrawOrder::ShownWindow> windows;
     windows.reserve(shown.size());
     for (const ShownOnLayer& s : shown)
         windows.push_back(s.shown);
-    return DrawOrder::Arrange(std::move(windows));
+    return windows;
 }
 
 int32_t UIManager::DrawnLayerOf(const Ref<UIWindow>& window)

@@ -137,8 +137,11 @@ public:
     void KeepScenePartsBehind();
     // The shown windows in drawing order, back first, as the rule places them.
     std::vector<DrawOrder::Placed> DrawingOrder();
-    // The shown controls of the windows that take taps now (the front window, the HUD beside it),
-    // the guide's and window `except`'s left out: what a notice must not stand over.
+    // The shown windows on the layer roots as the arrangement takes them (before it orders them).
+    std::vector<DrawOrder::ShownWindow> ShownWindows();
+    // The shown controls of the windows that take taps now (the front window, the HUD beside it), or
+    // will once the waiting window goes, the guide's and window `except`'s left out: what a notice
+    // must not stand over.
     std::vector<DrawOrder::ShownControl> ControlsTakingTaps(int32_t except);
     // The layer a window is drawn on now: the index of the layer root it hangs under, the overlay
     // layer for the overlay canvas, -1 elsewhere.

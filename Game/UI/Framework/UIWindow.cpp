@@ -66,10 +66,22 @@ void UIWindow::Show(bool show)
         }
     } backDone{m_BroughtBack, show};
     OnShow(show);
+    if (!show)
+        StopWhatTheShowingStarted();
     // The opening draws the state once: a window whose opening drew it already (its tab chosen)
     // is not drawn again.
     if (show && shown && !m_DrawnSinceShow)
         Redraw();
+}
+
+void UIWindow::StopWhatTheShowingStarted()
+{
+    // A stop may hide the window again (a fade's end closes it): the list is taken first.
+    std::vector<std::function<void()>> stops;
+    stops.swap(m_UntilHidden);
+    for (const std::function<void()>& stop : stops)
+        if (stop)
+            stop();
 }
 
 void UIWindow::ShowWithParams(const WindowArgs& args)

@@ -9,6 +9,9 @@
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Enumerator.h"
 
+#include <functional>
+#include <vector>
+
 namespace Game
 {
 using WindowArgs = System::Ref<System::Array<int32_t>>;
@@ -108,12 +111,18 @@ protected:
     void SetBusy(bool value) { busy = value; }
     // The window's object, or null once the window or its object was destroyed.
     System::Ref<ZorvoEngine::GameObject> LiveObject();
+    // What this showing of the window set going (a fade that closes it at its end, a grow) is stopped
+    // when the window is hidden, after the hiding: it never acts on a later showing (a fade begun
+    // before the window was closed and opened again would close the new showing at its end).
+    void UntilHidden(std::function<void()> stop) { m_UntilHidden.push_back(std::move(stop)); }
 
 private:
+    void StopWhatTheShowingStarted();
     // The state change the window last drew (StateChanges::Generation), and whether it drew since
     // it was last shown.
     uint64_t m_DrawnGeneration = 0;
     bool m_DrawnSinceShow = false;
     bool m_BroughtBack = false;
+    std::vector<std::function<void()>> m_UntilHidden;
 };
 } // namespace Game

@@ -376,6 +376,12 @@ void Win65View::OnEvent(const Window65Record& request)
         if (!s_Close)
             s_Close = Tweening::TweenCallback::New([] { Ui::UIManager::Instance()->Close(kWindowId, true); });
         Tweening::TweenSetRemovedCallback(fade, s_Close);
+        // Closed before its end, the fade ends with this showing rather than closing the next one.
+        System::WeakRef<Tweening::Tweener> fading = fade;
+        UntilHidden([fading] {
+            if (Ref<Tweening::Tweener> f = fading.Lock())
+                f->Kill();
+        });
     }
 }
 } // namespace Game

@@ -38,6 +38,9 @@ TEST(SpendRule, TheRefusalComesFromWhatTheAskNeedsAndWhatIsHeld)
         {"a full bag does not stop what brings nothing to it", {1, 10, false, true}, {20, true, 1, 10}, Refusal::None},
         {"a full roster does not stop what brings no general", {1, 10, true, false}, {20, false, 10, 10}, Refusal::None},
         {"a free spend with a full roster", {0, 0, false, true}, {0, false, 3, 3}, Refusal::RosterFull},
+        {"a give-up of a general in the formation", {0, 0, false, false, {3, 4}}, {0, false, 5, 10, 1}, Refusal::RoleInFormation},
+        {"a give-up of generals free to go", {0, 0, false, false, {3, 4}}, {0, false, 5, 10, 0}, Refusal::None},
+        {"the price before a general in the formation", {1, 10, false, false, {3}}, {5, false, 5, 10, 1}, Refusal::PurseShort},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Spend::RefusalOf(c.ask, c.held), c.refusal) << c.label;
@@ -51,7 +54,7 @@ protected:
         PlayerData::Release();
         ConfigTables::ResetRowsForTests();
         table = ConfigTables::TextTable::New();
-        for (int32_t id : {28098, 28002, 20004, 980071, 38145})
+        for (int32_t id : {28098, 28002, 20004, 980071, 38145, 68715})
             table->set_Item(id, String::New("[" + std::to_string(id) + "]"));
         ConfigTables::SetTextTable(table);
         bag = std::make_shared<TestSupport::RecordingInventory>();
@@ -101,5 +104,16 @@ TEST_F(SpendRuleWords, EachRefusalIsToldInWordsAndAnAskThatMayGoSaysNothing)
     EXPECT_TRUE(Spend::MaySpend({1, 150, true, true}));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.dialogs.size(), 1u);
+
+    // The formations read from the player, every one of them: general 2 stands in the third (not the
+    // one chosen), general 3 in none.
+    Ref<System::Array<FormationSlot>> slots = System::Array<FormationSlot>::New(PlayerData::kFormationSlots);
+    for (FormationSlot& slot : *slots)
+        slot.RoleIndex = 255;
+    (*slots)[4].RoleIndex = 2;
+    player->SetFormation(2, -1, slots);
+    EXPECT_TRUE(Spend::MaySpend({0, 0, false, false, {3}}));
+    EXPECT_FALSE(Spend::MaySpend({0, 0, false, false, {3, 2}}));
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"[68715]"});
 }
 } // namespace

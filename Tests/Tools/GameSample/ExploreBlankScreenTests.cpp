@@ -1,5 +1,5 @@
 // The explorer's check of a blank screen, failing on a screen cleared to one colour for longer than
-// a fade and passing a picture.
+// a fade and passing a picture; and its check of a window shown where nobody sees it.
 
 #include "Tools/GameSample/explorer/ExploreBlankScreen.h"
 
@@ -75,5 +75,51 @@ TEST(ExploreBlankScreen, AScreenClearedToOneColourForMoreThanAFadeIsBlank)
     EXPECT_EQ(check.Frame(w, h, black.data(), 10.0), "");
     EXPECT_EQ(check.Frame(w, h, black.data(), 11.5), "");
     EXPECT_NE(check.Frame(w, h, black.data(), 11.6), "");
+}
+
+// A window shown at scale 0 or faded out wholly fails once it has stood so for longer than a window
+// grows in or fades; one that grows, one behind the loading screen, or one hidden meanwhile passes.
+TEST(ExploreUnseenWindow, AWindowShownAtScaleNothingOrFadedOutForLongerThanAGrowIsUnseen)
+{
+    struct Case
+    {
+        const char* name;
+        // The sight of window 101 at each half second (scale, alpha); a negative scale: not shown.
+        std::vector<std::pair<float, float>> frames;
+        bool covered;
+        bool unseen;
+    };
+    const std::vector<Case> cases = {
+        {"the login window left at scale 0", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, false, true},
+        {"a box faded out and not hidden", {{1, 0}, {1, 0}, {1, 0}, {1, 0.005f}, {1, 0}}, false, true},
+        {"a window growing in", {{0, 1}, {0.4f, 1}, {1, 1}, {1, 1}, {1, 1}}, false, false},
+        {"a box fading in", {{1, 0}, {1, 0.5f}, {1, 1}, {1, 1}, {1, 1}}, false, false},
+        {"waiting behind the loading screen to pop in", {{0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 1}}, true, false},
+        {"hidden between two moments at scale 0", {{0, 1}, {0, 1}, {-1, 1}, {0, 1}, {0, 1}}, false, false},
+        {"a half-grown window for good", {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}}, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        UnseenWindows check;
+        std::string fault;
+        double t = 0;
+        for (const auto& [scale, alpha] : c.frames)
+        {
+            std::vector<WindowSight> shown{{2, 1, 1}};
+            if (scale >= 0)
+                shown.push_back({101, scale, alpha});
+            if (fault.empty())
+                fault = check.Frame(shown, c.covered, t);
+            t += 0.5;
+        }
+        EXPECT_EQ(!fault.empty(), c.unseen) << c.name << ": " << fault;
+    }
+    UnseenWindows check;
+    for (double t = 0; t <= 1.5; t += 0.5)
+        EXPECT_EQ(check.Frame({{101, 0, 1}}, false, t), "") << t;
+    EXPECT_EQ(check.Frame({{101, 0, 1}}, false, 1.6), "window 101 at scale 0.000 stands shown for 1.6 s, where nobody sees it");
+    // The loading screen over it starts the count anew.
+    EXPECT_EQ(check.Frame({{101, 0, 1}}, true, 2.0), "");
+    EXPECT_EQ(check.Frame({{101, 0, 1}}, false, 2.5), "");
 }
 } // namespace

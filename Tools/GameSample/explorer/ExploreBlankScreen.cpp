@@ -56,4 +56,39 @@ std::string BlankScreen::Frame(int width, int height, const unsigned char* rgba,
     std::snprintf(seconds, sizeof seconds, "%.1f", now - m_Since);
     return "the screen shows nothing but " + colours + " for " + seconds + " s";
 }
+
+std::string UnseenWindows::Unseen(const WindowSight& w)
+{
+    char words[96];
+    if (w.scale < kNothing)
+        std::snprintf(words, sizeof words, "window %d at scale %.3f", int(w.id), double(w.scale));
+    else if (w.alpha < kNothing)
+        std::snprintf(words, sizeof words, "window %d faded to alpha %.3f", int(w.id), double(w.alpha));
+    else
+        return {};
+    return words;
+}
+
+std::string UnseenWindows::Frame(const std::vector<WindowSight>& shown, bool covered, double now)
+{
+    std::map<int32_t, double> since;
+    std::string fault;
+    for (const WindowSight& w : shown)
+    {
+        const std::string words = covered ? std::string() : Unseen(w);
+        if (words.empty())
+            continue;
+        const auto before = m_Since.find(w.id);
+        const double from = before != m_Since.end() ? before->second : now;
+        since[w.id] = from;
+        if (fault.empty() && now - from > kUnseenFor)
+        {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%.1f", now - from);
+            fault = words + " stands shown for " + seconds + " s, where nobody sees it";
+        }
+    }
+    m_Since = std::move(since);
+    return fault;
+}
 } // namespace GameExplore

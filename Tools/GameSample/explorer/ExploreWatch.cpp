@@ -5,6 +5,9 @@
 #include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
+
 namespace GameExplore::Play
 {
 namespace
@@ -83,6 +86,29 @@ std::vector<DrawnPart> PartsOf(int32_t window, const Ref<GameObject>& root, cons
             if (part.control && part.left <= low.x + 2 && part.top <= low.y + 2 && part.right >= high.x - 2 && part.bottom >= high.y - 2)
                 part.control = false;
     return parts;
+}
+
+// How the window stands to the eye: its scale and its groups' alpha, its own and its parents' up to
+// its canvas (whose own scale fits the screen, not the window).
+WindowSight SightOf(const ShownWindow& w)
+{
+    WindowSight sight;
+    sight.id = w.id;
+    bool alphaDone = false;
+    const Ref<ZorvoEngine::Transform> own = w.window->CachedTransform();
+    for (Ref<ZorvoEngine::Transform> t = own; Alive(t.Get()); t = t->get_parent())
+    {
+        if (t.Get() != own.Get() && Alive(t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>().Get()))
+            break;
+        const ZorvoEngine::Vector3 s = t->get_localScale();
+        sight.scale *= std::min(std::abs(s.x), std::abs(s.y));
+        Ref<ZorvoEngine::CanvasGroup> group = t->get_gameObject()->GetComponent<ZorvoEngine::CanvasGroup>();
+        if (alphaDone || !Alive(group.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(group.Get())))
+            continue;
+        sight.alpha *= group->get_alpha();
+        alphaDone = group->get_ignoreParentGroups();
+    }
+    return sight;
 }
 } // namespace
 
@@ -282,6 +308,14 @@ void Watch::CheckScreen()
     if (!away.empty() && away == m_GuideAway)
         return m_Run.Fail("the draw order", away);
     m_GuideAway = away;
+    // A window shown where nobody sees it (scaled to nothing, faded out) for longer than a window
+    // grows or fades, with no loading screen over it.
+    std::vector<WindowSight> sights;
+    for (const ShownWindow& w : shown)
+        if (Alive(w.window.Get()))
+            sights.push_back(SightOf(w));
+    if (const std::string unseen = m_Unseen.Frame(sights, Game::UIManager::IsShown(Game::kWindowLoading), now); !unseen.empty())
+        return m_Run.Fail("an unseen window", unseen + ": " + m_Screen.Describe());
     // A screen without any window but the blocker, the notices and the floating texts is black to
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;

@@ -72,6 +72,7 @@ private:
     std::string m_FloatUnder;
     std::string m_MapLabelUnder;
     double m_NextCheck = 0, m_EmptySince = -1;
+    UnseenWindows m_Unseen;
     // The frames read for the blank-screen check, twice a second once home was reached; the read
     // comes back at the frame's end, its fault kept until the next check looks.
     struct FrameReads

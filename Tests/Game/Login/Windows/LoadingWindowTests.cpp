@@ -292,6 +292,24 @@ TEST_F(LoadingWindowTest, AFadingHideGoesThroughBlackAndClosesTheWindowAtItsEnd)
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);
 }
 
+// The window closed while it fades (every window closed on the way back to the login) and shown again
+// at once (the login's cover over its panel's wait): the old fade ends with the showing it began in,
+// and never closes the new one.
+TEST_F(LoadingWindowTest, AFadeCutShortByACloseDoesNotCloseTheNextShowing)
+{
+    window->Show(true);
+    RequestWaitCtrl::HideLoading(true);
+    Tweening::Tweens::Update(0.5f);
+    ASSERT_TRUE(window->IsFading());
+    window->Show(false);
+    EXPECT_FALSE(window->IsFading());
+    ui.Clear();
+    window->Show(true);
+    Tweening::Tweens::Update(3.0f);
+    EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 0);
+    EXPECT_TRUE(window->IsShown());
+}
+
 // A map change brings the main window and its bars back while the loading window shows: the
 // loading window stays in front of the windows of its layer opened after it.
 TEST_F(LoadingWindowTest, WhileItShowsItCoversTheWindowsOpenedBehindIt)

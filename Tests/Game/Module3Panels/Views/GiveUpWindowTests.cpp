@@ -6,7 +6,9 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/StateChanges.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -251,6 +253,58 @@ TEST_F(GiveUpWindowTest, ARareRoleAsksFirstAndTheTotalsGoSecondFirst)
     window->RefreshCurrentPage();
     EXPECT_EQ(ctrl().GetSelectionCount(), 0);
     EXPECT_EQ(TextOf(window->totalTextA), "0");
+}
+
+// The purses the page shows follow the state while it shows: a give-up's gains (or any reply) that
+// fill them are drawn at once, with the picks kept, not only when the window is opened again.
+TEST_F(GiveUpWindowTest, ThePursesShownFollowTheStateAndThePicksStay)
+{
+    window->currencyGroups = System::Array<Win18CurrencyGroup>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        window->currencyGroups->Data()[i].amount = MakeText("Currency", window->get_gameObject());
+    Player()->SetCurrency4(0);
+    Player()->SetAmount19(0);
+    Open();
+    ASSERT_NE(window->CurrentPanel(), nullptr);
+    EXPECT_EQ(TextOf(window->currencyGroups->Data()[0].amount), "0");
+    window->CurrentPanel()->SelectAt(0);
+    Player()->SetCurrency4(4);
+    Player()->SetAmount19(30);
+    StateChanges::Note();
+    ASSERT_TRUE(window->IsStale());
+    window->Redraw();
+    EXPECT_EQ(TextOf(window->currencyGroups->Data()[0].amount), "4") << "the generals' experience";
+    EXPECT_EQ(TextOf(window->currencyGroups->Data()[1].amount), "30") << "the soul stones";
+    EXPECT_EQ(ctrl().GetSelectionCount(), 1);
+    EXPECT_EQ(TextOf(window->totalTextB), "70");
+}
+
+// A general standing in the formation cannot be given up: the page says so before its request,
+// which the server would turn down whole.
+TEST_F(GiveUpWindowTest, AGeneralInTheFormationIsToldBeforeTheRequest)
+{
+    UseTexts({68715});
+    Open();
+    Win18PagePanel* panel = window->CurrentPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->SelectAt(0);
+    const uint8_t picked = RoleListFilter::Instance()->GetRoleIndexAt(0);
+    // It stands in the second formation, not the one chosen.
+    Ref<System::Array<FormationSlot>> slots = System::Array<FormationSlot>::New(PlayerData::kFormationSlots);
+    for (FormationSlot& slot : *slots)
+        slot.RoleIndex = 255;
+    (*slots)[0].RoleIndex = picked;
+    Player()->SetFormation(1, -1, slots);
+    const int before = CountSent(4, 2);
+    panel->Confirm();
+    EXPECT_EQ(CountSent(4, 2), before) << "nothing sent";
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"});
+    EXPECT_TRUE(ui.dialogs.empty());
+    // Out of the formation it goes.
+    (*slots)[0].RoleIndex = 255;
+    Player()->SetFormation(1, -1, slots);
+    panel->Confirm();
+    EXPECT_EQ(CountSent(4, 2), before + 1);
 }
 } // namespace
 } // namespace Game

@@ -76,6 +76,8 @@ public:
     }
     // What the window does itself as it shows or hides (the main window opens and closes the HUD).
     std::function<void(bool)> whenShown;
+    // Something this showing sets going (a fade), stopped when the window is hidden.
+    void StartForThisShowing(std::function<void()> stop) { UntilHidden(std::move(stop)); }
     void OnShow(bool show) override
     {
         FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()) + (show ? Back() : ""));

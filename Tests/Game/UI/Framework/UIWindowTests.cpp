@@ -117,3 +117,26 @@ TEST_F(UIWindowTest, ShowRequestsWaitWhileTheWindowIsBusy)
         BehaviourTest::Frame(0.1);
     EXPECT_EQ(Trace(), "hide8 show8"); // each request made again, in order
 }
+
+// What a showing set going (a fade that closes the window at its end) stops when the window is
+// hidden, after the hiding, and never reaches the next showing; its stop may close the window again.
+TEST_F(UIWindowTest, WhatAShowingSetGoingStopsWhenTheWindowIsHidden)
+{
+    Ref<TraceWindow> w = Window("Wn009");
+    w->Setup();
+    Trace().clear();
+    w->Show(true);
+    Ref<TraceWindow> self = w;
+    w->StartForThisShowing([self] {
+        FrameworkTest::Note("stop");
+        self->Show(false);
+    });
+    w->Show(false);
+    EXPECT_EQ(Trace(), "show9 hide9 stop hide9");
+    EXPECT_FALSE(w->IsShown());
+    Trace().clear();
+    w->Show(true);
+    w->Show(false);
+    w->Show(false);
+    EXPECT_EQ(Trace(), "show9 hide9 hide9") << "stopped once, with the showing it belonged to";
+}

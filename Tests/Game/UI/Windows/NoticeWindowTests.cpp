@@ -37,9 +37,17 @@ class ConfirmWindow final : public UIWindow
 public:
     System::Ref<System::String> GetWindowName() override { return System::String::New("Wn034"); }
 };
+// The waiting window: it holds the taps while a reply is on its way, drawing nothing.
+class WaitingWindow final : public UIWindow
+{
+    ZORVO_CLASS(WaitingWindow, UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return System::String::New("Wn003"); }
+};
 } // namespace
 ZORVO_DEFINE_CLASS_IN(CoveringWindow, "Assembly-CSharp.dll", "", "NoticeTestCoveringWindow") {}
 ZORVO_DEFINE_CLASS_IN(ConfirmWindow, "Assembly-CSharp.dll", "", "NoticeTestConfirmWindow") {}
+ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "NoticeTestWaitingWindow") {}
 
 namespace
 {
@@ -389,6 +397,64 @@ TEST_F(NoticeWindowTest, ATipComesUpClearOfTheButtonsOfTheWindowInFront)
     EXPECT_EQ(holder->get_transform()->get_localPosition().y, home);
     DropHolderAndFront(holder, object);
 }
+
+// A tip stands clear of the buttons of the window the person is at, though they take no tap for the
+// moment: a claim's button switched off while its answer is awaited ("That is not available on this
+// server." over "Claim the stage"), or every button under the waiting window while a reply is on
+// its way ("No friends yet" over the letter's Cancel).
+class NoticeClearTest : public NoticeWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(NoticeClearTest, ATipStandsClearOfButtonsThatTakeNoTapForTheMoment)
+{
+    {
+        const bool waiting = GetParam();
+        Ref<GameObject> holder = HangTipsInHolder();
+        const float home = holder->get_transform()->get_localPosition().y;
+        Ref<GameObject> cancel;
+        Ref<GameObject> object = FrontWindowWithButton("Cancel", cancel);
+        Ref<GameObject> blocker;
+        if (waiting && !manager->GetWindow(3).Get())
+        {
+            blocker = UITest::MakeUIObject("Wn003", manager->GetLayerRoot(2), Rect::Make(-640, -400, 1280, 800));
+            Ref<WaitingWindow> wait = blocker->AddComponent<WaitingWindow>();
+            wait->Setup();
+            manager->RegisterWindow(wait);
+        }
+        else
+            cancel->GetComponent<Button>()->set_interactable(false);
+        manager->Open(34, System::Array<int32_t>::New(0));
+        if (waiting)
+            manager->Open(3, System::Array<int32_t>::New(0));
+        manager->Open(5, System::Array<int32_t>::New(0));
+        ASSERT_EQ(Ui::UIManager::Instance().Get(), manager.Get());
+        UITest::Frame();
+        window->QueueTip(S("No friends yet"));
+        Frame();
+        ASSERT_TRUE(Slot(0)->IsVisible());
+        Ui::DrawOrder::ScreenBox button, tip;
+        ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(cancel, button));
+        for (int n = 0; n < 4; ++n)
+        {
+            ASSERT_TRUE(Ui::DrawOrder::RectOnScreen(Slot(0)->root->get_gameObject(), tip));
+            EXPECT_FALSE(Ui::DrawOrder::Overlap(tip, button)) << (waiting ? "under the waiting window" : "switched off") << ", frame " << n;
+            Frame();
+        }
+        EXPECT_GT(holder->get_transform()->get_localPosition().y, home);
+        for (int n = 0; n < 20 && window->TipsRunning(); ++n)
+            Frame();
+        if (waiting)
+        {
+            manager->Close(3, true);
+            if (blocker)
+                UITest::DestroyNow(blocker);
+        }
+        manager->Close(34, true);
+        DropHolderAndFront(holder, object);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(SwitchedOffOrUnderTheWaitingWindow, NoticeClearTest, ::testing::Bool());
 
 // The window in front changes while a tip shows: a result's buttons come up after its tip came in
 // ("The battle ends here." over OtherButton), and the tip moves clear of them before the next tap.
