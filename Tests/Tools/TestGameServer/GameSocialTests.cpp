@@ -27,13 +27,6 @@ Bytes Named(const std::string& name, uint8_t gender = 0, uint8_t choice = 0)
 
 Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(GameModeTest::IssuedPassword(account)).U8(1); }
 
-Bytes Fixed(const std::string& text, int n)
-{
-    ByteWriter w;
-    Tools::Game::WriteFixedText(w, text, n);
-    return w;
-}
-
 // The sample's rules and content, the state in the test's folder, no scenario: a frame the game mode
 // does not take is left unanswered.
 class GameSocial : public GameModeFixture
@@ -58,19 +51,8 @@ protected:
         return c.Ask(2, 2, {}, 6, 2, 100);
     }
 
-    int64_t Amount(int connection, int kind)
-    {
-        int64_t amount = -1;
-        game->Transact(connection, [&](Request& r) { amount = Tools::Game::Amount(r, kind); });
-        return amount;
-    }
-
-    int64_t Count(int connection, uint16_t item)
-    {
-        int64_t n = -1;
-        game->Transact(connection, [&](Request& r) { n = Tools::Game::CountItem(r, item); });
-        return n;
-    }
+    int64_t Amount(int connection, int kind) { return AmountOf(connection, kind); }
+    int64_t Count(int connection, uint16_t item) { return CountOf(connection, item); }
 
     bool Flag(int connection, int flag)
     {

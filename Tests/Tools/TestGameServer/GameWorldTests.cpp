@@ -54,13 +54,6 @@ uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 Bytes Move(float x, float z) { return ByteWriter().U32(Bits(x)).U32(Bits(z)); }
 Bytes Moved(uint32_t actor, float x, float z) { return ByteWriter().U32(actor).U32(Bits(x)).U32(Bits(z)).U8(0).I32(0); }
 
-Bytes Fixed(const std::string& text, int n)
-{
-    ByteWriter w;
-    Tools::Game::WriteFixedText(w, text, n);
-    return w;
-}
-
 class GameWorld : public GameModeFixture
 {
 protected:
