@@ -9,36 +9,15 @@
 #include "Runtime/WebRequest/WWW.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Web/HeldDownload.h"
 
 namespace
 {
 // A finished or running download whose bytes the test sets.
-class WWWTexturePicture : public WWW
+class WWWTexturePicture : public HeldDownload
 {
 public:
-    WWWTexturePicture() : WWW(false, 0, 0, 0) {}
-    const uint8_t* GetReceivedData() override { return body.empty() ? nullptr : body.data(); }
-    const uint8_t* GetReceivedDataSoFar() override { return GetReceivedData(); }
-    uint32_t GetReceivedSize() override { return uint32_t(body.size()); }
-    uint32_t GetReceivedSizeSoFar() override { return uint32_t(body.size()); }
-    float GetSecondsLeft() override { return 0; }
-    void LockReceivedData() override {}
-    void UnlockReceivedData() override {}
-    void Abort() override {}
-    float GetProgress() override { return 1; }
-    float GetUploadProgress() override { return 1; }
-    const char* GetUrl() override { return "http://127.0.0.1/picture.png"; }
-    std::string GetResponseHeaderText() override { return ""; }
-    bool IsTransferDone() override { return done; }
-    void WaitForWebStream() override {}
-    int GetRequestKind() override { return kind; }
-    bool IsConnectionDone() override { return done; }
-    int GetAccessPolicy() override { return policy; }
-
-    std::vector<uint8_t> body;
-    bool done = false;
-    int kind = 1;
-    int policy = 1;
+    WWWTexturePicture() { url = "http://127.0.0.1/picture.png"; }
 };
 
 WWWTexturePicture* gWWWTexturePicture = nullptr;

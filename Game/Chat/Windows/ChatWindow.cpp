@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -30,36 +31,12 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ChatMessageRow, "Assembly-CSharp.dll", "", "ChatMessageRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHAT_MESSAGE_ROW_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(ChatLinkCard, "Assembly-CSharp.dll", "", "ChatLinkCard")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHAT_LINK_CARD_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(ChatEmoticonSlot, "Assembly-CSharp.dll", "", "ChatEmoticonSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHAT_EMOTICON_SLOT_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(ChatBlockedRow, "Assembly-CSharp.dll", "", "ChatBlockedRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHAT_BLOCKED_ROW_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(ChatConversationRow, "Assembly-CSharp.dll", "", "ChatConversationRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHAT_CONVERSATION_ROW_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(SystemLineRow, "Assembly-CSharp.dll", "", "SystemLineRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_SYSTEM_LINE_ROW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ChatMessageRow, "ChatMessageRow", GAME_CHAT_MESSAGE_ROW_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(ChatLinkCard, "ChatLinkCard", GAME_CHAT_LINK_CARD_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(ChatEmoticonSlot, "ChatEmoticonSlot", GAME_CHAT_EMOTICON_SLOT_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(ChatBlockedRow, "ChatBlockedRow", GAME_CHAT_BLOCKED_ROW_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(ChatConversationRow, "ChatConversationRow", GAME_CHAT_CONVERSATION_ROW_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(SystemLineRow, "SystemLineRow", GAME_SYSTEM_LINE_ROW_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(ChatMessageCell, "Assembly-CSharp.dll", "", "ChatMessageCell") { ZORVO_FIELDS(GAME_CHAT_MESSAGE_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(ChatLinkCardCell, "Assembly-CSharp.dll", "", "ChatLinkCardCell")

@@ -2,6 +2,7 @@
 
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -13,16 +14,8 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TabPart, "Assembly-CSharp.dll", "", "TabPart")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TOGGLE_PANEL_TAB_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(SubTabPart, "Assembly-CSharp.dll", "", "SubTabPart")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TOGGLE_PANEL_SUB_TAB_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabPart, "TabPart", GAME_TOGGLE_PANEL_TAB_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(SubTabPart, "SubTabPart", GAME_TOGGLE_PANEL_SUB_TAB_FIELDS)
 ZORVO_DEFINE_CLASS_IN(ChildTogglePanelView, "Assembly-CSharp.dll", "", "ChildTogglePanelView")
 {
     ZORVO_FIELDS(GAME_CHILD_TOGGLE_PANEL_VIEW_FIELDS)
@@ -162,11 +155,7 @@ void ChildTogglePanelView::Back() { UIManager::Back(); }
 
 void ChildTogglePanelView::OnEntryValue(int32_t) {}
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win113Entry, "Assembly-CSharp.dll", "", "Win113Entry")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN113_ENTRY_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win113Entry, "Win113Entry", GAME_WIN113_ENTRY_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win113EntryCell, "Assembly-CSharp.dll", "", "Win113EntryCell")
 {
     ZORVO_FIELDS(GAME_WIN113_ENTRY_CELL_FIELDS)

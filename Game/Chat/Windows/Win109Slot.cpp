@@ -2,6 +2,7 @@
 
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -14,11 +15,7 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win109Slot, "Assembly-CSharp.dll", "", "Win109Slot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN109_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win109Slot, "Win109Slot", GAME_WIN109_SLOT_FIELDS)
 
 void Win109Slot::SetThreshold(int32_t value) const { SetText(Caption, Format(kThresholdText, Decimal(value))); }
 

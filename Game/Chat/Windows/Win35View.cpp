@@ -7,6 +7,7 @@
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -25,20 +26,12 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(PartyMemberView, "Assembly-CSharp.dll", "", "PartyMemberView")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_PARTY_MEMBER_VIEW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(PartyMemberView, "PartyMemberView", GAME_PARTY_MEMBER_VIEW_FIELDS)
 ZORVO_DEFINE_CLASS_IN(PartyMemberCell, "Assembly-CSharp.dll", "", "PartyMemberCell")
 {
     ZORVO_FIELDS(GAME_PARTY_MEMBER_CELL_FIELDS)
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(PartyCandidateView, "Assembly-CSharp.dll", "", "PartyCandidateView")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_PARTY_CANDIDATE_VIEW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(PartyCandidateView, "PartyCandidateView", GAME_PARTY_CANDIDATE_VIEW_FIELDS)
 ZORVO_DEFINE_CLASS_IN(PartyCandidateCell, "Assembly-CSharp.dll", "", "PartyCandidateCell")
 {
     ZORVO_FIELDS(GAME_PARTY_CANDIDATE_CELL_FIELDS)

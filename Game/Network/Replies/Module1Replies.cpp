@@ -215,7 +215,19 @@ void NetManager::OnMsg_1_8(NetMessage& m)
     ShowErrorDialog(text ? Text(text) : CodeText(std::to_string(reason)));
 }
 
-void NetManager::OnMsg_1_10(NetMessage& m) { ShowNotice(PacketIO::ReadString(m.Payload)); }
+void NetManager::OnMsg_1_10(NetMessage& m)
+{
+    PacketBuffer& b = m.Payload;
+    ShowNotice(PacketIO::ReadString(b));
+    // A notice that refuses a request names its pair after the text: no answer of that pair comes,
+    // so its wait ends here instead of running out into the time-out and a closed connection.
+    if (b.Remaining() == 2)
+    {
+        const uint8_t main = PacketIO::ReadByte(b);
+        const uint8_t sub = PacketIO::ReadByte(b);
+        RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, main, sub);
+    }
+}
 
 void NetManager::OnMsg_1_19(NetMessage& m)
 {

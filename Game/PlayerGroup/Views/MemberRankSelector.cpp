@@ -1,6 +1,7 @@
 #include "Game/PlayerGroup/Views/MemberRankSelector.h"
 
 #include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
@@ -10,11 +11,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(MemberRankSelector, "Assembly-CSharp.dll", "", "MemberRankSelector")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_MEMBER_RANK_SELECTOR_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(MemberRankSelector, "MemberRankSelector", GAME_MEMBER_RANK_SELECTOR_FIELDS)
 
 void MemberRankSelector::ShowFor(uint32_t playerId)
 {

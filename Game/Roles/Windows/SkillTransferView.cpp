@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -16,16 +17,9 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-#define GAME_TRANSFER_SERIALIZED(Type, Name, FIELDS)                                              \
-    ZORVO_DEFINE_VALUE_TYPE_IN(Type, "Assembly-CSharp.dll", "", Name)                            \
-    {                                                                                            \
-        b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);               \
-        ZORVO_FIELDS(FIELDS)                                                                     \
-    }
-GAME_TRANSFER_SERIALIZED(TransferSkillCell, "Win27View/SkillCell", GAME_TRANSFER_SKILL_CELL_FIELDS)
-GAME_TRANSFER_SERIALIZED(TransferSkillPanel, "Win27View/SkillPanel", GAME_TRANSFER_SKILL_PANEL_FIELDS)
-GAME_TRANSFER_SERIALIZED(TransferBoostToggle, "Win27View/BoostToggle", GAME_TRANSFER_BOOST_TOGGLE_FIELDS)
-#undef GAME_TRANSFER_SERIALIZED
+GAME_DEFINE_SERIALIZABLE_STRUCT(TransferSkillCell, "Win27View/SkillCell", GAME_TRANSFER_SKILL_CELL_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TransferSkillPanel, "Win27View/SkillPanel", GAME_TRANSFER_SKILL_PANEL_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TransferBoostToggle, "Win27View/BoostToggle", GAME_TRANSFER_BOOST_TOGGLE_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win27RoleCell, "Assembly-CSharp.dll", "", "Win27RoleCell")
 {

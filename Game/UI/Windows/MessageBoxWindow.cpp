@@ -1,5 +1,6 @@
 #include "Game/UI/Windows/MessageBoxWindow.h"
 
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/UI/Windows/WindowParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameText.h"
@@ -32,17 +33,9 @@ using namespace WindowParts;
 
 // The two nested layouts are serializable, so that the window's prefab fills their elements as it
 // fills the other layouts' (their roots start hidden, where a search by name does not reach them).
-ZORVO_DEFINE_VALUE_TYPE_IN(MessageBoxWindow::CheckBoxItemLayout, "Assembly-CSharp.dll", "", "MessageBoxWindow/CheckBoxItemLayout")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CHECK_BOX_ITEM_LAYOUT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(MessageBoxWindow::CheckBoxItemLayout, "MessageBoxWindow/CheckBoxItemLayout", GAME_CHECK_BOX_ITEM_LAYOUT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(MessageBoxWindow::InputLayout, "Assembly-CSharp.dll", "", "MessageBoxWindow/InputLayout")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_INPUT_LAYOUT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(MessageBoxWindow::InputLayout, "MessageBoxWindow/InputLayout", GAME_INPUT_LAYOUT_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(MessageBoxWindow, "Assembly-CSharp.dll", "", "MessageBoxWindow")
 {

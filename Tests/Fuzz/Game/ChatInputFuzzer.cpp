@@ -19,6 +19,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Fuzz/FieldEdits.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Game/Chat/Windows/ChatViewTestSupport.h"
 #include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
@@ -95,20 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (InputField* field : fields)
         field->set_text(String::Empty());
     w.SelectTab(100);
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t op = next();
+    FuzzOps ops(data, size);
+    ops.Run(
+        [&](const uint8_t op) {
             const uint8_t kind = (op & 0x7F) % 10;
             Ref<String> text;
             uint8_t arg = 0;
             if (kind < 3)
-                text = TextRecords::TakeText(op & 0x80, data, size, at);
+                text = ops.Text(op & 0x80);
             else
-                arg = next();
+                arg = ops.Next();
             switch (kind)
             {
             case 0:
@@ -161,13 +158,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (const Ref<String>& phrase : chat->QuickPhrases)
                 if (!phrase)
                     Fail("a quick phrase became null", phrase);
-        }
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "ChatInputFuzzer: threw: %s\n", e.what());
-        std::abort();
-    }
+        },
+        [&](const char* fault) {
+            std::fprintf(stderr, "ChatInputFuzzer: threw: %s\n", fault);
+            std::abort();
+        });
     if (w.IsPhraseEditMode())
         w.TogglePhraseEditMode();
     Tweening::Tweens::Update(100.0f);

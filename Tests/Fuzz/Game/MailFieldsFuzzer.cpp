@@ -26,6 +26,7 @@
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "Tests/Fuzz/FieldEdits.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Game/Chat/Windows/ChatViewTestSupport.h"
 #include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
@@ -254,23 +255,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mail.OpenCompose(1);
     friends.SelectTab(3);
     scene->Sent();
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t op = next();
+    FuzzOps ops(data, size);
+    ops.Run(
+        [&](const uint8_t op) {
             const uint8_t what = (op & 0x7F) % 10;
             if (what < 4)
             {
                 InputField* field = what < 3 ? fields[what] : fields[3 + (op & 0x7F) / 10 % 3];
-                const Ref<String> text = TextRecords::TakeText(op & 0x80, data, size, at);
+                const Ref<String> text = ops.Text(op & 0x80);
                 for (const char16_t c : text->View())
                     field->AppendChar(c);
-                continue;
+                return;
             }
-            const uint8_t arg = next();
+            const uint8_t arg = ops.Next();
             switch (what)
             {
             case 4: FieldEdits::EditKey(*fields[arg % 6], arg / 6); break;
@@ -302,12 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (InputField* field : fields)
                 if (!FieldEdits::CaretInside(*field))
                     Fail("a caret outside its field's text", Utf8(Ref<InputField>(field)));
-        }
-    }
-    catch (const std::exception& e)
-    {
-        Fail("threw", e.what());
-    }
+        },
+        [&](const char* fault) {
+            Fail("threw", fault);
+        });
     scene->Forget();
     ReplySink::Take();
     return 0;

@@ -18,6 +18,7 @@
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/Win109ViewScene.h"
@@ -108,8 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Scene* scene = new Scene();
     Win109View& view = *scene->view;
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    FuzzOps ops(data, size);
 
     // The input's table, boxes and flags; a fresh player and controllers.
     PlayerData::Release();
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Mod4Sub106Ctrl::Release();
     Win89Ctrl::Release();
     ReplySink::ResetSeams();
-    const int32_t count = next() % (kMaxRows + 1);
+    const int32_t count = ops.Next() % (kMaxRows + 1);
     Ref<Array<Mod4EntryRow>> rows = Array<Mod4EntryRow>::New(count);
     // The table loader keeps the table it has when it is handed no rows: the ids of the last rows
     // given stand then.
@@ -129,18 +129,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         Mod4EntryRow row = NewRecord<Mod4EntryRow>();
         row.id = static_cast<uint16_t>(i + 1);
-        row.value2 = kTypes[next() % std::size(kTypes)];
-        row.value6 = next();
-        row.value7 = next();
-        const uint8_t kinds = next();
+        row.value2 = kTypes[ops.Next() % std::size(kTypes)];
+        row.value6 = ops.Next();
+        row.value7 = ops.Next();
+        const uint8_t kinds = ops.Next();
         (*row.values)[0] = static_cast<uint32_t>(kDoneBase + i);
-        (*row.values)[1] = next();
+        (*row.values)[1] = ops.Next();
         (*row.values)[3] = static_cast<uint32_t>((kinds & 0x0F) | (kinds >> 4) << 8);
         row.value9 = static_cast<uint16_t>(kDoneBase + i);
-        row.value10 = next() % 4;
+        row.value10 = ops.Next() % 4;
         row.value11 = 42;
-        row.value5 = next() % 10;
-        row.value4 = next();
+        row.value5 = ops.Next() % 10;
+        row.value4 = ops.Next();
         row.value13 = static_cast<uint32_t>(700 + i);
         row.value14 = static_cast<uint32_t>(800 + i);
         (*rows)[i] = row;
@@ -152,14 +152,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (*lists)[0].id = Mod4Sub17Ctrl::kBoxRowList;
     for (int32_t j = 0; j < 4; ++j)
     {
-        (*(*lists)[0].tiers)[j].threshold = static_cast<uint32_t>(next()) * 2;
+        (*(*lists)[0].tiers)[j].threshold = static_cast<uint32_t>(ops.Next()) * 2;
         (*(*lists)[0].tiers)[j].value4 = static_cast<uint16_t>(kClaimedBase + j);
     }
     ConfigTables::BuildValueListTable(lists);
     for (int32_t i = 0; i < count; ++i)
-        if (next() & 1)
+        if (ops.Next() & 1)
             PlayerData::Instance()->SetFlag(kDoneBase + i);
-    const uint8_t claimed = next();
+    const uint8_t claimed = ops.Next();
     for (int32_t j = 0; j < 4; ++j)
         if (claimed & (1 << j))
             PlayerData::Instance()->SetFlag(kClaimedBase + j);
@@ -167,20 +167,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // input's (fresh) controller.
     view.Refresh();
 
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t kind = next();
-            const uint8_t arg = next();
+    ops.Run(
+        [&](const uint8_t kind) {
+            const uint8_t arg = ops.Next();
             switch (kind % 8)
             {
             case 0: view.OnShow(arg % 2 == 0); break;
             case 1:
             {
-                const size_t length = std::min<size_t>(next(), size - at);
-                Deliver(arg, data + at, length);
-                at += length;
+                const std::span<const uint8_t> bytes = ops.Bytes(ops.Next());
+                Deliver(arg, bytes.data(), bytes.size());
                 break;
             }
             case 2: view.OnTabClicked(arg % 4); break;
@@ -201,13 +197,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             default: view.Refresh(); break;
             }
             Check(view, ids);
-        }
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "DailyWindowFuzzer: threw: %s\n", e.what());
-        std::abort();
-    }
+        },
+        [&](const char* fault) {
+            std::fprintf(stderr, "DailyWindowFuzzer: threw: %s\n", fault);
+            std::abort();
+        });
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();
     scene->ui.layoutDialogs.clear();

@@ -33,6 +33,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameUi/Win46ViewScene.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <cstddef>
@@ -70,51 +71,11 @@ void Expect(bool ok, const char* what, int64_t value)
     std::abort();
 }
 
-Ref<GameObject> Child(const char* name, const Ref<GameObject>& parent)
-{
-    Ref<GameObject> go = System::New<GameObject>(String::New(name));
-    go->get_transform()->SetParent(parent->get_transform(), false);
-    return go;
-}
-
-// The window's tree as its prefab binds it.
+// The window's tree as its prefab binds it, shown.
 Ref<Win46View> BuildWindow()
 {
-    Ref<GameObject> windowObject = System::New<GameObject>(String::New(Win46View::kWindowName));
-    Ref<Win46View> w = windowObject->AddComponent<Win46View>();
-    w->slotObjects = System::Array<Ref<GameObject>>::New(Win46View::kSlotCount);
-    for (int32_t i = 0; i < Win46View::kSlotCount; ++i)
-        (*w->slotObjects)[i] = Child(("Slot" + std::to_string(i)).c_str(), windowObject);
-    w->leftAnchor = Child("LeftAnchor", windowObject)->get_transform();
-    w->rightAnchor = Child("RightAnchor", windowObject)->get_transform();
-    const Ref<GameObject> panels = Child("Panels", windowObject);
-    w->overlayPanel = Child("Overlay", panels)->get_transform();
-    w->textPanel = Child("TextPanel", panels)->get_transform();
-    w->rightPanel = Child("RightPanel", panels)->get_transform();
-    w->leftPanel = Child("LeftPanel", panels)->get_transform();
-    Child("Background", panels);
-    w->leftNameBox = Child("LeftNameBox", windowObject);
-    w->leftName = Child("LeftName", w->leftNameBox)->AddComponent<Text>();
-    w->rightNameBox = Child("RightNameBox", windowObject);
-    w->rightName = Child("RightName", w->rightNameBox)->AddComponent<Text>();
-    w->typewriterObject = Child("Line", windowObject);
-    Ref<Text> line = w->typewriterObject->AddComponent<Text>();
-    w->typewriter = w->typewriterObject->AddComponent<TypewriterText>();
-    w->typewriter->textWidget = line;
-    w->continueMarker = Child("Continue", windowObject);
-    w->choiceLabels = System::Array<Ref<Text>>::New(4);
-    w->choiceButtons = System::Array<Ref<Button>>::New(4);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        const Ref<GameObject> button = Child(("Choice" + std::to_string(i)).c_str(), windowObject);
-        (*w->choiceButtons)[i] = button->AddComponent<Button>();
-        (*w->choiceLabels)[i] = Child("Label", button)->AddComponent<Text>();
-    }
-    w->advanceButton = Child("Advance", windowObject)->AddComponent<Button>();
-    w->skipButton = Child("Skip", windowObject)->AddComponent<Button>();
-    w->skipLabel = Child("SkipLabel", w->skipButton->get_gameObject())->AddComponent<Text>();
-    w->Setup();
-    windowObject->SetActive(true);
+    Ref<Win46View> w = Win46Test::BuildWindow();
+    w->get_gameObject()->SetActive(true);
     return w;
 }
 

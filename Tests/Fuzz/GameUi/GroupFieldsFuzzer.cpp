@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
@@ -330,20 +331,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     view.searchInput->set_text(String::Empty());
     scene->TakeSent();
 
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t op = next();
+    FuzzOps ops(data, size);
+    ops.Run(
+        [&](const uint8_t op) {
             const uint8_t kind = (op & 0x7F) % 9;
             Ref<String> text;
             uint8_t arg = 0;
             if (kind == 0 || kind == 1 || kind == 8)
-                text = TextRecords::TakeText(op & 0x80, data, size, at);
+                text = ops.Text(op & 0x80);
             else
-                arg = next();
+                arg = ops.Next();
             switch (kind)
             {
             case 0: Type(view.nameInput, text); break;
@@ -377,13 +374,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             default: view.OnTextDialog(1 + ((op & 0x7F) / 9) % 2, text); break;
             }
-        }
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "GroupFieldsFuzzer: threw: %s\n", e.what());
-        std::abort();
-    }
+        },
+        [&](const char* fault) {
+            std::fprintf(stderr, "GroupFieldsFuzzer: threw: %s\n", fault);
+            std::abort();
+        });
     scene->TakeSent();
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();

@@ -23,6 +23,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "Tests/Fuzz/FieldEdits.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ProfileWindowsScene.h"
@@ -251,23 +252,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     entry.ShowKind(2);
     int32_t kind = 2;
     scene->TakeSent();
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t op = next();
+    FuzzOps ops(data, size);
+    ops.Run(
+        [&](const uint8_t op) {
             const uint8_t what = (op & 0x7F) % 10;
             if (what < 4)
             {
-                const Ref<String> text = TextRecords::TakeText(op & 0x80, data, size, at);
+                const Ref<String> text = ops.Text(op & 0x80);
                 for (const char16_t c : text->View())
                     fields[what]->AppendChar(c);
             }
             else
             {
-                const uint8_t arg = next();
+                const uint8_t arg = ops.Next();
                 switch (what)
                 {
                 case 4: FieldEdits::EditKey(*fields[arg % 4], arg / 4); break;
@@ -304,12 +301,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (InputField* field : fields)
                 if (!FieldEdits::CaretInside(*field))
                     Fail("a caret outside its field's text", TextIn(Ref<InputField>(field))->ToUtf8());
-        }
-    }
-    catch (const std::exception& e)
-    {
-        Fail("threw", e.what());
-    }
+        },
+        [&](const char* fault) {
+            Fail("threw", fault);
+        });
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();
     scene->ui.events.clear();

@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
@@ -90,15 +91,7 @@ struct Scene
         for (int32_t id : {20513, 20514, 20515, 20516, 20517, 210305, 21560, 20521, 20880, 21415})
             texts->Add(id, System::String::New("T" + std::to_string(id)));
         texts->Add(20733, System::String::New("S{0}+"));
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(3);
-        const uint8_t families[] = {2, 3, 6};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            (*mapped)[i] = NewRecord<EnumTextRow>();
-            (*mapped)[i].family = families[i];
-            (*mapped)[i].baseTextId = static_cast<uint32_t>(50000 + 100 * i);
-        }
-        ConfigTables::BuildMappedTextTable(mapped);
+        Win36Test::BuildCategoryTextTable();
 
         canvas = UITest::MakeCanvas("TaskFuzzCanvas");
         view = Win36Test::ShowView(ui, canvas);
@@ -183,8 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Scene* scene = new Scene();
     PlayerInfoView& view = *scene->view;
-    size_t at = 0;
-    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    FuzzOps ops(data, size);
 
     // The input's table and flags, a fresh player and controllers.
     PlayerData::Release();
@@ -197,19 +189,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlayerData::Instance()->SetProfile(profile);
     // At least one row: the table loader keeps the table it has when it is handed no rows, and a
     // table never filled has no rows to look up.
-    const int32_t count = 1 + next() % kMaxRows;
+    const int32_t count = 1 + ops.Next() % kMaxRows;
     Ref<Array<WatchRow>> rows = Array<WatchRow>::New(count);
     std::vector<uint16_t> ids;
     for (int32_t i = 0; i < count; ++i)
     {
         WatchRow r = NewRecord<WatchRow>();
-        r.id = next();
-        r.value2 = next() % 4;
-        r.value3 = next();
-        r.value4 = next() % 4;
-        r.conditionKind = next();
-        r.value9 = static_cast<uint32_t>(next()) << 8 | next();
-        r.value14 = next() % 4;
+        r.id = ops.Next();
+        r.value2 = ops.Next() % 4;
+        r.value3 = ops.Next();
+        r.value4 = ops.Next() % 4;
+        r.conditionKind = ops.Next();
+        r.value9 = static_cast<uint32_t>(ops.Next()) << 8 | ops.Next();
+        r.value14 = ops.Next() % 4;
         r.reachedFlag = static_cast<uint16_t>(kReachedBase + r.id);
         r.claimedFlag = static_cast<uint16_t>(kClaimedBase + r.id);
         (*rows)[i] = r;
@@ -218,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConfigTables::BuildConditionWatchTable(rows);
     for (int32_t i = 0; i < count; ++i)
     {
-        const uint8_t flags = next();
+        const uint8_t flags = ops.Next();
         if (flags & 1)
             PlayerData::Instance()->SetFlag(kReachedBase + (*rows)[i].id);
         if (flags & 2)
@@ -226,12 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     bool opened = false;
-    try
-    {
-        while (at < size)
-        {
-            const uint8_t tap = next();
-            const uint8_t arg = next();
+    ops.Run(
+        [&](const uint8_t tap) {
+            const uint8_t arg = ops.Next();
             switch (tap % 12)
             {
             case 0:
@@ -253,26 +242,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 9: UITest::Frames(1 + arg % 3); break;
             case 10:
             {
-                const uint8_t pick = next();
-                const size_t length = std::min<size_t>(arg, size - at);
-                Deliver(pick, data + at, length);
-                at += length;
+                const uint8_t pick = ops.Next();
+                const std::span<const uint8_t> bytes = ops.Bytes(arg);
+                Deliver(pick, bytes.data(), bytes.size());
                 break;
             }
-            default: ActivityButton(scene->ui, view.GetActivitySlotPanel(), arg, next()); break;
+            default: ActivityButton(scene->ui, view.GetActivitySlotPanel(), arg, ops.Next()); break;
             }
             // The task panel reads this input's table from its first opening on.
             if (TaskTitlePanel* panel = view.GetTaskTitlePanel(); panel && opened && view.GetCurrentPanel() == panel)
                 for (const WatchRow& r : panel->GetTasks())
                     Expect(std::find(ids.begin(), ids.end(), r.id) != ids.end(), "a task the table does not hold", r.id);
             CheckActivity(view.GetActivitySlotPanel());
-        }
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "TaskWindowFuzzer: threw: %s\n", e.what());
-        std::abort();
-    }
+        },
+        [&](const char* fault) {
+            std::fprintf(stderr, "TaskWindowFuzzer: threw: %s\n", fault);
+            std::abort();
+        });
     view.OnCloseButton();
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();

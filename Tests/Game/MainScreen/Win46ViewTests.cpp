@@ -29,6 +29,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameUi/Win46ViewScene.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -119,52 +120,11 @@ protected:
         ReplySink::ResetSeams();
         std::filesystem::remove_all(root);
     }
-    Ref<GameObject> Child(const char* name, const Ref<GameObject>& parent)
-    {
-        Ref<GameObject> go = System::New<GameObject>(String::New(name));
-        go->get_transform()->SetParent(parent->get_transform(), false);
-        return go;
-    }
     void Build()
     {
-        windowObject = System::New<GameObject>(String::New(Win46View::kWindowName));
-        w = windowObject->AddComponent<Win46View>();
-        w->slotObjects = System::Array<Ref<GameObject>>::New(Win46View::kSlotCount);
-        for (int32_t i = 0; i < Win46View::kSlotCount; ++i)
-            (*w->slotObjects)[i] = Child(("Slot" + std::to_string(i)).c_str(), windowObject);
-        w->leftAnchor = Child("LeftAnchor", windowObject)->get_transform();
-        w->leftAnchor->set_localPosition(ZorvoEngine::Vector3{-3, 1, 0});
-        w->rightAnchor = Child("RightAnchor", windowObject)->get_transform();
-        w->rightAnchor->set_localPosition(ZorvoEngine::Vector3{3, 1, 0});
-        const Ref<GameObject> panels = Child("Panels", windowObject);
-        w->overlayPanel = Child("Overlay", panels)->get_transform();
-        w->textPanel = Child("TextPanel", panels)->get_transform();
-        w->rightPanel = Child("RightPanel", panels)->get_transform();
-        w->leftPanel = Child("LeftPanel", panels)->get_transform();
-        Child("Background", panels);
-        w->leftNameBox = Child("LeftNameBox", windowObject);
-        w->leftNameBox->AddComponent<ZorvoEngine::UI::Image>();
-        w->leftName = Child("LeftName", w->leftNameBox)->AddComponent<Text>();
-        w->rightNameBox = Child("RightNameBox", windowObject);
-        w->rightNameBox->AddComponent<ZorvoEngine::UI::Image>();
-        w->rightName = Child("RightName", w->rightNameBox)->AddComponent<Text>();
-        w->typewriterObject = Child("Line", windowObject);
-        line = w->typewriterObject->AddComponent<Text>();
-        w->typewriter = w->typewriterObject->AddComponent<TypewriterText>();
-        w->typewriter->textWidget = line;
-        w->continueMarker = Child("Continue", windowObject);
-        w->choiceLabels = System::Array<Ref<Text>>::New(4);
-        w->choiceButtons = System::Array<Ref<Button>>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            const Ref<GameObject> button = Child(("Choice" + std::to_string(i)).c_str(), windowObject);
-            (*w->choiceButtons)[i] = button->AddComponent<Button>();
-            (*w->choiceLabels)[i] = Child("Label", button)->AddComponent<Text>();
-        }
-        w->advanceButton = Child("Advance", windowObject)->AddComponent<Button>();
-        w->skipButton = Child("Skip", windowObject)->AddComponent<Button>();
-        w->skipLabel = Child("SkipLabel", w->skipButton->get_gameObject())->AddComponent<Text>();
-        w->Setup();
+        w = Win46Test::BuildWindow();
+        windowObject = w->get_gameObject();
+        line = w->typewriter->textWidget;
     }
     WindowArgs Args(std::initializer_list<std::pair<int32_t, int32_t>> entries)
     {

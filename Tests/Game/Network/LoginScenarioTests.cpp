@@ -215,6 +215,51 @@ TEST_F(LoginScenarioTest, TheGameModesRepliesAreReadByTheGamesOwnHandlers)
     EXPECT_EQ(potions, 2);
 }
 
+// A request the game mode refuses as not modelled has its wait ended by the refusal: the notice is
+// shown, nothing times out and the connection stays; the wait of another request stays.
+TEST_F(LoginScenarioTest, ARefusalOfARequestNotModelledEndsItsWaitAndKeepsTheConnection)
+{
+    ServeGameMode();
+    game->RefuseUnmodelled(true);
+    LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    LoginCtrl::SendCreateRole("Qiao", 1, 1);
+    PlayerData* player = PlayerData::Instance();
+    ASSERT_TRUE(FramesUntil([&] { return player->GetPlayerName()->ToUtf8() == "Qiao"; }));
+    // The frames run faster than the server answers the map entry's requests: on a fine clock, so
+    // that none of them times out meanwhile.
+    ASSERT_TRUE(FramesUntil([&] { return RequestWaitCtrl::Instance()->Count() == 0; }, 0.001f));
+    ui.TakeMessageTexts();
+    RequestWaitCtrl* wait = RequestWaitCtrl::Instance();
+
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(1);
+    NetManager::SendRequest(240, 1, true);
+    ASSERT_EQ(wait->IndexOf(RequestWaitKind::Network, 240, 1), 0);
+    // A wait begun beside it by hand stands for a request still on its way: the refusal ends only its own.
+    wait->Begin(RequestWaitKind::Network, 240, 2, false, nullptr);
+    std::vector<std::string> shown;
+    ASSERT_TRUE(FramesUntil([&] {
+        for (std::string& text : ui.TakeMessageTexts())
+            shown.push_back(std::move(text));
+        return !shown.empty();
+    }, 0.001f));
+    EXPECT_EQ(shown, std::vector<std::string>{"That is not available on this server."});
+    EXPECT_EQ(wait->IndexOf(RequestWaitKind::Network, 240, 1), -1);
+    EXPECT_EQ(wait->IndexOf(RequestWaitKind::Network, 240, 2), 0);
+    wait->End(RequestWaitKind::Network, 240, 2);
+    // Past the time-out on the tracker's clock: no time-out notice, and the connection kept.
+    for (int i = 0; i < 30; ++i)
+        Frame(0.5f);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_TRUE(NetManager::HasSocket());
+    EXPECT_EQ(wait->Count(), 0);
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("(240,1): not modelled, refused\n"), std::string::npos) << log;
+}
+
 TEST_F(LoginScenarioTest, TapsWhileAnAttemptConnectsOrChecksTheVersionStartNoSecondOne)
 {
     TestGameServer& server = Serve(R"(

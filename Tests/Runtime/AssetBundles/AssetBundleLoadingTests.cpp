@@ -24,6 +24,7 @@
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Runtime/AssetBundles/StoredManifest.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Web/HeldDownload.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -359,30 +360,18 @@ std::string BundleCacheLibrary() { return gBundleCacheLibrary; }
 
 // A request that is already finished, for the extraction entry point: a cached-bundle request
 // (kind 2) whose stream wrote into the disk cache, or a plain one.
-class FinishedBundleRequest : public WWW
+class FinishedBundleRequest : public HeldDownload
 {
 public:
-    FinishedBundleRequest(WebStream* stream, int kind) : WWW(kind == 2, 7, 0, 0), m_Kind(kind) { m_WebStream = stream; }
+    FinishedBundleRequest(WebStream* stream, int kind) : HeldDownload(kind == 2, 7)
+    {
+        m_WebStream = stream;
+        url = "http://127.0.0.1/heroes.zorvo3d";
+        done = true;
+        this->kind = kind;
+    }
     ~FinishedBundleRequest() override { m_WebStream = nullptr; }
-    const uint8_t* GetReceivedData() override { return nullptr; }
-    const uint8_t* GetReceivedDataSoFar() override { return nullptr; }
-    uint32_t GetReceivedSize() override { return 0; }
-    uint32_t GetReceivedSizeSoFar() override { return 0; }
-    float GetSecondsLeft() override { return 0; }
-    void LockReceivedData() override {}
-    void UnlockReceivedData() override {}
-    void Abort() override {}
-    float GetProgress() override { return 1; }
-    float GetUploadProgress() override { return 1; }
-    const char* GetUrl() override { return "http://127.0.0.1/heroes.zorvo3d"; }
-    std::string GetResponseHeaderText() override { return ""; }
-    bool IsTransferDone() override { return true; }
     void WaitForWebStream() override { m_WebStream->WaitUntilProcessed(); }
-    int GetRequestKind() override { return m_Kind; }
-    bool IsConnectionDone() override { return true; }
-
-private:
-    int m_Kind;
 };
 } // namespace
 

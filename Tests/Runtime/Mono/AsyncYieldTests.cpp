@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Web/WebBindings.h"
 #include "Tests/Runtime/Mono/MonoTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Web/HeldDownload.h"
 
 using System::Ref;
 using System::String;
@@ -28,10 +29,14 @@ using System::String;
 namespace
 {
 // A request whose state the test sets.
-class StandInRequest : public WWW
+class StandInRequest : public HeldDownload
 {
 public:
-    StandInRequest(const char* url, const HeaderTable& headers) : WWW(false, 0, 0, 0), url(url), headers(headers) { ++Live(); }
+    StandInRequest(const char* url, const HeaderTable& headers) : headers(headers)
+    {
+        this->url = url;
+        ++Live();
+    }
     ~StandInRequest() override { --Live(); }
     static int& Live()
     {
@@ -43,34 +48,15 @@ public:
         static StandInRequest* last = nullptr;
         return last;
     }
-    const uint8_t* GetReceivedData() override { return reinterpret_cast<const uint8_t*>(body.data()); }
-    const uint8_t* GetReceivedDataSoFar() override { return GetReceivedData(); }
-    uint32_t GetReceivedSize() override { return uint32_t(body.size()); }
-    uint32_t GetReceivedSizeSoFar() override { return uint32_t(body.size()); }
-    float GetSecondsLeft() override { return 0; }
-    void LockReceivedData() override {}
-    void UnlockReceivedData() override {}
     void Abort() override
     {
         aborted = true;
         done = true;
     }
     float GetProgress() override { return done ? 1.0f : 0.5f; }
-    float GetUploadProgress() override { return 1; }
-    const char* GetUrl() override { return url.c_str(); }
-    std::string GetResponseHeaderText() override { return responseHeaders; }
-    bool IsTransferDone() override { return done; }
-    void WaitForWebStream() override {}
-    int GetRequestKind() override { return kind; }
-    bool IsConnectionDone() override { return done; }
 
-    std::string url;
     HeaderTable headers;
-    std::string body;
-    std::string responseHeaders;
-    bool done = false;
     bool aborted = false;
-    int kind = 1;
 };
 
 WWW* MakeStandInRequest(const char* url, const void*, int32_t, const HeaderTable& headers, bool, uint64_t, uint64_t, uint32_t)

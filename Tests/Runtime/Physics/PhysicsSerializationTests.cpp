@@ -37,9 +37,7 @@ template<class T>
 T* Make(int classID)
 {
     StartPhysicsTestEngine();
-    T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    object->ResetToDefaults();
-    return object;
+    return TestLayouts::MadeWithDefaults<T>(classID);
 }
 
 using TestLayouts::Fields;
@@ -499,9 +497,7 @@ TEST(PhysicsSerialization, JointTypeTreesPinTheFieldsAndVersions)
     for (const Case& c : cases)
     {
         Object* object = Make<Object>(c.classID);
-        int version = 0;
-        EXPECT_EQ(Fields(*object, version), c.fields) << c.classID;
-        EXPECT_EQ(version, c.version) << c.classID;
+        TestLayouts::ExpectFields(*object, c.fields, c.version);
         DestroyObjectChecked(object);
     }
     // Inside the records: the motor's free spin is an int shown as a bool; drives are version 2.

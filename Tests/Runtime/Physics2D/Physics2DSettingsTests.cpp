@@ -31,9 +31,7 @@ template<class T>
 T* Make(int classID)
 {
     StartPhysics2DTestEngine();
-    T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
-    object->ResetToDefaults();
-    return object;
+    return TestLayouts::MadeWithDefaults<T>(classID);
 }
 
 using TestLayouts::Fields;
@@ -131,9 +129,7 @@ TEST(Physics2DSerialization, TypeTreesPinTheFieldsAndVersions)
     for (const Case& c : cases)
     {
         Object* object = Make<Object>(c.classID);
-        int version = 0;
-        EXPECT_EQ(Fields(*object, version), c.fields) << c.classID;
-        EXPECT_EQ(version, c.version) << c.classID;
+        TestLayouts::ExpectFields(*object, c.fields, c.version);
         DestroyObjectChecked(object);
     }
 }

@@ -22,6 +22,7 @@
 #include "Tests/Runtime/Terrain/TerrainTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
+#include "Tests/Support/Serialization/ByteOrderRoundTrip.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/Serialization/OldLayout.h"
 
@@ -62,35 +63,6 @@ void DumpTypeTree(TypeTreeIterator node, int depth, std::string& out)
         if (!opaque)
             DumpTypeTree(child, depth + 1, out);
     }
-}
-
-// Reverses the byte order of every stored number below a node, from pos, except the packed colour
-// words, whose bytes keep their order in either byte order; answers the end.
-size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
-{
-    const TypeTreeNode& n = node.GetNode();
-    if (n.m_IsArray)
-    {
-        int32_t count = 0;
-        std::memcpy(&count, bytes + pos, 4);
-        std::reverse(bytes + pos, bytes + pos + 4);
-        pos += 4;
-        const TypeTreeIterator element = node.FirstChild().Next();
-        for (int32_t i = 0; i < count; ++i)
-            pos = SwapStored(element, bytes, pos);
-    }
-    else if (node.FirstChild().IsNull())
-    {
-        if (std::strcmp(node.Name(), "rgba") != 0)
-            std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
-        pos += size_t(n.m_ByteSize);
-    }
-    else
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
-            pos = SwapStored(child, bytes, pos);
-    if (n.m_MetaFlag & 0x4000)
-        pos = (pos + 3) & ~size_t(3);
-    return pos;
 }
 
 // Bytes as the writer lays them out (little-endian), for the expected empty asset.
@@ -336,7 +308,7 @@ TEST(TerrainDataFormat, BothByteOrdersRoundTrip)
         if (swapped)
         {
             dynamic_array<uint8_t> other(bytes);
-            ASSERT_EQ(SwapStored(tree.Root(), other.data(), 0), other.size());
+            ASSERT_EQ(TestLayouts::SwapStored(tree.Root(), other.data(), 0, "rgba"), other.size());
             // The colour words keep their stored byte order: r, g, b, a.
             const uint8_t rgba[4] = {10, 20, 30, 40};
             const auto at = std::search(other.begin(), other.end(), std::begin(rgba), std::end(rgba));

@@ -5,6 +5,8 @@
 // group), the headers, texts, bar and toggle. Every row carries a Win36RowCell with every widget the
 // panels fill, its root named for its list.
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -20,6 +22,21 @@ template<class T>
 System::Ref<T> Part(const char* name, const System::Ref<ZorvoEngine::GameObject>& parent)
 {
     return ViewTest::Node(name, parent)->AddComponent<T>();
+}
+
+// The mapped texts of the task categories: families 2, 3 and 6, whose texts start at 50000, 50100
+// and 50200.
+inline void BuildCategoryTextTable()
+{
+    System::Ref<System::Array<EnumTextRow>> mapped = System::Array<EnumTextRow>::New(3);
+    const uint8_t families[] = {2, 3, 6};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*mapped)[i] = NewRecord<EnumTextRow>();
+        (*mapped)[i].family = families[i];
+        (*mapped)[i].baseTextId = static_cast<uint32_t>(50000 + 100 * i);
+    }
+    ConfigTables::BuildMappedTextTable(mapped);
 }
 
 // A row of one of the window's lists, its root named rootName.

@@ -33,8 +33,18 @@ inline std::vector<std::string> Fields(Object& object, int& version)
     return out;
 }
 
-// Reverses the byte order of the stored fields below a type-tree node, from pos; answers the end.
-inline size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
+// The object's type tree lists these fields below its root, whose version is this one.
+inline void ExpectFields(Object& object, const std::vector<std::string>& fields, int version)
+{
+    int rootVersion = 0;
+    EXPECT_EQ(Fields(object, rootVersion), fields) << object.GetClassID();
+    EXPECT_EQ(rootVersion, version) << object.GetClassID();
+}
+
+// Reverses the byte order of the stored fields below a type-tree node, from pos; answers the end. A
+// leaf named keptOrder (packed colour words, whose bytes keep their order in either byte order) is
+// left as it is.
+inline size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos, const char* keptOrder = nullptr)
 {
     const TypeTreeNode& n = node.GetNode();
     if (n.m_IsArray)
@@ -45,19 +55,29 @@ inline size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
         pos += 4;
         const TypeTreeIterator element = node.FirstChild().Next();
         for (int32_t i = 0; i < count; ++i)
-            pos = SwapStored(element, bytes, pos);
+            pos = SwapStored(element, bytes, pos, keptOrder);
     }
     else if (node.FirstChild().IsNull())
     {
-        std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
+        if (keptOrder == nullptr || std::strcmp(node.Name(), keptOrder) != 0)
+            std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
         pos += size_t(n.m_ByteSize);
     }
     else
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
-            pos = SwapStored(child, bytes, pos);
+            pos = SwapStored(child, bytes, pos, keptOrder);
     if (n.m_MetaFlag & 0x4000)
         pos = (pos + 3) & ~size_t(3);
     return pos;
+}
+
+// An object of the class made with its defaults, for the layout tests (the engine started by the caller).
+template<class T>
+T* MadeWithDefaults(int classID)
+{
+    T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    object->ResetToDefaults();
+    return object;
 }
 
 // The object's fields written by the engine, in the other byte order when swap, and read into target.

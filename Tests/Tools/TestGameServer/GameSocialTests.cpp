@@ -424,6 +424,75 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(4).Str("Qiao").U8(1).Str("Hi"))[0].payload, Bytes({255, 6})) << "the own name";
 }
 
+// The block list is the state's: blocked players are kept newest first and told as 30 ids, an unblock
+// takes one off, and a player who cannot be blocked (not of the state, the player itself) or a full
+// list is refused with the list as it stands; kept through the server started again.
+TEST_F(GameSocial, TheBlockListIsKeptByTheStateAndRefusesWhoCannotBeBlocked)
+{
+    auto b = Connect();
+    Player(*b, "Mobai");
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const auto list = [](uint8_t result, std::vector<uint32_t> ids) {
+        ByteWriter w;
+        w.U8(result);
+        ids.resize(30, 0);
+        for (uint32_t id : ids)
+            w.U32(id);
+        return w.Data();
+    };
+    const auto ask = [&](uint8_t kind, std::vector<uint32_t> ids) {
+        ByteWriter w;
+        w.U8(static_cast<uint8_t>(ids.size())).U8(kind);
+        for (uint32_t id : ids)
+            w.U32(id);
+        return Answer(c->Ask(8, 54, w.Data(), 8, 54), 8, 54).payload;
+    };
+    EXPECT_EQ(ask(1, {10001}), list(0, {10001}));
+    EXPECT_EQ(ask(1, {800001, 10001}), list(0, {800001, 10001})) << "the one blocked already not twice";
+    struct Case
+    {
+        const char* what;
+        uint8_t kind;
+        std::vector<uint32_t> ids;
+    };
+    const Case refused[] = {{"no such player", 1, {123456}}, {"the player itself", 1, {10002}}, {"a kind of neither", 3, {800002}},
+                            {"no id", 1, {}}};
+    for (const Case& k : refused)
+        EXPECT_EQ(ask(k.kind, k.ids), list(1, {800001, 10001})) << k.what;
+    EXPECT_EQ(ask(2, {10001}), list(0, {800001}));
+    EXPECT_EQ(ask(2, {10001}), list(0, {800001})) << "unblocking one not blocked changes nothing";
+    // A list of 30 takes no 31st.
+    std::vector<uint32_t> more;
+    for (uint32_t id = 800002; id < 800012; ++id)
+        more.push_back(id);
+    ASSERT_EQ(ask(1, more).at(0), 0);
+    int64_t filler = 0;
+    game->Transact(2, [&](Request& r) {
+        for (int i = 0; i < 19; ++i)
+        {
+            Tools::Game::Query q = r.State().Prepare("INSERT INTO chat_blocks(player, other) VALUES (?, ?)");
+            q.Bind(1, r.Player()).Bind(2, int64_t(900000 + i));
+            q.Run();
+        }
+        filler = 19;
+    });
+    ASSERT_EQ(filler, 19);
+    EXPECT_EQ(ask(1, {10001}).at(0), 1) << "the list full";
+    Restart();
+    c = Connect();
+    Again(*c, 8);
+    EXPECT_EQ(ask(2, {900018}), [&] {
+        std::vector<uint32_t> ids;
+        for (int i = 17; i >= 0; --i)
+            ids.push_back(uint32_t(900000 + i));
+        for (uint32_t id = 800011; id >= 800002; --id)
+            ids.push_back(id);
+        ids.push_back(800001);
+        return list(0, ids);
+    }());
+}
+
 // ---- Groups ----
 
 TEST_F(GameSocial, AGroupIsFoundedJoinedSearchedSetAndLeftAndAllOfItIsKept)

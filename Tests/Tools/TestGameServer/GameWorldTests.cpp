@@ -623,6 +623,69 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     EXPECT_EQ(refreshes, 3);
 }
 
+// Window 130's challenge takes one of its attempts (keyed counter 32); with none left the game buys an
+// extra one (priced action 82, counter 33), and its cooldown (keyed date 7) refuses a challenge until
+// it runs out or is cleared (83). Nothing is taken or paid on a refusal.
+TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto counter = [&](int id) {
+        int64_t value = -1;
+        With(1, [&](Request& r) {
+            Tools::Game::Counter c;
+            value = Tools::Game::KeptCounter(r, id, c) ? c.value : -1;
+        });
+        return value;
+    };
+    const auto gold = [&] {
+        int64_t amount = 0;
+        With(1, [&](Request& r) { amount = Tools::Game::Amount(r, Tools::Game::Kind::kGold); });
+        return amount;
+    };
+    ASSERT_EQ(counter(32), 1);
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case refused[] = {{"no slot chosen", Bytes{255}}, {"slot 3", Bytes{3}}, {"cut short", Bytes{}}, {"too long", Bytes{0, 0}}};
+    for (const Case& c : refused)
+        EXPECT_EQ(q->Ask(15, 22, c.payload, 15, 22).back().payload, Bytes{4}) << c.what;
+    EXPECT_EQ(counter(32), 1) << "nothing taken";
+    EXPECT_EQ(q->Ask(15, 22, Bytes{2}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(counter(32), 2);
+    With(1, [&](Request& r) { Tools::Game::SetCounter(r, 32, {5, 5}, false); });
+    EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{3}) << "no attempt left";
+
+    const int64_t before = gold();
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(82).U16(0).U8(3).Data(), 3, 31).back().payload, Bytes{10}) << "no opponent";
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(82).U16(0).U8(1).Data(), 3, 31).back().payload.at(0), 1);
+    EXPECT_EQ(gold(), before - 50);
+    EXPECT_EQ(counter(33), 1);
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(82).U16(0).U8(1).Data(), 3, 31).back().payload.at(0), 1);
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(82).U16(0).U8(1).Data(), 3, 31).back().payload, Bytes{12}) << "no extra attempt left";
+    EXPECT_EQ(counter(33), 2);
+    EXPECT_EQ(gold(), before - 100);
+
+    // The cooldown: none runs, so there is nothing to clear; one running refuses the challenge until
+    // it is cleared, which tells its end (0) before the use's answer.
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(83).U16(0).Data(), 3, 31).back().payload, Bytes{12});
+    With(1, [&](Request& r) {
+        Tools::Game::SetDate(r, "keyed.date.7", r.Now() + 0.01);
+        Tools::Game::SetCounter(r, 32, {1, 5}, false);
+    });
+    EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{5}) << "in the cooldown";
+    const std::vector<Frame> cleared = q->Ask(3, 31, ByteWriter().U8(83).U16(0).Data(), 3, 31);
+    const std::vector<Frame> told = Of(cleared, 4, 130);
+    ASSERT_EQ(told.size(), 1u) << Pairs(cleared);
+    EXPECT_EQ(told[0].payload, ByteWriter().U8(1).U8(7).F64(0).Data());
+    EXPECT_EQ(cleared.back().payload.at(0), 1);
+    EXPECT_EQ(gold(), before - 120);
+    EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(counter(32), 2);
+}
+
 // The program's game mode (no scenario after it) refuses what no feature models, before a login
 // and after it, with the game's notice line, and says so in the log; the probe and the echo are its.
 TEST_F(GameWorld, ARequestNotModelledIsRefusedInWordsAndLoggedAsSuch)
@@ -630,17 +693,24 @@ TEST_F(GameWorld, ARequestNotModelledIsRefusedInWordsAndLoggedAsSuch)
     game->RefuseUnmodelled(true);
     ByteWriter words;
     Tools::Game::WriteText(words, "That is not available on this server.");
+    // The refused request's pair follows the text, so that the game ends that request's wait.
+    const auto refusal = [&words](uint8_t main, uint8_t sub) {
+        Bytes b = words.Data();
+        b.push_back(main);
+        b.push_back(sub);
+        return b;
+    };
     auto probe = Connect();
     EXPECT_EQ(probe->Ask(1, 50, ByteWriter().Str("demo00007#guest"))[0].payload, ByteWriter().U16(1).Data());
     EXPECT_EQ(Pairs(probe->Ask(1, 51, ByteWriter().U32(7), 0, 0, 200)), "") << "the echo is taken";
     const std::vector<Frame> before = probe->Ask(15, 40, {}, 1, 10);
     ASSERT_EQ(Pairs(before), "1,10");
-    EXPECT_EQ(before[0].payload, words.Data());
+    EXPECT_EQ(before[0].payload, refusal(15, 40));
     auto q = Connect();
     NewPlayer(*q, "Qiao");
     const std::vector<Frame> after = q->Ask(240, 1, Bytes{1, 2}, 1, 10);
     ASSERT_EQ(Pairs(after), "1,10");
-    EXPECT_EQ(after[0].payload, words.Data());
+    EXPECT_EQ(after[0].payload, refusal(240, 1));
     std::string log;
     for (const std::string& line : game->TakeLog())
         log += line + "\n";

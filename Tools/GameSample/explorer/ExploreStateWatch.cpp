@@ -284,12 +284,19 @@ std::vector<RoleNumbers> PlayerRoles()
     return roles;
 }
 
+// The tips of the notices window: what the game says in answer to a tap. Its marquee, banner and
+// side panel carry what the server sends on its own clock (a lord's arrival, an event), which may
+// cross the screen just after any tap and answers none.
 std::string NoticesShown()
 {
+    if (!Game::UIManager::IsShown(kWatchNotices))
+        return {};
+    const std::string tips = std::to_string(kWatchNotices) + "/Tips/";
     std::string all;
     for (const auto& [place, text] : ShownTextsOf(Game::UIManager::GetWindowAs<Game::UIWindow>(kWatchNotices)))
-        all += text + "\n";
-    return Game::UIManager::IsShown(kWatchNotices) ? all : std::string();
+        if (place.compare(0, tips.size(), tips) == 0)
+            all += text + "\n";
+    return all;
 }
 
 std::string WatchedControlName(const Ref<GameObject>& control)

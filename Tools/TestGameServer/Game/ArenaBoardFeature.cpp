@@ -13,6 +13,13 @@
 // one, nothing taken. A challenge bought once the attempts are used (priced action 58, the
 // challenge's bytes after its param) takes no attempt; a paid refresh (59) counts in keyed counter 30,
 // the refreshes used; both are paid as the rules price them.
+// Window 130's challenge (15,22: u8 slot, 255 with none chosen) names a slot of its board and takes
+// one of its attempts (keyed counter 32, used of allowed): answered 1, or refused 3 with none left
+// (the extra attempts of counter 33 are bought), 4 a slot that is not one, 5 while its cooldown (keyed
+// date 7) runs, nothing taken. The game tells none of these in words, as with the contest's. A
+// challenge bought (priced action 82, the challenge's byte after its param) takes an extra attempt
+// (counter 33; 12 with none left); a cooldown cleared (83) ends date 7 (12 while none runs); both paid
+// as the rules price them.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -41,6 +48,13 @@ constexpr int kContestAttempts = 16;
 constexpr int kContestRefreshes = 30;
 constexpr uint8_t kBoughtChallenge = 58;
 constexpr uint8_t kPaidRefresh = 59;
+// Window 130's: its attempts, the extra ones bought, its cooldown's end, its priced actions.
+constexpr uint8_t kInCooldown = 5;
+constexpr int kChallengeAttempts = 32;
+constexpr int kExtraAttempts = 33;
+constexpr uint8_t kCooldownDate = 7;
+constexpr uint8_t kBoughtExtra = 82;
+constexpr uint8_t kClearedCooldown = 83;
 
 const Json* Standing(Request& r, const char* key)
 {
@@ -180,6 +194,75 @@ bool OnContestChallenge(Request& r)
     return true;
 }
 
+// Window 130's challenge's byte (u8 slot, 255 with none chosen): whether it names an opponent's slot.
+bool ReadChallengeSlot(Request& r, const char*& why)
+{
+    const uint8_t slot = r.In().U8();
+    const Json* standing = Standing(r, kChallenge);
+    if (!r.In().End())
+        why = "the challenge with a payload that is not one";
+    else if (!standing || slot >= std::min(BoardRivals(*standing).size(), kSlots))
+        why = "the challenge names no opponent's slot";
+    return why == nullptr;
+}
+
+std::string CooldownKey() { return "keyed.date." + std::to_string(kCooldownDate); }
+
+bool InCooldown(Request& r) { return GetDate(r, CooldownKey()).value_or(0) > r.Now(); }
+
+bool OnChallengeTaken(Request& r)
+{
+    if (!Standing(r, kChallenge))
+        return false;
+    const char* why = nullptr;
+    if (!ReadChallengeSlot(r, why))
+        return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
+    if (InCooldown(r))
+        return BadRequest(r, ByteWriter().U8(kInCooldown), true, "the challenge while its cooldown runs");
+    Counter attempts;
+    if (!KeptCounter(r, kChallengeAttempts, attempts))
+        return false;
+    if (attempts.value >= attempts.limit)
+        return BadRequest(r, ByteWriter().U8(kNoAttemptLeft), true, "the challenge with no attempt left");
+    ++attempts.value;
+    SetCounter(r, kChallengeAttempts, attempts);
+    r.Send(15, 22, ByteWriter().U8(kChallengeTaken));
+    return true;
+}
+
+uint8_t UseBoughtExtra(Request& r, const PricedOffer& offer)
+{
+    const char* why = nullptr;
+    if (!ReadChallengeSlot(r, why))
+    {
+        r.Note(why);
+        return PricedResult::kBadRequest;
+    }
+    Counter extra;
+    if (!KeptCounter(r, kExtraAttempts, extra))
+        return PricedResult::kNotModelled;
+    if (extra.value >= extra.limit || InCooldown(r))
+        return PricedResult::kNotNow;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    ++extra.value;
+    SetCounter(r, kExtraAttempts, extra);
+    return PricedResult::kDone;
+}
+
+uint8_t UseClearedCooldown(Request& r, const PricedOffer& offer)
+{
+    if (!r.In().End())
+        return PricedResult::kBadRequest;
+    if (!InCooldown(r))
+        return PricedResult::kNotNow;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    SetDate(r, CooldownKey(), 0);
+    r.Send(4, 130, ByteWriter().U8(1).U8(kCooldownDate).F64(0));
+    return PricedResult::kDone;
+}
+
 // (5,51): u8 n, n x (u32 battle, u8 result, then the two sides: u32 player, i32 change, name in 16).
 bool OnLog(Request& r)
 {
@@ -221,6 +304,11 @@ void RegisterArenaBoards(GameRules& rules)
     rules.Priced(kPaidRefresh, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kPaidRefresh, o); },
                                 [](Request& r, uint16_t, const PricedOffer& o) { return UseRefresh(r, o); }});
     rules.On(15, 21, PlayerRequest(ArenaBoardRules::OnChallenge));
+    rules.On(15, 22, PlayerRequest(ArenaBoardRules::OnChallengeTaken));
+    rules.Priced(kBoughtExtra, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kBoughtExtra, o); },
+                                [](Request& r, uint16_t, const PricedOffer& o) { return UseBoughtExtra(r, o); }});
+    rules.Priced(kClearedCooldown, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kClearedCooldown, o); },
+                                    [](Request& r, uint16_t, const PricedOffer& o) { return UseClearedCooldown(r, o); }});
     rules.On(5, 51, PlayerRequest(ArenaBoardRules::OnLog));
 }
 } // namespace Tools::Game

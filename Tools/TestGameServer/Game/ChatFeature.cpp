@@ -7,12 +7,19 @@
 // 6). The sender reads it back at once and the others in the game hear it at once; every line is
 // kept, so that one who is not in the game reads the lines of its channels it has not read (the last
 // of them) as it enters.
+//
+// The block list (8,54: u8 n, u8 kind 1 block or 2 unblock, n x u32 id): the state keeps the
+// players each player has blocked, the newest first, at most 30; the answer is u8 0 and the list as
+// 30 ids (0 where none), which the game takes as its own. Refused 1 ("The block list could not be
+// changed."), with the list as it stands: a player not of the state, the player itself, a list
+// already full.
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include "Game/Records/FeatureRecords.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,7 +45,14 @@ constexpr const char* kSeen = "chat.seen";
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS chat_lines(id INTEGER PRIMARY KEY, channel INTEGER NOT NULL, side INTEGER NOT NULL,
   group_id INTEGER NOT NULL, sender INTEGER NOT NULL, receiver INTEGER NOT NULL, line BLOB NOT NULL, at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS chat_blocks(id INTEGER PRIMARY KEY, player INTEGER NOT NULL, other INTEGER NOT NULL,
+  UNIQUE(player, other));
 )";
+constexpr uint8_t kBlock = 1;
+constexpr uint8_t kUnblock = 2;
+constexpr size_t kMostBlocked = 30;
+constexpr uint8_t kListChanged = 0;
+constexpr uint8_t kListNotChanged = 1;
 
 // The last line a player has read (its own number, written for a player other than the request's).
 void MarkRead(Request& r, int64_t player, int64_t line)
@@ -183,6 +197,72 @@ bool OnLine(Request& r)
     r.Send(8, 1, w);
     return true;
 }
+
+// The players the player has blocked, the newest first.
+std::vector<int64_t> Blocked(Request& r)
+{
+    std::vector<int64_t> ids;
+    Query q = r.State().Prepare("SELECT other FROM chat_blocks WHERE player = ? ORDER BY id DESC");
+    q.Bind(1, r.Player());
+    while (q.Step())
+        ids.push_back(q.Int(0));
+    return ids;
+}
+
+// The answer of (8,54): the result, then the list as the state holds it.
+Bytes BlockListAnswer(Request& r, uint8_t result)
+{
+    const std::vector<int64_t> ids = Blocked(r);
+    ByteWriter w;
+    w.U8(result);
+    for (size_t i = 0; i < kMostBlocked; ++i)
+        w.U32(i < ids.size() ? static_cast<uint32_t>(ids[i]) : 0);
+    return w;
+}
+
+bool OnBlockList(Request& r)
+{
+    const uint8_t count = r.In().U8();
+    const uint8_t kind = r.In().U8();
+    std::vector<int64_t> ids;
+    for (uint8_t i = 0; i < count; ++i)
+        ids.push_back(r.In().U32());
+    const bool bad = count == 0 || (kind != kBlock && kind != kUnblock);
+    if (BadRequest(r, BlockListAnswer(r, kListNotChanged), bad))
+        return true;
+    if (kind == kUnblock)
+    {
+        for (int64_t id : ids)
+        {
+            Query q = r.State().Prepare("DELETE FROM chat_blocks WHERE player = ? AND other = ?");
+            q.Bind(1, r.Player()).Bind(2, id);
+            q.Run();
+        }
+        r.Send(8, 54, BlockListAnswer(r, kListChanged));
+        return true;
+    }
+    std::vector<int64_t> blocked = Blocked(r);
+    for (int64_t id : ids)
+    {
+        Query known = r.State().Prepare("SELECT 1 FROM players WHERE id = ?");
+        known.Bind(1, id);
+        if (id == r.Player() || !known.Step())
+            return BadRequest(r, BlockListAnswer(r, kListNotChanged), true, "a player who cannot be blocked");
+        if (std::find(blocked.begin(), blocked.end(), id) != blocked.end())
+            continue;
+        blocked.push_back(id);
+    }
+    if (blocked.size() > kMostBlocked)
+        return BadRequest(r, BlockListAnswer(r, kListNotChanged), true, "the block list full");
+    for (int64_t id : ids)
+    {
+        Query q = r.State().Prepare("INSERT INTO chat_blocks(player, other) VALUES (?, ?) ON CONFLICT(player, other) DO NOTHING");
+        q.Bind(1, r.Player()).Bind(2, id);
+        q.Run();
+    }
+    r.Send(8, 54, BlockListAnswer(r, kListChanged));
+    return true;
+}
 } // namespace ChatRules
 
 void KeepChatLine(Request& r, int64_t sender, uint8_t channel, const std::string& text)
@@ -198,6 +278,7 @@ void RegisterChat(GameRules& rules)
 {
     rules.Schema(ChatRules::kSchema);
     rules.On(8, 1, PlayerRequest(ChatRules::OnLine));
+    rules.On(8, 54, PlayerRequest(ChatRules::OnBlockList));
     rules.EnterGame(ChatRules::TellUnread);
     rules.EnterGameReplaces(ChatRules::ReplacedAtEntry);
 }

@@ -33,15 +33,18 @@ std::string FormatDays(double days)
 std::string PairText(const ReceivedFrame& f) { return "(" + std::to_string(f.main) + "," + std::to_string(f.sub) + ")"; }
 
 // The refusal of a request the game mode does not model: the game's notice line (1,10: a counted
-// text), which it shows as it stands.
+// text), which it shows as it stands, then the refused request's pair. The game reads the notice's
+// text as every notice's and, from the pair after it, ends the wait of the request it names, which no
+// answer of its own pair will end.
 constexpr uint8_t kNotModelledMain = 1;
 constexpr uint8_t kNotModelledSub = 10;
 constexpr const char* kNotModelledText = "That is not available on this server.";
 
-Bytes NotModelledRefusal()
+Bytes NotModelledRefusal(const ReceivedFrame& f)
 {
     ByteWriter w;
     WriteText(w, kNotModelledText);
+    w.U8(f.main).U8(f.sub);
     return w;
 }
 
@@ -549,7 +552,7 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
             return false;
         Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": not modelled, refused");
         out.clear();
-        out.push_back({TestGameServer::Frame(kNotModelledMain, kNotModelledSub, NotModelledRefusal()), 0, false, f.connection});
+        out.push_back({TestGameServer::Frame(kNotModelledMain, kNotModelledSub, NotModelledRefusal(f)), 0, false, f.connection});
         return true;
     });
 }

@@ -87,15 +87,7 @@ protected:
         (*rows)[8] = Task(9, 0, 11, 15, 2);
         (*rows)[9] = Task(10, 0, 12, 15, 4);
         ConfigTables::BuildConditionWatchTable(rows);
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(3);
-        const uint8_t families[] = {2, 3, 6};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            (*mapped)[i] = NewRecord<EnumTextRow>();
-            (*mapped)[i].family = families[i];
-            (*mapped)[i].baseTextId = static_cast<uint32_t>(50000 + 100 * i);
-        }
-        ConfigTables::BuildMappedTextTable(mapped);
+        Win36Test::BuildCategoryTextTable();
         texts = ConfigTables::TextTable::New();
         ConfigTables::SetTextTable(texts);
         for (int32_t id = 1; id <= 7; ++id)
