@@ -64,6 +64,9 @@ SERVER_CODES = {
               "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
     (15, 4): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
               "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    # The posts' entries answer on (15,4) too: a third part keeps their row apart.
+    (15, 4, "posts"): ("Tools/TestGameServer/Game/PostFeature.cpp", ("kNotNow", "kBadRequest", "kNoRoom"), (),
+                       "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
     (3, 11): ("Tools/TestGameServer/Game/DrawFeature.cpp", ("kBagFull", "kRolesFull"), (),
               "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_11",)),
     (10, 4): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
@@ -152,7 +155,7 @@ def direct_refusals(root, table):
         for m in DIRECT_REFUSAL.finditer(text):
             module, sub, code = int(m.group(1)), int(m.group(2)), m.group(3)
             # A code followed by another byte is a marker before the code (kError, then the code).
-            if (module, sub) in table or (module, sub) in NOT_CODES or m.group(4):
+            if any(key[:2] == (module, sub) for key in table) or (module, sub) in NOT_CODES or m.group(4):
                 continue
             if code.isdigit():
                 value = int(code)
@@ -181,7 +184,7 @@ def unworded_codes(root, table=None):
         if value not in worded:
             found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
                          (module, sub, value, name, path, line, handler, game))
-    for (module, sub), (server, space, unsent, game, functions) in sorted(table.items()):
+    for (module, sub, *_), (server, space, unsent, game, functions) in sorted(table.items()):
         with open(os.path.join(root, server)) as f:
             server_text = f.read()
         with open(os.path.join(root, game)) as f:
