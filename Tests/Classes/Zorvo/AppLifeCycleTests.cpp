@@ -19,27 +19,20 @@
 #include "Platform/iOS/NotificationCenter.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/Shell/FakeShellEngine.h"
+#include "Tests/Support/Shell/ShellFixture.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-class AppLifeCycleTest : public ::testing::Test
+// The shell's fixture, with the application's own state and its bundle folder.
+class AppLifeCycleTest : public ShellFixture
 {
 protected:
     void SetUp() override
     {
-        ios::DeviceProfile profile;
-        profile.screenWidthPoints = 8;
-        profile.screenHeightPoints = 4;
-        profile.screenScale = profile.screenNativeScale = 2;
-        ios::SetDeviceProfile(profile);
-        ios::NotificationCenter::Reset();
-        ios::MainQueue::Reset();
         ios::Application::Reset();
         ios::SetBundlePath("/bundle");
-        SetShellEngine(&engine);
-        SetAppController(&controller);
-        ResetRenderingAPIState();
+        ShellFixture::SetUp();
         engine.wantedAPIs = {apiOpenGLES3};
     }
 
@@ -47,15 +40,8 @@ protected:
     {
         ResetSplashScreenState();
         KeyboardDelegate::Destroy();
-        DisplayManager::Destroy();
-        ResetRenderingAPIState();
-        ios::GLContext::SetCurrent(nullptr);
-        SetAppController(nullptr);
-        SetShellEngine(nullptr);
+        ShellFixture::TearDown();
         ios::Application::Reset();
-        ios::NotificationCenter::Reset();
-        ios::Screen::Reset();
-        ios::MainQueue::Reset();
         ios::ResetInfoPlist();
     }
 
@@ -75,9 +61,6 @@ protected:
         });
         return seen;
     }
-
-    FakeShellEngine engine;
-    ZorvoAppController controller;
 };
 }
 

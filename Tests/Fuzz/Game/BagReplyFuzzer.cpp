@@ -10,6 +10,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -35,13 +36,7 @@ FuzzReplies::Pairs& Pairs()
     return pairs;
 }
 
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "BagReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("BagReplyFuzzer", ok, what, value); }
 
 // One item row per kind, ids 1000 + kind.
 void FillRows()

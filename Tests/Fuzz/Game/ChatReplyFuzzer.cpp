@@ -15,6 +15,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/Game/FuzzChatPlayer.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
@@ -40,13 +41,7 @@ std::array<std::vector<uint8_t>, kModules.size()>& Subs()
     return subs;
 }
 
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "ChatReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("ChatReplyFuzzer", ok, what, value); }
 
 void CheckShape()
 {

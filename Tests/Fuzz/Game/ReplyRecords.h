@@ -6,6 +6,7 @@
 // count their runs, so that a harness can check none ran twice.
 
 #include "Game/Foundation/ReplySink.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 
 #include <algorithm>
@@ -21,11 +22,7 @@
 
 namespace FuzzReplies
 {
-[[noreturn]] inline void Broken(const char* harness, const char* what, int64_t value)
-{
-    std::fprintf(stderr, "%s: %s (%lld)\n", harness, what, static_cast<long long>(value));
-    std::abort();
-}
+using FuzzFault::Broken;
 
 // The callbacks handed to the client, each with the request that handed it over (the one last
 // set with From).

@@ -24,6 +24,7 @@
 #include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -46,17 +47,7 @@ FuzzReplies::Pairs& Pairs()
     return pairs;
 }
 
-[[noreturn]] void Broken(const char* what, int64_t value)
-{
-    std::fprintf(stderr, "StateReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
-
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (!ok)
-        Broken(what, value);
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("StateReplyFuzzer", ok, what, value); }
 
 template<class A>
 int64_t LengthOf(const A& array)

@@ -18,6 +18,7 @@
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -46,13 +47,7 @@ constexpr uint8_t kTypes[] = {1, 1, 2, 3, 4, 5, 6, 10, 20};
 // The replies window 109 and its controller hear.
 constexpr std::pair<uint8_t, uint8_t> kReplies[] = {{4, 17}, {4, 18}, {4, 19}, {3, 30}, {3, 31}, {4, 106}, {4, 114}, {4, 119}, {4, 103}};
 
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "DailyWindowFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("DailyWindowFuzzer", ok, what, value); }
 
 struct Scene
 {

@@ -31,6 +31,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/Win46ViewScene.h"
@@ -63,13 +64,7 @@ constexpr int32_t kScriptId = 9001;
 constexpr int32_t kOtherScriptId = 9002;
 constexpr int32_t kFirstText = 92000;
 
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "DialogueWindowFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("DialogueWindowFuzzer", ok, what, value); }
 
 // The window's tree as its prefab binds it, shown.
 Ref<Win46View> BuildWindow()

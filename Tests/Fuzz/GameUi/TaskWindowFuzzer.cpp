@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/FuzzOps.h"
 #include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -61,13 +62,7 @@ constexpr uint16_t kClaimedBase = 7000;
 constexpr int32_t kPlayerId = 10001;
 const System::DateTime kNow = System::DateTime::New(2026, 5, 1, 12, 0, 0);
 
-void Expect(bool ok, const char* what, int64_t value)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "TaskWindowFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
+void Expect(bool ok, const char* what, int64_t value) { FuzzFault::Expect("TaskWindowFuzzer", ok, what, value); }
 
 struct Scene
 {

@@ -173,13 +173,7 @@ TEST_F(GLESDeviceTest, ImmediateQuadDrawsWithAProgramMadeFromText)
 
     m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    m_Device->SetWorldMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    UseClipSpaceMatrices();
     // The left half of clip space.
     ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
     EXPECT_EQ(Pixel(2, 2), kGreen);

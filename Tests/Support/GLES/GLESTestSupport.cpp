@@ -220,15 +220,16 @@ GpuProgram* GLESDeviceTest::MakeProgram(const std::string& glsl, CreateGpuProgra
     return m_Device->CreateGpuProgram(glsl, output);
 }
 
-void GLESDeviceTest::UseClipSpaceDrawing()
+void GLESDeviceTest::UseClipSpaceMatrices()
 {
     const Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
     m_Device->SetWorldMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    UseUnculledView(identity);
+}
+
+void GLESDeviceTest::UseClipSpaceDrawing()
+{
+    UseClipSpaceMatrices();
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 }
 

@@ -57,7 +57,9 @@ protected:
     // the texture (its values zero).
     void BindTexturedProgram(GpuProgram* program, CreateGpuProgramOutput& output, TextureID texture);
     // Positions are clip-space coordinates: identity projection, view and world matrices, no face
-    // culling; the back buffer cleared to opaque black.
+    // culling.
+    void UseClipSpaceMatrices();
+    // The same, and the back buffer cleared to opaque black.
     void UseClipSpaceDrawing();
     // An identity projection and the given view, no face culling.
     void UseUnculledView(const Matrix4x4f& view);

@@ -20,12 +20,6 @@ using Tools::Game::Request;
 class GameFriends : public GameModeFixture
 {
 protected:
-    uint32_t IdOf(const std::string& name)
-    {
-        int64_t id = 0;
-        game->Transact(1, [&](Request& r) { id = Tools::Game::PlayerNamed(r, name); });
-        return static_cast<uint32_t>(id);
-    }
     static Bytes Op(uint8_t op, uint32_t id) { return ByteWriter().U8(op).U32(id).Data(); }
     static Bytes Answer(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
     {

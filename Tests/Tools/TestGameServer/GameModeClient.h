@@ -4,6 +4,7 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 #include "Tools/TestGameServer/Game/GameWire.h"
+#include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -328,6 +329,14 @@ protected:
     {
         c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1), 2, 1);
         return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The id of the state's player of the name (0: none).
+    uint32_t IdOf(const std::string& name)
+    {
+        int64_t id = 0;
+        game->Transact(1, [&](Tools::Game::Request& r) { id = Tools::Game::PlayerNamed(r, name); });
+        return static_cast<uint32_t>(id);
     }
 
     TestFolder folder;

@@ -17,6 +17,25 @@ using Tools::Game::Request;
 
 class GameParty : public GameModeFixture
 {
+protected:
+    // Qiao, Wen and Zhou in the game, and their ids with the sample's Sun's.
+    void ThreeInTheGame()
+    {
+        qiao = Connect();
+        NewPlayer(*qiao, "Qiao");
+        wen = Connect();
+        NewPlayer(*wen, "Wen");
+        zhou = Connect();
+        NewPlayer(*zhou, "Zhou");
+        q = IdOf("Qiao");
+        w = IdOf("Wen");
+        z = IdOf("Zhou");
+        sun = IdOf("Sun");
+        ASSERT_TRUE(q && w && z && sun);
+    }
+
+    std::unique_ptr<FrameClient> qiao, wen, zhou;
+    int64_t q = 0, w = 0, z = 0, sun = 0;
 };
 
 TEST_F(GameParty, ThePlayersToInviteAreTheOthersInTheGameWithTheirLordsLevels)
@@ -85,20 +104,7 @@ std::vector<uint32_t> Members(const Bytes& roster)
 
 TEST_F(GameParty, AnInvitationReachesTheInvitedPlayerItsAnswerTheInviterAndThePartyIsKept)
 {
-    auto qiao = Connect();
-    NewPlayer(*qiao, "Qiao");
-    auto wen = Connect();
-    NewPlayer(*wen, "Wen");
-    auto zhou = Connect();
-    NewPlayer(*zhou, "Zhou");
-    int64_t q = 0, w = 0, z = 0, sun = 0;
-    game->Transact(1, [&](Request& r) {
-        q = Tools::Game::PlayerNamed(r, "Qiao");
-        w = Tools::Game::PlayerNamed(r, "Wen");
-        z = Tools::Game::PlayerNamed(r, "Zhou");
-        sun = Tools::Game::PlayerNamed(r, "Sun");
-    });
-    ASSERT_TRUE(q && w && z && sun);
+    ASSERT_NO_FATAL_FAILURE(ThreeInTheGame());
 
     // Invitations refused, each with its result: the own, no such player, a player never in the
     // game (the sample's Sun), a request cut short.
@@ -177,20 +183,7 @@ Bytes ApplicationAnswer(int8_t answer, int64_t applicant) { return ByteWriter().
 
 TEST_F(GameParty, AnApplicationReachesThePartysLeaderAndItsAnswerTheApplicantAndTheParty)
 {
-    auto qiao = Connect();
-    NewPlayer(*qiao, "Qiao");
-    auto wen = Connect();
-    NewPlayer(*wen, "Wen");
-    auto zhou = Connect();
-    NewPlayer(*zhou, "Zhou");
-    int64_t q = 0, w = 0, z = 0, sun = 0;
-    game->Transact(1, [&](Request& r) {
-        q = Tools::Game::PlayerNamed(r, "Qiao");
-        w = Tools::Game::PlayerNamed(r, "Wen");
-        z = Tools::Game::PlayerNamed(r, "Zhou");
-        sun = Tools::Game::PlayerNamed(r, "Sun");
-    });
-    ASSERT_TRUE(q && w && z && sun);
+    ASSERT_NO_FATAL_FAILURE(ThreeInTheGame());
     struct Case
     {
         Bytes request;

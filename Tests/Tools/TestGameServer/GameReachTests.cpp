@@ -32,12 +32,6 @@ std::vector<Frame> ChatLines(const std::vector<Frame>& frames)
 class GameReach : public GameModeFixture
 {
 protected:
-    uint32_t IdOf(const std::string& name)
-    {
-        int64_t id = 0;
-        game->Transact(1, [&](Request& r) { id = Tools::Game::PlayerNamed(r, name); });
-        return static_cast<uint32_t>(id);
-    }
     Bytes Brief(uint32_t id, bool online)
     {
         Bytes b;

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
@@ -22,7 +23,7 @@ namespace
 using System::Array;
 namespace UI = ZorvoEngine::UI;
 
-class Win19WindowTest : public ReplyExchangeTest
+class Win19WindowTest : public SmallWidgetTest
 {
 protected:
     void SetUp() override
@@ -67,12 +68,6 @@ protected:
         Mod4Sub40Ctrl::Release();
         ReplyExchangeTest::TearDown();
     }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    static std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
     Ref<GameObject> canvas;
     Ref<Mod4Sub40View> w;

@@ -17,6 +17,7 @@
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 namespace Game
@@ -28,7 +29,7 @@ using Tools::ByteWriter;
 namespace UI = ZorvoEngine::UI;
 using Lines = std::vector<std::string>;
 
-class Win77WindowsTest : public ReplyExchangeTest
+class Win77WindowsTest : public SmallWidgetTest
 {
 protected:
     void SetUp() override
@@ -117,12 +118,6 @@ protected:
         Mod3Sub101Ctrl::Release();
         ReplyExchangeTest::TearDown();
     }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    static std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
     static std::vector<bool> Shown(const Ref<Array<Ref<GameObject>>>& objects)
     {
         std::vector<bool> shown;

@@ -13,6 +13,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
@@ -26,7 +27,7 @@ namespace UI = ZorvoEngine::UI;
 constexpr double kDay = 46000.0;
 constexpr double kHour = 1.0 / 24.0;
 
-class Win7WindowsTest : public ReplyExchangeTest
+class Win7WindowsTest : public SmallWidgetTest
 {
 protected:
     void SetUp() override
@@ -58,12 +59,6 @@ protected:
         Win7Ctrl::Release();
         ReplyExchangeTest::TearDown();
     }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    static std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
     // Slot s holds effect id with the state word and an end that many hours from now (and half a
     // second, for the server clock runs on).

@@ -19,6 +19,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
+#include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/UI/UIScene.h"
 
@@ -45,9 +46,8 @@ Tools::Bytes BothActions(uint32_t secondPrice)
     Priced(w, 61, 3, secondPrice, 0);
     return w.Data();
 }
-std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
-class Win85WindowTest : public ReplyExchangeTest
+class Win85WindowTest : public SmallWidgetTest
 {
 protected:
     void SetUp() override
@@ -87,10 +87,6 @@ protected:
         Mod4Sub106Ctrl::Release();
         Win85Ctrl::Release();
         ReplyExchangeTest::TearDown();
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20))->AddComponent<UI::Text>();
     }
     // The controller's refresh as the main window's entry starts it: the two actions, then the two
     // counters (uses of limit, and the cap), then window 85 opened on them.
@@ -183,7 +179,7 @@ TEST_F(Win85WindowTest, TheGuardUsesAnAffordableActionAndTakesAShortPlayerToWind
     EXPECT_EQ(CountSent(3, 31), 1);
 }
 
-class Win86WindowTest : public ReplyExchangeTest
+class Win86WindowTest : public SmallWidgetTest
 {
 protected:
     void SetUp() override
@@ -231,10 +227,6 @@ protected:
         ConfigTables::BuildRoleTable(System::Array<RoleRow>::New(0));
         Win86Ctrl::Release();
         ReplyExchangeTest::TearDown();
-    }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
     }
     // The reveal as the window's parameters start it, shown once its model is there.
     void Reveal(int32_t roleId, int32_t kind)
