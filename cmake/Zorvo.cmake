@@ -33,7 +33,7 @@
 # Registration macros name their objects with __COUNTER__, so several of them may share a batch.
 
 # Test programs, their support code and benchmarks compile without optimization in Debug builds:
-# their own code is not what a test run waits for (the libraries they test keep the build's -O1),
+# their own code is not what a test run waits for (the libraries they test keep the build's -Og),
 # and unoptimized code compiles in about two thirds of the time. Benchmarks are measured from a
 # Release build, which keeps -O2.
 set(ZORVO_TEST_CODE_FLAGS $<$<CONFIG:Debug>:-O0>)
@@ -46,7 +46,7 @@ endfunction()
 # benchmarks a third of the benchmark library and the standard library (system headers only, so that
 # they read the same in every checkout and the compiler cache can share what it compiles). They are
 # apart because a header is used only with the optimization level and macros it was made with
-# (libraries keep the build's -O1 in Debug, test code takes -O0, and the test framework's users
+# (libraries keep the build's -Og in Debug, test code takes -O0, and the test framework's users
 # define its macros). A target whose flags do not fit its header (the compiler checks) reads the
 # headers as usual. The compiler cache needs pch_defines and time_macros among its sloppiness
 # settings to cache files compiled with a precompiled header; the targets that use one call it with

@@ -6,7 +6,7 @@
 // The counter "allocs/frame" gives the engine allocations of a frame.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
-#include "Benchmarks/Support/PhysicsScriptingEngine.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Views/Win13Window.h"
 #include "Game/Formation/Win13Ctrl.h"

@@ -2,7 +2,7 @@
 // the nearest carrying the unit component and a numeric name opening its unit's panel.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
-#include "Benchmarks/Support/PhysicsScriptingEngine.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"

@@ -25,6 +25,7 @@
 #include "Runtime/NavMesh/NavMeshNode.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/JobQueueOfWorkers.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -703,17 +704,7 @@ double CrowdHash(CrowdManager& crowd, float (CrowdAgent::*field)[3])
 }
 
 // A job queue of `workers` workers (none: no queue), made for that many processors.
-void UseJobWorkers(int workers)
-{
-    if (JobQueueExists())
-        DestroyJobQueue();
-    if (workers > 0)
-    {
-        SetProcessorCountOverride(workers + 1);
-        CreateJobQueue();
-        SetProcessorCountOverride(0);
-    }
-}
+void UseJobWorkers(int workers) { RemakeJobQueue(workers); }
 
 // The bench crowd on a new mesh, its path requests all served first when `walking`.
 struct BenchCrowd

@@ -20,7 +20,7 @@
 
 #include "Benchmarks/Physics/BulletWorld.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
-#include "Benchmarks/Support/PhysicsScriptingEngine.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Mono/MonoBehaviour.h"

@@ -14,17 +14,12 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 namespace CharacterControllerBindingsTesting
 {
-void StartScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
-void Start() { StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartScripting); }
+void Start() { StartPhysicsScriptingEngine(-1); }
 } // namespace CharacterControllerBindingsTesting
 
 TEST(CharacterControllerBindings, ScriptMembersReadStoredValuesMoveAndDeliverHitRecords)

@@ -6,6 +6,7 @@
 #include "Runtime/Input/MouseEvents.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Platform/Managed/Runtime.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,7 @@ using System::String;
 
 namespace
 {
-std::string ArgumentError(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+constexpr auto& ArgumentError = ScriptTestSupport::ExceptionText;
 } // namespace
 
 TEST(InputBindings, KeyAndButtonRanges)

@@ -22,19 +22,14 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsInstall.h"
 #include "ScriptingAPI/UI/RaycasterPhysicsServices.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 using System::Ref;
 
 namespace PhysicsBindingsTesting
 {
-void StartScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
-void Start() { StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartScripting); }
+void Start() { StartPhysicsScriptingEngine(-1); }
 
 template<class T>
 Ref<T> Wrapper(::Object& native)

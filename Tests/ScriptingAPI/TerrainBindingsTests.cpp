@@ -12,6 +12,7 @@
 #include "Runtime/Terrain/Terrain.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,7 @@ namespace
 {
 using System::Ref;
 
-std::string ManagedError(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+constexpr auto& ManagedError = ScriptTestSupport::ExceptionText;
 
 template<class T>
 Ref<T> WrapperOf(::Object* native)

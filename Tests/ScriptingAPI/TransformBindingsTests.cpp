@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
+#include "Tests/Support/NearVector3.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +103,6 @@ SObject* Find(SObject* t, const char* path)
     return ZORVO_ICALL(Ref<SObject>(SObject*, String*), "ZorvoEngine.Transform::Find(System.String)")(t, String::New(path).Get()).Get();
 }
 
-void ExpectNear(Vector3 a, Vector3 b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 } // namespace
 
 TEST(TransformBindings, PlacementInLocalAndWorldSpace)

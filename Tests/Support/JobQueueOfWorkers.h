@@ -31,3 +31,16 @@ public:
 private:
     bool m_HadQueue;
 };
+
+// The job queue made afresh with `workers` workers (0: none left), for the rest of the program.
+inline void RemakeJobQueue(int workers)
+{
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (workers > 0)
+    {
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+    }
+}

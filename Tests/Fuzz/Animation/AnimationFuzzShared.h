@@ -43,6 +43,14 @@
 
 namespace AnimationFuzz
 {
+// A new game object with a transform, under the parent.
+inline Transform* Child(const char* name, Transform& parent)
+{
+    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
+    t->SetParent(&parent);
+    return t;
+}
+
 inline double& VirtualTime()
 {
     static double time = 0;

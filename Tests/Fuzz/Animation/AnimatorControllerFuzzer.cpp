@@ -24,12 +24,7 @@ void RequireFinite(const Transform& t)
         RequireFinite(t.GetChild(i));
 }
 
-Transform* Child(const char* name, Transform& parent)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(&parent);
-    return t;
-}
+using AnimationFuzz::Child;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -13,20 +13,14 @@
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/Animation/AnimationFuzzShared.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 
 namespace
 {
-void RequireFinite(float value, const char* what)
-{
-    if (!std::isfinite(value))
-    {
-        std::fprintf(stderr, "%s is not finite\n", what);
-        std::abort();
-    }
-}
+using FuzzFault::RequireFinite;
 
 void RequireFinite(const animcore::skeleton::SkeletonPose& pose, const char* what)
 {

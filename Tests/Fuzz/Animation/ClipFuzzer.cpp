@@ -62,12 +62,7 @@ float Touch(const Transform& t)
     return sum;
 }
 
-Transform* Child(const char* name, Transform& parent)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(&parent);
-    return t;
-}
+using AnimationFuzz::Child;
 
 float StepTime(uint8_t b) { return float(int(b & 0x7f) - 32) / 16.0f; }
 float StepDelta(uint8_t b) { return float(b & 0x3f) / 60.0f; }

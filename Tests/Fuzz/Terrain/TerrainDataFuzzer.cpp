@@ -16,6 +16,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/FuzzFault.h"
 #include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/Terrain/TerrainFuzzShared.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
@@ -31,14 +32,7 @@ void TerrainFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
         ReadFieldsFromBytes<ReadTransfer>(object, data, size);
 }
 
-void RequireFinite(float value, const char* what)
-{
-    if (!std::isfinite(value))
-    {
-        std::fprintf(stderr, "%s is not finite\n", what);
-        std::abort();
-    }
-}
+using FuzzFault::RequireFinite;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

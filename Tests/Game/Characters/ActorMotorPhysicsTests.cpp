@@ -30,20 +30,12 @@
 #include "Runtime/Physics/PrimitiveColliders.h"
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
-
-namespace ActorMotorTesting
-{
-void StartScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-} // namespace ActorMotorTesting
 
 TEST(ActorControllerMotor, FallsOntoTheFloorWalksAndIgnoresADestroyedController)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     ResetPhysicsSceneIfEmpty();
     Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
     ComponentOf<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
@@ -77,7 +69,7 @@ TEST(ActorControllerMotor, FallsOntoTheFloorWalksAndIgnoresADestroyedController)
 // copy): it stands on the floor, walks, is stopped by another model's body, and a ray meets its body.
 TEST(ActorControllerMotor, APooledModelWalksOnItsControllerAndMeetsOthers)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     ResetPhysicsSceneIfEmpty();
     Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
     ComponentOf<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
@@ -160,7 +152,7 @@ void UseSceneTags()
 
 TEST(TriggerRelays, TaggedContactsBecomeSceneObjectEvents)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     ResetPhysicsSceneIfEmpty();
     UseSceneTags();
     RelayProbe probe;
@@ -228,7 +220,7 @@ System::Ref<ZorvoEngine::CharacterController> ScriptController(Zorvo::GameObject
 // and stands on its radius; a body without one keeps the controller's collider on, at its height.
 TEST(SceneUnitController, TheBodysColliderDecidesTheControllersSizing)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     ResetPhysicsSceneIfEmpty();
     UseSceneTags();
     Zorvo::GameObject& walkerNative = MakePhysicsObject("Unit", {ClassID_CharacterController}, Vector3f(0, 0, 0));
@@ -295,7 +287,7 @@ TEST(SceneUnitController, TheBodysColliderDecidesTheControllersSizing)
 
 TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     Game::SceneAreaRow row;
     row.id = 1;
     row.x2 = 1999;
@@ -311,7 +303,7 @@ TEST(SceneAreas, TheBoxTriggerSpansTheCornersInWholeMetres)
 
 TEST(SceneryPieces, AColliderPieceIsGroundOnlyWhenAsked)
 {
-    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    StartPhysicsScriptingEngine(-1);
     GetTagManager().RegisterUserTags({Game::GameUtil::kGroundPointTag});
     const System::Ref<ZorvoEngine::GameObject> templ = Game::ColliderPiece::CreateTemplate();
     EXPECT_FALSE(templ->get_activeSelf());

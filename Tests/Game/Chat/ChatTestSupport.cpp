@@ -181,14 +181,7 @@ Lines ChatFixture::TakeSent()
     return lines;
 }
 
-Lines ChatFixture::TakeMessages()
-{
-    Lines texts;
-    for (const RecordingGameUi::Message& m : ui.messages)
-        texts.push_back(std::to_string(m.type) + ":" + m.text);
-    ui.messages.clear();
-    return texts;
-}
+Lines ChatFixture::TakeMessages() { return ui.TakeTypedMessageTexts(); }
 
 void ChatFixture::UseTexts(std::initializer_list<int32_t> ids)
 {

@@ -139,12 +139,7 @@ protected:
         u.view->SetModelShown(true);
         return model;
     }
-    static void Run(float seconds)
-    {
-        BehaviourTest::TheClock().delta = 0.05f;
-        for (float t = 0; t < seconds; t += 0.05f)
-            BehaviourTest::Frame(0.05);
-    }
+    static void Run(float seconds) { BehaviourTest::FramesFor(seconds); }
 
     GameTweenFxServices* svc = nullptr;
     Ref<SceneActor> player;

@@ -37,6 +37,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,6 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Vector2;
 using ZorvoEngine::Vector3;
 
-void StartPickScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
-
 struct MoveProbe final : IEventListener<MoveCode>
 {
     std::vector<int32_t> codes;
@@ -73,7 +68,7 @@ class ScenePickTest : public ::testing::Test
 public:
     void SetUp() override
     {
-        StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartPickScripting);
+        StartPhysicsScriptingEngine(-1);
         savedTags = GetTagManager().GetUserTagsForWriting();
         std::vector<std::string> tags = savedTags;
         for (const char* tag : {ScenePickCtrl::kObjectTag, ScenePickCtrl::kCharacterTag, ScenePickCtrl::kObjectPartTag, ScenePickCtrl::kGroundTag})

@@ -23,6 +23,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/MainScreen/BattleWindowTestReset.h"
+#include "Tests/Support/Physics/PhysicsScriptingEngine.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,12 +32,6 @@ namespace Game
 {
 namespace
 {
-
-void StartPickScripting()
-{
-    ZorvoEngine::RegisterAllInternalCalls();
-    InitializeScriptingRuntime();
-}
 
 // A box at z on the ray's axis, named and with the unit component when asked.
 Ref<GameObject> Box(const char* name, float z, bool unitComponent)
@@ -54,7 +49,7 @@ class Win11PickTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartPickScripting);
+        StartPhysicsScriptingEngine(-1);
         ReplySink::ResetSeams();
         ConfigTables::ResetForTests();
         EffectManager::ResetForTests();

@@ -115,13 +115,6 @@ protected:
         ASSERT_EQ(ctrl().selectedSlot, 1);
         TakeCalls();
     }
-    static std::vector<int> Slots(const ItemInfoList& list)
-    {
-        std::vector<int> slots;
-        for (const ItemInfoRef& e : list)
-            slots.push_back(e->GetSlotId());
-        return slots;
-    }
     Win32Ctrl& ctrl() { return *Win32Ctrl::Instance(); }
     FakeEffects effects;
 };

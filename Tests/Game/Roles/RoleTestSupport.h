@@ -26,6 +26,14 @@ inline void UseTexts(std::initializer_list<std::pair<int32_t, const char16_t*>> 
     Game::ConfigTables::SetTextTable(table);
 }
 
+// The player's third currency, what role actions and steps are paid in.
+inline void SetMoney(uint32_t money)
+{
+    Game::PlayerProfile p = Game::PlayerData::Instance()->GetProfile();
+    p.Currency3 = money;
+    Game::PlayerData::Instance()->SetProfile(p);
+}
+
 // The recorded replies and their seams, the float texts, the role controllers, the role list's
 // filter, the player and the row tables, all back to their first state.
 inline void ResetRoleState()

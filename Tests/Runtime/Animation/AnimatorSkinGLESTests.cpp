@@ -39,6 +39,7 @@
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/AnimatorTestRig.h"
 #include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -65,32 +66,6 @@ public:
 
 uint32_t PathID(const char* path) { return AnimationNameHash(path); }
 
-// Root / Arm / Hand: node IDs the path hashes (the root 0), Arm one unit up, Hand one further.
-Avatar* MakeArmAvatar()
-{
-    memory::ChainedAllocator chain;
-    skeleton::Skeleton* s = skeleton::CreateSkeleton(3, 0, chain);
-    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
-    const char* paths[3] = {"", "Arm", "Arm/Hand"};
-    const char* names[3] = {"", "Arm", "Hand"};
-    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, 3);
-    for (uint32_t i = 0; i < 3; ++i)
-    {
-        s->m_Node[i].m_ParentId = int32_t(i) - 1;
-        s->m_ID[i] = i == 0 ? 0 : PathID(paths[i]);
-        nameIDs[i] = PathID(names[i]);
-        pose->m_X[i] = math::xform();
-        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
-    }
-    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
-    constant->m_SkeletonNameIDCount = 3;
-    constant->m_SkeletonNameIDArray.Set(nameIDs);
-    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
-    avatar->SetName("Arm");
-    avatar->SetAvatarConstant(*constant);
-    return avatar;
-}
-
 // A quad of half the clip space: its lower edge on the root bone, its upper edge on the hand, whose
 // bind pose puts it one unit up (the arm at rest at the root's height).
 Mesh* MakeArmQuad()
@@ -115,24 +90,6 @@ Mesh* MakeArmQuad()
     return mesh;
 }
 
-Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(parent);
-    t->SetLocalPosition(position);
-    return t;
-}
-
-AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
-{
-    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-    memory::ChainedAllocator chain;
-    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
-    controller->PostLoad(0);
-    return controller;
-}
 } // namespace
 
 class AnimatorSkinGLESTest : public GLESProgramTest

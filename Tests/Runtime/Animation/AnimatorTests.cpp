@@ -46,6 +46,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Runtime/Animation/AnimatorTestRig.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
@@ -59,17 +60,6 @@ namespace
 {
 uint32_t NameID(const char* name) { return AnimationNameHash(name); }
 
-AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
-{
-    AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-    memory::ChainedAllocator chain;
-    controller->SetControllerConstant(*MakeIdleMoveConstant(chain));
-    controller->PostLoad(0);
-    return controller;
-}
-
 // The same controller as stored data holds it: a constant with its parameters' default values.
 AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* move)
 {
@@ -80,14 +70,6 @@ AnimatorController* MakeStoredController(AnimationClip* idle, AnimationClip* mov
     controller->SetControllerConstant(*constant);
     controller->PostLoad(0);
     return controller;
-}
-
-Transform* MakeChild(const char* name, Transform* parent, const Vector3f& position)
-{
-    Transform* t = static_cast<Transform*>(CreateGameObjectWithComponents(name, "Transform", nullptr)->GetTransform());
-    t->SetParent(parent);
-    t->SetLocalPosition(position);
-    return t;
 }
 
 // Character (with the Animator) / Hip / Knee. Idle moves the hip from 0 to 1, Move the knee from 5
@@ -1252,37 +1234,6 @@ TEST(Animator, WhatItsClipsFreeIsThereUntilTheAnimatorIsTold)
         probe.ExpectToldWhileThere();
     }
 }
-
-namespace
-{
-// A generic avatar for an animator without its hierarchy: Root / Arm / Hand (IDs the path hashes,
-// name IDs the names), Arm one unit up, Hand one unit further.
-Avatar* MakeArmAvatar(bool withFinger = false)
-{
-    const uint32_t count = withFinger ? 4 : 3;
-    memory::ChainedAllocator chain;
-    skeleton::Skeleton* s = skeleton::CreateSkeleton(count, 0, chain);
-    skeleton::SkeletonPose* pose = skeleton::CreateSkeletonPose(s, chain);
-    const char* paths[4] = {"", "Arm", "Arm/Hand", "Arm/Hand/Finger"};
-    const char* names[4] = {"", "Arm", "Hand", "Finger"};
-    uint32_t* nameIDs = memory::AllocateArray<uint32_t>(chain, count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        s->m_Node[i].m_ParentId = int32_t(i) - 1;
-        s->m_ID[i] = i == 0 ? 0 : NameID(paths[i]);
-        nameIDs[i] = NameID(names[i]);
-        pose->m_X[i] = math::xform();
-        pose->m_X[i].t = math::float4(0, i == 0 ? 0.0f : 1.0f, 0, 0);
-    }
-    AvatarConstant* constant = CreateAvatarConstant(s, pose, pose, nullptr, nullptr, -1, math::xform(), chain);
-    constant->m_SkeletonNameIDCount = count;
-    constant->m_SkeletonNameIDArray.Set(nameIDs);
-    Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
-    avatar->SetName("Arm");
-    avatar->SetAvatarConstant(*constant);
-    return avatar;
-}
-} // namespace
 
 TEST(Animator, WhatItsAvatarFreesIsThereUntilTheAnimatorIsTold)
 {

@@ -32,21 +32,12 @@ namespace
 template<class T>
 dynamic_array<uint8_t> WriteObject(T& object)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer transfer;
-    transfer.GetCache().Init(&sink);
-    object.Transfer(transfer);
-    transfer.GetCache().Finish();
-    return bytes;
+    return WriteFields(object, 0, kMemTempAlloc);
 }
 template<class T>
 void ReadObject(T& object, const dynamic_array<uint8_t>& bytes)
 {
-    MemoryCacheReader source(bytes);
-    ReadTransfer transfer;
-    transfer.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(transfer);
+    ReadFields<ReadTransfer>(object, bytes);
 }
 
 TEST(AssetTest, TextAssetKeepsBytesAndPadsToFour)

@@ -128,12 +128,6 @@ protected:
     }
     // Kept from set-up: a test may have destroyed the game object.
     int goID() const { return goInstanceID; }
-    std::vector<std::string> TakeTrace()
-    {
-        std::vector<std::string> t = Trace();
-        Trace().clear();
-        return t;
-    }
 
     Zorvo::GameObject* go = nullptr;
     int goInstanceID = 0;

@@ -254,12 +254,6 @@ protected:
         objectIDs.push_back(go->GetInstanceID());
         return go;
     }
-    std::vector<std::string> TakeTrace()
-    {
-        std::vector<std::string> t = Trace();
-        Trace().clear();
-        return t;
-    }
 
     std::vector<int> objectIDs;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -17,12 +19,15 @@
 #include "ScriptingAPI/Bindings/ScriptingObjectBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModel/BehaviourFrame.h"
 
 std::vector<std::string>& Trace()
 {
     static std::vector<std::string> trace;
     return trace;
 }
+
+std::vector<std::string> TakeTrace() { return std::exchange(Trace(), {}); }
 
 TestClock& Clock()
 {
@@ -36,19 +41,7 @@ void Frame(int fixedSteps)
     TestClock& clock = Clock();
     clock.frame += 1;
     clock.frameTime += dt;
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    for (int i = 0; i < fixedSteps; ++i)
-    {
-        clock.fixedTime += dt / fixedSteps;
-        GetFixedBehaviourManager().Update();
-        calls->Update(1);
-    }
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
+    BehaviourFrame::Run(fixedSteps, [&] { clock.fixedTime += dt / fixedSteps; });
     Trace().push_back("-");
 }
 

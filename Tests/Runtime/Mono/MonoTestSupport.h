@@ -15,6 +15,8 @@ class GameObject;
 class MonoBehaviour;
 
 std::vector<std::string>& Trace();
+// The trace so far, which starts again empty.
+std::vector<std::string> TakeTrace();
 
 class TestClock : public FrameTimeSource
 {

@@ -5,6 +5,7 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/NavMesh/NavMeshTestSupport.h"
+#include "Tests/Support/JobQueueOfWorkers.h"
 
 #include <gtest/gtest.h>
 
@@ -289,22 +290,6 @@ void* CountingNavRealloc(void* ptr, size_t size)
 {
     ++g_NavAllocations;
     return ReallocateWithLabel(ptr, size, 16, kMemAI, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
-}
-} // namespace
-
-namespace
-{
-// The job queue remade with the given number of workers (none: no queue).
-void RemakeJobQueue(int workers)
-{
-    if (JobQueueExists())
-        DestroyJobQueue();
-    if (workers > 0)
-    {
-        SetProcessorCountOverride(workers + 1);
-        CreateJobQueue();
-        SetProcessorCountOverride(0);
-    }
 }
 } // namespace
 

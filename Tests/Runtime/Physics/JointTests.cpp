@@ -420,16 +420,6 @@ TEST(Joints, AJointBrokenByForceSendsOnJointBreakOnceAndIsGoneAfterTheStep)
 
 namespace JointTesting
 {
-struct JointHash
-{
-    uint64_t value = 1469598103934665603ull;
-    void Add(const void* data, size_t size)
-    {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-};
 
 struct DoorTrace
 {
@@ -476,7 +466,7 @@ DoorTrace RunDoorScene()
     Reload(hold);
 
     DoorTrace trace;
-    JointHash hash;
+    TraceHash hash;
     const Quaternionf closed = TransformOf(door).GetRotation();
     for (int frame = 0; frame < 150; ++frame)
     {

@@ -19,17 +19,6 @@
 
 namespace PhysicsTraceTesting
 {
-struct Hash
-{
-    uint64_t value = 1469598103934665603ull;
-    void Add(const void* data, size_t size)
-    {
-        const uint8_t* bytes = static_cast<const uint8_t*>(data);
-        for (size_t i = 0; i < size; ++i)
-            value = (value ^ bytes[i]) * 1099511628211ull;
-    }
-    void Add(const std::string& text) { Add(text.data(), text.size()); }
-};
 
 // A scene of resting and falling bodies, a child collider on a parent body, a body added and
 // removed under standing colliders, kinematic moves by script and by animation, frozen axes, a
@@ -75,7 +64,7 @@ uint64_t RunTrace()
     ComponentOf<BoxCollider>(quiet).SetIsTrigger(true);
     AddRecorder(quiet, 0);
 
-    Hash hash;
+    TraceHash hash;
     Rigidbody* added = nullptr;
     for (int frame = 0; frame < 120; ++frame)
     {

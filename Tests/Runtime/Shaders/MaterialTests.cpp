@@ -16,6 +16,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -59,24 +60,12 @@ protected:
         materials.push_back(m);
         return m;
     }
-    static dynamic_array<uint8_t> Write(Material& m)
-    {
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        WriteTransfer write;
-        write.GetCache().Init(&sink);
-        m.Transfer(write);
-        write.GetCache().Finish();
-        return bytes;
-    }
+    static dynamic_array<uint8_t> Write(Material& m) { return WriteFields(m, 0, kMemTempAlloc); }
     Material* Read(const dynamic_array<uint8_t>& bytes)
     {
         Material* m = static_cast<Material*>(ProduceObject(ClassID_Material, 0, kMemBaseObject, 0));
         materials.push_back(m);
-        MemoryCacheReader source(bytes);
-        ReadTransfer read;
-        read.GetCache().Init(&source, 0, bytes.size());
-        m->Transfer(read);
+        ReadFields<ReadTransfer>(*m, bytes);
         m->PostLoad(3);
         return m;
     }

@@ -59,18 +59,7 @@ namespace
 {
 using AnimationScriptTestScripts::gCalls;
 
-std::string ExceptionText(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+using ScriptTestSupport::ExceptionText;
 
 AnimationClip* EventClip(const char* name, std::initializer_list<AnimationEvent> events, float length = 1)
 {

@@ -206,18 +206,7 @@ namespace
 {
 Ref<String> Text(const char* text) { return text != nullptr ? Ref<String>(ScriptingStringNew(text)) : Ref<String>(); }
 
-std::string ExceptionOf(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return std::string(e.Get()->GetClass()->name) + ": " + e.Get()->get_Message()->ToUtf8();
-    }
-    return "no exception";
-}
+constexpr auto& ExceptionOf = ScriptTestSupport::ExceptionText;
 
 // A character with an Animator playing the Idle/Move controller over two clips.
 struct ScriptedAnimator

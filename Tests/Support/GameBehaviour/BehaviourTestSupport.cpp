@@ -14,6 +14,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ObjectModel/BehaviourFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -106,21 +107,20 @@ void AdvanceClock(double dt)
 void Frame(double dt)
 {
     AdvanceClock(dt);
-    DelayedCallManager* calls = GetDelayedCallManager();
-    calls->Update(4);
-    GetFixedBehaviourManager().Update();
-    calls->Update(1);
-    GetBehaviourManager().Update();
-    calls->Update(2);
-    GetLateBehaviourManager().Update();
-    calls->Update(2);
-    calls->Update(32);
+    BehaviourFrame::Run(1, [] {});
 }
 
 void Frames(int n)
 {
     for (int i = 0; i < n; ++i)
         Frame();
+}
+
+void FramesFor(float seconds)
+{
+    TheClock().delta = 0.05f;
+    for (float t = 0; t < seconds; t += 0.05f)
+        Frame(0.05);
 }
 bool ReachedFromStatics(const System::Object* object)
 {

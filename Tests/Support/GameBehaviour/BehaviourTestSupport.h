@@ -30,6 +30,8 @@ void AdvanceClock(double dt);
 // One frame of dt seconds; the real clock moves by dt as well.
 void Frame(double dt = 0.02);
 void Frames(int n);
+// Frames of 0.05 s until the seconds have passed.
+void FramesFor(float seconds);
 // Whether the asset unload's scan from the classes' statics reaches the object (what it reaches
 // survives the unload of unused assets).
 bool ReachedFromStatics(const System::Object* object);

@@ -160,14 +160,7 @@ std::vector<std::string> ReplyExchangeTest::TakeCalls()
     return lines;
 }
 
-std::vector<std::string> ReplyExchangeTest::TakeMessages()
-{
-    std::vector<std::string> texts;
-    for (const RecordingGameUi::Message& m : ui.messages)
-        texts.push_back(std::to_string(m.type) + ":" + m.text);
-    ui.messages.clear();
-    return texts;
-}
+std::vector<std::string> ReplyExchangeTest::TakeMessages() { return ui.TakeTypedMessageTexts(); }
 } // namespace Game
 
 namespace Game

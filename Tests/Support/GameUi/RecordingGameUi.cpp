@@ -11,11 +11,26 @@ RecordingGameUi::RecordingGameUi() : m_Previous(Game::GetGameUi()) { Game::SetGa
 
 RecordingGameUi::~RecordingGameUi() { Game::SetGameUi(m_Previous); }
 
-std::vector<std::string> RecordingGameUi::TakeMessageTexts()
+std::vector<std::string> RecordingGameUi::MessageTexts() const
 {
     std::vector<std::string> texts;
     for (const Message& m : messages)
         texts.push_back(m.text);
+    return texts;
+}
+
+std::vector<std::string> RecordingGameUi::TakeMessageTexts()
+{
+    std::vector<std::string> texts = MessageTexts();
+    messages.clear();
+    return texts;
+}
+
+std::vector<std::string> RecordingGameUi::TakeTypedMessageTexts()
+{
+    std::vector<std::string> texts;
+    for (const Message& m : messages)
+        texts.push_back(std::to_string(m.type) + ":" + m.text);
     messages.clear();
     return texts;
 }

@@ -57,8 +57,12 @@ public:
 
     RecordingGameUi();
     ~RecordingGameUi() override;
+    // The texts of the messages shown, in order.
+    std::vector<std::string> MessageTexts() const;
     // The texts of the messages shown since the last call, in order (the record is cleared).
     std::vector<std::string> TakeMessageTexts();
+    // The same as "type:text".
+    std::vector<std::string> TakeTypedMessageTexts();
     // Forgets the messages of this text (a notice a test does not look at).
     void DropMessages(const std::string& text)
     {

@@ -74,3 +74,16 @@ void AdvancePhysicsFrame(double seconds);
 // The virtual clock the time manager reads in these tests, and its reset to 0 with the time manager's.
 double GetPhysicsTestClock();
 void ResetPhysicsTestClock();
+
+// The FNV-1a digest of a trace: the bytes of each value added in turn.
+struct TraceHash
+{
+    uint64_t value = 1469598103934665603ull;
+    void Add(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(const std::string& text) { Add(text.data(), text.size()); }
+};

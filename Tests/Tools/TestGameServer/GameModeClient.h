@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -258,6 +259,15 @@ inline Bytes Text(const std::string& ascii) { return ByteWriter().Str(ascii); }
 inline uint16_t U16At(const Bytes& b, size_t at)
 {
     return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
+}
+
+// The double stored at `at` in the host's (little-endian) order; 0 past the end.
+inline double F64At(const Bytes& b, size_t at)
+{
+    double v = 0;
+    if (at + sizeof v <= b.size())
+        std::memcpy(&v, b.data() + at, sizeof v);
+    return v;
 }
 
 // A folder of the test's own, removed at the end.

@@ -57,14 +57,6 @@ protected:
 Bytes HandIn(uint16_t row, uint16_t item, uint16_t count) { return ByteWriter().U16(row).U16(item).U16(count).Data(); }
 Bytes Progress(uint8_t slot, uint16_t progress) { return ByteWriter().U8(1).U8(slot).U16(progress).Data(); }
 
-double F64At(const Bytes& b, size_t at)
-{
-    double v = 0;
-    if (at + sizeof v <= b.size())
-        std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
-
 Bytes Answer(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
 {
     const std::vector<Frame> of = Of(frames, main, sub);

@@ -38,14 +38,6 @@ protected:
     }
 };
 
-double F64At(const Bytes& b, size_t at)
-{
-    double v = 0;
-    if (at + sizeof v <= b.size())
-        std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
-
 const Bytes kStart{1, 1};
 const Bytes kStop{1, 0};
 const Bytes kStepped{2};

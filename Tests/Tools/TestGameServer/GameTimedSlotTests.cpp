@@ -45,14 +45,6 @@ Bytes Held(uint8_t asker, uint8_t role, uint16_t bagSlot, uint8_t option)
     return ByteWriter().U8(asker).U8(role).U16(bagSlot).U8(0).I32(0).U8(option).Data();
 }
 
-double F64At(const Bytes& b, size_t at)
-{
-    double v = 0;
-    if (at + sizeof v <= b.size())
-        std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
-
 TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThroughARestart)
 {
     auto c = Connect();

@@ -65,7 +65,11 @@ void Run::WriteReplay(const std::string& fault)
     std::ofstream out(folder / name, std::ios::binary);
     out << "# The explorer's run of seed " << options.seed << (options.rough ? ", rough" : "") << ", replayed: its actions in order,\n"
         << "# each a step (a1, a2, ...), as the explorer put its fingers and keys down.\n"
-        << "# It failed at action " << actions << ": " << fault << "\n";
+        << "# It failed at action " << actions << ": ";
+    // A fault may quote a text of several lines: each of its lines stays in the comment.
+    for (const char c : fault)
+        out << (c == '\n' ? std::string("\n#   ") : std::string(1, c));
+    out << "\n";
     if (options.rough)
         out << "# Play it with what answers its harness requests (walk_harness.py, or explore.py --replay).\n";
     size_t first = 0;

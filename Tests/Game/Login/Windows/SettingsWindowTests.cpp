@@ -109,13 +109,7 @@ protected:
     // A tap on toggle i: the toggle flips and tells the window.
     void Tap(int32_t i) { (*view->toggles)[i]->SetChecked(!On(i), true); }
     static bool Option(int32_t n) { return SettingsStore::Instance()->IsOptionSet(n); }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
 
     PrefsInMemory prefs;
     std::string home, previousHome;

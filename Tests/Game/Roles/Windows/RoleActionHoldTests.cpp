@@ -50,12 +50,7 @@ protected:
         RoleTest::ResetRoleState();
     }
     static constexpr uint8_t kRole = 3;
-    static void SetMoney(uint32_t money)
-    {
-        PlayerProfile p = PlayerData::Instance()->GetProfile();
-        p.Currency3 = money;
-        PlayerData::Instance()->SetProfile(p);
-    }
+    static void SetMoney(uint32_t money) { RoleTest::SetMoney(money); }
     static void SetRole(uint16_t level, uint8_t star, std::initializer_list<RoleSkill> actions)
     {
         PlayerData::Instance()->SetRole(kRole, RoleTest::RoleTwenty(level, star, actions), false);
@@ -220,13 +215,7 @@ protected:
         RoleTest::ResetRoleState();
         RoleActionHoldTest::TearDown();
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
 
     RoleQuickUpgradeFlow flow{hold};
     std::vector<std::string> dialogs;

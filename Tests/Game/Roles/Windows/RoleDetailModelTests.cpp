@@ -100,13 +100,7 @@ protected:
         d.talentBits = bonusBits;
         return d;
     }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
 
     RecordingGameUi ui;
     RoleDetailModel model;

@@ -77,19 +77,8 @@ protected:
         r.step = step;
         PlayerData::Instance()->SetRole(index, r, false);
     }
-    static void SetMoney(uint32_t money)
-    {
-        PlayerProfile p = PlayerData::Instance()->GetProfile();
-        p.Currency3 = money;
-        PlayerData::Instance()->SetProfile(p);
-    }
-    std::vector<std::string> Messages() const
-    {
-        std::vector<std::string> out;
-        for (const RecordingGameUi::Message& m : ui.messages)
-            out.push_back(m.text);
-        return out;
-    }
+    static void SetMoney(uint32_t money) { RoleTest::SetMoney(money); }
+    std::vector<std::string> Messages() const { return ui.MessageTexts(); }
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));

@@ -68,12 +68,7 @@ protected:
         Tweening::Tweens::ResetForTests();
         TweenFx::Release();
     }
-    static void Run(float seconds)
-    {
-        BehaviourTest::TheClock().delta = 0.05f;
-        for (float t = 0; t < seconds; t += 0.05f)
-            BehaviourTest::Frame(0.05);
-    }
+    static void Run(float seconds) { BehaviourTest::FramesFor(seconds); }
     RecordingTweenFxServices services;
     std::vector<Ref<GameObject>> objects;
     Ref<System::Object> model;

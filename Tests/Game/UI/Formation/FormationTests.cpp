@@ -4,6 +4,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/NearVector3.h"
 
 #include <gtest/gtest.h>
 
@@ -36,13 +37,6 @@ ZORVO_DEFINE_CLASS_IN(RecordingMover, "Assembly-CSharp.dll", "", "RecordingMover
 
 namespace
 {
-void ExpectNear(Vector3 a, Vector3 b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
 class FormationTest : public ::testing::Test
 {
 protected:

@@ -37,6 +37,15 @@ inline System::Ref<Game::Ui::UIManager> StartManager(System::Ref<ZorvoEngine::Ga
     manager->Connect();
     return manager;
 }
+
+// The window ids of the manager's history, oldest first.
+inline std::vector<int32_t> HistoryIds()
+{
+    std::vector<int32_t> ids;
+    for (const Game::HistoryEntry& e : Game::Ui::UIManager::HistorySnapshot())
+        ids.push_back(e.windowId);
+    return ids;
+}
 } // namespace FrameworkTest
 
 class TraceWindow final : public Game::UIWindow

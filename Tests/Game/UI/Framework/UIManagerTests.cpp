@@ -86,13 +86,7 @@ protected:
         manager->SetLayerRoots(roots);
         return roots;
     }
-    static std::vector<int32_t> History()
-    {
-        std::vector<int32_t> ids;
-        for (const HistoryEntry& e : Ui::UIManager::HistorySnapshot())
-            ids.push_back(e.windowId);
-        return ids;
-    }
+    static std::vector<int32_t> History() { return FrameworkTest::HistoryIds(); }
     Ref<GameObject> managerObject;
     Ref<Ui::UIManager> manager;
     std::vector<Ref<TraceWindow>> windows;

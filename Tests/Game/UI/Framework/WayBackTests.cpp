@@ -105,13 +105,7 @@ protected:
         EventHub::Release();
     }
     static WindowArgs Args(std::initializer_list<int32_t> v) { return System::Array<int32_t>::From(v); }
-    static std::vector<int32_t> History()
-    {
-        std::vector<int32_t> ids;
-        for (const HistoryEntry& e : Ui::UIManager::HistorySnapshot())
-            ids.push_back(e.windowId);
-        return ids;
-    }
+    static std::vector<int32_t> History() { return FrameworkTest::HistoryIds(); }
     std::string ShownNow()
     {
         std::string s;

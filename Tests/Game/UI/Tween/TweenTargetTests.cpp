@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/NearVector3.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,6 @@ protected:
     Ref<GameObject> go;
 };
 
-void ExpectNear(Vector3 a, Vector3 b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 } // namespace
 
 TEST_F(TweenTargetTest, PositionsMoveFrameByFrameThroughTheRunner)

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/UI/Widgets/MadeObjects.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
@@ -68,18 +69,11 @@ protected:
     void TearDown() override
     {
         Game::DevLoadingSequence::RestoreSteps();
-        for (const GameObjectRef& go : objects)
-            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
-        objects.clear();
+        owned.DestroyAll();
         Game::ReplySink::ResetSeams();
     }
-    GameObjectRef Make(const char16_t* name)
-    {
-        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
-        objects.push_back(go);
-        return go;
-    }
-    std::vector<GameObjectRef> objects;
+    GameObjectRef Make(const char16_t* name) { return owned.Make(name); }
+    MadeObjects owned;
 };
 } // namespace
 
@@ -192,7 +186,7 @@ TEST_F(AssetTimingPanelTest, LoadsAndPlacesThePrefabClearsItAndCountsEveryAnswer
     EXPECT_EQ(panel->Label()->ToUtf8().rfind("Load time: ", 0), 0u);
 
     const int unloadsBefore = LoadingTest::TheSource().unloadUnused;
-    objects.push_back(panel->Spawned());
+    owned.Keep(panel->Spawned());
     panel->Clear();
     BehaviourTest::Frames(5);
     EXPECT_TRUE(Game::IsDead(panel->Spawned().Get()));
@@ -249,7 +243,7 @@ TEST_F(DevPanelTest, TheSwapGivesBothSceneTargetsTheKeptMeshAndMaterial)
     {
         Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
         targets.push_back(ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(Ref<System::Object>(GetScriptingObjectOf(go))));
-        objects.push_back(targets.back());
+        owned.Keep(targets.back());
     }
     panel->SwapOnSceneObjects();
     for (const GameObjectRef& target : targets)
@@ -264,7 +258,7 @@ TEST_F(DevPanelTest, TheSwapGivesBothSceneTargetsTheKeptMeshAndMaterial)
     {
         GameObjectRef made = ZorvoEngine::GameObject::Find(System::String::New(name));
         ASSERT_NE(made.Get(), nullptr);
-        objects.push_back(made);
+        owned.Keep(made);
         EXPECT_EQ(made->get_transform()->get_position(), ZorvoEngine::Vector3::get_zero());
         EXPECT_EQ(made->GetComponent<ZorvoEngine::MeshFilter>()->get_sharedMesh().Get(), mesh.Get());
         Ref<ZorvoEngine::MeshRenderer> renderer = made->GetComponent<ZorvoEngine::MeshRenderer>();

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Game/UI/Widgets/MadeObjects.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -61,25 +62,17 @@ protected:
     }
     void TearDown() override
     {
-        for (const GameObjectRef& go : objects)
-            if (!Game::IsDead(go.Get()))
-                ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
-        objects.clear();
+        owned.DestroyAll();
         if (AstarPath::active.Get() != nullptr)
             AstarPath::active = nullptr;
         std::filesystem::remove(maskFile);
         if (madeFolder)
             std::filesystem::remove(folder); // only when empty
     }
-    GameObjectRef Make(const char16_t* name)
-    {
-        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
-        objects.push_back(go);
-        return go;
-    }
+    GameObjectRef Make(const char16_t* name) { return owned.Make(name); }
     std::string folder, maskFile;
     bool madeFolder = false;
-    std::vector<GameObjectRef> objects;
+    MadeObjects owned;
 };
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Game/UI/Widgets/MadeObjects.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 
@@ -35,17 +36,10 @@ protected:
     void SetUp() override { BehaviourTest::StartEngine(); }
     void TearDown() override
     {
-        for (const GameObjectRef& go : objects)
-            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
-        objects.clear();
+        owned.DestroyAll();
     }
-    GameObjectRef Make(const char16_t* name)
-    {
-        GameObjectRef go = System::New<ZorvoEngine::GameObject>(System::String::New(name));
-        objects.push_back(go);
-        return go;
-    }
-    std::vector<GameObjectRef> objects;
+    GameObjectRef Make(const char16_t* name) { return owned.Make(name); }
+    MadeObjects owned;
 };
 
 float Yaw(const GameObjectRef& go) { return go->get_transform()->get_localEulerAngles().y; }

@@ -8,13 +8,7 @@
 
 namespace
 {
-Geo::GeoGuid Guid(uint64_t a, uint64_t b = 0)
-{
-    Geo::GeoGuid guid;
-    guid.a = a;
-    guid.b = b;
-    return guid;
-}
+Geo::GeoGuid Guid(uint64_t a, uint64_t b = 0) { return Geo::GeoGuid{a, b}; }
 } // namespace
 
 TEST(GIWorkerCommands, FindGuidIndexFindsPresentKeysOnly)

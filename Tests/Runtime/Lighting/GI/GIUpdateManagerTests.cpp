@@ -23,13 +23,7 @@ namespace gi_update_manager_tests
 {
 using namespace Enlighten;
 
-Geo::GeoGuid Guid(uint64_t a, uint64_t b = 0)
-{
-    Geo::GeoGuid guid;
-    guid.a = a;
-    guid.b = b;
-    return guid;
-}
+Geo::GeoGuid Guid(uint64_t a, uint64_t b = 0) { return Geo::GeoGuid{a, b}; }
 
 class KitAllocatorScope
 {

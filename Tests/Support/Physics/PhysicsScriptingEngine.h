@@ -1,6 +1,6 @@
 #pragma once
-// The physics engine with the scripting runtime and every internal call bound, for the benchmarks
-// whose script objects query the physics scene (rays, taps, drags).
+// The physics engine with the scripting runtime and every internal call bound, for the tests and
+// benchmarks whose script objects query the physics scene (rays, taps, drags, character motors).
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
