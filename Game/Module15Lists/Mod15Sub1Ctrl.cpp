@@ -168,13 +168,15 @@ void Mod15Sub1Ctrl::SendSub4(uint16_t value, const Ref<Array<uint8_t>>& extra) {
 void Mod15Sub1Ctrl::ShowResultMessage(uint8_t code)
 {
     // The refusals the server names are told in the game's own words: not now (2: claimed already,
-    // not open yet), a request it did not understand (3), a full bag (8, the words the item uses give
-    // it: the player can act on it). The other codes 4-19 are refusals without texts of their own in
-    // the game's table; the others name their code in the module's own text.
+    // not open yet), a request it did not understand (3), no room for what it gives (4, a post's
+    // yield) and a full bag (8), both in the words the item uses give a full bag: the player can act
+    // on it. The other codes 5-19 are refusals without texts of their own in the game's table; the
+    // others name their code in the module's own text.
     switch (code)
     {
     case 2: return GameUtil::ShowRefusal(kNotNowText, code, "of module 15");
     case 3: return GameUtil::ShowRefusal(kNotUnderstoodText, code, "of module 15");
+    case 4:
     case 8: return GameUtil::ShowRefusal(kBagFullText, code, "of module 15");
     default: break;
     }

@@ -223,7 +223,8 @@ TEST_F(Module15ListTest, AnswersGoToTheInstalledFeaturesOrAreRecorded)
     Deliver(15, 3, ByteWriter().U8(2).U16(1));
     Deliver(15, 4, ByteWriter().U8(2).U16(1));
     Deliver(15, 4, ByteWriter().U8(3).U16(1));
-    EXPECT_EQ(TakeMessages(), (Lines{"7:Not now", "7:Not now", "7:Not understood"}));
+    Deliver(15, 4, ByteWriter().U8(4).U16(1));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:Not now", "7:Not now", "7:Not understood", "7:Your bag is full"}));
 }
 
 TEST_F(Module15ListTest, OverridesReplaceFeatureRowsListsAndRewardGroups)

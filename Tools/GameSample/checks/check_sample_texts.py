@@ -64,6 +64,9 @@ SERVER_CODES = {
               "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
     (15, 4): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
               "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    # The posts' entries answer on (15,4) too: a third part keeps their row apart.
+    (15, 4, "posts"): ("Tools/TestGameServer/Game/PostFeature.cpp", ("kNotNow", "kBadRequest", "kNoRoom"), (),
+                       "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
     (3, 11): ("Tools/TestGameServer/Game/DrawFeature.cpp", ("kBagFull", "kRolesFull"), (),
               "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_11",)),
     (10, 4): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
@@ -72,6 +75,18 @@ SERVER_CODES = {
               "Game/Network/Replies/Module10Replies.cpp", ("NetManager::OnMsg_10_6",)),
     (1, 71): ("Tools/TestGameServer/Game/AccountFeature.cpp", ("kLoginLater",), (),
               "Game/Network/Replies/Module1Replies.cpp", ("NetManager::OnMsg_1_71",)),
+    (3, 22): ("Tools/TestGameServer/Game/OfferFeature.cpp", "HandIn", ("kDone",),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_22",)),
+    (3, 53): ("Tools/TestGameServer/Game/RoadFeature.cpp", "Take", ("kDone",),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_53",)),
+    (3, 26): ("Tools/TestGameServer/Game/CraftFeature.cpp", ("kFailed", "kBadRequest", "kNoMaterials", "kNoCoins", "kBagFull"), (),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_26",)),
+    (4, 167): ("Tools/TestGameServer/Game/GiftCodeFeature.cpp", ("kUnknown", "kHadAlready", "kBagFull"), (),
+               "Game/Network/Replies/Module4Replies.cpp", ("NetManager::OnMsg_4_167",)),
+    (3, 3): ("Tools/TestGameServer/Game/ShopFeature.cpp", ("kShortOfPrice", "kBadGoods", "kNoRoom", "kLocked", "kLimitReached"), (),
+             "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_3",)),
+    (4, 51): ("Tools/TestGameServer/Game/TimedSlotFeature.cpp", ("kNothingHeld", "kStillRunning", "kNoRoom", "kNotOne"), (),
+              "Game/Network/Replies/Module4Replies.cpp", ("NetManager::OnMsg_4_51",)),
 }
 # The refusals a feature of the game mode sends with a code it names in place, a number or a
 # constant of its file: r.Refuse(M, S, ByteWriter().U8(CODE)...). Every one is in the census, worded by
@@ -114,6 +129,12 @@ def worded_codes(text, functions):
                 codes.add(int(case.group(1)))
                 codes.update(int(c) for c in re.findall(r"\d+", case.group(2)))
         codes.update(int(c) for c in re.findall(r"\b(?:code|result)\s*==\s*(\d+)", body))
+        # A range of codes a branch words (not one that only logs them or gives them the shared words),
+        # and a text of each code by its offset from a base id (the text census checks the ids).
+        for low, high in re.findall(r"\b(?:code|result)\s*>=\s*(\d+)\s*&&\s*(?:code|result)\s*<=\s*(\d+)\s*\)\s*(?!\s*(?:Logged|%s))" % SHARED_WORDS, body):
+            codes.update(range(int(low), int(high) + 1))
+        if re.search(r"\bNoticeText\(\s*\d+\s*\+\s*(?:code|result)\s*\)", body):
+            codes.update(range(256))
         # A reply read as done or not (its byte != 1) words every other code in the branch it takes.
         for c in re.findall(r"(?:\b(?:code|result)|\))\s*!=\s*(\d+)\s*\)", body):
             codes.update(v for v in range(256) if v != int(c))
@@ -134,7 +155,7 @@ def direct_refusals(root, table):
         for m in DIRECT_REFUSAL.finditer(text):
             module, sub, code = int(m.group(1)), int(m.group(2)), m.group(3)
             # A code followed by another byte is a marker before the code (kError, then the code).
-            if (module, sub) in table or (module, sub) in NOT_CODES or m.group(4):
+            if any(key[:2] == (module, sub) for key in table) or (module, sub) in NOT_CODES or m.group(4):
                 continue
             if code.isdigit():
                 value = int(code)
@@ -163,7 +184,7 @@ def unworded_codes(root, table=None):
         if value not in worded:
             found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
                          (module, sub, value, name, path, line, handler, game))
-    for (module, sub), (server, space, unsent, game, functions) in sorted(table.items()):
+    for (module, sub, *_), (server, space, unsent, game, functions) in sorted(table.items()):
         with open(os.path.join(root, server)) as f:
             server_text = f.read()
         with open(os.path.join(root, game)) as f:

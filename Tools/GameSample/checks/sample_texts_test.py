@@ -284,6 +284,13 @@ class DirectRefusalsTest(unittest.TestCase):
             f.write(REPLIES.replace("case 2:\n        case 4: Refusal", "case 4: NoticeText(700051); break;\n        case 2: Refusal")
                     .replace("if (result == 1)", "if (result == 3)\n        NoticeText(700052);\n    if (result == 1)"))
         self.assertEqual(check_sample_texts.unworded_codes(self.root, self.table), [])
+        # A range a branch words, and a text by the code's offset, word their codes; a range that is
+        # only logged or given the shared words does not.
+        worded = lambda body: check_sample_texts.worded_codes("void F(uint8_t result)\n{\n" + body + "\n}\n", ("F",))
+        self.assertEqual(worded("if (result >= 2 && result <= 4)\n    NoticeText(700053);"), {2, 3, 4})
+        self.assertEqual(worded("if (result >= 2 && result <= 4)\n    Logged(\"(7,5)\", \"result\", result);"), set())
+        self.assertEqual(worded("if (result >= 2 && result <= 4) Refusal(\"(7,5)\", result);"), set())
+        self.assertEqual(len(worded("NoticeText(700100 + result);")), 256)
         # A row's constant the server's file lacks is told.
         table = {(7, 6): ("Server/Demo.h", ("kShort", "kGone"), (), "Game/Demo/Win7Codes.cpp", ("CodeWords",))}
         self.assertEqual(check_sample_texts.unworded_codes(self.root, table), ["(7,6): Server/Demo.h names no code kGone"])
