@@ -58,6 +58,13 @@ std::vector<ReplyCall> ReplySink::Take()
     return calls;
 }
 
+std::vector<std::string> ReplySink::TakeLines()
+{
+    std::vector<std::string> lines = Lines();
+    SinkState().calls.clear();
+    return lines;
+}
+
 std::vector<std::string> ReplySink::LinesOf(const char* controller, const char* operation)
 {
     std::vector<std::string> lines;

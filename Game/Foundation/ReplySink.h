@@ -34,6 +34,8 @@ const std::vector<ReplyCall>& Calls();
 std::vector<std::string> Lines();
 // The recorded calls, forgetting them.
 std::vector<ReplyCall> Take();
+// The same in the form of Lines.
+std::vector<std::string> TakeLines();
 // The calls of one controller (and of one operation, when given), in the form of Lines.
 std::vector<std::string> LinesOf(const char* controller, const char* operation = nullptr);
 void Clear();

@@ -225,22 +225,37 @@ void Win106Ctrl::SelectRow(uint16_t rowId)
     SendMod15Sub102(current.RequestKind(), current.RequestKey(), 1);
 }
 
-void Win106Ctrl::SendMod15Sub101(uint8_t kind, uint16_t key)
+void Win106Ctrl::SendMod15Sub101(uint8_t kind, uint16_t key, bool showWait)
 {
     ownRankReady = false;
+    PlayerData* player = PlayerData::Instance();
+    askedLevel = player->GetLevel();
+    askedName = player->GetPlayerName();
     PacketIO::BeginRequest();
     PacketIO::WriteByte(kind);
     PacketIO::WriteUInt16(key);
-    NetManager::SendRequest(15, 101, true);
+    NetManager::SendRequest(15, 101, showWait);
 }
 
-void Win106Ctrl::SendMod15Sub102(uint8_t kind, uint16_t key, uint16_t startRank)
+void Win106Ctrl::SendMod15Sub102(uint8_t kind, uint16_t key, uint16_t startRank, bool showWait)
 {
     PacketIO::BeginRequest();
     PacketIO::WriteByte(kind);
     PacketIO::WriteUInt16(key);
     PacketIO::WriteUInt16(startRank);
-    NetManager::SendRequest(15, 102, true);
+    NetManager::SendRequest(15, 102, showWait);
+}
+
+void Win106Ctrl::FollowLord()
+{
+    // A group's ranking (flag 7) ranks the group, not the lord; an ask still out is answered first.
+    if (!UIManager::IsShown(kRankingWindow) || !ownRankReady || current.id == 0 || RowFlag(current, 7))
+        return;
+    PlayerData* player = PlayerData::Instance();
+    if (player->GetLevel() == askedLevel && String::Equals(player->GetPlayerName(), askedName))
+        return;
+    SendMod15Sub101(current.RequestKind(), current.RequestKey(), false);
+    SendMod15Sub102(current.RequestKind(), current.RequestKey(), 1, false);
 }
 
 void Win106Ctrl::SendMod15Sub103(uint8_t kind, uint16_t key, uint16_t rank)

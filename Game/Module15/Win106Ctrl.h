@@ -52,8 +52,13 @@ public:
     // The tree entry's callback: a header toggles, a ranking is clicked.
     void InvokeTreeEntry(int32_t index, const System::Ref<System::Object>& cell);
     void SelectRow(uint16_t rowId);
-    void SendMod15Sub101(uint8_t kind, uint16_t key);
-    void SendMod15Sub102(uint8_t kind, uint16_t key, uint16_t startRank);
+    // showWait: the waiting window shows until the answer (a person's own ask).
+    void SendMod15Sub101(uint8_t kind, uint16_t key, bool showWait = true);
+    void SendMod15Sub102(uint8_t kind, uint16_t key, uint16_t startRank, bool showWait = true);
+    // The lord changed while the window shows: the ranking's records are the server's reading of
+    // the state at their answer, so once the lord's level or name is no longer the one the own
+    // record was asked with, the own record and the first page are asked again, quietly.
+    void FollowLord();
     void SendMod15Sub103(uint8_t kind, uint16_t key, uint16_t rank);
 
     // ---- Replies ----
@@ -91,5 +96,8 @@ private:
     RankRecord ownRecord = NewRecord<RankRecord>();
     RankRecord pageOwnRecord = NewRecord<RankRecord>();
     bool ownRankReady = false;
+    // The lord's level and name when the own record was last asked.
+    uint16_t askedLevel = 0;
+    System::Ref<System::String> askedName;
 };
 } // namespace Game

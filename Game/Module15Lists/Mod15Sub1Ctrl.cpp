@@ -27,8 +27,9 @@ constexpr uint8_t kModule = 15;
 constexpr uint16_t kValueWithSound = 1;
 constexpr int32_t kSub3Sound = 1019;
 constexpr int32_t kResultText = 980024;
-constexpr uint8_t kBagFullCode = 8;
 constexpr int32_t kBagFullText = 980071;
+constexpr int32_t kNotUnderstoodText = 980089;
+constexpr int32_t kNotNowText = 980090;
 constexpr int32_t kSpecialValueText = 210551;
 constexpr uint16_t kKind12Entry = 38;
 constexpr uint8_t kSpecialKindA = 12;
@@ -166,11 +167,19 @@ void Mod15Sub1Ctrl::SendSub4(uint16_t value, const Ref<Array<uint8_t>>& extra) {
 
 void Mod15Sub1Ctrl::ShowResultMessage(uint8_t code)
 {
-    // A full bag is told in the words the item uses give it (code 8 there too): the player can act
-    // on it. The other codes 2-19 are refusals without texts of their own in the game's table; the
+    // The refusals the server names are told in the game's own words: not now (2: claimed already,
+    // not open yet), a request it did not understand (3), no room for what it gives (4, a post's
+    // yield) and a full bag (8), both in the words the item uses give a full bag: the player can act
+    // on it. The other codes 5-19 are refusals without texts of their own in the game's table; the
     // others name their code in the module's own text.
-    if (code == kBagFullCode)
-        return GameUtil::ShowRefusal(kBagFullText, code, "of module 15");
+    switch (code)
+    {
+    case 2: return GameUtil::ShowRefusal(kNotNowText, code, "of module 15");
+    case 3: return GameUtil::ShowRefusal(kNotUnderstoodText, code, "of module 15");
+    case 4:
+    case 8: return GameUtil::ShowRefusal(kBagFullText, code, "of module 15");
+    default: break;
+    }
     if (code >= 2 && code <= 19)
         return GameUtil::ShowRefusal(0, code, "of module 15");
     Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);

@@ -506,8 +506,11 @@ void TestGameServer::Run()
                 events |= POLLIN;
             if (!c->sending.empty() || !c->out.empty())
             {
-                events |= POLLOUT;
-                auto due = !c->sending.empty() ? c->nextByte : c->out.front().due;
+                // Room in the socket is waited for only when a byte is due: a writable socket
+                // would end the wait at once and spin the loop until an answer's time came.
+                auto due = !c->sending.empty() ? (c->split ? c->nextByte : now) : c->out.front().due;
+                if (due <= now)
+                    events |= POLLOUT;
                 const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
                 timeout = std::min<int>(timeout, static_cast<int>(std::max<long long>(ms, 0)) + 1);
             }

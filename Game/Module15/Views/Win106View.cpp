@@ -346,6 +346,8 @@ void Win106View::RefreshFromState()
     recordList->RefreshItems();
     if (!IsDead(ownCell.Get()) && ownCell->get_gameObject()->get_activeSelf())
         ownCell->RefreshOwn();
+    // Its rank and score are asked again once the lord's level or name changed.
+    Win106Ctrl::Instance()->FollowLord();
 }
 
 void Win106View::RefreshOwnRecord()

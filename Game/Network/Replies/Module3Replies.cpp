@@ -59,6 +59,14 @@ using namespace Replies;
 
 namespace
 {
+// A draw refused for a full bag, or a full generals' list; the shared words of a request not
+// understood and of one that cannot be done now; a hand-in of more tokens than are held.
+constexpr int32_t kDrawBagFullText = 980071;
+constexpr int32_t kDrawRolesFullText = 38145;
+constexpr int32_t kNotUnderstoodText = 980089;
+constexpr int32_t kNotNowText = 980090;
+constexpr int32_t kTooFewTokensText = 980092;
+
 bool Module3ValidItemSlot(uint16_t slot)
 {
     const Ref<Array<ItemRecord>> items = PlayerData::Instance()->GetEquipRecords();
@@ -305,10 +313,11 @@ void NetManager::OnMsg_3_11(NetMessage& m)
     switch (result)
     {
         case 1: draw->OnDrawMade(); break;
+        // The bag or the generals' list full: told so, so that the player can make room.
+        case 4: NoticeText(kDrawBagFullText); break;
+        case 5: NoticeText(kDrawRolesFullText); break;
         case 2:
         case 3:
-        case 4:
-        case 5:
         case 7: Refusal("(3,11)", result); break;
         case 6: NoticeText(190039); break;
         default: break;
@@ -446,6 +455,8 @@ void NetManager::OnMsg_3_22(NetMessage& m)
     switch (result)
     {
         case 1: break;
+        case 2: NoticeText(kNotUnderstoodText); break;
+        case 3: NoticeText(kTooFewTokensText); break;
         case 4: NoticeText(38260); break;
         case 5: NoticeText(38261); break;
         case 6: NoticeText(38262); break;
@@ -538,10 +549,18 @@ void NetManager::OnMsg_3_52(NetMessage& m)
 void NetManager::OnMsg_3_53(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
-    if (result >= 1 && result <= 4)
-        Logged("(3,53)", "result", result);
-    if (result == 1)
-        Mod3Sub50Ctrl::Instance()->OnTaken();
+    switch (result)
+    {
+        case 1:
+            Logged("(3,53)", "result", result);
+            Mod3Sub50Ctrl::Instance()->OnTaken();
+            break;
+        // A take refused: not one, not now (not done, or taken already), the bag full.
+        case 2: NoticeText(kNotUnderstoodText); break;
+        case 3: NoticeText(kNotNowText); break;
+        case 4: NoticeText(kDrawBagFullText); break;
+        default: break;
+    }
 }
 
 void NetManager::OnMsg_3_60(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnHandInReply(m.Payload); }

@@ -71,6 +71,7 @@ constexpr const char* kWin18RequestRefusedText = "The request could not be carri
 constexpr const char* kEffectActionRefusedText = "The effect cannot be changed now.";
 constexpr const char* kEffectActionUnavailableText = "The effect is no longer active.";
 constexpr const char* kClaimRefusedText = "This reward cannot be claimed now.";
+constexpr int32_t kRenewalRefusedText = 980091;
 
 bool Module4MainWindowActive()
 {
@@ -668,7 +669,10 @@ void NetManager::OnMsg_4_27(NetMessage& m)
 
 void NetManager::OnMsg_4_30(NetMessage& m)
 {
-    PacketIO::ReadByte(m.Payload);
+    // A renewal refused (no free one left, no renewal item in the bag) says so; the options stay.
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 2)
+        NoticeText(kRenewalRefusedText);
     if (Win25View* view = Win25View::Find())
         view->RequeryFlags();
 }

@@ -10,17 +10,10 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/WebStream/DiskCache.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
-void Save(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    if (std::FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-}
 std::vector<uint8_t> Read(const std::string& path)
 {
     std::vector<uint8_t> bytes;
@@ -61,13 +54,13 @@ int main(int argc, char** argv)
     entry.pixels.assign(32, 0x5A);
     std::vector<uint8_t> procedural = EncodeProceduralCacheFile(entry);
     procedural.insert(procedural.begin(), 1);
-    Save(cache + "/procedural", procedural);
+    SeedFiles::Write(cache, "procedural", procedural);
     const std::string folder = cache + "/entry";
     std::filesystem::create_directories(folder);
     WriteEntryInfo(folder, {"data", "CAB-0123456789abcdef"});
     std::vector<uint8_t> info = Read(folder + "/__info");
     info.insert(info.begin(), 0);
-    Save(cache + "/info", info);
+    SeedFiles::Write(cache, "info", info);
     std::filesystem::remove_all(folder);
 
     Game::BundleCatalog catalogue;
@@ -75,7 +68,7 @@ int main(int argc, char** argv)
     catalogue.Add("ui/main", Game::BundleCatalogEntry("Main window", "Assets/UI/Main.prefab", "ui.bundle", 12, 4096));
     catalogue.Add("hero/zhao", Game::BundleCatalogEntry("Zhao", "Assets/Heroes/Zhao.prefab", "heroes.bundle", 3, 1 << 20));
     const std::string text = Game::BundleCatalog::ToText(catalogue);
-    Save(catalogueDir + "/catalogue.json", std::vector<uint8_t>(text.begin(), text.end()));
+    SeedFiles::Write(catalogueDir, "catalogue.json", std::vector<uint8_t>(text.begin(), text.end()));
     std::printf("seeds written\n");
     return 0;
 }

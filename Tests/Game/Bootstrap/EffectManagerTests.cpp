@@ -38,18 +38,7 @@ using ZorvoEngine::Vector3;
 constexpr Vector3 kZero{0, 0, 0};
 
 // Effect prefabs as live objects, answered by resources path; every load is counted.
-class PrefabSource final : public LoadingTest::Source
-{
-public:
-    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo*) override
-    {
-        ++loads[path];
-        const auto it = prefabs.find(path);
-        return it == prefabs.end() ? nullptr : Ref<ZorvoEngine::Object>(it->second.Get());
-    }
-    std::map<std::string, Ref<GameObject>> prefabs;
-    std::map<std::string, int> loads;
-};
+using PrefabSource = LoadingTest::Source;
 
 class EffectManagerTest : public ::testing::Test
 {

@@ -95,18 +95,7 @@ std::string TextureName(const Ref<SMaterial>& material, const char* property)
 }
 
 // Serves assets by resources path and counts the loads.
-class SceneSource : public LoadingTest::Source
-{
-public:
-    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo* type) override
-    {
-        ++loads[path];
-        auto it = assets.find(path);
-        return it == assets.end() ? LoadingTest::Source::LoadResource(path, type) : it->second;
-    }
-    std::map<std::string, Ref<ZorvoEngine::Object>> assets;
-    std::map<std::string, int> loads;
-};
+using SceneSource = LoadingTest::Source;
 
 SceneSource& Scenes()
 {
@@ -130,7 +119,7 @@ protected:
         BehaviourTest::StartEngine();
         root = LoadingTest::NewGameFolders("scene-env");
         Scenes().Clear();
-        Scenes().assets.clear();
+        Scenes().prefabs.clear();
         Scenes().loads.clear();
         LoadingTest::InstallWithoutBundles(Scenes());
         BundleManager::SetStatus(0);
@@ -165,7 +154,7 @@ protected:
         catalog.version = "3";
         catalog.Add(path, BundleCatalogEntry("", "res/" + path, "scenes", 1, 100));
         if (asset.Get() != nullptr)
-            Scenes().assets["res/" + path] = asset;
+            Scenes().prefabs["res/" + path] = asset;
         LoadingTest::ServePackagedCatalog(Scenes(), catalog);
         BundleCatalog::Save(catalog, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }

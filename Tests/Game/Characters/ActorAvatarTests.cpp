@@ -38,18 +38,7 @@ using System::String;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::Transform;
 
-class AvatarSource final : public LoadingTest::Source
-{
-public:
-    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo*) override
-    {
-        ++loads[path];
-        auto found = objects.find(path);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    std::map<std::string, Ref<ZorvoEngine::Object>> objects;
-    std::map<std::string, int> loads;
-};
+using AvatarSource = LoadingTest::Source;
 
 class AvatarAnimator final : public Game::IActorAnimator
 {
@@ -141,7 +130,7 @@ protected:
             Child(spine, "PointHead");
             Child(prefab, "PointHandR"); // after the one under the spine in hierarchy order: not taken
             Child(spine, "PointHandR");
-            source.objects[std::string("res/") + name + "_prefab"] = prefab;
+            source.prefabs[std::string("res/") + name + "_prefab"] = prefab;
         }
         Game::SetModelEffectServices(&effects);
         ActorAvatar::AnimatorSource() = [this](Game::CharacterModel&) {
@@ -555,7 +544,7 @@ TEST_F(AvatarTest, AModelBindsItsBodysRenderObjectForTouchesAndTheRelay)
     model->BindHeadDisplay();
     EXPECT_EQ(model->touchComponent.Get(), nullptr);
 
-    System::As<GameObject>(source.objects["res/Model77_prefab"])->AddComponent<Game::ModelTouch>()->pending = true;
+    System::As<GameObject>(source.prefabs["res/Model77_prefab"])->AddComponent<Game::ModelTouch>()->pending = true;
     ASSERT_TRUE(Load(Info(77)));
     const Ref<GameObject> rendered = avatar->GetModel()->skinnedRenderer->get_gameObject();
     model->BindTouchTarget();
@@ -635,7 +624,7 @@ TEST_F(AvatarTest, AModelPlaysTheBattlesStatesPosesArrivalAndDeath)
 TEST_F(AvatarTest, ModelsPlayTheBattlesStatesOnTheirEngineAnimatorForTheStatesLengths)
 {
     FigureControllerFixture controller;
-    Ref<GameObject> prefab = System::As<GameObject>(source.objects["res/Model78_prefab"]);
+    Ref<GameObject> prefab = System::As<GameObject>(source.prefabs["res/Model78_prefab"]);
     Ref<ZorvoEngine::Animator> prefabAnimator = prefab->AddComponent<ZorvoEngine::Animator>();
     prefabAnimator->set_runtimeAnimatorController(controller.Script());
     Game::EngineActorAnimator::Install();

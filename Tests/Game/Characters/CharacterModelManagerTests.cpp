@@ -38,18 +38,7 @@ using System::Ref;
 using System::String;
 
 // Resources by path as the objects the test made.
-class ModelSource final : public LoadingTest::Source
-{
-public:
-    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo* type) override
-    {
-        ++loads[path];
-        auto found = objects.find(path);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    std::map<std::string, Ref<ZorvoEngine::Object>> objects;
-    std::map<std::string, int> loads;
-};
+using ModelSource = LoadingTest::Source;
 
 class ModelManagerTest : public ::testing::Test
 {
@@ -68,17 +57,17 @@ protected:
         Ref<Game::SkinnedPartAsset> part =
             CharacterTest::SkinnedPart(System::New<ZorvoEngine::Mesh>(), {"Hips", "Spine", "Head"}, {"", "Hips", "Hips"}, {1, 2, 3});
         part->effectNode = String::New("");
-        source.objects["res/Part1203"] = part;
+        source.prefabs["res/Part1203"] = part;
         Ref<ZorvoEngine::RenderTexture> texture = System::New<ZorvoEngine::RenderTexture>();
         texture->Ctor(4, 4, 0);
-        source.objects["res/Texture1203"] = texture;
+        source.prefabs["res/Texture1203"] = texture;
         Ref<Game::AnimatorControllerAsset> animator = ZorvoEngine::ScriptableObject::CreateInstance<Game::AnimatorControllerAsset>();
-        source.objects["res/Animator5"] = animator;
-        source.objects["res/ModelSkin"] = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
-        source.objects["res/ModelSkinAlternate"] = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
+        source.prefabs["res/Animator5"] = animator;
+        source.prefabs["res/ModelSkin"] = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
+        source.prefabs["res/ModelSkinAlternate"] = System::New<ZorvoEngine::Material>(Ref<ZorvoEngine::Shader>());
         Ref<ZorvoEngine::GameObject> prefab = System::New<ZorvoEngine::GameObject>(String::New("Model77"));
         prefab->AddComponent<ZorvoEngine::SkinnedMeshRenderer>();
-        source.objects["res/Model77_prefab"] = prefab;
+        source.prefabs["res/Model77_prefab"] = prefab;
     }
     void TearDown() override
     {
@@ -144,7 +133,7 @@ TEST_F(ModelManagerTest, LoadsOfOneModelWaitForEachOtherAndModelsAreReused)
     EXPECT_EQ(model->bones->get_Count(), 3);
     EXPECT_EQ(model->get_transform()->Find(String::New("Hips/Head")).Get() != nullptr, true);
     Ref<System::Object> material = model->skinnedRenderer->get_sharedMaterial();
-    EXPECT_NE(material.Get(), source.objects["res/ModelSkinAlternate"].Get()); // its own copy
+    EXPECT_NE(material.Get(), source.prefabs["res/ModelSkinAlternate"].Get()); // its own copy
 
     manager->ReleaseModel(model);
     EXPECT_EQ(manager->ModelPool().Count(), pooled);
@@ -220,7 +209,7 @@ TEST_F(ModelManagerTest, MaterialCacheLoadsOnceAndKeepsANonMaterialAsNull)
 {
     Game::TextSetCtrl* cache = Game::TextSetCtrl::Instance();
     EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), nullptr);
-    source.objects["res/ModelSkinAlternate"] = System::New<ZorvoEngine::GameObject>(String::New("NotAMaterial"));
+    source.prefabs["res/ModelSkinAlternate"] = System::New<ZorvoEngine::GameObject>(String::New("NotAMaterial"));
     auto preload = [&] {
         bool done = false;
         Game::CoroutineMgr::Start(cache->CreatePreloadRoutine(), [&done](Game::CoroutineEx&, Game::EndState) { done = true; });
@@ -229,7 +218,7 @@ TEST_F(ModelManagerTest, MaterialCacheLoadsOnceAndKeepsANonMaterialAsNull)
         return done;
     };
     ASSERT_TRUE(preload());
-    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), source.objects["res/ModelSkin"].Get());
+    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), source.prefabs["res/ModelSkin"].Get());
     EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkinAlternate).Get(), nullptr);
     EXPECT_EQ(cache->Get(Game::MaterialKind::SceneOpaque).Get(), nullptr);
     EXPECT_EQ(source.loads["res/ModelSkinAlternate"], 1);
@@ -251,7 +240,7 @@ TEST_F(ModelManagerTest, MaterialCacheLoadsOnceAndKeepsANonMaterialAsNull)
     cache->Put(Game::MaterialKind::ModelSkin, nullptr);
     EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), nullptr);
     ASSERT_TRUE(preload());
-    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), source.objects["res/ModelSkin"].Get());
+    EXPECT_EQ(cache->Get(Game::MaterialKind::ModelSkin).Get(), source.prefabs["res/ModelSkin"].Get());
     EXPECT_EQ(source.loads["res/ModelSkin"], 2);
 }
 } // namespace
@@ -298,7 +287,7 @@ TEST_F(ModelManagerTest, CachedAssetsOutliveAnUnloadOfUnusedAssets)
     // A cached entry whose asset is gone is loaded again.
     const int before = source.loads["res/Part1203"];
     ZorvoEngine::ObjectAPI::DestroyImmediate(part);
-    source.objects["res/Part1203"] = nullptr;
+    source.prefabs["res/Part1203"] = nullptr;
     ASSERT_TRUE(Load(info));
     EXPECT_EQ(source.loads["res/Part1203"], before + 1);
 }

@@ -7,6 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Support/GameUi/TestTexts.h"
 #include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameReplies/GameStateReset.h"
@@ -183,18 +184,9 @@ Lines ChatFixture::TakeSent()
 
 Lines ChatFixture::TakeMessages() { return ui.TakeTypedMessageTexts(); }
 
-void ChatFixture::UseTexts(std::initializer_list<int32_t> ids)
-{
-    for (const int32_t id : ids)
-        UseText(id, ("T" + std::to_string(id)).c_str());
-}
+void ChatFixture::UseTexts(std::initializer_list<int32_t> ids) { TestTexts::UseTexts(ids); }
 
-void ChatFixture::UseText(int32_t id, const char* format)
-{
-    ConfigTables::TextTable* table = ConfigTables::GetTextTable();
-    table->Remove(id);
-    table->Add(id, System::String::New(format));
-}
+void ChatFixture::UseText(int32_t id, const char* format) { TestTexts::UseText(id, format); }
 
 void ChatFixture::LoadWindow(int32_t windowId, bool shown)
 {
@@ -218,13 +210,7 @@ void ChatFixture::LoadWindow(int32_t windowId, bool shown)
     }
 }
 
-Lines ChatFixture::TakeCalls()
-{
-    Lines lines;
-    for (const ReplyCall& c : ReplySink::Take())
-        lines.push_back(c.ToString());
-    return lines;
-}
+Lines ChatFixture::TakeCalls() { return ReplySink::TakeLines(); }
 
 Bytes Brief(uint32_t id, const std::string& name, uint8_t online)
 {

@@ -217,6 +217,14 @@ TEST_F(Module15ListTest, AnswersGoToTheInstalledFeaturesOrAreRecorded)
     Deliver(15, 3, ByteWriter().U8(8).U16(1));
     Deliver(15, 4, ByteWriter().U8(8).U16(1));
     EXPECT_EQ(TakeMessages(), (Lines{"7:Your bag is full", "7:Your bag is full"}));
+    // Not now (claimed already, not open yet) and a request not understood have words of their own.
+    UseText(980090, "Not now");
+    UseText(980089, "Not understood");
+    Deliver(15, 3, ByteWriter().U8(2).U16(1));
+    Deliver(15, 4, ByteWriter().U8(2).U16(1));
+    Deliver(15, 4, ByteWriter().U8(3).U16(1));
+    Deliver(15, 4, ByteWriter().U8(4).U16(1));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:Not now", "7:Not now", "7:Not understood", "7:Your bag is full"}));
 }
 
 TEST_F(Module15ListTest, OverridesReplaceFeatureRowsListsAndRewardGroups)

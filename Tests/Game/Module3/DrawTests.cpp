@@ -42,7 +42,7 @@ protected:
         ConfigTables::FillItemRows(StoreTest::Rows<ItemRow>("ItemRow", R"([
             {"id":6331,"kind":1,"nameTextId":36331},{"id":6451,"kind":1},{"id":17,"kind":1,"nameTextId":30017},
             {"id":8,"kind":1}])"));
-        UseTexts({28007, 190039, 20172, 20174, 30017});
+        UseTexts({28007, 190039, 20172, 20174, 30017, 980071, 38145});
         UseText(20546, "T20546(%112&0%, %112&1%)");
         Win73Ctrl::Roll() = [this](int32_t, int32_t) { return roll; };
     }
@@ -194,6 +194,10 @@ TEST_F(DrawTest, OneDrawIsOutAtATimeAndEveryReplyEndsIt)
     }
     Deliver(3, 11, ByteWriter().U8(6));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T190039"}));
+    // A full bag and a full generals' list are told so: the player can make room.
+    Deliver(3, 11, ByteWriter().U8(4));
+    Deliver(3, 11, ByteWriter().U8(5));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T980071", "7:T38145"}));
 
     // While the last draw's results show (a tap of the same burst reaching the draw buttons as
     // their window pops in), a press draws nothing; once they are seen, it draws.

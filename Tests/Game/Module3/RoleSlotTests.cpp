@@ -174,7 +174,7 @@ TEST_F(RoleSlotTest, ProgressPushesMarkTheirEntriesAndTheFirstProgressOfASlotCle
 TEST_F(RoleSlotTest, HandInsSendTheirRowItemAndCountAndTheAnswersRedraw)
 {
     ConfigTables::BuildRoleTable(StoreTest::Rows<RoleRow>("RoleRow", R"([{"id":11,"nameTextId":31011}])"));
-    UseTexts({31011});
+    UseTexts({31011, 980089, 980092});
     const Win12Row row = ConfigTables::GetPairValueRow(1);
     slots().SendFeed(row, 901, 0);
     slots().SendFeed(row, 901, 3);
@@ -186,7 +186,8 @@ TEST_F(RoleSlotTest, HandInsSendTheirRowItemAndCountAndTheAnswersRedraw)
     {
         uint8_t result;
         Lines messages;
-    } cases[] = {{1, {}}, {4, {"7:T38260"}}, {5, {"7:T38261"}}, {6, {"7:T38262"}}, {14, {"7:T39117"}}, {9, {}}};
+    } cases[] = {{1, {}},           {2, {"7:T980089"}}, {3, {"7:T980092"}}, {4, {"7:T38260"}},
+                 {5, {"7:T38261"}}, {6, {"7:T38262"}},  {14, {"7:T39117"}}, {9, {}}};
     slots().needRequest = false;
     for (const Case& c : cases)
     {
@@ -402,6 +403,11 @@ TEST_F(RoleEntryTest, TakingARewardAsksFirstAndAFullBagOffersTheWayOut)
     EXPECT_TRUE(TakeMessages().empty());
     Deliver(3, 52, ByteWriter().U8(1).U8(2));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T28028(Card)"}));
+    // A take refused says why: not one, not now, the bag full.
+    UseTexts({980089, 980090, 980071});
+    for (const uint8_t code : {2, 3, 4})
+        Deliver(3, 53, ByteWriter().U8(code));
+    EXPECT_EQ(TakeMessages(), (Lines{"7:T980089", "7:T980090", "7:T980071"}));
 
     // A full bag (no room at all): nothing is sent.
     Inventory::Install(std::make_shared<Bag::Inventory>());

@@ -31,6 +31,7 @@
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Runtime/Occlusion/BakedBytes.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 
 namespace OcclusionModuleTesting
@@ -43,13 +44,7 @@ const char* const kRebakeWarning = "Loading deprecated Occlusion Culling is not 
                                    &RegisterTextureClasses, &RegisterCameraClass,     &RegisterRendererClasses, &RegisterOcclusionClasses};
     });
 
-std::vector<uint8_t> BakeBytes(const OcclusionBakeScene& scene)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(BakeOcclusionData(scene, bytes, error)) << error;
-    return bytes;
-}
+constexpr auto& BakeBytes = BakedBytes;
 
 // Stored scene settings of a writer that left the data out.
 struct OcclusionListsOnly

@@ -8,17 +8,12 @@
 
 #include "Platform/Umbra/UmbraQuery.h"
 #include "Platform/Umbra/UmbraTome.h"
+#include "Tests/Runtime/Occlusion/BakedBytes.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 
 namespace UmbraKitTesting
 {
-std::vector<uint8_t> Bake(const OcclusionBakeScene& scene)
-{
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(BakeOcclusionData(scene, bytes, error)) << error;
-    return bytes;
-}
+constexpr auto& Bake = BakedBytes;
 
 const Umbra::Tome& AsTome(const std::vector<uint8_t>& bytes) { return *reinterpret_cast<const Umbra::Tome*>(bytes.data()); }
 

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/ScriptingAPI/UI/UIEventTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -125,13 +126,7 @@ using namespace UIGraphicTests;
 
 namespace
 {
-std::string Joined()
-{
-    std::string text;
-    for (const std::string& s : Log())
-        text += (text.empty() ? "" : " ") + s;
-    return text;
-}
+std::string Joined() { return UIEventTest::Joined(Log()); }
 
 struct Scene
 {

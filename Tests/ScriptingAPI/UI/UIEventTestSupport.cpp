@@ -13,13 +13,15 @@ std::vector<std::string>& Events()
     return events;
 }
 
-std::string EventText()
+std::string Joined(const std::vector<std::string>& words)
 {
     std::string text;
-    for (const std::string& e : Events())
-        text += (text.empty() ? "" : " ") + e;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : " ") + w;
     return text;
 }
+
+std::string EventText() { return Joined(Events()); }
 
 ZORVO_DEFINE_CLASS_IN(BoxRaycaster, "UITests.dll", "UITests", "BoxRaycaster") {}
 

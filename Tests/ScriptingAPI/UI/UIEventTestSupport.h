@@ -17,6 +17,8 @@ using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
 
 std::vector<std::string>& Events();
+// The words joined with single spaces; the recorded events so joined.
+std::string Joined(const std::vector<std::string>& words);
 std::string EventText();
 
 // Hits each configured rectangle that contains the pointer, the later entries in front.

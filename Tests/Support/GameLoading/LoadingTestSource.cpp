@@ -99,6 +99,7 @@ void Source::Clear()
     served.clear();
     resources.clear();
     prefabs.clear();
+    loads.clear();
     textAssets.clear();
     requested.clear();
     unloaded.clear();
@@ -150,6 +151,7 @@ Ref<Game::WebDownload> Source::Download(const std::string& url)
 
 Ref<ZorvoEngine::Object> Source::LoadResource(const std::string& path, ClassInfo*)
 {
+    ++loads[path];
     auto text = textAssets.find(path);
     if (text != textAssets.end())
         return MakeTextAsset(path, text->second);

@@ -53,6 +53,7 @@ public:
     std::map<std::string, Served> served;                 // by address
     std::map<std::string, std::string> resources;         // path -> asset name
     std::map<std::string, System::Ref<ZorvoEngine::Object>> prefabs; // path -> the object itself
+    std::map<std::string, int> loads;                     // resources loads, by path
     // Text assets (engine TextAssets with these bytes), by resources path and by bundle asset name.
     std::map<std::string, std::string> textAssets;
     std::vector<std::string> requested;                   // addresses, in order

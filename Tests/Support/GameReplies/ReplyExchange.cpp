@@ -7,6 +7,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/TestTexts.h"
 
 #include <chrono>
 #include <ostream>
@@ -152,29 +153,14 @@ std::vector<std::string> ReplyExchangeTest::TakeSentPairs()
     return pairs;
 }
 
-std::vector<std::string> ReplyExchangeTest::TakeCalls()
-{
-    std::vector<std::string> lines;
-    for (const ReplyCall& c : ReplySink::Take())
-        lines.push_back(c.ToString());
-    return lines;
-}
+std::vector<std::string> ReplyExchangeTest::TakeCalls() { return ReplySink::TakeLines(); }
 
 std::vector<std::string> ReplyExchangeTest::TakeMessages() { return ui.TakeTypedMessageTexts(); }
 } // namespace Game
 
 namespace Game
 {
-void ReplyExchangeTest::UseTexts(std::initializer_list<int32_t> ids)
-{
-    for (const int32_t id : ids)
-        UseText(id, ("T" + std::to_string(id)).c_str());
-}
+void ReplyExchangeTest::UseTexts(std::initializer_list<int32_t> ids) { TestTexts::UseTexts(ids); }
 
-void ReplyExchangeTest::UseText(int32_t id, const char* format)
-{
-    ConfigTables::TextTable* table = ConfigTables::GetTextTable();
-    table->Remove(id);
-    table->Add(id, System::String::New(format));
-}
+void ReplyExchangeTest::UseText(int32_t id, const char* format) { TestTexts::UseText(id, format); }
 } // namespace Game

@@ -38,16 +38,19 @@ private:
     bool m_Named;
 };
 
-// The sprites the test put in the table, by name; null for a name it does not hold.
+// The sprites the test put in the table, by name; null for a name it does not hold. Counts the
+// look-ups (a cache in front of it is seen asking once).
 class TableSprites final : public Game::ISpriteSource
 {
 public:
     System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
     {
+        ++lookups;
         auto it = sprites.find(name->ToUtf8());
         return it == sprites.end() ? nullptr : System::Ref<System::Object>(it->second.Get());
     }
 
     std::map<std::string, System::Ref<ZorvoEngine::Sprite>> sprites;
+    int lookups = 0;
 };
 } // namespace GameUiTest

@@ -275,6 +275,8 @@ TEST(ClaimList, AListThatShowsWhatTheStateGainedPasses)
     unread.push_back({"Renown", "30", Kept::IfHeld});
     unread.push_back({"Lord's experience", "60", Kept::No});
     EXPECT_EQ(ClaimListFaults("Draw results", unread, kBeforeDraw, kAfterDraw), std::vector<std::string>{});
+    // A result with no cell (a lost battle's) tells of no claim: a purchase before it is not its gain.
+    EXPECT_EQ(ClaimListFaults("the battle's result", {}, kBeforeDraw, kAfterDraw), std::vector<std::string>{});
 }
 
 TEST(ClaimList, AListThatDiffersFromTheStatesGainFailsNamingBoth)

@@ -124,12 +124,11 @@ TEST_F(GameKeyed, TheActionsTheRulesPriceAreOfferedWithTheirCountersAndAMixedQue
         EXPECT_EQ(c->Ask(3, 30, Query({static_cast<uint8_t>(id)}))[0].payload,
                   ByteWriter().U8(1).Raw(Record(static_cast<uint8_t>(id), static_cast<uint8_t>(kind), price)).Data());
     }
-    // An action nobody prices leaves the query to the fallback, and the use of one that counts
-    // nothing too (none here).
+    // An action nobody prices leaves the query to the fallback; window 133's grade-up (110) is its
+    // feature's, which refuses a use that names no piece.
     c->Send(3, 30, Query({5, 250}));
     EXPECT_TRUE(c->Until(0, 0, 300).empty());
-    c->Send(3, 31, ByteWriter().U8(110).U16(0).Data());
-    EXPECT_TRUE(c->Until(0, 0, 300).empty());
+    EXPECT_EQ(c->Ask(3, 31, ByteWriter().U8(110).U16(0).Data(), 3, 31).back().payload, Bytes{10});
 }
 
 TEST_F(GameKeyed, AUseThatCountsPaysAndCountsToItsLimitAndTheDaysUsesComeBackOnANewDay)

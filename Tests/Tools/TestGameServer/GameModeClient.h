@@ -3,6 +3,7 @@
 // come back, cut and kept in order; and a game mode on a state file in a test folder of its own.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/GameWire.h"
 #include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -261,6 +262,14 @@ inline uint16_t U16At(const Bytes& b, size_t at)
     return at + 1 < b.size() ? static_cast<uint16_t>(b[at] | b[at + 1] << 8) : 0;
 }
 
+// A text in a fixed field of n bytes, as the game mode writes names into records.
+inline Bytes Fixed(const std::string& text, int n)
+{
+    ByteWriter w;
+    Tools::Game::WriteFixedText(w, text, n);
+    return w;
+}
+
 // The double stored at `at` in the host's (little-endian) order; 0 past the end.
 inline double F64At(const Bytes& b, size_t at)
 {
@@ -339,6 +348,21 @@ protected:
     {
         c.Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1), 2, 1);
         return c.Ask(2, 2, {}, 6, 2, 100);
+    }
+
+    // The purse of the kind and the count of the item of a connection's player, each read in a
+    // transaction of its session (-1 when none ran).
+    int64_t AmountOf(int connection, int kind)
+    {
+        int64_t amount = -1;
+        game->Transact(connection, [&](Tools::Game::Request& r) { amount = Tools::Game::Amount(r, kind); });
+        return amount;
+    }
+    int64_t CountOf(int connection, uint16_t item)
+    {
+        int64_t n = -1;
+        game->Transact(connection, [&](Tools::Game::Request& r) { n = Tools::Game::CountItem(r, item); });
+        return n;
     }
 
     // The id of the state's player of the name (0: none).

@@ -969,7 +969,7 @@ TEST_F(GameModeServer, TheOverScenarioWinsTheFallbackAnswersTheRestAndTheMapEntr
     Start(R"(
 purse gold 999
 expect 2,2 => 2,2 => 4,100 purse:gold u32:0 => 4,101 u8:23 u32:30 => 2,7 u8:0 => 3,1 u16:1 u16:0
-expect 3,60 => 4,100 pay:gold:100 u32:0 => 3,60 u8:1
+expect 240,60 => 4,100 pay:gold:100 u32:0 => 240,60 u8:1
 expect 1,72 => 1,72 u8:99
 )",
           R"(
@@ -986,8 +986,8 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     const std::vector<Frame> told = EnterMap(*c);
     EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,14 8,3 2,7 4,101 4,116 11,2 4,131 8,1 4,101");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
-    const std::vector<Frame> bought = c->Ask(3, 60, {});
-    ASSERT_EQ(Pairs(bought), "4,100 3,60");
+    const std::vector<Frame> bought = c->Ask(240, 60, {});
+    ASSERT_EQ(Pairs(bought), "4,100 240,60");
     EXPECT_EQ(bought[0].payload, ByteWriter().U32(11900).U32(0).Data());
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 11900);
     // The log tells the fallback's whole answer from the frames it only adds to the game mode's.
@@ -996,7 +996,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
         log += line + "\n";
     EXPECT_NE(log.find("(2,2): the game mode answers, the fallback's line 3 adds 1 frame\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("(2,2): the fallback's line"), std::string::npos) << log;
-    EXPECT_NE(log.find("(3,60): the fallback's line 4 answers"), std::string::npos) << log;
+    EXPECT_NE(log.find("(240,60): the fallback's line 4 answers"), std::string::npos) << log;
     // A frame neither takes is left unanswered and not marked taken.
     c->Send(99, 1, {});
     ASSERT_TRUE(server->WaitFor(99, 1, 1, 2000));

@@ -9,6 +9,9 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <chrono>
+#include <thread>
+
 // A namespace of the file's own: the tests are built in batches of files.
 namespace PartyTest
 {
@@ -89,6 +92,14 @@ TEST_F(GameParty, ThePlayersToInviteAreTheOthersInTheGameWithTheirLordsLevels)
 }
 
 Bytes Id(int64_t id) { return ByteWriter().U32(static_cast<uint32_t>(id)).Data(); }
+
+// Until the server has seen the player's connections close (at most two seconds).
+bool Gone(Tools::Game::GameMode& game, int64_t player)
+{
+    for (int i = 0; i < 200 && !game.ConnectionsOf(player, true).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return game.ConnectionsOf(player, true).empty();
+}
 
 // The answer (4,141) to a party invitation of the inviter.
 Bytes Answer(int8_t answer, int64_t inviter) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(inviter)).U8(1).Data(); }
@@ -178,6 +189,97 @@ TEST_F(GameParty, AnInvitationReachesTheInvitedPlayerItsAnswerTheInviterAndThePa
         EXPECT_EQ(n.Int(0), 0) << "no party is left";
     });
 }
+// The party's option and march are its leader's to set, told to the members and kept with the party
+// (every roster carries them, also to a new leader); a member's, an outsider's or a value out of range
+// is refused in the game's codes, nothing changed.
+TEST_F(GameParty, TheLeaderSetsThePartysOptionAndMarchAndTheMembersHearOfIt)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    auto zhou = Connect();
+    NewPlayer(*zhou, "Zhou");
+    int64_t q = 0, w = 0, z = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        z = Tools::Game::PlayerNamed(r, "Zhou");
+    });
+    // Alone, nothing to set: refused.
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{1}, 7, 13), 7, 13).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3});
+    for (int64_t joiner : {w, z})
+    {
+        qiao->Ask(7, 1, Id(joiner));
+        FrameClient& c = joiner == w ? *wen : *zhou;
+        c.Until(4, 140);
+        c.Ask(4, 141, Answer(1, q), 7, 3);
+        qiao->Until(7, 3);
+    }
+    wen->Until(7, 3, 300);
+    // The option: the leader's, told to all three; Wen's own is refused.
+    EXPECT_EQ(Of(wen->Ask(7, 13, Bytes{2}, 7, 13), 7, 13).at(0).payload, Bytes{1}) << "Wen does not lead";
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{3}, 7, 13), 7, 13).at(0).payload, Bytes{1}) << "no option 3";
+    EXPECT_EQ(Of(qiao->Ask(7, 13, Bytes{2}, 7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+    EXPECT_EQ(Of(wen->Until(7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+    EXPECT_EQ(Of(zhou->Until(7, 13), 7, 13).at(0).payload, (Bytes{0, 2}));
+
+    // The march: refused to a member, asked twice or with a member on another line; told as the state.
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "Wen does not lead";
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{0}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "not marching yet";
+    game->Transact(1, [&](Request& r) { Tools::Game::SetNumber(r, "map.line", 7); });
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{5}) << "Qiao on another line";
+    game->Transact(1, [&](Request& r) {
+        Tools::Game::Query q2 = r.State().Prepare("DELETE FROM player_values WHERE key = 'map.line'");
+        q2.Run();
+    });
+    const std::vector<Frame> marched = qiao->Ask(7, 15, Bytes{1}, 7, 16);
+    EXPECT_EQ(Pairs(marched), "7,15 7,16");
+    EXPECT_EQ(marched[0].payload, Bytes{0});
+    EXPECT_EQ(marched[1].payload, (Bytes{1, 1}));
+    EXPECT_EQ(Of(zhou->Until(7, 16), 7, 16).at(0).payload, (Bytes{1, 1}));
+    EXPECT_EQ(Of(qiao->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{3}) << "marching already";
+
+    // Qiao leaves: Wen leads the party with its option and march, as the new roster says; then Wen
+    // stops the march, and Zhou not in the game refuses the next one.
+    qiao->Ask(7, 5, ByteWriter().I8(1).U32(static_cast<uint32_t>(q)).Data(), 7, 5);
+    const std::vector<Frame> led = wen->Until(7, 3);
+    ASSERT_EQ(Of(led, 7, 3).size(), 1u) << Pairs(led);
+    const Bytes roster = Of(led, 7, 3)[0].payload;
+    EXPECT_EQ(Members(roster), (std::vector<uint32_t>{uint32_t(w), uint32_t(z)}));
+    EXPECT_EQ(Bytes(roster.end() - 2, roster.end()), (Bytes{2, 1})) << "the option and the march";
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{0}, 7, 16), 7, 16).at(0).payload, (Bytes{1, 0}));
+    zhou.reset();
+    ASSERT_TRUE(Gone(*game, z));
+    EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{4}) << "Zhou not in the game";
+}
+
+// A join from a recruitment line finds its poster on the map's line it stands on; one not in the
+// game, the own id or no such player is refused as not online.
+TEST_F(GameParty, AJoinFromARecruitmentLineFindsItsPosterOnItsLine)
+{
+    auto qiao = Connect();
+    NewPlayer(*qiao, "Qiao");
+    auto wen = Connect();
+    NewPlayer(*wen, "Wen");
+    int64_t q = 0, w = 0, sun = 0;
+    game->Transact(1, [&](Request& r) {
+        q = Tools::Game::PlayerNamed(r, "Qiao");
+        w = Tools::Game::PlayerNamed(r, "Wen");
+        sun = Tools::Game::PlayerNamed(r, "Sun");
+    });
+    int64_t line = 0;
+    game->Transact(1, [&](Request& r) { line = r.Content().RuleInt("map/mode", 1); });
+    EXPECT_EQ(Of(qiao->Ask(7, 17, Id(w), 7, 17), 7, 17).at(0).payload,
+              ByteWriter().U8(0).U8(1).U16(101).U8(static_cast<uint8_t>(line)).U32(static_cast<uint32_t>(w)).Data());
+    for (int64_t other : {q, sun, int64_t{799999}})
+        EXPECT_EQ(Of(qiao->Ask(7, 17, Id(other), 7, 17), 7, 17).at(0).payload, Bytes{1}) << other;
+    wen.reset();
+    ASSERT_TRUE(Gone(*game, w));
+    EXPECT_EQ(Of(qiao->Ask(7, 17, Id(w), 7, 17), 7, 17).at(0).payload, Bytes{1}) << "Wen gone";
+}
+
 // The answer (4,141) to a party application of the applicant.
 Bytes ApplicationAnswer(int8_t answer, int64_t applicant) { return ByteWriter().I8(answer).U32(static_cast<uint32_t>(applicant)).U8(4).Data(); }
 

@@ -4,6 +4,7 @@
 // second login and the server started again.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -449,6 +450,65 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
 
 // The dawn hunt's goals are the stage flags 2, 5 and 6: once met, a sweep (19,10) takes an attempt
 // and gives its rewards, and its goal reward (19,12) is claimed once; the team activity is entered.
+// Window 48's clear records of an activity are the players of the state who cleared it (its cleared
+// flag), by their ids, each with its lord and power as stage records; an activity that is not one is
+// refused (only logged by the game).
+TEST_F(GamePlay, AnActivitysClearRecordsAreThePlayersWhoClearedIt)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    auto d = Connect();
+    NewPlayer(*d, "Wen");
+    const Bytes hunt = ByteWriter().U32(2).Data();
+    const auto records = [&](const Bytes& asked) { return Of(c->Ask(19, 7, asked, 19, 7), 19, 7).at(0).payload; };
+    // A new player starts with the hunt's first stage cleared: taken back from both here.
+    for (int connection : {1, 2})
+        game->Transact(connection, [](Request& r) { Tools::Game::SetStageFlag(r, 2, false, false); });
+    EXPECT_EQ(records(hunt), (Bytes{1, 2, 0})) << "nobody has cleared it";
+    for (const Bytes& wrong : {ByteWriter().U32(99).Data(), ByteWriter().U32(3).Data(), ByteWriter().U32(5).Data(), Bytes{2, 0}})
+        EXPECT_EQ(records(wrong), (Bytes{0, 0}));
+    game->Transact(2, [](Request& r) { Tools::Game::SetStageFlag(r, 2, true, false); });
+    game->Transact(1, [](Request& r) { Tools::Game::SetStageFlag(r, 2, true, false); });
+    const auto record = [](const std::string& name) {
+        ByteWriter w;
+        Tools::Game::WriteFixedText(w, name, 16);
+        // Both made as women of Wisdom (role row 5, level 20) with the new player's power.
+        return w.U8(1).U16(5).U16(20).U16(0).U32(910).Data();
+    };
+    EXPECT_EQ(records(hunt), ByteWriter().U8(1).U8(2).U8(2).Raw(record("Qiao")).Raw(record("Wen")).Data());
+}
+
+// An activity's attempts of the day are bought back as a stage's: the price in gold with the day's
+// purchases and their limit, then the purchase, which sets the attempts used back to 0; refused with
+// none used, and for an activity that is not one.
+TEST_F(GamePlay, AnActivitysAttemptsAreBoughtBackAsAStagesAre)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const Bytes hunt = ByteWriter().U32(2).Data();
+    EXPECT_EQ(Of(c->Ask(19, 8, ByteWriter().U32(99).Data(), 19, 8), 19, 8).at(0).payload, Bytes{0}) << "no such activity";
+    EXPECT_EQ(Of(c->Ask(19, 8, hunt, 19, 8), 19, 8).at(0).payload, ByteWriter().U8(1).U32(50).U8(0).U8(3).Data());
+    EXPECT_EQ(Of(c->Ask(19, 9, hunt, 19, 9), 19, 9).at(0).payload, Bytes{2}) << "no attempt used yet";
+    int64_t used = -1, gold = -1;
+    const auto read = [&] {
+        game->Transact(1, [&](Request& r) {
+            used = Tools::Game::AttemptsUsed(r, *Tools::Game::ActivityAttempts(r.Content(), 2));
+            gold = Tools::Game::Amount(r, Tools::Game::Kind::kGold);
+        });
+    };
+    game->Transact(1, [](Request& r) { Tools::Game::UseAttempts(r, *Tools::Game::ActivityAttempts(r.Content(), 2), 2); });
+    read();
+    ASSERT_EQ(used, 2);
+    const int64_t before = gold;
+    const std::vector<Frame> bought = c->Ask(19, 9, hunt, 19, 9);
+    EXPECT_EQ(Of(bought, 19, 9).at(0).payload, Bytes{1});
+    EXPECT_EQ(Of(bought, 6, 3).size(), 1u) << "the attempts told back at 0: " << Pairs(bought);
+    read();
+    EXPECT_EQ(used, 0);
+    EXPECT_EQ(gold, before - 50);
+    EXPECT_EQ(Of(c->Ask(19, 8, hunt, 19, 8), 19, 8).at(0).payload, ByteWriter().U8(1).U32(50).U8(1).U8(3).Data()) << "one bought today";
+}
+
 TEST_F(GamePlay, TheDawnHuntsGoalsMetLetItBeSweptForAnAttemptAndItsGoalRewardClaimedOnce)
 {
     auto c = Connect();

@@ -27,13 +27,6 @@ Bytes Named(const std::string& name, uint8_t gender = 0, uint8_t choice = 0)
 
 Bytes Login(const std::string& account) { return ByteWriter().I32(100).U8(5).U8(0).Str(account).Str(GameModeTest::IssuedPassword(account)).U8(1); }
 
-Bytes Fixed(const std::string& text, int n)
-{
-    ByteWriter w;
-    Tools::Game::WriteFixedText(w, text, n);
-    return w;
-}
-
 // The sample's rules and content, the state in the test's folder, no scenario: a frame the game mode
 // does not take is left unanswered.
 class GameSocial : public GameModeFixture
@@ -58,19 +51,8 @@ protected:
         return c.Ask(2, 2, {}, 6, 2, 100);
     }
 
-    int64_t Amount(int connection, int kind)
-    {
-        int64_t amount = -1;
-        game->Transact(connection, [&](Request& r) { amount = Tools::Game::Amount(r, kind); });
-        return amount;
-    }
-
-    int64_t Count(int connection, uint16_t item)
-    {
-        int64_t n = -1;
-        game->Transact(connection, [&](Request& r) { n = Tools::Game::CountItem(r, item); });
-        return n;
-    }
+    int64_t Amount(int connection, int kind) { return AmountOf(connection, kind); }
+    int64_t Count(int connection, uint16_t item) { return CountOf(connection, item); }
 
     bool Flag(int connection, int flag)
     {
@@ -783,6 +765,20 @@ TEST_F(GameSocial, TheRankingsListThePlayersOfTheStateAndTheOwnRowIsThePlayers)
     EXPECT_EQ(Bytes(page.payload.end() - kRecord - 1, page.payload.end()), ByteWriter().U8(0).Raw(record(10001, 7, 3400, "Qiao")).Data());
     const Frame second = q->Ask(15, 102, ByteWriter().U8(1).U16(7).U16(21))[0];
     EXPECT_EQ(second.payload, ByteWriter().U8(1).U16(7).U8(0).U8(0).Raw(record(10001, 1, 910, "Qiao")).Data()) << "past the last";
+    // A record's view shows its player's card (the summary of purpose 108); the own record and a rank
+    // no record holds show nothing.
+    const std::vector<Frame> view = q->Ask(15, 103, ByteWriter().U8(1).U16(8).U16(6).Data(), 15, 103);
+    ASSERT_EQ(Pairs(view), "1,5 15,103");
+    Bytes tian;
+    game->Transact(1, [&](Request& r) { tian = Tools::Game::PlayerBrief(r, 10002, true); });
+    EXPECT_EQ(view[0].payload, ByteWriter().U8(108).U8(1).Raw(tian).Data());
+    EXPECT_EQ(view[1].payload, Bytes{1});
+    for (const Bytes& asked : {ByteWriter().U8(1).U16(8).U16(7).Data(), ByteWriter().U8(1).U16(8).U16(99).Data()})
+    {
+        const std::vector<Frame> none = q->Ask(15, 103, asked, 15, 103);
+        ASSERT_EQ(Pairs(none), "15,103");
+        EXPECT_EQ(none[0].payload, Bytes{0});
+    }
     // A ranking the content has not is the fallback's: unanswered here.
     q->Send(15, 101, ByteWriter().U8(2).U16(99));
     EXPECT_TRUE(q->Until(0, 0, 300).empty());

@@ -20,12 +20,7 @@ Bytes Claim(uint8_t card) { return ByteWriter().U16(20).U8(card); }
 class GameTimedReward : public GameModeFixture
 {
 protected:
-    int64_t Silver(int connection)
-    {
-        int64_t n = -1;
-        game->Transact(connection, [&](Request& r) { n = Tools::Game::CountItem(r, kSilver); });
-        return n;
-    }
+    int64_t Silver(int connection) { return CountOf(connection, kSilver); }
 };
 
 // The card status (15,24 of kind 1): u8 1, u32 seconds, u8 lucky mask.

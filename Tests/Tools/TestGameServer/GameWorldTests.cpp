@@ -54,13 +54,6 @@ uint32_t Bits(float v) { return std::bit_cast<uint32_t>(v); }
 Bytes Move(float x, float z) { return ByteWriter().U32(Bits(x)).U32(Bits(z)); }
 Bytes Moved(uint32_t actor, float x, float z) { return ByteWriter().U32(actor).U32(Bits(x)).U32(Bits(z)).U8(0).I32(0); }
 
-Bytes Fixed(const std::string& text, int n)
-{
-    ByteWriter w;
-    Tools::Game::WriteFixedText(w, text, n);
-    return w;
-}
-
 class GameWorld : public GameModeFixture
 {
 protected:
@@ -325,6 +318,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     auto q = Connect();
     NewPlayer(*q, "Qiao");
     EXPECT_EQ(q->Ask(15, 29, {})[0].payload, Bytes{2}) << "in no group";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{0}) << "no group, no target";
     EXPECT_EQ(q->Ask(15, 5, ByteWriter().U16(581))[0].payload, Bytes{3}) << "no group to apply for";
     EXPECT_EQ(q->Ask(15, 30, ByteWriter().U16(581))[0].payload, Bytes{2});
     q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
@@ -337,6 +331,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     EXPECT_EQ(asked[0].payload, holders.Data());
     EXPECT_EQ(asked[1].payload, ByteWriter().U16(1).U16(205).U16(310).U16(402).U16(0).U16(0).Data());
     EXPECT_EQ(asked[2].payload, ByteWriter().U8(1).U16(0).Data()) << "no target yet";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{0}) << "window 138's group hunt: no target yet";
     struct Case
     {
         const char* what;
@@ -358,6 +353,7 @@ TEST_F(GameWorld, TheGroupsTargetIsAPositionItAppliedForAndItsMembersAreTheGroup
     for (const Case& k : cases)
         EXPECT_EQ(q->Ask(15, k.sub, ByteWriter().U16(k.key))[0].payload, k.answer) << k.what;
     EXPECT_EQ(q->Ask(15, 29, {}, 15, 29).back().payload, ByteWriter().U8(1).U16(582).Data()) << "kept as the target";
+    EXPECT_EQ(q->Ask(15, 27, {})[0].payload, Bytes{1}) << "window 138's group hunt: the group's target";
     Restart();
     auto again = Connect();
     LoginAgain(*again);
@@ -623,6 +619,34 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     EXPECT_EQ(refreshes, 3);
 }
 
+// An effect of the main window's strip that has ended is asked for again (4,116, empty): the answer
+// lists those still running from the first place and empties the places of the ended ones.
+TEST_F(GameWorld, AnEndedEffectIsAskedForAgainAndItsPlaceEmptied)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto effects = [&] {
+        const std::vector<Frame> told = Of(q->Ask(4, 116, {}, 4, 116), 4, 116);
+        return told.empty() ? Bytes{} : told.back().payload;
+    };
+    const auto at = [](const Bytes& b, size_t place) { return U16At(b, 1 + place * 11 + 1); };
+    Bytes both = effects();
+    ASSERT_EQ(both.size(), 1u + 2 * 11);
+    EXPECT_EQ(both[0], 2);
+    EXPECT_EQ(at(both, 0), 501);
+    EXPECT_EQ(at(both, 1), 502);
+    game->AdvanceClock(7 * 3600);
+    const Bytes one = effects();
+    ASSERT_EQ(one.size(), 1u + 2 * 11);
+    EXPECT_EQ(one[0], 2);
+    EXPECT_EQ(at(one, 0), 502) << "the effect of 12 hours, now in the first place";
+    EXPECT_EQ(Bytes(one.begin() + 12, one.end()), ByteWriter().U8(1).U16(0).F64(0).Data()) << "the second place emptied";
+    game->AdvanceClock(6 * 3600);
+    const Bytes none = effects();
+    EXPECT_EQ(none, ByteWriter().U8(2).U8(0).U16(0).F64(0).U8(1).U16(0).F64(0).Data());
+    EXPECT_EQ(Pairs(q->Ask(4, 116, Bytes{1}, 4, 116)), "4,116") << "a payload is refused with an empty list";
+}
+
 // Window 130's challenge takes one of its attempts (keyed counter 32); with none left the game buys an
 // extra one (priced action 82, counter 33), and its cooldown (keyed date 7) refuses a challenge until
 // it runs out or is cleared (83). Nothing is taken or paid on a refusal.
@@ -684,6 +708,116 @@ TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
     EXPECT_EQ(gold(), before - 120);
     EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{1});
     EXPECT_EQ(counter(32), 2);
+}
+
+// Window 59's hand-in takes the row's cost and gives its reward group, refused in the game's codes;
+// its group action (priced action 137, the group number as its amount) counts the group's gathering
+// up to the rules' limit and tells the counter's byte; the counters are told again at the next entry.
+TEST_F(GameWorld, AHandInTakesItsCostAndGivesItsRewardAndTheGroupActionCountsToItsLimit)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto count = [&](uint16_t item) {
+        int64_t n = -1;
+        With(1, [&](Request& r) { n = Tools::Game::CountItem(r, item); });
+        return n;
+    };
+    const auto handIn = [&](uint16_t row) { return q->Ask(3, 60, ByteWriter().U16(row).Data(), 3, 60).back().payload; };
+    With(1, [&](Request& r) {
+        Tools::Game::TakeItem(r, 1102, Tools::Game::CountItem(r, 1102));
+        Tools::Game::PutItem(r, 1102, 2);
+    });
+    const int64_t potions = count(1101), swords = count(1201);
+    EXPECT_EQ(handIn(99), Bytes{2}) << "no such row";
+    EXPECT_EQ(handIn(2), Bytes{2}) << "a row of tier 9";
+    EXPECT_EQ(handIn(1), Bytes{4}) << "two of the three elixirs";
+    EXPECT_EQ(q->Ask(3, 60, Bytes{1}, 3, 60).back().payload, Bytes{2}) << "cut short";
+    EXPECT_EQ(count(1102), 2) << "nothing taken";
+    With(1, [&](Request& r) { Tools::Game::PutItem(r, 1102, 1); });
+    EXPECT_EQ(handIn(1), Bytes{1});
+    EXPECT_EQ(count(1102), 0);
+    EXPECT_EQ(count(1101), potions + 5);
+    EXPECT_EQ(count(1201), swords + 1);
+
+    // The group action: paid in gold, counted to the limit 3 (the entry's countB), its byte told.
+    const auto gold = [&] {
+        int64_t amount = 0;
+        With(1, [&](Request& r) { amount = Tools::Game::Amount(r, Tools::Game::Kind::kGold); });
+        return amount;
+    };
+    const int64_t before = gold();
+    const std::vector<Frame> asked = q->Ask(3, 30, ByteWriter().U8(1).U8(137).U8(1).U16(7).Data(), 3, 30);
+    ASSERT_FALSE(asked.empty());
+    for (uint8_t n = 1; n <= 3; ++n)
+    {
+        const std::vector<Frame> used = q->Ask(3, 31, ByteWriter().U8(137).U16(7).Data(), 3, 31);
+        ASSERT_EQ(Of(used, 3, 62).size(), 1u) << Pairs(used);
+        EXPECT_EQ(Of(used, 3, 62)[0].payload, (Bytes{4, n})) << "group 7 in the low half of byte 4";
+        EXPECT_EQ(used.back().payload.at(0), 1);
+    }
+    EXPECT_EQ(gold(), before - 60);
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(137).U16(7).Data(), 3, 31).back().payload, Bytes{12}) << "at the limit";
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(137).U16(0).Data(), 3, 31).back().payload, Bytes{10}) << "no group 0";
+    EXPECT_EQ(q->Ask(3, 31, ByteWriter().U8(137).U16(8).U8(0).Data(), 3, 31).back().payload, Bytes{10}) << "too long";
+    EXPECT_EQ(gold(), before - 60);
+    Bytes counters(50, 0);
+    counters[3] = 3;
+    bool told = false;
+    for (const Frame& f : LoginAgain(*q))
+        told = told || (f.main == 3 && f.sub == 61 && f.payload == counters);
+    EXPECT_TRUE(told) << "the counters told at the entry";
+}
+
+// Window 133's grade-up (priced action 110 for a piece of quality 4) hands in an unworn, ungraded copy
+// of the piece and raises its grade by one, to the top grade 7.
+TEST_F(GameWorld, AGradeUpHandsInACopyAndRaisesThePiecesGrade)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    int copy = -1;
+    With(1, [&](Request& r) {
+        Tools::Game::PutItem(r, 3101, 1);
+        for (const auto& [slot, record] : Tools::Game::BagSlots(r))
+            if (record.itemId == 3101 && slot != 0)
+                copy = slot;
+    });
+    ASSERT_GT(copy, 0);
+    const auto slot = [&](int at) {
+        Tools::Game::ItemRecord record;
+        With(1, [&](Request& r) {
+            const auto bag = Tools::Game::BagSlots(r);
+            if (const auto it = bag.find(at); it != bag.end())
+                record = it->second;
+        });
+        return record;
+    };
+    // The use's answer (its result), 0 when none came.
+    const auto gradeUp = [&](uint8_t entry, uint16_t piece, uint16_t material) {
+        const std::vector<Frame> answer = Of(q->Ask(3, 31, ByteWriter().U8(entry).U16(piece).U16(material).Data(), 3, 31), 3, 31);
+        return answer.empty() || answer.back().payload.empty() ? 0 : int(answer.back().payload[0]);
+    };
+    struct Case
+    {
+        const char* what;
+        uint8_t entry;
+        uint16_t piece, material;
+    };
+    const Case refused[] = {{"the entry of another quality", 109, 0, uint16_t(copy)},
+                            {"the piece handed in for itself", 110, 0, 0},
+                            {"no such copy", 110, 0, 77},
+                            {"no such piece", 110, 77, uint16_t(copy)}};
+    for (const Case& c : refused)
+        EXPECT_EQ(gradeUp(c.entry, c.piece, c.material), 10) << c.what;
+    EXPECT_EQ(gradeUp(110, 0, uint16_t(copy)), 1);
+    EXPECT_EQ(slot(0).bonusIndex, 1);
+    EXPECT_EQ(slot(copy).itemId, 0) << "the copy handed in";
+    With(1, [&](Request& r) {
+        Tools::Game::PutItem(r, 3101, 1);
+        Tools::Game::ItemRecord top = Tools::Game::BagSlots(r).at(0);
+        top.bonusIndex = 7;
+        Tools::Game::SetSlot(r, 0, top, false);
+    });
+    EXPECT_EQ(gradeUp(110, 0, uint16_t(copy)), 12) << "at the top grade";
 }
 
 // The program's game mode (no scenario after it) refuses what no feature models, before a login

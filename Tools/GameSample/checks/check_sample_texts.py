@@ -17,10 +17,12 @@ buttons and components, the replies the game mode of the test game server sends)
 
 Each id missing from CONTENT's text rows fails with where the code names it (file and line).
 
-A reply's codes are counted on both sides too (SERVER_CODES): each code the game mode's server names
-for a reply the game must turn into words of its own (a case of the functions that word the reply's
-codes), so that a refusal the server can name never reaches the player as a bare number. A code the
-server sends that the game words only as "could not be done (code N)" fails with the server's file
+A reply's codes are counted on both sides too: each code the game mode's server names for a reply (a
+refusal with its code in place, a number or a constant of the feature's file, DIRECT_REFUSAL; and the
+codes SERVER_CODES names for the replies whose features pass theirs in a variable) the game must turn
+into words of its own (a case or a comparison of the functions that word the reply's codes, by default
+the reply's handler), so that a refusal the server can name never reaches the player as a bare number
+or the shared words. A code the game words only as "could not be done" fails with the server's file
 and line.
 
 Exit code 0 when every one is there.
@@ -49,13 +51,56 @@ NOT_SHOWN = {
 }
 
 
-# The replies whose codes the game mode's server names in one place, and the game's functions that word
-# them: (module, sub) -> (the server's file, the namespace of its codes, the names of codes it never
-# sends, the game's file, the functions whose cases and comparisons name the codes it words).
+# The replies whose codes the game mode's server names, and the game's functions that word them:
+# (module, sub) -> (the server's file, the namespace of its codes or the names of its constants that
+# are the reply's codes, the names of codes it never sends, the game's file, the functions whose cases
+# and comparisons name the codes it words).
 SERVER_CODES = {
     (3, 31): ("Tools/TestGameServer/Game/Trade.h", "PricedResult", ("kNotModelled",),
               "Game/Module4/Mod3Sub30Ctrl.cpp", ("UseResultText", "Mod3Sub30Ctrl::OnUseReply")),
+    # The month's sign-in and its day's bonus; the posts (PostFeature.cpp) send the same codes on the
+    # module's other entries.
+    (15, 3): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
+              "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    (15, 4): ("Tools/TestGameServer/Game/SignInFeature.cpp", ("kNotNow", "kBadRequest", "kBagFull"), (),
+              "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    # The posts' entries answer on (15,4) too: a third part keeps their row apart.
+    (15, 4, "posts"): ("Tools/TestGameServer/Game/PostFeature.cpp", ("kNotNow", "kBadRequest", "kNoRoom"), (),
+                       "Game/Module15Lists/Mod15Sub1Ctrl.cpp", ("Mod15Sub1Ctrl::ShowResultMessage",)),
+    (3, 11): ("Tools/TestGameServer/Game/DrawFeature.cpp", ("kBagFull", "kRolesFull"), (),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_11",)),
+    (10, 4): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
+              "Game/Network/Replies/Module10Replies.cpp", ("NetManager::OnMsg_10_4",)),
+    (10, 6): ("Tools/TestGameServer/Game/GroupFeature.cpp", ("kRankMayNot", "kNotNow"), (),
+              "Game/Network/Replies/Module10Replies.cpp", ("NetManager::OnMsg_10_6",)),
+    (1, 71): ("Tools/TestGameServer/Game/AccountFeature.cpp", ("kLoginLater",), (),
+              "Game/Network/Replies/Module1Replies.cpp", ("NetManager::OnMsg_1_71",)),
+    (3, 22): ("Tools/TestGameServer/Game/OfferFeature.cpp", "HandIn", ("kDone",),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_22",)),
+    (3, 53): ("Tools/TestGameServer/Game/RoadFeature.cpp", "Take", ("kDone",),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_53",)),
+    (3, 26): ("Tools/TestGameServer/Game/CraftFeature.cpp", ("kFailed", "kBadRequest", "kNoMaterials", "kNoCoins", "kBagFull"), (),
+              "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_26",)),
+    (4, 167): ("Tools/TestGameServer/Game/GiftCodeFeature.cpp", ("kUnknown", "kHadAlready", "kBagFull"), (),
+               "Game/Network/Replies/Module4Replies.cpp", ("NetManager::OnMsg_4_167",)),
+    (3, 3): ("Tools/TestGameServer/Game/ShopFeature.cpp", ("kShortOfPrice", "kBadGoods", "kNoRoom", "kLocked", "kLimitReached"), (),
+             "Game/Network/Replies/Module3Replies.cpp", ("NetManager::OnMsg_3_3",)),
+    (4, 51): ("Tools/TestGameServer/Game/TimedSlotFeature.cpp", ("kNothingHeld", "kStillRunning", "kNoRoom", "kNotOne"), (),
+              "Game/Network/Replies/Module4Replies.cpp", ("NetManager::OnMsg_4_51",)),
 }
+# The refusals a feature of the game mode sends with a code it names in place, a number or a
+# constant of its file: r.Refuse(M, S, ByteWriter().U8(CODE)...). Every one is in the census, worded by
+# the reply's row above or else by the game's handler of the reply, NetManager::OnMsg_M_S of
+# Game/Network/Replies/ModuleMReplies.cpp. A code the feature passes in a variable is counted by its
+# reply's row. The refusals below carry no code.
+SERVER_FEATURES = "Tools/TestGameServer/Game"
+DIRECT_REFUSAL = re.compile(r"\.Refuse\(\s*(\d+)\s*,\s*(\d+)\s*,\s*ByteWriter\(\)\s*\.U8\(\s*(\w+)\s*\)(\s*\.U8\()?")
+NOT_CODES = {
+    (3, 30): "an empty answer: its byte is the count of its list, 0",
+}
+# A case that hands its code to the shared words of a refusal (Refusal(pair, code), ShowRefusal with no
+# text of its own) words nothing.
+SHARED_WORDS = r"(?:return\s+)?(?:GameUtil::)?(?:Refusal|ShowRefusal)\s*\(\s*(?:\"[^\"]*\"|0\s*,)"
 # A function's body: its name, its parameters, then its braces.
 FUNCTION_HEAD = r"(?<![\w:])%s\s*\([^;{}]*\)\s*(?:const\s*)?\{"
 
@@ -79,33 +124,91 @@ def worded_codes(text, functions):
         if not m:
             continue
         body = braced(text, m.end() - 1)
-        for case in re.finditer(r"\bcase\s+(\d+)\s*:((?:\s*case\s+\d+\s*:)*)\s*(return\s+-\s*1\b)?", body):
+        for case in re.finditer(r"\bcase\s+(\d+)\s*:((?:\s*case\s+\d+\s*:)*)\s*(return\s+-\s*1\b|%s)?" % SHARED_WORDS, body):
             if not case.group(3):
                 codes.add(int(case.group(1)))
                 codes.update(int(c) for c in re.findall(r"\d+", case.group(2)))
-        codes.update(int(c) for c in re.findall(r"\bcode\s*==\s*(\d+)", body))
+        codes.update(int(c) for c in re.findall(r"\b(?:code|result)\s*==\s*(\d+)", body))
+        # A range of codes a branch words (not one that only logs them or gives them the shared words),
+        # and a text of each code by its offset from a base id (the text census checks the ids).
+        for low, high in re.findall(r"\b(?:code|result)\s*>=\s*(\d+)\s*&&\s*(?:code|result)\s*<=\s*(\d+)\s*\)\s*(?!\s*(?:Logged|%s))" % SHARED_WORDS, body):
+            codes.update(range(int(low), int(high) + 1))
+        if re.search(r"\bNoticeText\(\s*\d+\s*\+\s*(?:code|result)\s*\)", body):
+            codes.update(range(256))
+        # A reply read as done or not (its byte != 1) words every other code in the branch it takes.
+        for c in re.findall(r"(?:\b(?:code|result)|\))\s*!=\s*(\d+)\s*\)", body):
+            codes.update(v for v in range(256) if v != int(c))
     return codes
+
+
+def direct_refusals(root, table):
+    """[(module, sub, code, name, path, line)] of the refusals the game mode's features send with a code
+    they name in place, those of a reply the table counts left to it."""
+    found = []
+    folder = os.path.join(root, SERVER_FEATURES)
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".cpp"):
+            continue
+        path = os.path.join(SERVER_FEATURES, name)
+        with open(os.path.join(root, path)) as f:
+            text = sample_reach.blank_strings(f.read())
+        for m in DIRECT_REFUSAL.finditer(text):
+            module, sub, code = int(m.group(1)), int(m.group(2)), m.group(3)
+            # A code followed by another byte is a marker before the code (kError, then the code).
+            if any(key[:2] == (module, sub) for key in table) or (module, sub) in NOT_CODES or m.group(4):
+                continue
+            if code.isdigit():
+                value = int(code)
+            else:
+                constant = re.search(r"\bconstexpr\s+\w+\s+%s\s*=\s*(\d+)\s*;" % re.escape(code), text)
+                if not constant:
+                    continue
+                value = int(constant.group(1))
+            found.append((module, sub, value, code, path, text.count("\n", 0, m.start()) + 1))
+    return found
 
 
 def unworded_codes(root, table=None):
     """["(M,S) code N (NAME, path:line) has no words of its own in FUNCTIONS"] of the codes the server
     sends that the game does not word."""
+    table = SERVER_CODES if table is None else table
     found = []
-    for (module, sub), (server, space, unsent, game, functions) in sorted((table or SERVER_CODES).items()):
+    for module, sub, value, name, path, line in direct_refusals(root, table):
+        game = "Game/Network/Replies/Module%dReplies.cpp" % module
+        handler = "NetManager::OnMsg_%d_%d" % (module, sub)
+        try:
+            with open(os.path.join(root, game)) as f:
+                worded = worded_codes(sample_reach.blank_strings(f.read()), (handler,))
+        except OSError:
+            worded = set()
+        if value not in worded:
+            found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
+                         (module, sub, value, name, path, line, handler, game))
+    for (module, sub, *_), (server, space, unsent, game, functions) in sorted(table.items()):
         with open(os.path.join(root, server)) as f:
             server_text = f.read()
         with open(os.path.join(root, game)) as f:
             worded = worded_codes(sample_reach.blank_strings(f.read()), functions)
-        m = re.search(r"\bnamespace\s+%s\s*\{" % re.escape(space), server_text)
-        if not m:
-            found.append("(%d,%d): %s names no namespace %s" % (module, sub, server, space))
-            continue
-        block = braced(server_text, m.end() - 1)
-        for code in re.finditer(r"\bconstexpr\s+\w+\s+(k\w+)\s*=\s*(\d+)\s*;", block):
+        if isinstance(space, str):
+            m = re.search(r"\bnamespace\s+%s\s*\{" % re.escape(space), server_text)
+            if not m:
+                found.append("(%d,%d): %s names no namespace %s" % (module, sub, server, space))
+                continue
+            start, block = m.end() - 1, braced(server_text, m.end() - 1)
+            codes = list(re.finditer(r"\bconstexpr\s+\w+\s+(k\w+)\s*=\s*(\d+)\s*;", block))
+        else:
+            start, block, codes = 0, server_text, []
+            for name in space:
+                code = re.search(r"\bconstexpr\s+\w+\s+(%s)\s*=\s*(\d+)\s*;" % re.escape(name), server_text)
+                if not code:
+                    found.append("(%d,%d): %s names no code %s" % (module, sub, server, name))
+                    continue
+                codes.append(code)
+        for code in codes:
             name, value = code.group(1), int(code.group(2))
             if name in unsent or value in worded:
                 continue
-            line = server_text.count("\n", 0, m.end() - 1 + code.start()) + 1
+            line = server_text.count("\n", 0, start + code.start()) + 1
             found.append("(%d,%d) code %d (%s, %s:%d) has no words of its own in %s of %s" %
                          (module, sub, value, name, server, line, " or ".join(functions), game))
     return found

@@ -13,6 +13,7 @@ import zlib
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
 import check_game_run  # noqa: E402
+import check_report  # noqa: E402
 
 
 def paeth(a, b, c):
@@ -82,11 +83,7 @@ def main():
                     failures.append("%s was read (%s), not refused" % (name, decoder or "libpng"))
                 except ValueError:
                     pass
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the PNG reader gives the pixels written under every row filter, from libpng and in Python, and refuses other files")
-    return 1 if failures else 0
+    return check_report.report(failures, "the PNG reader gives the pixels written under every row filter, from libpng and in Python, and refuses other files")
 
 
 if __name__ == "__main__":

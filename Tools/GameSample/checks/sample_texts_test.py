@@ -177,6 +177,8 @@ void Win7View::OnDemoReply(uint8_t code)
 class ServerCodesTest(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="sample-codes-")
+        # The server's features: none refuse with a code in place here.
+        os.makedirs(os.path.join(self.root, "Tools/TestGameServer/Game"))
         for path, text in (("Server/Demo.h", SERVER_CODES), ("Game/Demo/Win7Codes.cpp", GAME_CODES)):
             os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
             with open(os.path.join(self.root, path), "w") as f:
@@ -203,6 +205,95 @@ class ServerCodesTest(unittest.TestCase):
         # A table naming a namespace the server's file lacks says so.
         table = {(7, 2): ("Server/Demo.h", "OtherResult", (), "Game/Demo/Win7Codes.cpp", ("CodeWords",))}
         self.assertEqual(check_sample_texts.unworded_codes(self.root, table), ["(7,2): Server/Demo.h names no namespace OtherResult"])
+
+
+# A feature of the server refusing with codes it names in place (a constant of its file, a number,
+# one in a variable, a marker before its code), and the game's handlers of those replies: (7,3)'s
+# full bag goes to the shared words, its 6 is worded, (7,4)'s refusal is read as done or not, (7,5)'s
+# code has no case, (7,6) is counted by its row in the table.
+FEATURE = r"""
+constexpr uint8_t kFull = 4;
+constexpr uint8_t kLate = 6;
+bool OnThree(Request& r, int code)
+{
+    if (full) { r.Refuse(7, 3, ByteWriter().U8(kFull)); return true; }
+    if (late) { r.Refuse(7, 3, ByteWriter().U8(kLate)); return true; }
+    r.Refuse(7, 3, ByteWriter().U8(code));
+    r.Refuse(7, 3, ByteWriter().U8(kFull).U8(code));
+    r.Refuse(7, 4, ByteWriter().U8(2));
+    r.Refuse(7, 5, ByteWriter().U8(3));
+    r.Refuse(7, 6, ByteWriter().U8(9));
+    return true;
+}
+"""
+
+REPLIES = r"""
+void NetManager::OnMsg_7_3(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    switch (result)
+    {
+        case 1: Done(); break;
+        case 6: NoticeText(700050); break;
+        case 2:
+        case 4: Refusal("(7,3)", result); break;
+        default: break;
+    }
+}
+
+void NetManager::OnMsg_7_4(NetMessage& m)
+{
+    if (PacketIO::ReadByte(m.Payload) != 1)
+        ShowFailure();
+}
+
+void NetManager::OnMsg_7_5(NetMessage& m)
+{
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result == 1)
+        Done();
+}
+"""
+
+
+class DirectRefusalsTest(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="sample-refusals-")
+        for path, text in (("Tools/TestGameServer/Game/DemoFeature.cpp", FEATURE), ("Game/Network/Replies/Module7Replies.cpp", REPLIES),
+                           ("Server/Demo.h", SERVER_CODES), ("Game/Demo/Win7Codes.cpp", GAME_CODES)):
+            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
+            with open(os.path.join(self.root, path), "w") as f:
+                f.write(text)
+        self.table = {(7, 6): ("Server/Demo.h", ("kShort", "kBusy"), (), "Game/Demo/Win7Codes.cpp", ("CodeWords", "Win7View::OnDemoReply"))}
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def test_a_code_named_in_place_without_words_fails_with_its_line(self):
+        found = check_sample_texts.unworded_codes(self.root, self.table)
+        self.assertEqual([line.split(" (")[0] for line in found], ["(7,3) code 4", "(7,5) code 3"], found)
+        lines = FEATURE.split("\n")
+        where = found[0].split(", ")[1].split(")")[0]
+        self.assertEqual(where.split(":")[0], "Tools/TestGameServer/Game/DemoFeature.cpp")
+        self.assertIn("U8(kFull))", lines[int(where.split(":")[1]) - 1])
+        self.assertIn("in NetManager::OnMsg_7_3 of Game/Network/Replies/Module7Replies.cpp", found[0])
+
+    def test_worded_codes_and_rows_by_constant_pass(self):
+        path = os.path.join(self.root, "Game/Network/Replies/Module7Replies.cpp")
+        with open(path, "w") as f:
+            f.write(REPLIES.replace("case 2:\n        case 4: Refusal", "case 4: NoticeText(700051); break;\n        case 2: Refusal")
+                    .replace("if (result == 1)", "if (result == 3)\n        NoticeText(700052);\n    if (result == 1)"))
+        self.assertEqual(check_sample_texts.unworded_codes(self.root, self.table), [])
+        # A range a branch words, and a text by the code's offset, word their codes; a range that is
+        # only logged or given the shared words does not.
+        worded = lambda body: check_sample_texts.worded_codes("void F(uint8_t result)\n{\n" + body + "\n}\n", ("F",))
+        self.assertEqual(worded("if (result >= 2 && result <= 4)\n    NoticeText(700053);"), {2, 3, 4})
+        self.assertEqual(worded("if (result >= 2 && result <= 4)\n    Logged(\"(7,5)\", \"result\", result);"), set())
+        self.assertEqual(worded("if (result >= 2 && result <= 4) Refusal(\"(7,5)\", result);"), set())
+        self.assertEqual(len(worded("NoticeText(700100 + result);")), 256)
+        # A row's constant the server's file lacks is told.
+        table = {(7, 6): ("Server/Demo.h", ("kShort", "kGone"), (), "Game/Demo/Win7Codes.cpp", ("CodeWords",))}
+        self.assertEqual(check_sample_texts.unworded_codes(self.root, table), ["(7,6): Server/Demo.h names no code kGone"])
 
 
 if __name__ == "__main__":

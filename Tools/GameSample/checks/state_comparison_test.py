@@ -18,6 +18,7 @@ import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [os.path.join(os.path.dirname(HERE), room) for room in ("checks", "walk", "explorer")]
+import check_report  # noqa: E402
 from check_game_run import shared_line_failures  # noqa: E402
 from walk_harness import STATE_FILE, prepare, scaled, state_arguments  # noqa: E402
 
@@ -155,13 +156,8 @@ def main():
         failures.append("the changed title was told as %s, not as ...%r" % (title, EXPECTED_TITLE))
     if not shared_line_failures(log):
         failures.append("the walks' log check passes the log that holds the disagreement")
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the player's log is " + os.path.join(work, "player.log"))
-        return 1
-    print("the windows agree with the state until a row of it changes, then the main window's gold is told as differing")
-    return 0
+    return check_report.report(failures, "the windows agree with the state until a row of it changes, then the main window's gold is told as differing",
+                               "the player's log is " + os.path.join(work, "player.log"))
 
 
 if __name__ == "__main__":

@@ -260,6 +260,10 @@ std::vector<std::string> ClaimListFaults(const std::string& title, const std::ve
         at->second.compared = at->second.compared || cell.kept == ListedCell::Kept::Yes ||
                               (cell.kept == ListedCell::Kept::IfHeld && (before.count(cell.name) || after.count(cell.name)));
     }
+    // A list that shows nothing tells of no claim (a lost battle's result): what the state gained
+    // before it is another's.
+    if (cells.empty())
+        return {};
     const std::string list = "the list \"" + title + "\" ";
     std::vector<std::string> faults;
     for (const auto& [name, s] : shown)

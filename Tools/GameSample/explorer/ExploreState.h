@@ -115,7 +115,8 @@ struct ListedCell
 // Where a claim's list differs from what the state gained between before and after: each name the
 // list shows, its cells' counts summed, against the state's gain of it ("a count wrong", "two
 // pieces told as one"), and each name the state gained that no cell shows ("a list missing a
-// piece"). What the state lost (the price) is not the list's. One line a name: `the list "Draw
+// piece"). What the state lost (the price) is not the list's, and a list with no cell (a lost
+// battle's result) tells of no claim. One line a name: `the list "Draw
 // results" shows Silk roll x1, the state gained 5`, `the list "Draw results" does not show Jade
 // seal, of which the state gained 1`.
 std::vector<std::string> ClaimListFaults(const std::string& title, const std::vector<ListedCell>& cells, const Holdings& before,

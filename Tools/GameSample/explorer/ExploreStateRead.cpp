@@ -12,6 +12,8 @@
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Text/GameText.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/MainScreen/BattleWindow/Win34View.h"
+#include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
@@ -383,16 +385,62 @@ std::string GeneralShown(const WindowTexts& texts, const StateFacts& facts)
     return shown;
 }
 
+std::string Utf8Of(const Ref<System::String>& text) { return text.Get() != nullptr ? text->ToUtf8() : std::string(); }
+
+bool WindowInFront(int32_t id)
+{
+    if (!Game::UIManager::IsShown(id))
+        return false;
+    Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(id);
+    return Alive(window.Get()) && window->CachedGameObject()->get_activeInHierarchy();
+}
+
+// A cell's name and count as a list's cell fills them from its record; a general by a role token,
+// a currency by its kind's item (kept in a purse), a step of the generals' road (item 50) kept as the
+// road's, not the bag's.
+ListedCell CellOf(const Game::CellReward& reward, uint16_t itemId, bool role)
+{
+    ListedCell cell;
+    cell.name = reward.name.Get() != nullptr ? reward.name->ToUtf8() : std::string();
+    Ref<System::String> count = Game::ItemCellFiller::RewardCountText(reward, false);
+    cell.count = count.Get() != nullptr ? count->ToUtf8() : std::string();
+    if (role)
+        cell.kept = ListedCell::Kept::Yes;
+    else if (itemId < 100 && reward.kind == itemId)
+        cell.kept = ListedCell::Kept::IfHeld;
+    else if (itemId == 50 || itemId == 0)
+        cell.kept = ListedCell::Kept::No;
+    return cell;
+}
+
+// A won battle's result (window 34): the items its cells show, and the merit and the generals'
+// experience it sums in words of their own (the lord's experience, the first sum, is no purse).
+bool BattleResultShown(std::string& title, std::vector<ListedCell>& cells)
+{
+    constexpr uint16_t kMeritItem = 7, kGeneralsExpItem = 16;
+    if (!Game::Win34Ctrl::HasInstance() || !WindowInFront(Game::Win34View::kWindowId))
+        return false;
+    const Game::Win34Ctrl* result = Game::Win34Ctrl::Instance();
+    title = "the battle's result";
+    cells.clear();
+    for (int32_t i = 0; i < result->GetRewardCount(); ++i)
+    {
+        const Game::Win34RewardEntry entry = result->GetReward(i);
+        cells.push_back(CellOf(Game::Win34RewardCell::BuildRewardRecord(entry.itemId, entry.amount), entry.itemId, entry.itemId == 15));
+    }
+    for (const auto& [item, sum] : {std::pair{kMeritItem, result->secondSum}, std::pair{kGeneralsExpItem, result->thirdSum}})
+        if (sum != 0)
+            cells.push_back({Utf8Of(Game::GameUtil::GetItemName(item)), std::to_string(sum), ListedCell::Kept::IfHeld});
+    return true;
+}
+
 // A claim's list in front (window 6 under the title of a claim's gains, not a list of what a chest
-// may hold): its title and the cells it shows, as its cells fill them.
+// may hold, or a battle's result): its title and the cells it shows, as its cells fill them.
 bool ClaimListShown(std::string& title, std::vector<ListedCell>& cells)
 {
     using Game::ItemListPopupCtrl;
-    if (!ItemListPopupCtrl::HasInstance() || !Game::UIManager::IsShown(ItemListPopupCtrl::kWindowId))
-        return false;
-    Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(ItemListPopupCtrl::kWindowId);
-    if (!Alive(window.Get()) || !window->CachedGameObject()->get_activeInHierarchy())
-        return false;
+    if (!ItemListPopupCtrl::HasInstance() || !WindowInFront(ItemListPopupCtrl::kWindowId))
+        return BattleResultShown(title, cells);
     const ItemListPopupCtrl* list = ItemListPopupCtrl::Instance();
     title = list->title.Get() != nullptr ? list->title->ToUtf8() : std::string();
     // Items received, Draw results, and the chests' and gifts' Rewards.
@@ -402,21 +450,7 @@ bool ClaimListShown(std::string& title, std::vector<ListedCell>& cells)
         return false;
     cells.clear();
     for (const Game::ItemDisplayEntry& entry : list->entries)
-    {
-        ListedCell cell;
-        cell.name = entry.name.Get() != nullptr ? entry.name->ToUtf8() : std::string();
-        Ref<System::String> count = Game::ItemCellFiller::RewardCountText(Game::ItemCellFiller::RewardOf(entry), false);
-        cell.count = count.Get() != nullptr ? count->ToUtf8() : std::string();
-        // A currency is its kind's item; item 50 is a step along the generals' road, kept as the
-        // road's, not the bag's.
-        if (entry.isRole)
-            cell.kept = ListedCell::Kept::Yes;
-        else if (entry.itemId < 100 && entry.kind == entry.itemId)
-            cell.kept = ListedCell::Kept::IfHeld;
-        else if (entry.itemId == 50 || entry.itemId == 0)
-            cell.kept = ListedCell::Kept::No;
-        cells.push_back(std::move(cell));
-    }
+        cells.push_back(CellOf(Game::ItemCellFiller::RewardOf(entry), entry.itemId, entry.isRole));
     return true;
 }
 

@@ -11,6 +11,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
+import check_report  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -46,11 +49,7 @@ def main():
         refused = subprocess.run([make_sample, "--from", empty] + tail, cwd=empty, capture_output=True, text=True)
         if refused.returncode == 0 or "holds no sample made before" not in refused.stderr:
             failures.append("a folder without a sample is not refused in words: %d %r" % (refused.returncode, refused.stderr))
-    for failure in failures:
-        print("FAILED: " + failure)
-    if not failures:
-        print("the copied sample is the full make's, byte for byte; a folder without one is refused")
-    return 1 if failures else 0
+    return check_report.report(failures, "the copied sample is the full make's, byte for byte; a folder without one is refused")
 
 
 if __name__ == "__main__":

@@ -7,10 +7,16 @@
 // Once its three goals are met (the row's stage flags clearedFlag, doneFlag and unlockFlag), an
 // activity is swept (19,10) for an attempt and its rewards (rewardGroupId), and its goal reward
 // (rewardGroupId2) is claimed (19,12) once (its playerFlag).
+// Its clear records (19,7: u32 the activity) are the players of the state who have cleared it (its
+// clearedFlag set), the first three by their ids, each with its lord and its power, in the records of
+// a stage (kind 2: window 50's campaign rows); refused 0 (only logged) for an activity that is not one.
+// Its attempts of the day are bought back (19,8 the price, 19,9 the purchase) as a stage's are
+// (CampaignFeature.cpp).
 
 #include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
+#include "Tools/TestGameServer/Game/Social.h"
 
 #include <algorithm>
 
@@ -244,8 +250,54 @@ bool OnTrack(Request& r)
 
 int64_t RunningActivity(Request& r) { return ActivityRules::Running(r) ? GetNumber(r, ActivityRules::kCurrent).value_or(0) : 0; }
 
+namespace ActivityRules
+{
+constexpr uint8_t kRecordsTold = 1;
+constexpr uint8_t kStageRecords = 2;
+constexpr int kMostRecords = 3;
+constexpr int kStageFlags = 2;
+
+// (19,7): u32 activity: u8 1, u8 2, u8 n, n x (name in 16 units, u8 1, u16 role, u16 level, u16 0,
+// u32 power).
+bool OnClearRecords(Request& r)
+{
+    const uint32_t id = r.In().U32();
+    const Json* row = r.Content().Row("ActivityRow", id);
+    const int64_t cleared = row ? GameContent::Int(*row, "clearedFlag") : 0;
+    if (BadRequest(r, ByteWriter().U8(0).U8(0), !r.In().End() || !row || !OfWindow48(GameContent::Int(*row, "kind")) || cleared <= 0,
+                   "the clear records of no activity of window 48"))
+        return true;
+    Query q = r.State().Prepare("SELECT f.player, p.name FROM flags f JOIN players p ON p.id = f.player "
+                                "WHERE f.kind = ? AND f.flag = ? ORDER BY f.player LIMIT ?");
+    q.Bind(1, int64_t{kStageFlags}).Bind(2, cleared).Bind(3, int64_t{kMostRecords});
+    ByteWriter records;
+    uint8_t n = 0;
+    while (q.Step())
+    {
+        const LordOf lord = PlayerLord(r, q.Int(0));
+        WriteFixedText(records, q.Text(1), 16);
+        records.U8(1).U16(static_cast<uint16_t>(lord.role)).U16(static_cast<uint16_t>(lord.level)).U16(0);
+        records.U32(static_cast<uint32_t>(std::clamp<int64_t>(PowerOf(r, q.Int(0)), 0, 0xFFFFFFFFll)));
+        ++n;
+    }
+    r.Send(19, 7, ByteWriter().U8(kRecordsTold).U8(kStageRecords).U8(n).Raw(records));
+    return true;
+}
+} // namespace ActivityRules
+
+std::optional<Stage> ActivityAttempts(const GameContent& content, int64_t id)
+{
+    const Json* row = content.Row("ActivityRow", id);
+    if (!row || !ActivityRules::OfWindow48(GameContent::Int(*row, "kind")))
+        return std::nullopt;
+    Stage s = ActivityRules::AttemptsOf(*row);
+    s.id = -id;
+    return s;
+}
+
 void RegisterActivities(GameRules& rules)
 {
+    rules.On(19, 7, PlayerRequest(ActivityRules::OnClearRecords));
     rules.On(5, 7, PlayerRequest(ActivityRules::OnTrack));
     rules.On(5, 8, PlayerRequest(ActivityRules::OnTrack));
     rules.On(19, 1, PlayerRequest(ActivityRules::OnEnter));

@@ -25,6 +25,9 @@ struct Stage
 };
 
 std::optional<Stage> FindStage(const GameContent& content, int64_t id);
+// The attempts of window 48's activity as a stage's (ActivityFeature.cpp): its step byte, its daily
+// limit, and as its id the activity's negated, apart from the stages' own; none for no such activity.
+std::optional<Stage> ActivityAttempts(const GameContent& content, int64_t id);
 bool StageOpen(Request& r, const Stage& stage);
 int StarsOf(Request& r, const Stage& stage);
 // The attempts used today and what is left of the day's (a large number for a stage without a limit).

@@ -142,32 +142,37 @@ bool OnClearRecords(Request& r)
     return true;
 }
 
-// (6,7): u32 stage: the price of its attempts bought back (kind 1, gold), the purchases of the
+// The attempts of a stage (6,7 and 6,8) or of window 48's activity (19,8 and 19,9) bought back.
+using FindAttempts = std::optional<Stage> (*)(const GameContent&, int64_t);
+
+// (6,7) and (19,8): u32 id: the price of its attempts bought back (kind 1, gold), the purchases of the
 // day and their limit.
+template<uint8_t Main, uint8_t Sub, FindAttempts Find>
 bool OnResetOffer(Request& r)
 {
     const uint32_t id = r.In().U32();
-    const auto stage = FindStage(r.Content(), id);
+    const auto stage = Find(r.Content(), id);
     if (BadRequest(r, ByteWriter().U8(0), !stage || stage->dailyLimit == 0))
         return true;
-    r.Send(6, 7, ByteWriter()
-                     .U8(Kind::kGold)
-                     .U32(static_cast<uint32_t>(ResetPrice(r)))
-                     .U8(static_cast<uint8_t>(std::min<int64_t>(ResetsBought(r, *stage), 255)))
-                     .U8(static_cast<uint8_t>(std::min<int64_t>(ResetLimit(r), 255))));
+    r.Send(Main, Sub, ByteWriter()
+                          .U8(Kind::kGold)
+                          .U32(static_cast<uint32_t>(ResetPrice(r)))
+                          .U8(static_cast<uint8_t>(std::min<int64_t>(ResetsBought(r, *stage), 255)))
+                          .U8(static_cast<uint8_t>(std::min<int64_t>(ResetLimit(r), 255))));
     return true;
 }
 
-// (6,8): u32 stage: its attempts of the day bought back.
+// (6,8) and (19,9): u32 id: its attempts of the day bought back.
+template<uint8_t Main, uint8_t Sub, FindAttempts Find>
 bool OnResetBuy(Request& r)
 {
     const uint32_t id = r.In().U32();
-    const auto stage = FindStage(r.Content(), id);
+    const auto stage = Find(r.Content(), id);
     if (BadRequest(r, ByteWriter().U8(kBadRequest), !stage || stage->dailyLimit == 0))
         return true;
     const int64_t bought = ResetsBought(r, *stage);
     if (bought >= ResetLimit(r) || AttemptsUsed(r, *stage) == 0)
-        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the attempts of stage " + std::to_string(id) + " cannot be bought back now");
+        return BadRequest(r, ByteWriter().U8(kNotNow), true, "the attempts of " + std::to_string(id) + " cannot be bought back now");
     if (!Spend(r, Kind::kGold, ResetPrice(r)))
         return BadRequest(r, ByteWriter().U8(kNotNow), true, "too little gold to buy the attempts back");
     Query q = r.State().Prepare("INSERT INTO campaign_resets(player, stage, bought, day) VALUES (?, ?, ?, ?) "
@@ -175,7 +180,7 @@ bool OnResetBuy(Request& r)
     q.Bind(1, r.Player()).Bind(2, stage->id).Bind(3, bought + 1).Bind(4, r.Today());
     q.Run();
     ResetAttempts(r, *stage);
-    r.Send(6, 8, ByteWriter().U8(kDone));
+    r.Send(Main, Sub, ByteWriter().U8(kDone));
     return true;
 }
 
@@ -346,8 +351,10 @@ void RegisterCampaign(GameRules& rules)
     rules.EnterGame(TellStageBlocks);
     rules.On(6, 4, PlayerRequest(OnChest));
     rules.On(6, 6, PlayerRequest(OnClearRecords));
-    rules.On(6, 7, PlayerRequest(OnResetOffer));
-    rules.On(6, 8, PlayerRequest(OnResetBuy));
+    rules.On(6, 7, PlayerRequest(OnResetOffer<6, 7, FindStage>));
+    rules.On(6, 8, PlayerRequest(OnResetBuy<6, 8, FindStage>));
+    rules.On(19, 8, PlayerRequest(OnResetOffer<19, 8, ActivityAttempts>));
+    rules.On(19, 9, PlayerRequest(OnResetBuy<19, 9, ActivityAttempts>));
     rules.On(6, 9, PlayerRequest(OnSweep));
 }
 } // namespace Tools::Game

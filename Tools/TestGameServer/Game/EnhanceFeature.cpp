@@ -5,6 +5,13 @@
 // fine iron 6522 or iron ore 6521). Priced actions 20 and 21 buy the missing material (iron ore and
 // fine iron) for their price and enhance with it in the same request. The result (3,15) comes
 // before the level's change (3,9), whose arrival plays the window's result.
+//
+// Window 133's grade-up (priced actions 107-111, one by the item's quality 1-5, as the rules price
+// them; the use's amount the item's slot, then u16 the slot of the copy handed in): a piece of gear
+// below the top grade 7 rises by one grade for another copy of its item, one no role wears, neither
+// graded nor enhanced, which leaves the bag; the piece is told (3,2) before the use's answer.
+// Refused, nothing changed: 10 no such piece, an entry not of its quality or a copy that cannot be
+// handed in; 12 a piece at the top grade; 7 short of the price.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/Trade.h"
@@ -61,6 +68,38 @@ Costs CostsOf(const GameContent& content, int64_t target, int64_t quality, int m
     if (row->contains("tags") && (*row)["tags"].is_array() && material < static_cast<int>((*row)["tags"].size()))
         c.pieces = GameContent::Int((*row)["tags"][size_t(material)], "tag");
     return c;
+}
+
+constexpr uint8_t kFirstGradeEntry = 107;
+constexpr uint8_t kLastGradeEntry = 111;
+constexpr uint8_t kTopGrade = 7;
+
+uint8_t UseGradeUp(Request& r, uint8_t entry, uint16_t slot, const PricedOffer& offer)
+{
+    const uint16_t copy = r.In().U16();
+    if (!r.In().End())
+        return PricedResult::kBadRequest;
+    const std::map<int, ItemRecord> bag = BagSlots(r);
+    const auto held = bag.find(slot);
+    const auto given = bag.find(copy);
+    if (held == bag.end() || given == bag.end() || copy == slot)
+        return PricedResult::kBadRequest;
+    const Json* row = r.Content().Row("ItemRow", held->second.itemId);
+    const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
+    if (kind < 101 || kind > 115 || GameContent::Int(*row, "quality") + kFirstGradeEntry - 1 != entry)
+        return PricedResult::kBadRequest;
+    const ItemRecord& material = given->second;
+    if (material.itemId != held->second.itemId || material.holder != 255 || material.bonusIndex != 0 || material.bonus != 0)
+        return PricedResult::kBadRequest;
+    if (held->second.bonusIndex >= kTopGrade)
+        return PricedResult::kNotNow;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    ItemRecord record = held->second;
+    ++record.bonusIndex;
+    ClearSlot(r, copy, true);
+    SetSlot(r, slot, record, true);
+    return PricedResult::kDone;
 }
 
 // One enhancement of the item in the slot with the material (its pieces bought already when
@@ -141,6 +180,9 @@ void Register(GameRules& rules)
                                  // The window asks the prices of 22 and 23 beside 20 and 21 and never uses them.
                                  return entry <= kBuyFineIron ? UseBuyAndEnhance(r, entry, o) : PricedResult::kBadRequest;
                              }});
+    for (uint8_t entry = kFirstGradeEntry; entry <= kLastGradeEntry; ++entry)
+        rules.Priced(entry, {[entry](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), entry, o); },
+                             [entry](Request& r, uint16_t slot, const PricedOffer& o) { return UseGradeUp(r, entry, slot, o); }});
 }
 } // namespace EnhanceParts
 

@@ -3,6 +3,9 @@
 // strip (4,116: each runs its hours from the player's first entry, kept in the state, and is told
 // while it runs), the feature switches (11,2: the market and the others the sample opens), the
 // module-3 flags (4,131: trading allowed) and the server's welcome line (8,1 of the system channel).
+// The game asks again (4,116, empty) when an effect it shows has ended: the answer lists the effects
+// still running from the first place on and empties the places after them (effect 0, no end), so
+// that the ended ones leave the strip.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -26,8 +29,9 @@ Bytes HexBytes(const std::string& hex)
     return out;
 }
 
-// (4,116): u8 n, n x (u8 place, u16 effect, f64 its end).
-void TellEffects(Request& r, const Json& effects)
+// (4,116): u8 n, n x (u8 place, u16 effect, f64 its end); with emptied, the places of the ended
+// effects after the running ones too, each of effect 0 and no end.
+void TellEffects(Request& r, const Json& effects, bool emptied = false)
 {
     if (!effects.is_array())
         return;
@@ -44,7 +48,19 @@ void TellEffects(Request& r, const Json& effects)
             continue;
         list.U8(count++).U16(static_cast<uint16_t>(GameContent::Int(e, "id"))).F64(ends);
     }
-    r.Send(4, 116, ByteWriter().U8(count).Raw(list));
+    for (size_t place = count; emptied && place < std::min<size_t>(effects.size(), 255); ++place)
+        list.U8(static_cast<uint8_t>(place)).U16(0).F64(0);
+    const size_t told = emptied ? std::max<size_t>(count, std::min<size_t>(effects.size(), 255)) : count;
+    r.Send(4, 116, ByteWriter().U8(static_cast<uint8_t>(told)).Raw(list));
+}
+
+bool OnEffectEnded(Request& r)
+{
+    if (BadRequest(r, ByteWriter().U8(0), !r.In().End(), "the effects asked with a payload"))
+        return true;
+    const Json& world = r.Content().Rule("entryWorld");
+    TellEffects(r, world.is_object() ? world.value("effects", Json::array()) : Json::array(), true);
+    return true;
 }
 
 void Tell(Request& r)
@@ -79,6 +95,7 @@ bool Replaces(const Bytes& frame)
 void RegisterEntryWorld(GameRules& rules)
 {
     rules.EnterGame(EntryWorldRules::Tell);
+    rules.On(4, 116, PlayerRequest(EntryWorldRules::OnEffectEnded));
     rules.EnterGameReplaces(EntryWorldRules::Replaces);
 }
 } // namespace Tools::Game

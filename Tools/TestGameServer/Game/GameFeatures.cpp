@@ -76,6 +76,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterTimedEntries,
     RegisterPosts,
     RegisterRename,
+    RegisterHandIns,
     RegisterDebugValues,
     RegisterKeyedCaches,
     RegisterRuledActions,

@@ -10,7 +10,9 @@
 //   apply (the leader and the officers may), 2 for a key that is no position;
 // - (15,30), u16 key: the members of the groups whose target the position is (u8 1, u8 n, n x (u16
 //   id, counted name, u8 0, u8 0, u8 level)); 2 for a player in no group, 3 for a key that is no
-//   position.
+//   position;
+// - (15,27), no payload: window 138's group hunt asks whether the player's group has a target (u8 1,
+//   "Your group's target") or not (u8 0, "Apply": also for a player in no group).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -111,6 +113,22 @@ bool OnApply(Request& r)
     return true;
 }
 
+bool OnTargetState(Request& r)
+{
+    if (BadRequest(r, ByteWriter().U8(0), !r.In().End(), "the target's state asked with a payload"))
+        return true;
+    const auto group = PlayerGroup(r, r.Player());
+    bool targeted = false;
+    if (group)
+    {
+        Query q = r.State().Prepare("SELECT 1 FROM holding_targets WHERE group_id = ? AND key != 0");
+        q.Bind(1, group->id);
+        targeted = q.Step();
+    }
+    r.Send(15, 27, ByteWriter().U8(targeted ? 1 : 0));
+    return true;
+}
+
 // (15,30), u16 key.
 bool OnMembers(Request& r)
 {
@@ -144,6 +162,7 @@ void RegisterHoldings(GameRules& rules)
     rules.Schema("CREATE TABLE IF NOT EXISTS holding_targets(group_id INTEGER PRIMARY KEY, key INTEGER NOT NULL)");
     rules.On(15, 29, PlayerRequest(HoldingRules::OnTarget));
     rules.On(15, 5, PlayerRequest(HoldingRules::OnApply));
+    rules.On(15, 27, PlayerRequest(HoldingRules::OnTargetState));
     rules.On(15, 30, PlayerRequest(HoldingRules::OnMembers));
 }
 } // namespace Tools::Game

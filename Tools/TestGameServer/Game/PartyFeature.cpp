@@ -21,6 +21,19 @@
 // at its next login. Refusals of an application: 2 the player is not in the game (or none, or the
 // own), 3 the party full, 4 the applicant in a party already.
 //
+// The party's loot option (7,13: u8 0 free for all, 1 by turns, 2 the leader) and its march (7,15:
+// i8 1 to march, 0 to stop) are the leader's to set and kept with the party, which every roster
+// (7,3) carries. An option set is answered 0 and the option to every member in the game; one asked
+// by a member who does not lead, out of the party or out of range is refused 1, nothing changed. A
+// march started or stopped is answered 0 and told to every member in the game (7,16 result 1, the
+// state); refused in the game's words (7,15): 3 not the leader of a party, or the march already as
+// asked; 4 a member not in the game; 5 a member on another line of the map.
+//
+// A join from a party's recruitment line (7,17: u32 the player who posted it) finds that player in the
+// game: answered 0, found 1, the map, the line it stands on and its id, after which the game applies
+// (7,9) where it stands on that line, or offers to travel there; a player not in the game (or none,
+// or the own) is refused 1 ("That player is not online.").
+//
 // Refusals of an invitation (7,1): 2 the player is not in the game (or is no player of the state, or
 // the own), 3 the inviter's party is full, 4 the invited player is in a party already. An answer
 // naming no invitation waiting (none made, or older than the request box's minute and a margin) is
@@ -82,6 +95,20 @@ constexpr uint8_t kNewLeader = 2;
 constexpr uint8_t kLeft = 1;
 constexpr uint8_t kSentAway = 2;
 constexpr uint8_t kMemberStatus = 1;
+
+// (7,13) and (7,15)/(7,16): the option set, refused; the march's refusals and its state told.
+constexpr uint8_t kOptionSet = 0;
+constexpr uint8_t kOptionRefused = 1;
+constexpr uint8_t kMostOption = 2;
+constexpr uint8_t kMarchAsked = 0;
+constexpr uint8_t kCannotMarch = 3;
+constexpr uint8_t kMemberAway = 4;
+constexpr uint8_t kOtherLine = 5;
+constexpr uint8_t kStateTold = 1;
+// (7,17): 0 found (then 1: on a map), 1 not in the game.
+constexpr uint8_t kJoinFound = 0;
+constexpr uint8_t kFoundOnMap = 1;
+constexpr uint8_t kJoinNotOnline = 1;
 
 // The line of the map the player stands on, as the map entry gives it.
 int64_t LineOf(Request& r, int64_t player)
@@ -191,6 +218,43 @@ void WriteMember(Request& r, ByteWriter& w, const Member& m)
     w.U8(static_cast<uint8_t>(PlayerSide(r, m.player))).F64(r.Now());
 }
 
+// The party's option and march state (0 for a party that never set them).
+struct Settings
+{
+    uint8_t option = 0;
+    uint8_t state = 0;
+};
+
+Settings SettingsOf(Request& r, int64_t party)
+{
+    Query q = r.State().Prepare("SELECT option, state FROM party_settings WHERE party = ?");
+    q.Bind(1, party);
+    Settings out;
+    if (q.Step())
+        out = {static_cast<uint8_t>(q.Int(0)), static_cast<uint8_t>(q.Int(1))};
+    return out;
+}
+
+void SetSettings(Request& r, int64_t party, const Settings& settings)
+{
+    Query q = r.State().Prepare("INSERT INTO party_settings(party, option, state) VALUES (?, ?, ?) "
+                                "ON CONFLICT(party) DO UPDATE SET option = excluded.option, state = excluded.state");
+    q.Bind(1, party).Bind(2, int64_t(settings.option)).Bind(3, int64_t(settings.state));
+    q.Run();
+}
+
+// A party's settings under its new key (a new leader), or gone with it (to 0).
+void MoveSettings(Request& r, int64_t party, int64_t to)
+{
+    Query q = r.State().Prepare(to == 0 ? "DELETE FROM party_settings WHERE party = ?"
+                                        : "UPDATE party_settings SET party = ? WHERE party = ?");
+    if (to == 0)
+        q.Bind(1, party);
+    else
+        q.Bind(1, to).Bind(2, party);
+    q.Run();
+}
+
 // (7,3): u8 kind, u8 n, n members, u8 option, u8 state.
 Bytes Roster(Request& r, int64_t party, uint8_t kind)
 {
@@ -199,7 +263,8 @@ Bytes Roster(Request& r, int64_t party, uint8_t kind)
     w.U8(kind).U8(static_cast<uint8_t>(members.size()));
     for (const Member& m : members)
         WriteMember(r, w, m);
-    w.U8(0).U8(0);
+    const Settings settings = SettingsOf(r, party);
+    w.U8(settings.option).U8(settings.state);
     return w.Data();
 }
 
@@ -425,6 +490,7 @@ bool OnLeave(Request& r)
     if (members.size() <= 1)
     {
         // One left alone: its party ends.
+        MoveSettings(r, *party, 0);
         for (const Member& m : members)
         {
             TakeMember(r, m.player);
@@ -439,11 +505,82 @@ bool OnLeave(Request& r)
     {
         // The next member leads, under the party's new key; the others keep their order.
         const int64_t next = members.front().player;
+        MoveSettings(r, *party, next);
         int slot = 1;
         for (const Member& m : members)
             PutMember(r, next, m.player, slot++);
         TellMembers(r, next, 7, 3, Roster(r, next, kNewLeader));
     }
+    return true;
+}
+
+// The party the player leads (none when it leads none).
+std::optional<int64_t> LedParty(Request& r)
+{
+    const auto party = PartyOf(r, r.Player());
+    if (!party)
+        return std::nullopt;
+    const std::vector<Member> members = MembersOf(r, *party);
+    if (members.empty() || members.front().player != r.Player())
+        return std::nullopt;
+    return party;
+}
+
+// (7,13): u8 option: u8 0 and the option, or u8 1.
+bool OnOption(Request& r)
+{
+    const uint8_t option = r.In().U8();
+    const auto party = LedParty(r);
+    if (BadRequest(r, ByteWriter().U8(kOptionRefused), !party || option > kMostOption, "an option that is not the leader's to set"))
+        return true;
+    Settings settings = SettingsOf(r, *party);
+    settings.option = option;
+    SetSettings(r, *party, settings);
+    TellMembers(r, *party, 7, 13, ByteWriter().U8(kOptionSet).U8(option));
+    return true;
+}
+
+// (7,15): i8 the state asked (1 march, 0 stop): u8 0, then (7,16) u8 1 and the state to every member.
+bool OnMarch(Request& r)
+{
+    const int8_t asked = r.In().I8();
+    const auto party = LedParty(r);
+    if (BadRequest(r, ByteWriter().U8(kCannotMarch), !party || (asked != 0 && asked != 1), "a march that is not the leader's"))
+        return true;
+    Settings settings = SettingsOf(r, *party);
+    if (settings.state == asked)
+        return BadRequest(r, ByteWriter().U8(kCannotMarch), true, "the march already as asked");
+    if (asked == 1)
+    {
+        const int64_t line = LineOf(r, r.Player());
+        for (const Member& m : MembersOf(r, *party))
+        {
+            if (r.Game().ConnectionsOf(m.player, true).empty())
+                return BadRequest(r, ByteWriter().U8(kMemberAway), true, "a member not in the game");
+            if (LineOf(r, m.player) != line)
+                return BadRequest(r, ByteWriter().U8(kOtherLine), true, "a member on another line");
+        }
+    }
+    settings.state = static_cast<uint8_t>(asked);
+    SetSettings(r, *party, settings);
+    r.Send(7, 15, ByteWriter().U8(kMarchAsked));
+    TellMembers(r, *party, 7, 16, ByteWriter().U8(kStateTold).U8(settings.state));
+    return true;
+}
+
+// (7,17): u32 the player: u8 0, u8 1, u16 map, u8 line, u32 the player; or u8 1.
+bool OnJoinQuery(Request& r)
+{
+    const int64_t other = r.In().U32();
+    const bool inGame = other != r.Player() && Player(r, other) && !r.Game().ConnectionsOf(other, true).empty();
+    if (BadRequest(r, ByteWriter().U8(kJoinNotOnline), !inGame, "a join to a player not in the game"))
+        return true;
+    r.Send(7, 17, ByteWriter()
+                      .U8(kJoinFound)
+                      .U8(kFoundOnMap)
+                      .U16(static_cast<uint16_t>(r.Content().RuleInt("map/id", 0)))
+                      .U8(static_cast<uint8_t>(LineOf(r, other)))
+                      .U32(static_cast<uint32_t>(other)));
     return true;
 }
 
@@ -467,7 +604,11 @@ void RegisterParty(GameRules& rules)
     rules.On(7, 5, PlayerRequest(OnLeave));
     rules.On(7, 6, PlayerRequest(OnCandidates));
     rules.On(7, 9, PlayerRequest(OnApply));
+    rules.Schema("CREATE TABLE IF NOT EXISTS party_settings(party INTEGER PRIMARY KEY, option INTEGER NOT NULL, state INTEGER NOT NULL)");
     rules.On(4, 141, PlayerRequest(OnAnswer));
+    rules.On(7, 13, PlayerRequest(OnOption));
+    rules.On(7, 15, PlayerRequest(OnMarch));
+    rules.On(7, 17, PlayerRequest(OnJoinQuery));
     rules.EnterGame(TellParty);
 }
 } // namespace Tools::Game

@@ -43,6 +43,8 @@ void RegisterPosts(GameRules& rules);
 void RegisterRun(GameRules& rules);
 // A new name for the player, priced action 81 (RenameFeature.cpp).
 void RegisterRename(GameRules& rules);
+// Window 59's hand-ins (3,60) and its group action, priced action 137 (HandInFeature.cpp).
+void RegisterHandIns(GameRules& rules);
 // The developer window's debug values (250,3) the rules' "debug" section names (DebugValueFeature.cpp).
 void RegisterDebugValues(GameRules& rules);
 // The keyed caches' counters, values and dates that no other feature keeps, as the rules' "keyed"

@@ -6,7 +6,9 @@
 // power and merit of that player. The arenas' standings (kind 2, the rules' "arenaStandings") put
 // the player's lord at the rules' place among their rivals, players of the state (the sample's, by
 // name, each made from its description when the state lacks it) with their points. Other rankings'
-// requests are the fallback's.
+// requests are the fallback's. A record's view button (15,103: u8 kind, u16 key, u16 rank) shows
+// that record's player's card: the player's summary (1,5 of purpose 108, which opens the card), then
+// the answer 1; a rank no record holds, or the player's own, is answered 0 and shows nothing.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -185,6 +187,27 @@ bool OnPage(Request& r)
     r.Send(15, 102, w);
     return true;
 }
+
+constexpr uint8_t kCardPurpose = 108;
+
+bool OnView(Request& r)
+{
+    const uint8_t kind = r.In().U8();
+    const uint16_t key = r.In().U16();
+    const uint16_t rank = r.In().U16();
+    if (!r.In().End() || !Known(r.Content(), kind, key))
+        return false;
+    const std::vector<Entry> all = Standing(r, kind, key);
+    const auto held = std::find_if(all.begin(), all.end(), [rank](const Entry& e) { return e.rank == rank; });
+    if (BadRequest(r, ByteWriter().U8(0), held == all.end() || held->player == r.Player() || held->player <= 0,
+                   "the view of a record that is no other player's"))
+        return true;
+    ByteWriter card;
+    card.U8(kCardPurpose).U8(1).Raw(PlayerBrief(r, held->player, !r.Game().ConnectionsOf(held->player).empty()));
+    r.Send(1, 5, card);
+    r.Send(15, 103, ByteWriter().U8(1));
+    return true;
+}
 } // namespace RankingRules
 
 void RegisterRankings(GameRules& rules)
@@ -192,5 +215,6 @@ void RegisterRankings(GameRules& rules)
     using namespace RankingRules;
     rules.On(15, 101, PlayerRequest(OnOwn));
     rules.On(15, 102, PlayerRequest(OnPage));
+    rules.On(15, 103, PlayerRequest(OnView));
 }
 } // namespace Tools::Game

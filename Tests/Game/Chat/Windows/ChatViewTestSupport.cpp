@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "Tests/Support/GameUi/SpriteSources.h"
+#include "Tests/Support/GameUi/TestTexts.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -117,18 +118,9 @@ void ChatViewFixture::TearDown()
     ConfigTables::ResetForTests();
 }
 
-void ChatViewFixture::UseTexts(std::initializer_list<int32_t> ids)
-{
-    for (const int32_t id : ids)
-        UseText(id, ("T" + std::to_string(id)).c_str());
-}
+void ChatViewFixture::UseTexts(std::initializer_list<int32_t> ids) { TestTexts::UseTexts(ids); }
 
-void ChatViewFixture::UseText(int32_t id, const char* format)
-{
-    ConfigTables::TextTable* table = ConfigTables::GetTextTable();
-    table->Remove(id);
-    table->Add(id, String::New(format));
-}
+void ChatViewFixture::UseText(int32_t id, const char* format) { TestTexts::UseText(id, format); }
 
 void ChatViewFixture::UseChatWindowTexts()
 {

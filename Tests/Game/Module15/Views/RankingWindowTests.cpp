@@ -287,10 +287,22 @@ TEST_F(RankingWindowTest, ThePlayersOwnRecordFollowsTheLordWhileTheWindowShows)
     EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "Liu Bei");
     EXPECT_EQ(Utf8(RecordShowing(1)->levelText->get_text()), "Lv20");
     EXPECT_EQ(Utf8(RecordShowing(0)->levelText->get_text()), "Lv30");
-    // The lord rises a level and takes a new name while the window shows: its redraw follows.
+    ctrl().SendMod15Sub101(1, 7);
+    ctrl().OnOwnRank(2, 910);
+    TakeSentPairs();
+    // A change of the state that leaves the lord as he was asks nothing.
+    view->RefreshFromState();
+    EXPECT_TRUE(TakeSentPairs().empty());
+    // The lord rises a level and takes a new name while the window shows: its redraw follows, and
+    // his rank and score, which the ranking read at its answer, are asked again once, quietly.
     player->SetMainRoleLevel(21);
     player->SetPlayerName(String::New("Xuande"));
     view->RefreshFromState();
+    EXPECT_EQ(TakeSentPairs(), (Lines{"15,101", "15,102"}));
+    view->RefreshFromState();
+    ctrl().OnOwnRank(2, 950);
+    view->RefreshFromState();
+    EXPECT_TRUE(TakeSentPairs().empty());
     EXPECT_EQ(Utf8(view->ownCell->levelText->get_text()), "Lv21");
     EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "Xuande");
     EXPECT_EQ(Utf8(RecordShowing(1)->levelText->get_text()), "Lv21");

@@ -192,6 +192,8 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
         {4, 26, ByteWriter().U8(2), {}},
         {4, 27, ByteWriter().U8(2), {"Win22ResultPanel.OnSub27(2)"}, {}, {22}},
         {4, 30, ByteWriter().U8(0), {"Win25View.RequeryFlags()"}, {}, {25}},
+        // A refused renewal says why.
+        {4, 30, ByteWriter().U8(2), {"Win25View.RequeryFlags()"}, {"7:T980091"}, {25}},
         {4, 31, ByteWriter().U16(1).U16(2).U16(3), {"Win25View.SetThreeValues([1, 2, 3])"}, {}, {25}},
         {4, 36, ByteWriter().U8(1), {"Win33View.ShowPowerChange()"}, {"7:T28144"}, {33}},
         {4, 36, ByteWriter().U8(1), {}},

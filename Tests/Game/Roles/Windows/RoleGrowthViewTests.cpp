@@ -554,13 +554,7 @@ protected:
     static bool Enabled(const Ref<ZorvoEngine::UI::Image>& b) { return Enabled(Ref<ZorvoEngine::Behaviour>(b.Get())); }
     const MaterialSlot& Slot(int32_t j) { return (*view->slotViews)[j]; }
     void ClickSlot(int32_t j) { Slot(j).icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->Invoke(); }
-    std::vector<std::string> Calls()
-    {
-        std::vector<std::string> out;
-        for (const ReplyCall& c : ReplySink::Take())
-            out.push_back(c.ToString());
-        return out;
-    }
+    std::vector<std::string> Calls() { return ReplySink::TakeLines(); }
 
     std::shared_ptr<TestSupport::RecordingInventory> bag = std::make_shared<TestSupport::RecordingInventory>();
 };

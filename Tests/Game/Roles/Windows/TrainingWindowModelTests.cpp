@@ -127,13 +127,7 @@ protected:
         }
         ConfigTables::BuildWin27Table(rows);
     }
-    static std::vector<std::string> Calls()
-    {
-        std::vector<std::string> lines;
-        for (const ReplyCall& c : ReplySink::Take())
-            lines.push_back(c.ToString());
-        return lines;
-    }
+    static std::vector<std::string> Calls() { return ReplySink::TakeLines(); }
     RecordingGameUi ui;
     TrainingWindowModel window;
 };

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -47,17 +48,7 @@ Ref<Font> GlyphFont()
     return font;
 }
 
-struct Sprites final : ISpriteSource
-{
-    std::map<std::string, Ref<Sprite>> byName;
-    int lookups = 0;
-    Ref<System::Object> GetSprite(const Ref<System::String>& name) override
-    {
-        ++lookups;
-        auto it = byName.find(name->ToUtf8());
-        return it == byName.end() ? nullptr : Ref<System::Object>(it->second.Get());
-    }
-};
+using Sprites = GameUiTest::TableSprites;
 
 class InlineIconTextTest : public ::testing::Test
 {
@@ -71,7 +62,7 @@ protected:
         {
             Ref<Sprite> s = UITest::MakeSprite(24, 16, Rect::Make(0, 0, 24, 16));
             ObjectAPI::set_name(Ref<ZorvoEngine::Object>(s.Get()), System::String::New(name));
-            sprites.byName[name] = s;
+            sprites.sprites[name] = s;
         }
         canvas = UITest::MakeCanvas("IconCanvas");
         text = UITest::MakeUIObject("IconText", canvas, Rect::Make(0, 0, 600, 40))->AddComponent<InlineIconText>();
@@ -115,7 +106,7 @@ TEST_F(InlineIconTextTest, ATagsGlyphIsHiddenAndAnImageLaidOverItOnTheNextFrame)
     EXPECT_FALSE(text->IconsDirty());
     ASSERT_EQ(text->ImageCount(), 1);
     Ref<Image> image = text->IconImage(0);
-    EXPECT_EQ(image->get_sprite().Get(), sprites.byName["gem"].Get());
+    EXPECT_EQ(image->get_sprite().Get(), sprites.sprites["gem"].Get());
     EXPECT_TRUE(image->get_transform()->get_parent() == text->get_transform());
     EXPECT_EQ(image->get_rectTransform()->get_sizeDelta().x, 24.0f);
     EXPECT_EQ(image->get_rectTransform()->get_localScale().x, 2.0f);
@@ -141,7 +132,7 @@ TEST_F(InlineIconTextTest, ImagesAreReusedAndThoseBeyondTheTagsDisabled)
     EXPECT_TRUE(BehaviourAPI::get_enabled(text->IconImage(0)));
     EXPECT_TRUE(BehaviourAPI::get_enabled(text->IconImage(1)));
     EXPECT_FALSE(BehaviourAPI::get_enabled(text->IconImage(2)));
-    EXPECT_EQ(text->IconImage(0)->get_sprite().Get(), sprites.byName["coin"].Get());
+    EXPECT_EQ(text->IconImage(0)->get_sprite().Get(), sprites.sprites["coin"].Get());
     text->set_text(System::String::New("no tags"));
     UITest::Frames(2);
     EXPECT_EQ(EnabledImages(), 0);

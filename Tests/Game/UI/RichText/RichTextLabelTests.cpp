@@ -16,6 +16,7 @@
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -32,17 +33,7 @@ namespace
 Ref<String> S(const char* s) { return String::New(s); }
 
 
-struct Sprites final : ISpriteSource
-{
-    std::map<std::string, Ref<Sprite>> byName;
-    int lookups = 0;
-    Ref<System::Object> GetSprite(const Ref<String>& name) override
-    {
-        ++lookups;
-        auto it = byName.find(name->ToUtf8());
-        return it == byName.end() ? nullptr : Ref<System::Object>(it->second.Get());
-    }
-};
+using Sprites = GameUiTest::TableSprites;
 
 class RichTextLabelTest : public ::testing::Test
 {
@@ -54,7 +45,7 @@ protected:
         SetSpriteSource(&sprites);
         Ref<Sprite> gem = UITest::MakeSprite(8, 8, Rect::Make(0, 0, 8, 8));
         ObjectAPI::set_name(Ref<ZorvoEngine::Object>(gem.Get()), S("gem"));
-        sprites.byName["gem"] = gem;
+        sprites.sprites["gem"] = gem;
         canvas = UITest::MakeCanvas("RichCanvas");
         canvas->AddComponent<GraphicRaycaster>();
         events = System::New<GameObject>(S("Events"));
@@ -189,7 +180,7 @@ TEST_F(RichTextLabelTest, AnImageSitsOnItsPlaceholderAndThePoolsKeepApart)
     ASSERT_EQ(label->UnderlinePool()->get_Count(), 1);
     Ref<Image> image = label->InlinePool()->get_Item(0);
     EXPECT_TRUE(BehaviourAPI::get_enabled(image));
-    EXPECT_EQ(image->get_sprite().Get(), sprites.byName["gem"].Get());
+    EXPECT_EQ(image->get_sprite().Get(), sprites.sprites["gem"].Get());
     Ref<RectTransform> rect = image->get_rectTransform();
     EXPECT_EQ(rect->get_sizeDelta().x, 30.0f);
     EXPECT_EQ(rect->get_sizeDelta().y, 30.0f);
