@@ -213,8 +213,9 @@ public:
         if (m_MainDepth == depth)
             m_MainDepth = nullptr;
     }
-    // A screenshot queued by a script is taken from the resolved frame, before it is presented.
-    bool IsScreenshotRequested() override { return IsScreenshotQueued() || IsFrameReadQueued(); }
+    // A screenshot queued by a script is taken from the resolved frame, before it is presented; one
+    // queued during a frame left undrawn is taken from the next, which is drawn.
+    bool IsScreenshotRequested() override { return !ShellFrameDrawSkipped() && (IsScreenshotQueued() || IsFrameReadQueued()); }
     void CaptureScreenshot() override { CaptureQueuedScreenshot(); }
     void BlitToSystemSurface(void*, RenderSurfaceBase*, RenderSurfaceBase*) override {}
     // Script code gets the available screens' handles in the system's order now, and hears that the

@@ -5,6 +5,7 @@
 #include "Classes/Zorvo/GlesHelper.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -13,6 +14,8 @@
 
 namespace
 {
+bool gDrawOnlyReadFrames = false;
+
 class ShellFrameDevice final : public GfxDeviceGLES, public VRGraphics
 {
 public:
@@ -27,6 +30,8 @@ public:
 
     void BeginFrame() override
     {
+        // A screenshot or a read of the frame queued by now is taken from this frame: it is drawn.
+        SetScreenDrawsSkipped(gDrawOnlyReadFrames && !IsScreenshotQueued() && !IsFrameReadQueued());
         GfxDeviceGLES::BeginFrame();
         const float* c = kFrameBackgroundColor;
         ClearCurrentTarget(Vector4f(c[0], c[1], c[2], c[3]), 1.0f, 0);
@@ -90,6 +95,18 @@ void SetShellFrameTarget(uint32_t framebuffer, int width, int height)
 {
     if (gInstalled != nullptr)
         gInstalled->SetBackBufferFramebuffer(framebuffer, width, height);
+}
+
+void SetShellFrameDrawsOnlyRead(bool onlyRead)
+{
+    gDrawOnlyReadFrames = onlyRead;
+    if (!onlyRead && gInstalled != nullptr)
+        gInstalled->SetScreenDrawsSkipped(false);
+}
+
+bool ShellFrameDrawSkipped()
+{
+    return gInstalled != nullptr && gInstalled->ScreenDrawsSkipped();
 }
 
 bool BindShellFramebuffer(int target, uint32_t framebuffer)

@@ -21,5 +21,11 @@ bool IsShellFrameDeviceInstalled();
 GfxDevice* GetShellFrameDevice();
 // The framebuffer that is the main display's back buffer, and its size (the shell's frame start).
 void SetShellFrameTarget(uint32_t framebuffer, int width, int height);
+// Draws only the frames something reads (a queued screenshot or frame read at the frame's start):
+// the others run as ever, with all their work on the processor, but leave their picture undrawn.
+// For a run that nobody watches (the headless player); off, every frame is drawn.
+void SetShellFrameDrawsOnlyRead(bool onlyRead);
+// Whether the frame being made leaves its picture undrawn; a read queued during it waits for the next.
+bool ShellFrameDrawSkipped();
 // Binds a framebuffer through the device so that its binding cache stays true; false without device.
 bool BindShellFramebuffer(int target, uint32_t framebuffer);

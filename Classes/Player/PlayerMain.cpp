@@ -8,7 +8,8 @@
 //                 [-exploreStay]] [-exploreState <file>]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
-// display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
+// display the game is shown in a window; otherwise it runs headless, drawing only the frames that a
+// screenshot or a check of the screen reads (the others run all their work). With -audioFile the game's sound
 // goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run. With
 // -captureFramerate every frame advances the game's clock by 1/rate seconds from the first scene on,
 // however long it took, so that a run of so many frames (and its sound) is the same every time; a
@@ -34,6 +35,7 @@
 #include <string>
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ShellFrameDevice.h"
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Game/Battle/Fx/BattleFx.h"
@@ -267,6 +269,8 @@ int main(int argc, const char** argv)
         std::fflush(stdout);
     }
 
+    // Headless, nobody sees the frames: only those a screenshot or a check reads are drawn.
+    SetShellFrameDrawsOnlyRead(!options.windowed);
     options.stop = &gStopSignal;
     if (gCaptureFramerate > 0)
         options.gameClock = &GameClockSeconds;

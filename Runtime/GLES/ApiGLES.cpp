@@ -442,6 +442,8 @@ void ApiGLES::SetScissor(const RectInt& rect)
 
 void ApiGLES::Clear(GLbitfield mask, const float color[4], float depth, int stencil)
 {
+    if (DrawsSkipped())
+        return;
     if (mask & GL_COLOR_BUFFER_BIT)
         glClearColor(color[0], color[1], color[2], color[3]);
     if (mask & GL_DEPTH_BUFFER_BIT)
@@ -453,6 +455,8 @@ void ApiGLES::Clear(GLbitfield mask, const float color[4], float depth, int sten
 
 void ApiGLES::DrawArrays(GfxPrimitiveType topology, int first, int count, int instances)
 {
+    if (DrawsSkipped())
+        return;
     const GLenum mode = m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology);
     if (instances > 1 && glDrawArraysInstanced != nullptr)
         glDrawArraysInstanced(mode, first, count, instances);
@@ -462,13 +466,15 @@ void ApiGLES::DrawArrays(GfxPrimitiveType topology, int first, int count, int in
 
 void ApiGLES::DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset)
 {
-    if (glDrawArraysIndirect != nullptr)
+    if (glDrawArraysIndirect != nullptr && !DrawsSkipped())
         glDrawArraysIndirect(m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology),
                              reinterpret_cast<const void*>(byteOffset));
 }
 
 void ApiGLES::DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances)
 {
+    if (DrawsSkipped())
+        return;
     const GLenum mode = m_ProgramHasTessellation ? GLenum(GL_PATCHES) : TopologyToGL(topology);
     const bool instanced = instances > 1 && glDrawElementsInstanced != nullptr;
     const bool withBaseVertex = baseVertex != 0 && glDrawElementsBaseVertex != nullptr;

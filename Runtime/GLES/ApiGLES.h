@@ -91,6 +91,16 @@ public:
     void DrawElements(GfxPrimitiveType topology, intptr_t byteOffset, int count, int baseVertex, int instances);
     // Draws with the arguments at byteOffset of the bound draw-indirect buffer.
     void DrawArraysIndirect(GfxPrimitiveType topology, intptr_t byteOffset);
+    // While set, clears, draws and blits into that one framebuffer are left out (a frame nobody will
+    // read); every other call, and every draw into another framebuffer, still reaches GL.
+    void SkipDrawsInto(GLuint framebuffer)
+    {
+        m_SkipDraws = true;
+        m_SkippedFramebuffer = framebuffer;
+    }
+    void StopSkippingDraws() { m_SkipDraws = false; }
+    // Whether a draw into the bound draw framebuffer is left out now.
+    bool DrawsSkipped() const { return m_SkipDraws && m_Framebuffer[0] == m_SkippedFramebuffer; }
 
     GLuint CreateBuffer(GLenum target, int64_t size, const void* data, GLenum usage);
     void DeleteBuffer(GLuint& buffer);
@@ -160,6 +170,8 @@ private:
     int m_TriangleListPieceIndices = 0;
     int m_PatchVertices = 0;
     GLuint m_Framebuffer[2] = {};
+    bool m_SkipDraws = false;
+    GLuint m_SkippedFramebuffer = 0;
     GLuint m_ArrayBuffer = 0;
     GLuint m_ElementBuffer = 0;
     GLuint m_VertexArray = 0;

@@ -1081,6 +1081,8 @@ void GfxDeviceGLES::DeallocRenderSurface(RenderSurfaceBase* rs)
 void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int height)
 {
     m_BackBufferFramebuffer = framebuffer;
+    if (m_ScreenDrawsSkipped)
+        m_Api.SkipDrawsInto(framebuffer);
     for (RenderSurfaceBase* rs : {m_BackBufferColor, m_BackBufferDepth})
     {
         RenderSurfaceGLES* s = static_cast<RenderSurfaceGLES*>(rs);
@@ -1590,8 +1592,9 @@ void GfxDeviceGLES::BlitBetween(GLuint source, GLuint destination, const RectInt
     const bool scissor = m_Api.IsEnabled(ApiGLES::kCapScissorTest);
     if (scissor)
         m_Api.Disable(ApiGLES::kCapScissorTest);
-    m_Api.glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
-                            to.y + to.height, mask, GL_NEAREST);
+    if (!m_Api.DrawsSkipped())
+        m_Api.glBlitFramebuffer(from.x, from.y, from.x + from.width, from.y + from.height, to.x, to.y, to.x + to.width,
+                                to.y + to.height, mask, GL_NEAREST);
     if (scissor)
         m_Api.Enable(ApiGLES::kCapScissorTest);
     m_Api.BindFramebuffer(1, read);
@@ -1920,6 +1923,15 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 }
 
 // ---- Frame -------------------------------------------------------------------------------------
+
+void GfxDeviceGLES::SetScreenDrawsSkipped(bool skip)
+{
+    m_ScreenDrawsSkipped = skip;
+    if (skip)
+        m_Api.SkipDrawsInto(m_BackBufferFramebuffer);
+    else
+        m_Api.StopSkippingDraws();
+}
 
 void GfxDeviceGLES::PrepareBackBuffer()
 {

@@ -187,6 +187,11 @@ public:
     void SetRenderSurfaceFlags(RenderSurfaceHandle, uint32_t, uint32_t) override {}
     // The shell's back buffer: the framebuffer its surfaces present from and their size.
     void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+    // While set, nothing is drawn into the back buffer (its clears, draws and blits are left out):
+    // the frame is not read, so only its picture is spared; render textures, uploads, the frame's
+    // state and its statistics stay as they are.
+    void SetScreenDrawsSkipped(bool skip);
+    bool ScreenDrawsSkipped() const { return m_ScreenDrawsSkipped; }
     // Render targets are bound lazily: SetRenderTargets makes a setup pending, and draws, clears,
     // copies and read-backs apply it first.
     void ApplyPending();
@@ -392,6 +397,7 @@ private:
     std::map<FramebufferKeyGLES, GLuint> m_Framebuffers;
     GLuint m_TargetFramebuffer = 0;
     GLuint m_BackBufferFramebuffer = 0;
+    bool m_ScreenDrawsSkipped = false;
 
     struct ComputeBufferGLES
     {

@@ -1,5 +1,5 @@
 // The process start of the application, headless: every registration is in place before the engine
-// starts, and the per-frame services run once a frame.
+// starts, the per-frame services run once a frame, and frames nobody reads may go undrawn.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ShellFrameDevice.h"
 #include "Classes/Player/ZorvoMain.h"
 #include "Classes/Services/GameCenterCallbackQueue.h"
 #include "Classes/Zorvo/AppController.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/iOS/Folders.h"
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
@@ -78,5 +80,81 @@ TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame
     // Frames drew with the shell's device on the OpenGL ES surfaces.
     ASSERT_TRUE(gDeviceSeen);
     EXPECT_TRUE(gRendererSeen == RendererOpenGLES20 || gRendererSeen == RendererOpenGLES3x);
+    std::filesystem::remove_all(root);
+}
+
+namespace
+{
+int gFrame = 0;
+std::vector<bool> gUndrawn;
+int gReadsQueuedAt = -1;
+std::vector<std::pair<int, std::vector<unsigned char>>> gReads;
+
+void QueueRead()
+{
+    QueueFrameRead([](int width, int height, const unsigned char* rgba) {
+        const unsigned char* centre = rgba + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4;
+        gReads.push_back({gFrame, std::vector<unsigned char>(centre, centre + 4)});
+    });
+}
+
+// Runs while the frame is drawn, after its start: a read queued here comes after the frame chose
+// whether to draw.
+void NoteFrame()
+{
+    ++gFrame;
+    gUndrawn.push_back(ShellFrameDrawSkipped());
+    if (gFrame == 5)
+    {
+        gReadsQueuedAt = gFrame;
+        QueueRead();
+    }
+}
+}
+
+TEST(ShellStartup, HeadlessFramesNobodyReadsAreLeftUndrawnAndAReadWaitsForADrawnFrame)
+{
+    // The process entry has run in this process for the case before.
+    ZORVO_RUN_IN_CHILD_PROCESS();
+    const std::string root = NewTestFolder("zorvo-shell-undrawn");
+    const std::string data = root + "/Data";
+    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
+    ios::SetApplicationHome(root + "/home");
+    const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(2, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+
+    SetShellFrameDrawsOnlyRead(true);
+    // A read queued before the run: the first frame that can be read is drawn for it.
+    QueueRead();
+    GetPlayerLoopCallbacks().imguiRender = &NoteFrame;
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 10;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = nullptr;
+    SetShellFrameDrawsOnlyRead(false);
+
+    ASSERT_EQ(gReads.size(), 2u);
+    ASSERT_GE(gUndrawn.size(), 9u);
+    for (const auto& [frame, pixel] : gReads)
+    {
+        ASSERT_GE(frame, 1);
+        EXPECT_FALSE(gUndrawn[size_t(frame - 1)]) << "frame " << frame << " was read";
+        // The sample scene's camera clears the frame to its solid colour.
+        EXPECT_EQ(int(pixel[0]), 49) << "frame " << frame;
+        EXPECT_EQ(int(pixel[1]), 77) << "frame " << frame;
+        EXPECT_EQ(int(pixel[2]), 121) << "frame " << frame;
+    }
+    // The read queued during a frame that chose not to draw is taken from the next.
+    EXPECT_TRUE(gUndrawn[size_t(gReadsQueuedAt - 1)]);
+    EXPECT_EQ(gReads[1].first, gReadsQueuedAt + 1);
+    // Every other frame is left undrawn.
+    int undrawn = 0;
+    for (bool u : gUndrawn)
+        undrawn += u ? 1 : 0;
+    EXPECT_EQ(undrawn, int(gUndrawn.size()) - 2);
     std::filesystem::remove_all(root);
 }

@@ -520,3 +520,71 @@ TEST_F(FramebufferGLESTest, AfterAContextLossTargetsGetNewFramebuffers)
     BackBuffer();
     m_Device->DestroyRenderSurface(rt);
 }
+
+TEST_F(FramebufferGLESTest, AFrameLeftUndrawnSparesOnlyTheBackBuffer)
+{
+    // What the last drawn frame left.
+    BackBuffer();
+    m_Device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0);
+    RenderSurfaceHandle rt = MakeTarget(8, 8);
+    CreateGpuProgramOutput output;
+    GpuProgram* program = MakeProgram(kGreenGLSL, output);
+    ASSERT_NE(program, nullptr);
+
+    m_Device->SetScreenDrawsSkipped(true);
+    EXPECT_TRUE(m_Device->ScreenDrawsSkipped());
+    // Clears, draws and blits into the back buffer are left out...
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {});
+    UseClipSpaceMatrices();
+    const int drawCalls = m_Device->GetFrameStats().drawCalls;
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 1, 1);
+    // ...but counted as ever: the frame's statistics do not change with its picture.
+    EXPECT_EQ(m_Device->GetFrameStats().drawCalls, drawCalls + 1);
+    // A render texture is drawn: what it holds may be shown in a later frame.
+    Target(rt);
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    BindProgram(program, *output.GetParams(), {});
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 1, 3), kFbGreen);
+    EXPECT_EQ(FbTexel(NameOf(rt), 0, 6, 3), kFbBlue);
+    BackBuffer();
+    m_Device->ApplyPending();
+    EXPECT_EQ(Pixel(20, 20), kFbRed);
+    EXPECT_EQ(Pixel(2, 2), kFbRed);
+
+    // The back buffer may change (the shell's frame start): the new one is spared as well.
+    GLuint other = 0, otherColor = 0;
+    glGenRenderbuffers(1, &otherColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, otherColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glGenFramebuffers(1, &other);
+    glBindFramebuffer(GL_FRAMEBUFFER, other);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, otherColor);
+    const float black[4] = {0, 0, 0, 1};
+    glClearBufferfv(GL_COLOR, 0, black);
+    m_Device->GetApi().RefreshFramebufferBindings();
+    m_Device->SetBackBufferFramebuffer(other, kWidth, kHeight);
+    BackBuffer();
+    m_Device->ApplyPending();
+    m_Device->Clear(1, ColorRGBAf(0, 1, 0, 1), 1.0f, 0);
+    EXPECT_EQ(Pixel(5, 5), kFbBlack);
+    m_Device->SetBackBufferFramebuffer(m_Framebuffer, kWidth, kHeight);
+
+    // Drawn again, the back buffer takes every call.
+    m_Device->SetScreenDrawsSkipped(false);
+    BackBuffer();
+    m_Device->ApplyPending();
+    m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    EXPECT_EQ(Pixel(20, 20), kFbBlue);
+    BindProgram(program, *output.GetParams(), {});
+    UseClipSpaceMatrices();
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
+    EXPECT_EQ(Pixel(2, 2), kFbGreen);
+    EXPECT_EQ(Pixel(kWidth - 2, 2), kFbBlue);
+
+    m_Device->DestroyRenderSurface(rt);
+    m_Device->DestroyGpuProgram(program);
+    glDeleteFramebuffers(1, &other);
+    glDeleteRenderbuffers(1, &otherColor);
+}
