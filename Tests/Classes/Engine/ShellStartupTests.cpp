@@ -93,8 +93,7 @@ std::vector<std::pair<int, std::vector<unsigned char>>> gReads;
 void QueueRead()
 {
     QueueFrameRead([](int width, int height, const unsigned char* rgba) {
-        const unsigned char* centre = rgba + (size_t(height / 2) * size_t(width) + size_t(width / 2)) * 4;
-        gReads.push_back({gFrame, std::vector<unsigned char>(centre, centre + 4)});
+        gReads.push_back({gFrame, std::vector<unsigned char>(rgba, rgba + 4)});
     });
 }
 
@@ -151,10 +150,12 @@ TEST(ShellStartup, HeadlessFramesNobodyReadsAreLeftUndrawnAndAReadWaitsForADrawn
     // The read queued during a frame that chose not to draw is taken from the next.
     EXPECT_TRUE(gUndrawn[size_t(gReadsQueuedAt - 1)]);
     EXPECT_EQ(gReads[1].first, gReadsQueuedAt + 1);
-    // Every other frame is left undrawn.
-    int undrawn = 0;
+    // The frames drawn: the first two for the read queued before the run (the first frame is not
+    // presented, so the read is taken from the second), the one after the frame the second read was
+    // queued in, and the one the sample scene's own screenshot is queued for in its update.
+    std::string seen;
     for (bool u : gUndrawn)
-        undrawn += u ? 1 : 0;
-    EXPECT_EQ(undrawn, int(gUndrawn.size()) - 2);
+        seen += u ? '-' : 'D';
+    EXPECT_EQ(seen.substr(0, 11), "DD---D---D-");
     std::filesystem::remove_all(root);
 }
