@@ -105,7 +105,8 @@ constexpr int64_t kWorkerSpinYieldNanoseconds = 10000;
 // quiet spell of a frame (a millisecond or two between the frame's stages) starts at once on a
 // lookout instead of waiting for a sleeper's wake-up; the lookout passes the wake-ups on. The
 // settings outlive the queue.
-std::atomic<int> g_LookoutLimit{kJobLookoutDefaultCount};
+// A negative limit is the default's: see LookoutLimit.
+std::atomic<int> g_LookoutLimit{-1};
 std::atomic<int64_t> g_LookoutPollNanoseconds{(int64_t)(kJobLookoutDefaultPollSeconds * 1e9)};
 
 std::atomic<void (*)(bool)> g_PollEndHook{nullptr};
@@ -362,10 +363,20 @@ bool TryTakePlace(std::atomic<int>& count, int limit)
     return false;
 }
 
+// The lookouts allowed. By default up to kJobLookoutDefaultCount, and never more than the workers
+// after the first: a lookout keeps a processor busy to spare a sleeper's wake-up, which pays only
+// where a processor is free for it. With the main thread and one or two workers on two or three
+// processors the one it holds is the one the rest of the process (or the machine) is waiting for.
+int LookoutLimit()
+{
+    const int limit = g_LookoutLimit.load(std::memory_order_relaxed);
+    return limit >= 0 ? limit : std::clamp(g_Queue->workerCount - 1, 0, kJobLookoutDefaultCount);
+}
+
 // Takes the lookout role when fewer than the allowed number of workers hold it.
 bool TryBecomeLookout()
 {
-    return TryTakePlace(g_Queue->lookoutCount, g_LookoutLimit.load(std::memory_order_relaxed));
+    return TryTakePlace(g_Queue->lookoutCount, LookoutLimit());
 }
 
 // The workers the open scopes ask to hold polling, to at most the worker count.
@@ -837,9 +848,21 @@ void SetJobLookoutWorkers(int count, double pollSeconds)
     g_LookoutPollNanoseconds.store((int64_t)(std::clamp(pollSeconds, 0.0, 1.0) * 1e9));
 }
 
+void ResetJobLookoutWorkers()
+{
+    g_LookoutLimit.store(-1);
+    g_LookoutPollNanoseconds.store((int64_t)(kJobLookoutDefaultPollSeconds * 1e9));
+}
+
 int GetJobLookoutWorkerCount()
 {
-    return g_LookoutLimit.load();
+    const int limit = g_LookoutLimit.load();
+    return limit >= 0 ? limit : kJobLookoutDefaultCount;
+}
+
+int GetJobLookoutLimit()
+{
+    return g_Queue != nullptr ? LookoutLimit() : GetJobLookoutWorkerCount();
 }
 
 double GetJobLookoutPollSeconds()

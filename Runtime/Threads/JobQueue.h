@@ -58,11 +58,16 @@ int GetJobWorkerThreadCount();
 // runs dry, the others poll briefly and sleep: work scheduled after a quiet spell starts on a
 // lookout at once, which wakes the sleepers. 0 lookouts: every idle worker sleeps after the brief
 // poll. Takes effect for the next idle spell; kept across queue re-creation. The polling seconds
-// are clamped to 0-1.
+// are clamped to 0-1. By default (until set, or after a reset) there are up to
+// kJobLookoutDefaultCount lookouts but never more than the workers after the first, so that on two
+// or three processors idle workers sleep after the brief poll.
 constexpr int kJobLookoutDefaultCount = 2;
 constexpr double kJobLookoutDefaultPollSeconds = 0.002;
 void SetJobLookoutWorkers(int count, double pollSeconds);
+void ResetJobLookoutWorkers();
+// The setting (kJobLookoutDefaultCount by default), and the lookouts the queue allows now.
 int GetJobLookoutWorkerCount();
+int GetJobLookoutLimit();
 double GetJobLookoutPollSeconds();
 
 // While a scope lives, up to its count of idle workers keep polling for work instead of going to

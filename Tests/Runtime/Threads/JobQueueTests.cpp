@@ -456,7 +456,7 @@ protected:
     {
         DestroyJobQueue();
         SetProcessorCountOverride(0);
-        SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+        ResetJobLookoutWorkers();
     }
 };
 
@@ -488,7 +488,7 @@ TEST(JobQueueLookoutSetting, DefaultsClampingAndLifeAcrossQueues)
     EXPECT_DOUBLE_EQ(GetJobLookoutPollSeconds(), 0.004);
     DestroyJobQueue();
     SetProcessorCountOverride(0);
-    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+    ResetJobLookoutWorkers();
 }
 
 // Work queued while a lookout polls, as it gives up, after everyone sleeps, and while the lookout
@@ -596,7 +596,47 @@ TEST(JobQueueLookoutPolling, LookoutsKeepAProcessorBusyOnlyForTheirBound)
     EXPECT_LT(ProcessSeconds() - before, 0.01);
     DestroyJobQueue();
     SetProcessorCountOverride(0);
-    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+    ResetJobLookoutWorkers();
+}
+
+// By default the lookouts are the workers after the first, at most two: with one worker (two
+// processors) the idle worker sleeps after the brief poll instead of holding the other processor;
+// a setting is kept as it is whatever the processors.
+TEST(JobQueueLookoutPolling, ByDefaultAFewProcessorsKeepNoLookoutBusy)
+{
+    struct Case
+    {
+        int processors;
+        int lookouts;
+    };
+    ResetJobLookoutWorkers();
+    EXPECT_EQ(GetJobLookoutWorkerCount(), kJobLookoutDefaultCount);
+    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{3, 1}, Case{4, 2}, Case{9, 2}})
+    {
+        SetProcessorCountOverride(c.processors);
+        CreateJobQueue();
+        EXPECT_EQ(GetJobLookoutLimit(), c.lookouts) << c.processors << " processors";
+        DestroyJobQueue();
+    }
+    SetJobLookoutWorkers(1, 0.05);
+    SetProcessorCountOverride(2);
+    CreateJobQueue();
+    EXPECT_EQ(GetJobLookoutLimit(), 1);
+    DestroyJobQueue();
+
+    // The one worker's poll after its work is the brief one (a lookout's would use about 2 ms).
+    ResetJobLookoutWorkers();
+    CreateJobQueue();
+    std::atomic<int> counter{0};
+    JobFence fence;
+    ScheduleJobForEach(fence, [](void* data, unsigned) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &counter, 8);
+    CompleteJob(fence);
+    const double before = ProcessSeconds();
+    ThreadSleep(0.05);
+    EXPECT_LT(ProcessSeconds() - before, 0.001);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    ResetJobLookoutWorkers();
 }
 
 TEST(JobQueueWithoutWorkers, TheWaitingThreadRunsEveryJob)
@@ -782,7 +822,7 @@ TEST(JobQueuePollingScope, HoldsItsWorkersPollingUntilItCloses)
         DestroyJobQueue();
     }
     SetProcessorCountOverride(0);
-    SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+    ResetJobLookoutWorkers();
 }
 
 // A scope holds nobody when scopes are switched off, when there is no queue or no worker, and one
@@ -902,7 +942,7 @@ protected:
         DestroyJobQueue();
         SetJobWorkerPollEndHook(nullptr);
         SetProcessorCountOverride(0);
-        SetJobLookoutWorkers(kJobLookoutDefaultCount, kJobLookoutDefaultPollSeconds);
+        ResetJobLookoutWorkers();
     }
 
     HeldJob m_Job; // finished before the queue goes, whatever the test left
