@@ -590,7 +590,7 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     for (const Case& c : refused)
         EXPECT_EQ(q->Ask(15, 12, c.payload, 15, 12).back().payload, Bytes{c.answer}) << c.what;
     EXPECT_EQ(used(), 1) << "nothing taken";
-    EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(2).U16(18).Data(), 15, 12).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 12, ByteWriter().U8(2).U16(18).Data(), 15, 12), 15, 12).at(0).payload, Bytes{1}) << "taken, and its battle starts";
     EXPECT_EQ(used(), 2);
     With(1, [&](Request& r) { Tools::Game::SetCounter(r, 16, {5, 5}, false); });
     EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(0).U16(18).Data(), 15, 12).back().payload, Bytes{3}) << "no attempt left";
@@ -677,7 +677,7 @@ TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
     for (const Case& c : refused)
         EXPECT_EQ(q->Ask(15, 22, c.payload, 15, 22).back().payload, Bytes{4}) << c.what;
     EXPECT_EQ(counter(32), 1) << "nothing taken";
-    EXPECT_EQ(q->Ask(15, 22, Bytes{2}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 22, Bytes{2}, 15, 22), 15, 22).at(0).payload, Bytes{1});
     EXPECT_EQ(counter(32), 2);
     With(1, [&](Request& r) { Tools::Game::SetCounter(r, 32, {5, 5}, false); });
     EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{3}) << "no attempt left";
@@ -706,7 +706,7 @@ TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
     EXPECT_EQ(told[0].payload, ByteWriter().U8(1).U8(7).F64(0).Data());
     EXPECT_EQ(cleared.back().payload.at(0), 1);
     EXPECT_EQ(gold(), before - 120);
-    EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 22, Bytes{0}, 15, 22), 15, 22).at(0).payload, Bytes{1});
     EXPECT_EQ(counter(32), 2);
 }
 

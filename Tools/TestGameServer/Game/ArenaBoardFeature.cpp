@@ -135,10 +135,26 @@ bool OnChallenge(Request& r)
     return TellBoard(r, kChallenge, 21);
 }
 
-// The challenge's bytes (u8 slot, i16 points; 255 and i8 0): whether they name an opponent's slot.
-bool ReadChallenge(Request& r, const char*& why)
+// The rival of a board's slot (0: none).
+int64_t RivalAt(Request& r, const char* key, uint8_t slot)
 {
-    const uint8_t slot = r.In().U8();
+    const Json* standing = Standing(r, key);
+    const std::vector<const Json*> placed = standing ? BoardRivals(*standing) : std::vector<const Json*>{};
+    return slot < std::min(placed.size(), kSlots) ? RivalId(r, *placed[slot]) : 0;
+}
+
+// The challenge's battle against the slot's rival; refused 4, nothing taken, when it cannot start.
+bool Fight(Request& r, const char* key, uint8_t slot)
+{
+    if (StartPlayerBattle(r, RivalAt(r, key, slot), key))
+        return true;
+    return BadRequest(r, ByteWriter().U8(kNoOpponent), true, "the challenge's rival has no fighter");
+}
+
+// The challenge's bytes (u8 slot, i16 points; 255 and i8 0): whether they name an opponent's slot.
+bool ReadChallenge(Request& r, const char*& why, uint8_t& slot)
+{
+    slot = r.In().U8();
     if (slot == 0xFF)
         r.In().I8();
     else
@@ -154,12 +170,15 @@ bool ReadChallenge(Request& r, const char*& why)
 uint8_t UseBoughtChallenge(Request& r, const PricedOffer& offer)
 {
     const char* why = nullptr;
-    if (!ReadChallenge(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallenge(r, why, slot))
     {
         r.Note(why);
         return PricedResult::kBadRequest;
     }
-    return PayOffer(r, offer) ? PricedResult::kDone : PricedResult::kShort;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    return StartPlayerBattle(r, RivalAt(r, kContest, slot), kContest) ? PricedResult::kDone : PricedResult::kBadRequest;
 }
 
 uint8_t UseRefresh(Request& r, const PricedOffer& offer)
@@ -181,7 +200,8 @@ bool OnContestChallenge(Request& r)
     if (!Standing(r, kContest))
         return false;
     const char* why = nullptr;
-    if (!ReadChallenge(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallenge(r, why, slot))
         return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
     Counter attempts;
     if (!KeptCounter(r, kContestAttempts, attempts))
@@ -191,13 +211,13 @@ bool OnContestChallenge(Request& r)
     ++attempts.value;
     SetCounter(r, kContestAttempts, attempts);
     r.Send(15, 12, ByteWriter().U8(kChallengeTaken));
-    return true;
+    return Fight(r, kContest, slot);
 }
 
 // Window 130's challenge's byte (u8 slot, 255 with none chosen): whether it names an opponent's slot.
-bool ReadChallengeSlot(Request& r, const char*& why)
+bool ReadChallengeSlot(Request& r, const char*& why, uint8_t& slot)
 {
-    const uint8_t slot = r.In().U8();
+    slot = r.In().U8();
     const Json* standing = Standing(r, kChallenge);
     if (!r.In().End())
         why = "the challenge with a payload that is not one";
@@ -215,7 +235,8 @@ bool OnChallengeTaken(Request& r)
     if (!Standing(r, kChallenge))
         return false;
     const char* why = nullptr;
-    if (!ReadChallengeSlot(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallengeSlot(r, why, slot))
         return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
     if (InCooldown(r))
         return BadRequest(r, ByteWriter().U8(kInCooldown), true, "the challenge while its cooldown runs");
@@ -227,13 +248,14 @@ bool OnChallengeTaken(Request& r)
     ++attempts.value;
     SetCounter(r, kChallengeAttempts, attempts);
     r.Send(15, 22, ByteWriter().U8(kChallengeTaken));
-    return true;
+    return Fight(r, kChallenge, slot);
 }
 
 uint8_t UseBoughtExtra(Request& r, const PricedOffer& offer)
 {
     const char* why = nullptr;
-    if (!ReadChallengeSlot(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallengeSlot(r, why, slot))
     {
         r.Note(why);
         return PricedResult::kBadRequest;
@@ -247,7 +269,7 @@ uint8_t UseBoughtExtra(Request& r, const PricedOffer& offer)
         return PricedResult::kShort;
     ++extra.value;
     SetCounter(r, kExtraAttempts, extra);
-    return PricedResult::kDone;
+    return StartPlayerBattle(r, RivalAt(r, kChallenge, slot), kChallenge) ? PricedResult::kDone : PricedResult::kBadRequest;
 }
 
 uint8_t UseClearedCooldown(Request& r, const PricedOffer& offer)
@@ -261,6 +283,50 @@ uint8_t UseClearedCooldown(Request& r, const PricedOffer& offer)
     SetDate(r, CooldownKey(), 0);
     r.Send(4, 130, ByteWriter().U8(1).U8(kCooldownDate).F64(0));
     return PricedResult::kDone;
+}
+
+// The battles the player fought in the arena, kept in the state: a JSON list of {battle, rival,
+// change} (the rival a player's id), oldest first.
+std::string LogKey(const std::string& arena) { return "arena.log." + arena; }
+
+Json KeptLog(Request& r, const std::string& arena)
+{
+    const auto bytes = GetBytes(r, LogKey(arena));
+    Json log = bytes ? Json::parse(bytes->begin(), bytes->end(), nullptr, false) : Json::array();
+    return log.is_array() ? log : Json::array();
+}
+
+// A battle's id: above every one the standings' logs name, and every one fought before.
+uint32_t NextBattle(Request& r)
+{
+    int64_t last = GetNumber(r, "arena.lastBattle").value_or(0);
+    const Json& all = r.Content().Rule("arenaStandings");
+    if (all.is_object())
+        for (const auto& [key, standing] : all.items())
+            if (standing.is_object() && standing.contains("log") && standing["log"].is_array())
+                for (const Json& battle : standing["log"])
+                    last = std::max(last, GameContent::Int(battle, "battle"));
+    SetNumber(r, "arena.lastBattle", last + 1);
+    return static_cast<uint32_t>(last + 1);
+}
+
+// The arena's points: the keyed value its standing names ("points" the player's start there).
+void MovePoints(Request& r, const Json& standing, int32_t change)
+{
+    const int64_t id = GameContent::Int(standing, "pointsValue");
+    if (id <= 0 || id > 255)
+        return;
+    const std::string key = "keyed.value." + std::to_string(id);
+    int64_t points = GetNumber(r, key).value_or(-1);
+    if (points < 0)
+    {
+        const Json& start = r.Content().Rule("keyed/values");
+        const std::string name = std::to_string(id);
+        points = start.is_object() && start.contains(name) && start[name].is_number_integer() ? start[name].get<int64_t>() : 0;
+    }
+    points = std::clamp<int64_t>(points + change, 0, 0xFFFF);
+    SetNumber(r, key, points);
+    TellValue(r, static_cast<uint8_t>(id), static_cast<uint16_t>(points));
 }
 
 // (5,51): u8 n, n x (u32 battle, u8 result, then the two sides: u32 player, i32 change, name in 16).
@@ -289,10 +355,65 @@ bool OnLog(Request& r)
         WriteFixedText(records, name, 16);
         ++n;
     }
+    for (const Json& battle : KeptLog(r, kChallenge))
+    {
+        const int64_t rival = GameContent::Int(battle, "rival");
+        const auto other = Player(r, rival);
+        if (!other || n == 255)
+            continue;
+        const int32_t change = static_cast<int32_t>(GameContent::Int(battle, "change"));
+        records.U32(static_cast<uint32_t>(GameContent::Int(battle, "battle"))).U8(change >= 0 ? kWon : kLost);
+        records.U32(static_cast<uint32_t>(r.Player())).I32(change);
+        WriteFixedText(records, self ? self->name : std::string(), 16);
+        records.U32(static_cast<uint32_t>(rival)).I32(-change);
+        WriteFixedText(records, other->name, 16);
+        ++n;
+    }
     r.Send(5, 51, w.U8(n).Raw(records));
     return true;
 }
 } // namespace ArenaBoardRules
+
+void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won)
+{
+    using namespace ArenaBoardRules;
+    const Json* standing = Standing(r, arena.c_str());
+    if (!standing)
+        return;
+    const Json change = standing->value("change", Json::object());
+    const int32_t moved = static_cast<int32_t>(GameContent::Int(change, won ? "won" : "lost"));
+    MovePoints(r, *standing, moved);
+    Json log = KeptLog(r, arena);
+    log.push_back(Json{{"battle", NextBattle(r)}, {"rival", rival}, {"change", moved}});
+    const std::string text = log.dump();
+    SetBytes(r, LogKey(arena), Bytes(text.begin(), text.end()));
+}
+
+int64_t ArenaBattleRival(Request& r, uint32_t battle)
+{
+    using namespace ArenaBoardRules;
+    const Json& all = r.Content().Rule("arenaStandings");
+    if (!all.is_object())
+        return 0;
+    for (const auto& [key, standing] : all.items())
+    {
+        for (const Json& kept : KeptLog(r, key))
+            if (GameContent::Int(kept, "battle") == battle && Player(r, GameContent::Int(kept, "rival")))
+                return GameContent::Int(kept, "rival");
+        if (!standing.is_object() || !standing.contains("log") || !standing["log"].is_array() || !standing.contains("rivals"))
+            continue;
+        for (const Json& logged : standing["log"])
+        {
+            if (GameContent::Int(logged, "battle") != battle)
+                continue;
+            const std::string name = logged.value("rival", std::string());
+            for (const Json& rival : standing["rivals"])
+                if (rival.value("name", std::string()) == name)
+                    return RivalId(r, rival);
+        }
+    }
+    return 0;
+}
 
 void RegisterArenaBoards(GameRules& rules)
 {

@@ -72,6 +72,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterEntryWorld,
     RegisterHoldings,
     RegisterArenaBoards,
+    RegisterPlayerBattles,
     RegisterSceneTalk,
     RegisterTimedEntries,
     RegisterPosts,

@@ -5,6 +5,9 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Tools::Game
 {
 // Window 110's bout of timed entry 19: its entry (15,3) within the day's windows and bouts, the
@@ -28,6 +31,17 @@ void RegisterSceneUnits(GameRules& rules);
 void RegisterEntryWorld(GameRules& rules);
 void RegisterHoldings(GameRules& rules);
 void RegisterArenaBoards(GameRules& rules);
+// The battles against another player of the state: a card's challenge (5,3), an arena's, their
+// replays (5,52) (PlayerBattleFeature.cpp).
+void RegisterPlayerBattles(GameRules& rules);
+// Starts the battle against the rival's current formation (arena: the standing whose challenge it
+// is, empty for none); false, nothing sent, when the rival has no fighter.
+bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
+// An arena's battle ended: the player's points in it move by the standing's change and the battle
+// joins its log (ArenaBoardFeature.cpp).
+void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
+// The rival of a battle of the player's arena log (0: the log has no such battle).
+int64_t ArenaBattleRival(Request& r, uint32_t battle);
 // A talk to a scene unit that has a script, and a script's end (SceneTalkFeature.cpp).
 void RegisterSceneTalk(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).

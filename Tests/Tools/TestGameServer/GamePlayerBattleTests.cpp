@@ -1,0 +1,213 @@
+// The battles against another player of the state, against a client speaking frames on 127.0.0.1: a
+// card's challenge set up against the rival's formation and decided by the powers, its refusals; an
+// arena's challenge fought against its slot's rival, its points and its log kept through a restart,
+// and a logged battle replayed.
+
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
+#include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
+#include "Tools/TestGameServer/Game/Social.h"
+
+// A namespace of the file's own: the tests are built in batches of files.
+namespace PlayerBattleTest
+{
+namespace
+{
+using namespace GameModeTest;
+using Tools::Game::Request;
+
+constexpr size_t kFighter = 82;
+
+class GamePlayerBattle : public GameModeFixture
+{
+protected:
+    void With(const std::function<void(Request&)>& fn) { ASSERT_TRUE(game->Transact(1, fn)); }
+
+    uint32_t Named(const char* name)
+    {
+        uint32_t id = 0;
+        With([&](Request& r) { id = static_cast<uint32_t>(Tools::Game::PlayerNamed(r, name)); });
+        return id;
+    }
+
+    // The rival's side as (5,33) carries it: server side 2, its fighters, its name.
+    Bytes Side(uint32_t rival, const char* name)
+    {
+        ByteWriter w;
+        With([&](Request& r) {
+            const auto fighters = Tools::Game::FormationFighters(r, rival);
+            w.U8(2).U8(static_cast<uint8_t>(fighters.size()));
+            for (const auto& [slot, record] : fighters)
+                w.U8(slot).Raw(record);
+        });
+        return w.Raw(Fixed(name, 16));
+    }
+
+    // Whether the player's power is at least the rival's (the player wins).
+    bool Wins(uint32_t rival)
+    {
+        bool wins = false;
+        With([&](Request& r) { wins = Tools::Game::PlayerPower(r) >= Tools::Game::PowerOf(r, rival); });
+        return wins;
+    }
+};
+
+// A battle's start: the switches, the start of a player battle (kind 4, the switches' id 7, the
+// player on side one), the own side at full strength, the rival's side, the begin.
+void ExpectStart(const std::vector<Frame>& frames, const Bytes& side)
+{
+    const std::vector<Frame> start = Of(frames, 5, 1);
+    ASSERT_EQ(start.size(), 1u) << Pairs(frames);
+    EXPECT_EQ(start[0].payload, (Bytes{1, 0, 4, 7, 1, 0, 0, 0, 0}));
+    ASSERT_EQ(Of(frames, 5, 100).size(), 1u);
+    EXPECT_EQ(Of(frames, 5, 100)[0].payload, (Bytes{1, 7, 1, 1, 0, 0, 0, 1, 0, 1, 0}));
+    ASSERT_EQ(Of(frames, 5, 36).size(), 1u);
+    EXPECT_EQ(Of(frames, 5, 36)[0].payload, (Bytes{0, 100}));
+    ASSERT_EQ(Of(frames, 5, 33).size(), 1u);
+    EXPECT_EQ(Of(frames, 5, 33)[0].payload, side);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().main, 5);
+    EXPECT_EQ(frames.back().sub, 30) << "the battle begins last";
+}
+
+// A card's challenge (5,3) fights the named player's current formation: each placed role's fighter
+// record carries its role, its level and its options; a round is answered, and the end's result is
+// the greater power's. A retreat loses. Refused 10 for the player itself, a player the state has
+// not and bytes that are not a player's id; 6 while a battle is under way.
+TEST_F(GamePlayerBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const uint32_t cao = Named("Cao"), sun = Named("Sun");
+    ASSERT_NE(cao, 0u);
+    ASSERT_NE(sun, 0u);
+    const Bytes caoSide = Side(cao, "Cao");
+    ASSERT_GE(caoSide.size(), 2u + 1 + kFighter + 32);
+    EXPECT_EQ(caoSide.size(), 2u + caoSide[1] * (1 + kFighter) + 32);
+    // The first fighter is a role of Cao's as the state keeps it.
+    With([&](Request& r) {
+        const auto lord = Tools::Game::PlayerLord(r, cao);
+        EXPECT_EQ(U16At(caoSide, 3), lord.role);
+        EXPECT_EQ(U16At(caoSide, 5), lord.level);
+    });
+    EXPECT_GT(U32At(caoSide, 3 + 22), 0u) << "the fighter's figure 9 (its strength) reckoned";
+
+    const std::vector<Frame> started = q->Ask(5, 3, ByteWriter().U32(cao), 5, 30);
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started[0].main, 5);
+    EXPECT_EQ(started[0].sub, 3);
+    EXPECT_EQ(started[0].payload, Bytes{1}) << "the challenge answered before its battle";
+    ExpectStart(started, caoSide);
+    EXPECT_EQ(Pairs(q->Ask(5, 3, ByteWriter().U32(sun), 5, 3)), "5,3");
+    EXPECT_EQ(q->Ask(5, 3, ByteWriter().U32(sun), 5, 3).back().payload, Bytes{6}) << "a battle is under way";
+
+    const std::vector<Frame> round = q->Ask(5, 22, Bytes{0}, 5, 22);
+    EXPECT_EQ(Pairs(round), "5,20 5,22");
+    const std::vector<Frame> ended = q->Ask(5, 2, ByteWriter().U8(0).U16(40), 5, 2);
+    ASSERT_EQ(Pairs(ended), "5,2");
+    EXPECT_EQ(ended[0].payload, (Bytes{1, static_cast<uint8_t>(Wins(cao) ? 1 : 0)}));
+    EXPECT_TRUE(Wins(cao)) << "a new player's 910 over Cao's 469";
+
+    // Cao grown past the player: the same battle is lost.
+    With([&](Request& r) {
+        r.AsPlayer(cao, [&] {
+            auto lord = Tools::Game::Role(r, 0);
+            ASSERT_TRUE(lord);
+            lord->level = 70;
+            Tools::Game::SetRole(r, 0, *lord, false);
+        });
+    });
+    ASSERT_FALSE(Wins(cao));
+    ASSERT_EQ(Of(q->Ask(5, 3, ByteWriter().U32(cao), 5, 30), 5, 30).size(), 1u);
+    EXPECT_EQ(q->Ask(5, 2, ByteWriter().U8(0).U16(40), 5, 2).back().payload, (Bytes{1, 0}));
+
+    // A retreat loses whatever the powers.
+    ASSERT_EQ(Of(q->Ask(5, 3, ByteWriter().U32(sun), 5, 30), 5, 30).size(), 1u);
+    EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
+    EXPECT_EQ(Pairs(q->Ask(5, 2, ByteWriter().U8(0).U16(40), 5, 2)), "") << "no battle under way: not this feature's";
+
+    uint32_t self = 0;
+    With([&](Request& r) { self = static_cast<uint32_t>(r.Player()); });
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+    };
+    const Case refused[] = {{"the player itself", ByteWriter().U32(self)}, {"no such player", ByteWriter().U32(987654)},
+                            {"cut short", Bytes{1, 0}}, {"too long", ByteWriter().U32(cao).U8(0)}};
+    for (const Case& c : refused)
+    {
+        const std::vector<Frame> answer = q->Ask(5, 3, c.payload, 5, 3);
+        EXPECT_EQ(Pairs(answer), "5,3") << c.what;
+        EXPECT_EQ(answer.back().payload, Bytes{10}) << c.what;
+    }
+}
+
+// Window 130's challenge fights the rival of the chosen slot (Han, the nearest); its end moves the
+// player's points there (keyed value 65) by the standing's change and adds the battle to the log
+// after the standing's own, both kept through a restart. A logged battle is replayed with both sides
+// as they stand; one the log has not is answered 2.
+TEST_F(GamePlayerBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    ASSERT_EQ(Of(q->Ask(15, 21, Bytes{0}, 15, 21), 15, 21).size(), 1u);
+    const uint32_t han = Named("Han");
+    ASSERT_NE(han, 0u);
+    const Bytes hanSide = Side(han, "Han");
+    const std::vector<Frame> started = q->Ask(15, 22, Bytes{0}, 5, 30);
+    ASSERT_EQ(Of(started, 15, 22).size(), 1u);
+    EXPECT_EQ(Of(started, 15, 22)[0].payload, Bytes{1});
+    EXPECT_EQ(Pairs(started).rfind("4,106 15,22 ", 0), 0u) << "the attempt and the answer before the battle: " << Pairs(started);
+    ExpectStart(started, hanSide);
+    const bool won = Wins(han);
+    const uint16_t points = won ? 320 + 15 : 320 - 8;
+    const std::vector<Frame> ended = q->Ask(5, 5, Bytes{0}, 5, 2);
+    EXPECT_EQ(Pairs(ended), "5,5 4,114 5,2");
+    EXPECT_EQ(Of(ended, 4, 114).at(0).payload, ByteWriter().U8(1).U8(65).U16(points).Data());
+    EXPECT_EQ(ended.back().payload, (Bytes{1, static_cast<uint8_t>(won ? 1 : 0)}));
+
+    const auto logged = [&](FrameClient& c) {
+        const std::vector<Frame> log = Of(c.Ask(5, 51, {}), 5, 51);
+        return log.empty() ? Bytes{} : log[0].payload;
+    };
+    const int32_t change = won ? 15 : -8;
+    const Bytes battle = ByteWriter().U32(9003).U8(won ? 1 : 2).U32(10001).I32(change).Raw(Fixed("Qiao", 16))
+                             .U32(han).I32(-change).Raw(Fixed("Han", 16));
+    const Bytes log = logged(*q);
+    ASSERT_EQ(log.size(), 1 + 3 * 85u);
+    EXPECT_EQ(log[0], 3) << "the standing's two, then the battle fought";
+    EXPECT_EQ(Bytes(log.begin() + 1 + 2 * 85, log.end()), battle);
+
+    q.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(logged(*again), log) << "the log kept through a restart";
+    const std::vector<Frame> value = Of(again->Ask(4, 114, ByteWriter().U8(1).U8(65), 4, 114), 4, 114);
+    ASSERT_EQ(value.size(), 1u);
+    EXPECT_EQ(value[0].payload, ByteWriter().U8(1).U8(65).U16(points).Data()) << "the points kept";
+
+    // The replay: both sides from the state, the player's first.
+    ByteWriter own;
+    With([&](Request& r) {
+        const auto fighters = Tools::Game::FormationFighters(r, r.Player());
+        own.U8(static_cast<uint8_t>(fighters.size()));
+        for (const auto& [slot, record] : fighters)
+            own.U8(slot).Raw(record);
+    });
+    ASSERT_GT(own.Data().size(), 1u) << "the new player's lord is placed";
+    const Bytes replay = ByteWriter().U8(1).U8(7).U8(0).U8(0).U8(0).Raw(own).Raw(Fixed("Qiao", 16))
+                             .Raw(Bytes(hanSide.begin() + 1, hanSide.end()));
+    const std::vector<Frame> replayed = Of(again->Ask(5, 52, ByteWriter().U32(9003), 5, 52), 5, 52);
+    ASSERT_EQ(replayed.size(), 1u);
+    EXPECT_EQ(replayed[0].payload, replay);
+    const std::vector<Frame> first = Of(again->Ask(5, 52, ByteWriter().U32(9001), 5, 52), 5, 52);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].payload.at(0), 1) << "the standing's own battle with Sun";
+    EXPECT_EQ(Bytes(first[0].payload.end() - 32, first[0].payload.end()), Fixed("Sun", 16));
+    EXPECT_EQ(Of(again->Ask(5, 52, ByteWriter().U32(1234), 5, 52), 5, 52).at(0).payload, Bytes{2});
+    EXPECT_EQ(Of(again->Ask(5, 52, Bytes{1, 2}, 5, 52), 5, 52).at(0).payload, Bytes{2});
+}
+} // namespace
+} // namespace PlayerBattleTest
