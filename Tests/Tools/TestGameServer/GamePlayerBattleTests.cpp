@@ -176,8 +176,8 @@ TEST_F(GamePlayerBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
                              .U32(han).I32(-change).Raw(Fixed("Han", 16));
     const Bytes log = logged(*q);
     ASSERT_EQ(log.size(), 1 + 3 * 85u);
-    EXPECT_EQ(log[0], 3) << "the standing's two, then the battle fought";
-    EXPECT_EQ(Bytes(log.begin() + 1 + 2 * 85, log.end()), battle);
+    EXPECT_EQ(log[0], 3) << "the battle fought, then the standing's two";
+    EXPECT_EQ(Bytes(log.begin() + 1, log.begin() + 1 + 85), battle);
 
     q.reset();
     Restart();
@@ -206,6 +206,12 @@ TEST_F(GamePlayerBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
     ASSERT_EQ(first.size(), 1u);
     EXPECT_EQ(first[0].payload.at(0), 1) << "the standing's own battle with Sun";
     EXPECT_EQ(Bytes(first[0].payload.end() - 32, first[0].payload.end()), Fixed("Sun", 16));
+    // A replay left early ends as its battle did, and moves no points.
+    EXPECT_EQ(Pairs(again->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
+    ASSERT_EQ(Of(again->Ask(5, 52, ByteWriter().U32(9002), 5, 52), 5, 52).size(), 1u);
+    const std::vector<Frame> left = again->Ask(5, 6, {}, 5, 2);
+    EXPECT_EQ(Pairs(left), "5,6 5,2");
+    EXPECT_EQ(left.back().payload, (Bytes{1, 0})) << "the battle lost to Liu";
     EXPECT_EQ(Of(again->Ask(5, 52, ByteWriter().U32(1234), 5, 52), 5, 52).at(0).payload, Bytes{2});
     EXPECT_EQ(Of(again->Ask(5, 52, Bytes{1, 2}, 5, 52), 5, 52).at(0).payload, Bytes{2});
 }

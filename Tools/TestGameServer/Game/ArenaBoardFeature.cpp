@@ -6,7 +6,10 @@
 // before below at the same distance), each a player of the state (the sample's, made from its
 // descriptions the arenas give, made once in the state's life) in its slot with its lord's level and role, its grade, its power
 // as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
-// against its rivals (a battle id, the rival, the change of the player's points; won when it rose).
+// against its rivals (a battle id, the rival, the change of the player's points; won when it rose),
+// after the battles fought in the state, the latest first. A challenge taken is fought at once against
+// the slot's rival (PlayerBattleFeature.cpp); its end moves the player's points there (the keyed value
+// the standing's "pointsValue" names) by the standing's "change" for a win or a loss, and logs it.
 // The contest's challenge (15,12) names a slot of its board (u8 slot 0-2, i16 the slot's points as
 // the game counts them; 255 and i8 0 with none chosen) and takes one of the day's attempts (keyed
 // counter 16, used of allowed): answered 1, or refused 3 with no attempt left, 4 a slot that is not
@@ -341,6 +344,23 @@ bool OnLog(Request& r)
     ByteWriter w;
     uint8_t n = 0;
     ByteWriter records;
+    // The battles fought, the latest first, before those the standing names.
+    const Json kept = KeptLog(r, kChallenge);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    {
+        const Json& battle = *it;
+        const int64_t rival = GameContent::Int(battle, "rival");
+        const auto other = Player(r, rival);
+        if (!other || n == 255)
+            continue;
+        const int32_t change = static_cast<int32_t>(GameContent::Int(battle, "change"));
+        records.U32(static_cast<uint32_t>(GameContent::Int(battle, "battle"))).U8(change >= 0 ? kWon : kLost);
+        records.U32(static_cast<uint32_t>(r.Player())).I32(change);
+        WriteFixedText(records, self ? self->name : std::string(), 16);
+        records.U32(static_cast<uint32_t>(rival)).I32(-change);
+        WriteFixedText(records, other->name, 16);
+        ++n;
+    }
     for (const Json& battle : log)
     {
         const std::string name = battle.value("rival", std::string());
@@ -353,20 +373,6 @@ bool OnLog(Request& r)
         WriteFixedText(records, self ? self->name : std::string(), 16);
         records.U32(static_cast<uint32_t>(RivalId(r, *rival))).I32(-change);
         WriteFixedText(records, name, 16);
-        ++n;
-    }
-    for (const Json& battle : KeptLog(r, kChallenge))
-    {
-        const int64_t rival = GameContent::Int(battle, "rival");
-        const auto other = Player(r, rival);
-        if (!other || n == 255)
-            continue;
-        const int32_t change = static_cast<int32_t>(GameContent::Int(battle, "change"));
-        records.U32(static_cast<uint32_t>(GameContent::Int(battle, "battle"))).U8(change >= 0 ? kWon : kLost);
-        records.U32(static_cast<uint32_t>(r.Player())).I32(change);
-        WriteFixedText(records, self ? self->name : std::string(), 16);
-        records.U32(static_cast<uint32_t>(rival)).I32(-change);
-        WriteFixedText(records, other->name, 16);
         ++n;
     }
     r.Send(5, 51, w.U8(n).Raw(records));
@@ -389,7 +395,7 @@ void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool wo
     SetBytes(r, LogKey(arena), Bytes(text.begin(), text.end()));
 }
 
-int64_t ArenaBattleRival(Request& r, uint32_t battle)
+int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won)
 {
     using namespace ArenaBoardRules;
     const Json& all = r.Content().Rule("arenaStandings");
@@ -399,7 +405,10 @@ int64_t ArenaBattleRival(Request& r, uint32_t battle)
     {
         for (const Json& kept : KeptLog(r, key))
             if (GameContent::Int(kept, "battle") == battle && Player(r, GameContent::Int(kept, "rival")))
+            {
+                won = GameContent::Int(kept, "change") >= 0;
                 return GameContent::Int(kept, "rival");
+            }
         if (!standing.is_object() || !standing.contains("log") || !standing["log"].is_array() || !standing.contains("rivals"))
             continue;
         for (const Json& logged : standing["log"])
@@ -407,6 +416,7 @@ int64_t ArenaBattleRival(Request& r, uint32_t battle)
             if (GameContent::Int(logged, "battle") != battle)
                 continue;
             const std::string name = logged.value("rival", std::string());
+            won = GameContent::Int(logged, "change") >= 0;
             for (const Json& rival : standing["rivals"])
                 if (rival.value("name", std::string()) == name)
                     return RivalId(r, rival);

@@ -40,8 +40,9 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
 // An arena's battle ended: the player's points in it move by the standing's change and the battle
 // joins its log (ArenaBoardFeature.cpp).
 void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
-// The rival of a battle of the player's arena log (0: the log has no such battle).
-int64_t ArenaBattleRival(Request& r, uint32_t battle);
+// The rival of a battle of the player's arena log (0: the log has no such battle) and whether the
+// player won it.
+int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);
 // A talk to a scene unit that has a script, and a script's end (SceneTalkFeature.cpp).
 void RegisterSceneTalk(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).

@@ -12,7 +12,8 @@
 //
 // A logged battle of an arena is replayed (5,52: u32 the battle) with both sides as they stand now in
 // the state: 1, the switches, the caption, the player's fighters and name, the rival's; 2 for a
-// battle the log has not (the game shows nothing for it).
+// battle the log has not (the game shows nothing for it). The game plays the replay by itself; one
+// left early (5,6) ends as the logged battle did, and changes nothing.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -114,13 +115,15 @@ void End(Request& r, bool won)
     const Json battle = BattleOf(r);
     r.Who().memory.erase("playerBattle");
     const std::string arena = battle.value("arena", std::string());
-    if (!arena.empty())
+    if (!arena.empty() && !battle.value("replay", false))
         EndArenaBattle(r, arena, battle.value("rival", int64_t{0}), won);
     r.Send(5, 2, ByteWriter().U8(1).U8(won ? 1 : 0));
 }
 
 bool Outcome(Request& r)
 {
+    if (BattleOf(r).value("replay", false))
+        return BattleOf(r).value("won", false);
     const int64_t rival = BattleOf(r).value("rival", int64_t{0});
     return PlayerPower(r) >= PowerOf(r, rival);
 }
@@ -153,7 +156,7 @@ bool OnRetreat(Request& r)
     if (BadRequest(r, ByteWriter().U8(0)))
         return true;
     r.Send(5, 6, ByteWriter().U8(1));
-    End(r, false);
+    End(r, BattleOf(r).value("replay", false) && Outcome(r));
     return true;
 }
 
@@ -162,7 +165,8 @@ bool OnReplay(Request& r)
     const uint32_t battle = r.In().U32();
     if (BadRequest(r, ByteWriter().U8(kNoReplay)))
         return true;
-    const int64_t rival = ArenaBattleRival(r, battle);
+    bool won = false;
+    const int64_t rival = ArenaBattleRival(r, battle, won);
     if (rival == 0)
         return BadRequest(r, ByteWriter().U8(kNoReplay), true, "the replay of battle " + std::to_string(battle) + ", which no log holds");
     const uint8_t switches = TellSwitches(r);
@@ -172,6 +176,8 @@ bool OnReplay(Request& r)
     WriteFixedText(w, NameOf(r, r.Player()), 16);
     WriteFighters(w, r, rival);
     WriteFixedText(w, NameOf(r, rival), 16);
+    // A replay left early ends as the battle did.
+    BattleOf(r) = Json{{"rival", rival}, {"replay", true}, {"won", won}};
     r.Send(5, 52, w);
     return true;
 }
