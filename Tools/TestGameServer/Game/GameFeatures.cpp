@@ -73,6 +73,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterHoldings,
     RegisterArenaBoards,
     RegisterPlayerBattles,
+    RegisterChapterStages,
     RegisterSceneTalk,
     RegisterTimedEntries,
     RegisterPosts,

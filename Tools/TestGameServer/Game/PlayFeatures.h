@@ -40,6 +40,14 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
 // An arena's battle ended: the player's points in it move by the standing's change and the battle
 // joins its log (ArenaBoardFeature.cpp).
 void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
+// The switches of the game mode's battles (the rules' "battle/switches", their first byte their id)
+// told (5,100); their id (PlayerBattleFeature.cpp).
+uint8_t TellBattleSwitches(Request& r);
+// Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
+bool BattleUnderWay(Request& r);
+// Window 60's chapter stages: a stage entered (5,11) and fought, a chapter swept (5,12)
+// (ChapterStageFeature.cpp).
+void RegisterChapterStages(GameRules& rules);
 // The rival of a battle of the player's arena log (0: the log has no such battle) and whether the
 // player won it.
 int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);

@@ -37,14 +37,21 @@ constexpr uint8_t kNoReplay = 2;
 
 Json& BattleOf(Request& r) { return r.Who().memory["playerBattle"]; }
 
-bool InBattle(Request& r)
+bool InBattle(Request& r) { return BattleUnderWay(r); }
+
+uint8_t TellSwitches(Request& r) { return TellBattleSwitches(r); }
+} // namespace PlayerBattleRules
+
+bool BattleUnderWay(Request& r)
 {
     const Json& memory = r.Who().memory;
-    return (memory.contains("battle") && memory["battle"].is_object()) || (memory.contains("playerBattle") && memory["playerBattle"].is_object());
+    for (const char* key : {"battle", "playerBattle", "chapterBattle"})
+        if (memory.contains(key) && memory[key].is_object())
+            return true;
+    return false;
 }
 
-// The switches of the game mode's battles (the rules' "battle/switches", their first byte their id).
-uint8_t TellSwitches(Request& r)
+uint8_t TellBattleSwitches(Request& r)
 {
     const Json& switches = r.Content().Rule("battle/switches");
     ByteWriter table;
@@ -54,6 +61,9 @@ uint8_t TellSwitches(Request& r)
     r.Send(5, 100, table);
     return switches.is_array() && !switches.empty() && switches[0].is_number_integer() ? static_cast<uint8_t>(switches[0].get<int>()) : 0;
 }
+
+namespace PlayerBattleRules
+{
 
 // A side's fighters as the battle replies carry them: u8 n, n x (u8 slot, the record).
 void WriteFighters(ByteWriter& w, Request& r, int64_t player)

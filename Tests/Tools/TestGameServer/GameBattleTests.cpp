@@ -1,7 +1,7 @@
-// The battles against another player of the state, against a client speaking frames on 127.0.0.1: a
-// card's challenge set up against the rival's formation and decided by the powers, its refusals; an
-// arena's challenge fought against its slot's rival, its points and its log kept through a restart,
-// and a logged battle replayed.
+// The battles beside the campaign's, against a client speaking frames on 127.0.0.1: a card's
+// challenge set up against the rival's formation and decided by the powers, its refusals; an arena's
+// challenge fought against its slot's rival, its points and its log kept through a restart, and a
+// logged battle replayed; window 60's chapter stages entered, fought, cleared and swept.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -9,7 +9,7 @@
 #include "Tools/TestGameServer/Game/Social.h"
 
 // A namespace of the file's own: the tests are built in batches of files.
-namespace PlayerBattleTest
+namespace BattleTest
 {
 namespace
 {
@@ -18,7 +18,7 @@ using Tools::Game::Request;
 
 constexpr size_t kFighter = 82;
 
-class GamePlayerBattle : public GameModeFixture
+class GameBattle : public GameModeFixture
 {
 protected:
     void With(const std::function<void(Request&)>& fn) { ASSERT_TRUE(game->Transact(1, fn)); }
@@ -74,7 +74,7 @@ void ExpectStart(const std::vector<Frame>& frames, const Bytes& side)
 // record carries its role, its level and its options; a round is answered, and the end's result is
 // the greater power's. A retreat loses. Refused 10 for the player itself, a player the state has
 // not and bytes that are not a player's id; 6 while a battle is under way.
-TEST_F(GamePlayerBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins)
+TEST_F(GameBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins)
 {
     auto q = Connect();
     NewPlayer(*q, "Qiao");
@@ -147,7 +147,7 @@ TEST_F(GamePlayerBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPow
 // player's points there (keyed value 65) by the standing's change and adds the battle to the log
 // after the standing's own, both kept through a restart. A logged battle is replayed with both sides
 // as they stand; one the log has not is answered 2.
-TEST_F(GamePlayerBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
+TEST_F(GameBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
 {
     auto q = Connect();
     NewPlayer(*q, "Qiao");
@@ -215,5 +215,81 @@ TEST_F(GamePlayerBattle, AnArenasBattleMovesItsPointsJoinsItsLogAndIsReplayed)
     EXPECT_EQ(Of(again->Ask(5, 52, ByteWriter().U32(1234), 5, 52), 5, 52).at(0).payload, Bytes{2});
     EXPECT_EQ(Of(again->Ask(5, 52, Bytes{1, 2}, 5, 52), 5, 52).at(0).payload, Bytes{2});
 }
+
+// Window 60's chapter stages (rows 12 and 13, chapter 1): an entry starts a battle of kind 13 against
+// the rules' wave; its end clears the stage (its flag), a retreat does not; the chapter is done once
+// both are cleared, kept through a restart, and a done chapter with a stage wiped is swept: the stage
+// cleared again and the chapter's number answered. Each refusal changes nothing.
+TEST_F(GameBattle, AChapterStageIsFoughtClearedAndItsDoneChapterSwept)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto flag = [&](int id) {
+        bool on = false;
+        With([&](Request& r) { on = Tools::Game::HasFlag(r, id); });
+        return on;
+    };
+    const auto answer = [&](uint8_t sub, const Bytes& payload) {
+        const std::vector<Frame> told = Of(q->Ask(5, sub, payload, 5, sub), 5, sub);
+        return told.empty() ? Bytes{} : told[0].payload;
+    };
+    const std::vector<Frame> entered = q->Ask(5, 11, ByteWriter().U32(12), 5, 30);
+    EXPECT_EQ(Pairs(entered), "5,11 5,100 5,1 5,36 5,31 5,30");
+    ASSERT_EQ(entered.size(), 6u);
+    EXPECT_EQ(entered[0].payload, Bytes{1});
+    EXPECT_EQ(entered[2].payload, (Bytes{1, 0, 13, 7, 1, 0, 0, 0, 0})) << "a chapter battle";
+    EXPECT_EQ(entered[4].payload, (Bytes{0, 1, 1, 0, 0})) << "the rules' wave, set-up 1";
+    EXPECT_EQ(answer(11, ByteWriter().U32(13)), Bytes{7}) << "a battle under way";
+    EXPECT_EQ(answer(3, ByteWriter().U32(Named("Sun"))), Bytes{6}) << "a battle under way";
+    EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "5,20 5,22");
+    const std::vector<Frame> won = q->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+    EXPECT_FALSE(Of(won, 4, 103).empty()) << "the cleared flag told: " << Pairs(won);
+    ASSERT_EQ(won.back().sub, 2);
+    EXPECT_EQ(won.back().payload, (Bytes{1, 1}));
+    EXPECT_TRUE(flag(4141));
+    EXPECT_EQ(answer(11, ByteWriter().U32(12)), Bytes{5}) << "cleared already";
+    EXPECT_EQ(answer(12, ByteWriter().U32(12)), Bytes{7}) << "the chapter is not done";
+
+    ASSERT_EQ(Pairs(q->Ask(5, 11, ByteWriter().U32(13), 5, 30)), "5,11 5,100 5,1 5,36 5,31 5,30");
+    EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
+    EXPECT_FALSE(flag(4142)) << "a retreat clears nothing";
+    ASSERT_EQ(Pairs(q->Ask(5, 11, ByteWriter().U32(13), 5, 30)), "5,11 5,100 5,1 5,36 5,31 5,30");
+    const std::vector<Frame> skipped = q->Ask(5, 5, Bytes{0}, 5, 2);
+    EXPECT_FALSE(Of(skipped, 4, 103).empty()) << Pairs(skipped);
+    EXPECT_EQ(Pairs(skipped).substr(Pairs(skipped).size() - 7), "5,5 5,2");
+    EXPECT_TRUE(flag(4142));
+
+    // The chapter done is the state's: a restart keeps it, and a wiped stage is swept.
+    q.reset();
+    Restart();
+    q = Connect();
+    LoginAgain(*q);
+    With([&](Request& r) { Tools::Game::SetFlag(r, 4141, false, false); });
+    EXPECT_EQ(answer(12, ByteWriter().U32(13)), ByteWriter().U8(1).U16(1).Data());
+    EXPECT_TRUE(flag(4141));
+    EXPECT_EQ(answer(12, ByteWriter().U32(12)), Bytes{5}) << "nothing left to sweep";
+
+    struct Case
+    {
+        const char* what;
+        uint8_t sub;
+        Bytes payload;
+        uint8_t refusal;
+    };
+    const Case refused[] = {{"no such row", 11, ByteWriter().U32(999), 2},     {"a row of another kind", 11, ByteWriter().U32(10), 2},
+                            {"cut short", 11, Bytes{12, 0}, 2},                {"too long", 11, ByteWriter().U32(12).U8(0), 2},
+                            {"a sweep of no row", 12, ByteWriter().U32(999), 2}, {"a sweep cut short", 12, Bytes{}, 2}};
+    for (const Case& c : refused)
+        EXPECT_EQ(answer(c.sub, c.payload), Bytes{c.refusal}) << c.what;
+    With([&](Request& r) {
+        Tools::Game::SetFlag(r, 4142, false, false);
+        auto lord = Tools::Game::Role(r, 0);
+        ASSERT_TRUE(lord);
+        lord->level = 5;
+        Tools::Game::SetRole(r, 0, *lord, false);
+    });
+    EXPECT_EQ(answer(11, ByteWriter().U32(13)), Bytes{3}) << "the lord below the stage's level";
+    EXPECT_FALSE(flag(4142));
+}
 } // namespace
-} // namespace PlayerBattleTest
+} // namespace BattleTest
