@@ -70,7 +70,7 @@ void ExpectStart(const std::vector<Frame>& frames, const Bytes& side)
     EXPECT_EQ(frames.back().sub, 30) << "the battle begins last";
 }
 
-// A card's challenge (5,3) fights the named player's current formation: each placed role's fighter
+// A card's challenge (5,3), or one from a figure on the map (5,10), fights the named player's current formation: each placed role's fighter
 // record carries its role, its level and its options; a round is answered, and the end's result is
 // the greater power's. A retreat loses. Refused 10 for the player itself, a player the state has
 // not and bytes that are not a player's id; 6 while a battle is under way.
@@ -126,6 +126,14 @@ TEST_F(GameBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins
     EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
     EXPECT_EQ(Pairs(q->Ask(5, 2, ByteWriter().U8(0).U16(40), 5, 2)), "") << "no battle under way: not this feature's";
 
+    // The same battle asked from the rival's figure on the map (its actor, the player's id).
+    const std::vector<Frame> onMap = q->Ask(5, 10, ByteWriter().U32(sun), 5, 30);
+    ASSERT_FALSE(onMap.empty());
+    EXPECT_EQ(onMap[0].sub, 10);
+    EXPECT_EQ(onMap[0].payload, Bytes{1});
+    ExpectStart(onMap, Side(sun, "Sun"));
+    EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
+
     uint32_t self = 0;
     With([&](Request& r) { self = static_cast<uint32_t>(r.Player()); });
     struct Case
@@ -137,9 +145,12 @@ TEST_F(GameBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins
                             {"cut short", Bytes{1, 0}}, {"too long", ByteWriter().U32(cao).U8(0)}};
     for (const Case& c : refused)
     {
-        const std::vector<Frame> answer = q->Ask(5, 3, c.payload, 5, 3);
-        EXPECT_EQ(Pairs(answer), "5,3") << c.what;
-        EXPECT_EQ(answer.back().payload, Bytes{10}) << c.what;
+        for (uint8_t sub : {3, 10})
+        {
+            const std::vector<Frame> answer = q->Ask(5, sub, c.payload, 5, sub);
+            EXPECT_EQ(Pairs(answer), "5," + std::to_string(sub)) << c.what;
+            EXPECT_EQ(answer.back().payload, Bytes{10}) << c.what;
+        }
     }
 }
 

@@ -247,6 +247,47 @@ TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugV
 
 // Window 14's profile texts kept and told back, those the window would not take refused with 3, and
 // the kept ones told on entering the game again.
+// A script's reports are answered so that the game's runner goes on: its server steps (18,1) and
+// the player's choice (18,2) with 1 for a script of the content, 0 (the runner freed) otherwise or for
+// bytes that are not one; an abort (18,254) cancels whatever script it names, and the log says so.
+TEST_F(GameWorld, AScriptsReportsAreAnsweredSoThatItsRunnerGoesOn)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto report = [](int32_t script) { return ByteWriter().U8(1).I32(script).U8(1).U16(101).U16(506).Data(); };
+    Bytes cut = report(9003);
+    cut.pop_back();
+    struct Case
+    {
+        const char* what;
+        uint8_t sub;
+        Bytes payload;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"the messenger's script reported", 1, report(9003), 1},
+        {"a script the content has not", 1, report(77), 0},
+        {"a report a byte short", 1, cut, 0},
+        {"the second answer of the messenger's dialogue", 2, ByteWriter().I32(9003).U8(2), 1},
+        {"no choice", 2, ByteWriter().I32(9003).U8(0), 0},
+        {"a choice in a script the content has not", 2, ByteWriter().I32(77).U8(1), 0},
+        {"a choice with a byte over", 2, ByteWriter().I32(9003).U8(1).U8(0), 0},
+        {"the messenger's script aborted", 254, ByteWriter().I32(9003).U8(0), 1},
+        {"a script the content has not broke", 254, ByteWriter().I32(77).U8(1), 1},
+        {"an abort that is not one", 254, ByteWriter().I32(9003).U8(2), 0},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> got = c->Ask(18, k.sub, k.payload, 18, k.sub);
+        ASSERT_EQ(Pairs(got), "18," + std::to_string(k.sub)) << k.what;
+        EXPECT_EQ(got[0].payload, Bytes{k.answer}) << k.what;
+    }
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("script 77 broke, a script the content has not"), std::string::npos) << log;
+}
+
 TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
 {
     auto c = Connect();

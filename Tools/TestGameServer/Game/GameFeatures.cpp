@@ -75,6 +75,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterPlayerBattles,
     RegisterChapterStages,
     RegisterSceneTalk,
+    RegisterScriptReports,
     RegisterTimedEntries,
     RegisterPosts,
     RegisterRename,

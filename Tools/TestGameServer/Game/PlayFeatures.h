@@ -53,6 +53,9 @@ void RegisterChapterStages(GameRules& rules);
 int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);
 // A talk to a scene unit that has a script, and a script's end (SceneTalkFeature.cpp).
 void RegisterSceneTalk(GameRules& rules);
+// The reports of an event script the game ran: its server steps (18,1), a choice (18,2), an abort
+// (18,254) (ScriptReportFeature.cpp).
+void RegisterScriptReports(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).
 void TellSceneUnits(Request& r, int64_t activity);
 // The activity's units added to the map and shown (its entry), or hidden (its leave).

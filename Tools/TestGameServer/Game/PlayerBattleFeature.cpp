@@ -1,12 +1,12 @@
 // Battles against another player of the state: the challenge from a player's card (5,3: u32 the
-// player) and the arenas' challenges, which their boards' requests start once taken (ArenaBoardFeature.cpp).
+// player) or from its figure on a map that allows it (5,10: u32 its actor, the player), and the arenas' challenges, which their boards' requests start once taken (ArenaBoardFeature.cpp).
 // The battle is set up as a stage's is (the switches, the start (5,1) of battle kind 4, the own side
 // from the formation at full strength (5,36)), with the rival's current formation as the other side
 // (5,33: its fighters as the state reckons them, its name), then begun (5,30). The client fights it
 // and reports its rounds (5,22) and its end (5,2) or skip (5,5), as with a stage; the outcome is the
 // server's: the side of the greater power as the state counts it wins (the player's at equal power).
 // A retreat (5,6) loses it. An arena's battle ends with its points and its log (the arena's part).
-// The card's challenge is answered (5,3) 1 before the battle; refused 10 (the game's "The battle
+// The challenge is answered (5,3 or 5,10) 1 before the battle; refused 10 (the game's "The battle
 // could not start.") for the player itself, a player the state has not or one with no fighter, 6
 // ("That cannot be done in a battle.") while a battle is under way.
 //
@@ -92,7 +92,9 @@ bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
     return in.End();
 }
 
-bool OnCardChallenge(Request& r)
+// A challenge of another player: sub 3 from its card, 10 from its figure on the map (its actor, the
+// player's id).
+bool Challenge(Request& r, uint8_t sub)
 {
     const uint32_t id = r.In().U32();
     if (BadRequest(r, ByteWriter().U8(kCannotStart)))
@@ -101,7 +103,7 @@ bool OnCardChallenge(Request& r)
         return BadRequest(r, ByteWriter().U8(kInBattle), true, "a challenge while a battle is under way");
     if (id == r.Player() || !Player(r, id))
         return BadRequest(r, ByteWriter().U8(kCannotStart), true, "a challenge of player " + std::to_string(id) + ", who is not another player of the state");
-    r.Send(5, 3, ByteWriter().U8(kStarted));
+    r.Send(5, sub, ByteWriter().U8(kStarted));
     if (!StartPlayerBattle(r, id, {}))
         return BadRequest(r, ByteWriter().U8(kCannotStart), true, "a challenge of player " + std::to_string(id) + ", who has no fighter");
     return true;
@@ -215,7 +217,8 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena)
 void RegisterPlayerBattles(GameRules& rules)
 {
     using namespace PlayerBattleRules;
-    rules.On(5, 3, PlayerRequest(OnCardChallenge));
+    rules.On(5, 3, PlayerRequest([](Request& r) { return Challenge(r, 3); }));
+    rules.On(5, 10, PlayerRequest([](Request& r) { return Challenge(r, 10); }));
     rules.On(5, 22, PlayerRequest(OnRound));
     rules.On(5, 2, PlayerRequest(OnEnd));
     rules.On(5, 5, PlayerRequest(OnSkip));
