@@ -1,7 +1,8 @@
 // The battles beside the campaign's, against a client speaking frames on 127.0.0.1: a card's
 // challenge set up against the rival's formation and decided by the powers, its refusals; an arena's
 // challenge fought against its slot's rival, its points and its log kept through a restart, and a
-// logged battle replayed; window 60's chapter stages entered, fought, cleared and swept.
+// logged battle replayed; window 60's chapter stages entered, fought, cleared and swept; window 27's
+// skill transfer.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -301,6 +302,81 @@ TEST_F(GameBattle, AChapterStageIsFoughtClearedAndItsDoneChapterSwept)
     });
     EXPECT_EQ(answer(11, ByteWriter().U32(13)), Bytes{3}) << "the lord below the stage's level";
     EXPECT_FALSE(flag(4142));
+}
+
+// Window 27's skill transfer: Zhang Fei's (role 2) skill in a slot passes on to Guan Yu's (role 1) at
+// the window's rate, rolled as the state rolls; the skill passed on is kept through a restart, and a
+// second transfer of it is refused as known. Each refusal changes nothing. (The sample's content has
+// no boost items, so a boost named is always one not owned.)
+TEST_F(GameBattle, ASkillTransferPassesTheMaterialsSkillOnAtTheWindowsRate)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto transfer = [](uint8_t role, uint8_t material, uint8_t slot, uint16_t boost = 0, uint16_t second = 0) {
+        return ByteWriter().U8(role).U8(material).U8(slot).U16(boost).U16(second).Data();
+    };
+    const auto answer = [&](const Bytes& payload) {
+        const std::vector<Frame> told = Of(q->Ask(4, 21, payload, 4, 21), 4, 21);
+        return told.empty() ? uint8_t{0} : told.at(0).payload.at(0);
+    };
+    const auto skill = [&](int role, uint8_t slot) {
+        std::pair<uint16_t, uint16_t> pair{};
+        With([&](Request& r) { pair = Tools::Game::Role(r, role)->skills[slot]; });
+        return pair;
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes payload;
+        uint8_t refusal;
+    };
+    const Case refused[] = {
+        {"the lord as material", transfer(1, 0, 2), 6}, {"the role itself", transfer(1, 1, 2), 6},
+        {"slot 1", transfer(1, 2, 1), 6},               {"slot 5", transfer(1, 2, 5), 6},
+        {"no role 9", transfer(1, 9, 2), 6},            {"cut short", Bytes{1, 2, 2, 0, 0, 0}, 6},
+        {"a boost not owned", transfer(1, 2, 2, 6551), 8}, {"not a boost", transfer(1, 2, 2, 0, 6551), 8},
+    };
+    for (const Case& c : refused)
+        EXPECT_EQ(answer(c.payload), c.refusal) << c.what;
+    With([&](Request& r) { Tools::Game::SetNumber(r, "formation.current", 1); });
+    EXPECT_EQ(answer(transfer(1, 2, 2)), 3) << "Zhang Fei stands in the current formation";
+    With([&](Request& r) {
+        Tools::Game::SetNumber(r, "formation.current", 0);
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->flag = 1;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+    });
+    EXPECT_EQ(answer(transfer(1, 2, 2)), 10) << "Zhang Fei is busy";
+    With([&](Request& r) {
+        auto zhang = Tools::Game::Role(r, 2);
+        zhang->flag = 0;
+        Tools::Game::SetRole(r, 2, *zhang, false);
+    });
+    EXPECT_EQ(skill(1, 2).first, 107) << "nothing passed on by a refusal";
+
+    // Rolled until it passes: each roll answers 1 or 2, the pass tells the role again before it.
+    const std::pair<uint16_t, uint16_t> incoming = skill(2, 2);
+    bool passed = false;
+    for (int i = 0; i < 20 && !passed; ++i)
+    {
+        const std::vector<Frame> rolled = q->Ask(4, 21, transfer(1, 2, 2), 4, 21);
+        ASSERT_FALSE(rolled.empty());
+        ASSERT_EQ(rolled.back().sub, 21);
+        const uint8_t result = rolled.back().payload.at(0);
+        ASSERT_TRUE(result == 1 || result == 2) << int(result);
+        passed = result == 1;
+        EXPECT_EQ(Of(rolled, 4, 2).size(), passed ? 1u : 0u) << Pairs(rolled);
+    }
+    ASSERT_TRUE(passed);
+    EXPECT_EQ(skill(1, 2), incoming) << "Guan Yu knows Zhang Fei's skill, at its level";
+    EXPECT_EQ(skill(2, 2), incoming) << "the material keeps its own";
+
+    q.reset();
+    Restart();
+    q = Connect();
+    LoginAgain(*q);
+    EXPECT_EQ(skill(1, 2), incoming) << "kept through a restart";
+    EXPECT_EQ(answer(transfer(1, 2, 2)), 5) << "known already";
 }
 } // namespace
 } // namespace BattleTest

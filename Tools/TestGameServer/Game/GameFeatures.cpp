@@ -74,6 +74,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterArenaBoards,
     RegisterPlayerBattles,
     RegisterChapterStages,
+    RegisterSkillTransfer,
     RegisterSceneTalk,
     RegisterScriptReports,
     RegisterTimedEntries,

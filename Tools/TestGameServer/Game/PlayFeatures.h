@@ -48,6 +48,8 @@ bool BattleUnderWay(Request& r);
 // Window 60's chapter stages: a stage entered (5,11) and fought, a chapter swept (5,12)
 // (ChapterStageFeature.cpp).
 void RegisterChapterStages(GameRules& rules);
+// Window 27's skill transfer (4,21) (SkillTransferFeature.cpp).
+void RegisterSkillTransfer(GameRules& rules);
 // The rival of a battle of the player's arena log (0: the log has no such battle) and whether the
 // player won it.
 int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);
