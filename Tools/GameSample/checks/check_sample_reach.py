@@ -40,7 +40,6 @@ NOT_YET_MODELLED = {
     (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
     (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
     (5, 4): "BattleScene::RequestSceneBattle",
-    (7, 8): "Mod7Ctrl::SendMemberAction",
     (8, 2): "ChatCtrl::RequestVoicePermission",
     (10, 34): "Mod4Sub132View::Confirm",
     (18, 29): "GatherTrigger::Complete",
