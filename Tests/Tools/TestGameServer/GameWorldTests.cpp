@@ -328,6 +328,48 @@ TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
     EXPECT_EQ(Of(entry, 4, 133)[0].payload, kept);
 }
 
+// A grouped player's label under its figure (10,34) is kept and shown to the others on its line in
+// place of the group's name, also after a restart; one in no group, an empty or too long label and
+// another's label are refused in the game's words, nothing kept.
+TEST_F(GameWorld, AGroupedPlayersLabelIsKeptAndShownUnderItsFigure)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto label = [](const std::string& text) {
+        ByteWriter w;
+        Tools::Game::WriteText(w, text);
+        return w.Data();
+    };
+    const auto answer = [&](FrameClient& c, const Bytes& payload) { return Of(c.Ask(10, 34, payload, 10, 34), 10, 34).at(0).payload; };
+    EXPECT_EQ(answer(*q, label("Vanguard")), Bytes{4}) << "in no group";
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    EXPECT_EQ(answer(*q, label("")), Bytes{2}) << "empty";
+    EXPECT_EQ(answer(*q, label("ABCDEFGHIJKLMNOPQ")), Bytes{2}) << "17 units";
+    EXPECT_EQ(answer(*q, Bytes{5, 0, 65}), Bytes{2}) << "cut short";
+    ByteWriter set;
+    set.U8(1);
+    Tools::Game::WriteText(set, "Vanguard");
+    EXPECT_EQ(answer(*q, label("Vanguard")), set.Data());
+
+    auto z = Connect();
+    NewPlayer(*z, "Zhou");
+    z->Ask(10, 2, ByteWriter().Str("Lions").U8(1), 10, 2);
+    EXPECT_EQ(answer(*z, label("Vanguard")), Bytes{6}) << "Qiao's";
+    std::string line;
+    With(2, [&](Request& r) { line = Tools::Game::ActorLine(r, Tools::Game::PlayerNamed(r, "Qiao")); });
+    EXPECT_EQ(line, "Vanguard");
+    With(2, [&](Request& r) { line = Tools::Game::ActorLine(r, r.Player()); });
+    EXPECT_EQ(line, "Lions") << "no label: the group's name";
+
+    q.reset();
+    z.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    With(1, [&](Request& r) { line = Tools::Game::ActorLine(r, r.Player()); });
+    EXPECT_EQ(line, "Vanguard") << "kept through a restart";
+}
+
 // An application refused reaches the applicant in the game as a system line; the other officers'
 // applicant pages follow.
 TEST_F(GameWorld, ARefusedApplicationReachesTheApplicant)

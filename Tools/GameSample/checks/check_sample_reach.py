@@ -41,7 +41,6 @@ NOT_YET_MODELLED = {
     (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
     (5, 4): "BattleScene::RequestSceneBattle",
     (8, 2): "ChatCtrl::RequestVoicePermission",
-    (10, 34): "Mod4Sub132View::Confirm",
     (18, 29): "GatherTrigger::Complete",
 }
 

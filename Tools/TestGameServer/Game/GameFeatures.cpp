@@ -75,6 +75,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterPlayerBattles,
     RegisterChapterStages,
     RegisterSkillTransfer,
+    RegisterActorLabels,
     RegisterSceneTalk,
     RegisterScriptReports,
     RegisterTimedEntries,

@@ -50,6 +50,10 @@ bool BattleUnderWay(Request& r);
 void RegisterChapterStages(GameRules& rules);
 // Window 27's skill transfer (4,21) (SkillTransferFeature.cpp).
 void RegisterSkillTransfer(GameRules& rules);
+// The label under a grouped player's figure (10,34) (ActorLabelFeature.cpp).
+void RegisterActorLabels(GameRules& rules);
+// The line under the player's figure on the map: its label, else its group's name (none: empty).
+std::string ActorLine(Request& r, int64_t player);
 // The rival of a battle of the player's arena log (0: the log has no such battle) and whether the
 // player won it.
 int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);
