@@ -247,6 +247,22 @@ TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugV
 
 // Window 14's profile texts kept and told back, those the window would not take refused with 3, and
 // the kept ones told on entering the game again.
+// A hidden placed unit's model loaded (2,33) is answered its label as the rules give it: none for
+// the map's units, which name none, and none (logged) for a unit the map does not show.
+TEST_F(GameWorld, ALoadedUnitIsAnsweredItsLabel)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto none = [](uint16_t unit) { return ByteWriter().U16(unit).U16(0).U8(0).Raw(Fixed("", 16)).Data(); };
+    EXPECT_EQ(Of(c->Ask(2, 33, ByteWriter().U16(505), 2, 33), 2, 33).at(0).payload, none(505));
+    EXPECT_EQ(Of(c->Ask(2, 33, ByteWriter().U16(999), 2, 33), 2, 33).at(0).payload, none(999));
+    EXPECT_EQ(Of(c->Ask(2, 33, Bytes{1}, 2, 33), 2, 33).at(0).payload.size(), 5u + 32) << "cut short";
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("unit 999 is not on the map"), std::string::npos) << log;
+}
+
 // A script's reports are answered so that the game's runner goes on: its server steps (18,1) and
 // the player's choice (18,2) with 1 for a script of the content, 0 (the runner freed) otherwise or for
 // bytes that are not one; an abort (18,254) cancels whatever script it names, and the log says so.
