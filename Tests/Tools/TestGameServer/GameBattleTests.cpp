@@ -304,6 +304,36 @@ TEST_F(GameBattle, AChapterStageIsFoughtClearedAndItsDoneChapterSwept)
     EXPECT_FALSE(flag(4142));
 }
 
+// A battle against a scene unit of the map (5,4): the dawn hunt's scout, on the map while the hunt
+// runs, is fought as the bandits' wave (battle kind 2); its win brings the scout's rewards. A unit the
+// map does not show, one without a battle, and a second battle while one is under way are refused 10.
+TEST_F(GameBattle, AScoutOnTheMapIsFoughtAndItsWinBringsItsRewards)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto answer = [&](const Bytes& payload) { return Of(q->Ask(5, 4, payload, 5, 4), 5, 4).at(0).payload; };
+    EXPECT_EQ(answer(ByteWriter().U16(501)), Bytes{10}) << "the hunt does not run: no scout on the map";
+    EXPECT_EQ(answer(ByteWriter().U16(505)), Bytes{10}) << "the guard names no battle";
+    EXPECT_EQ(answer(Bytes{1}), Bytes{10}) << "cut short";
+    ASSERT_EQ(Of(q->Ask(19, 1, ByteWriter().U32(2).Data(), 19, 1), 19, 1).at(0).payload.at(0), 1) << "the dawn hunt entered";
+    int64_t before = 0;
+    With([&](Request& r) { before = Tools::Game::CountItem(r, 1101); });
+    const std::vector<Frame> started = q->Ask(5, 4, ByteWriter().U16(501), 5, 30);
+    EXPECT_EQ(Pairs(started), "5,4 5,100 5,1 5,36 5,31 5,30");
+    ASSERT_EQ(started.size(), 6u);
+    EXPECT_EQ(started[0].payload, Bytes{0});
+    EXPECT_EQ(started[2].payload, (Bytes{1, 0, 2, 7, 1, 0, 0, 0, 0})) << "a scene battle";
+    EXPECT_EQ(started[4].payload, (Bytes{0, 1, 1, 0, 0}));
+    EXPECT_EQ(answer(ByteWriter().U16(501)), Bytes{10}) << "a battle under way";
+    const std::vector<Frame> won = q->Ask(5, 2, ByteWriter().U8(0).U16(20), 5, 2);
+    ASSERT_FALSE(won.empty());
+    EXPECT_EQ(won.back().payload, (Bytes{1, 1}));
+    EXPECT_FALSE(Of(won, 3, 100).empty()) << "the rewards listed: " << Pairs(won);
+    int64_t after = 0;
+    With([&](Request& r) { after = Tools::Game::CountItem(r, 1101); });
+    EXPECT_EQ(after, before + 1);
+}
+
 // Window 27's skill transfer: Zhang Fei's (role 2) skill in a slot passes on to Guan Yu's (role 1) at
 // the window's rate, rolled as the state rolls; the skill passed on is kept through a restart, and a
 // second transfer of it is refused as known. Each refusal changes nothing. (The sample's content has

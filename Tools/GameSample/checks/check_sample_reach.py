@@ -38,7 +38,6 @@ NOT_YET_MODELLED = {
     (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 22): "WalkEncounter::StartEncounter", (2, 27): "SendTeleportRequest",
     (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
     (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
-    (5, 4): "BattleScene::RequestSceneBattle",
     (8, 2): "ChatCtrl::RequestVoicePermission",
     (18, 29): "GatherTrigger::Complete",
 }

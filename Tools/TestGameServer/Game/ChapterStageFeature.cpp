@@ -6,6 +6,11 @@
 // end (5,2) or skipped (5,5) is won, as a stage's is: the row's rewards (rewardGroupId) come in, its
 // cleared flag is set, and once every stage of the chapter is cleared the chapter is done (the last
 // stage's doneFlag, when it names one, and the state's own mark). A retreat (5,6) loses it.
+// A battle against a scene unit of the map (5,4: u16 the unit, one the map shows now, the running
+// activity's among them) is fought the same way, of battle kind 2, when the unit's rule names its
+// wave ("battle": a set-up); its win brings the unit's "rewards" ([{"item": I, "amount": A}]). Answered
+// 0 before the battle; refused 10 (the game's "The battle could not start.") for a unit the map does
+// not show or that names no battle, or while a battle is under way.
 // A done chapter is swept (5,12: u32 a stage of it): every stage not cleared is cleared and gives its
 // rewards as a sweep's list; the answer is 1 and the chapter's number. The game tells none of the
 // refusals in words (it only reads them): 2 not a stage, 3 the lord's level, 4 locked, 5 cleared
@@ -35,6 +40,8 @@ constexpr uint8_t kCleared = 5;
 constexpr uint8_t kNoRoom = 6;
 constexpr uint8_t kNotNow = 7;
 constexpr uint8_t kBattleReason = 1;
+constexpr uint8_t kSceneBattle = 2;
+constexpr uint8_t kCannotStart = 10;
 constexpr uint8_t kSweepReason = 3;
 
 Json& BattleOf(Request& r) { return r.Who().memory["chapterBattle"]; }
@@ -108,6 +115,47 @@ int64_t SetupOf(Request& r, int64_t id)
     return rules.is_object() && rules.contains("setup") && rules["setup"].is_number_integer() ? rules["setup"].get<int64_t>() : 0;
 }
 
+// The scene unit of the map (the running activity's among them) with the id.
+const Json* SceneUnit(Request& r, uint16_t id)
+{
+    std::vector<std::string> paths{"map/units"};
+    if (const int64_t activity = RunningActivity(r); activity > 0)
+        paths.push_back("activities/" + std::to_string(activity) + "/units");
+    for (const std::string& path : paths)
+        if (const Json& units = r.Content().Rule(path); units.is_array())
+            for (const Json& u : units)
+                if (u.is_object() && GameContent::Int(u, "unit") == id)
+                    return &u;
+    return nullptr;
+}
+
+void StartWave(Request& r, uint8_t kind, int64_t setup)
+{
+    const uint8_t switches = TellBattleSwitches(r);
+    // Started: no early exit lock, the kind, the switches, the player on side one.
+    r.Send(5, 1, ByteWriter().U8(1).U8(0).U8(kind).U8(switches).U8(1).U8(0).U8(0).U8(0).U8(0));
+    r.Send(5, 36, ByteWriter().U8(0).U8(100));
+    r.Send(5, 31, ByteWriter().U8(0).U8(1).U16(static_cast<uint16_t>(setup)).U8(0));
+    r.Send(5, 30, {});
+}
+
+bool OnSceneBattle(Request& r)
+{
+    const uint16_t id = r.In().U16();
+    if (BadRequest(r, ByteWriter().U8(kCannotStart)))
+        return true;
+    const Json* unit = SceneUnit(r, id);
+    const int64_t setup = unit ? GameContent::Int(*unit, "battle") : 0;
+    if (setup <= 0 || setup > 0xFFFF)
+        return BadRequest(r, ByteWriter().U8(kCannotStart), true, "unit " + std::to_string(id) + " is no unit of the map with a battle");
+    if (BattleUnderWay(r))
+        return BadRequest(r, ByteWriter().U8(kCannotStart), true, "a battle is under way");
+    BattleOf(r) = Json{{"unit", id}};
+    r.Send(5, 4, ByteWriter().U8(0));
+    StartWave(r, kSceneBattle, setup);
+    return true;
+}
+
 bool OnEnter(Request& r)
 {
     const uint32_t id = r.In().U32();
@@ -131,12 +179,7 @@ bool OnEnter(Request& r)
         return BadRequest(r, ByteWriter().U8(refusal), true, "the chapter stage " + std::to_string(id) + " is not entered: " + why);
     BattleOf(r) = Json{{"stage", id}};
     r.Send(5, 11, ByteWriter().U8(kDone));
-    const uint8_t switches = TellBattleSwitches(r);
-    // Started: no early exit lock, a chapter battle, the switches, the player on side one.
-    r.Send(5, 1, ByteWriter().U8(1).U8(0).U8(kChapterBattle).U8(switches).U8(1).U8(0).U8(0).U8(0).U8(0));
-    r.Send(5, 36, ByteWriter().U8(0).U8(100));
-    r.Send(5, 31, ByteWriter().U8(0).U8(1).U16(static_cast<uint16_t>(setup)).U8(0));
-    r.Send(5, 30, {});
+    StartWave(r, kChapterBattle, setup);
     return true;
 }
 
@@ -165,6 +208,18 @@ bool OnRound(Request& r)
 // stage cleared.
 void Won(Request& r)
 {
+    if (BattleOf(r).contains("unit"))
+    {
+        const Json* unit = SceneUnit(r, static_cast<uint16_t>(BattleOf(r).value("unit", 0)));
+        Rewards rewards;
+        if (unit && unit->contains("rewards") && (*unit)["rewards"].is_array())
+            for (const Json& e : (*unit)["rewards"])
+                rewards.emplace_back(static_cast<uint16_t>(GameContent::Int(e, "item")), static_cast<uint32_t>(GameContent::Int(e, "amount")));
+        if (!rewards.empty() && Give(r, rewards))
+            TellRewards(r, kBattleReason, rewards);
+        Tally(r, Tallies::kBattlesWon);
+        return;
+    }
     const Json* row = StageRow(r, BattleOf(r).value("stage", int64_t{0}));
     if (!row)
         return;
@@ -252,6 +307,7 @@ void RegisterChapterStages(GameRules& rules)
     using namespace ChapterStageRules;
     rules.On(5, 11, PlayerRequest(OnEnter));
     rules.On(5, 12, PlayerRequest(OnSweep));
+    rules.On(5, 4, PlayerRequest(OnSceneBattle));
     rules.On(5, 22, PlayerRequest(OnRound));
     rules.On(5, 2, PlayerRequest(OnEnd));
     rules.On(5, 5, PlayerRequest(OnSkip));
