@@ -334,6 +334,24 @@ TEST_F(GameBattle, AScoutOnTheMapIsFoughtAndItsWinBringsItsRewards)
     EXPECT_EQ(after, before + 1);
 }
 
+// A walk's encounter (2,22) meets the map's wave, a battle of kind 2; refused 1 (the walk stops)
+// while a battle is under way or for bytes that are not one.
+TEST_F(GameBattle, AWalksEncounterMeetsTheMapsWave)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    EXPECT_EQ(Of(q->Ask(2, 22, Bytes{0}, 2, 22), 2, 22).at(0).payload, Bytes{1}) << "a payload the request has not";
+    const std::vector<Frame> met = q->Ask(2, 22, {}, 5, 30);
+    EXPECT_EQ(Pairs(met), "2,22 5,100 5,1 5,36 5,31 5,30");
+    ASSERT_EQ(met.size(), 6u);
+    EXPECT_EQ(met[0].payload, Bytes{0});
+    EXPECT_EQ(met[2].payload, (Bytes{1, 0, 2, 7, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(met[4].payload, (Bytes{0, 1, 1, 0, 0}));
+    EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{1}) << "a battle under way";
+    EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
+    EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{0}) << "the retreat ended it";
+}
+
 // Window 27's skill transfer: Zhang Fei's (role 2) skill in a slot passes on to Guan Yu's (role 1) at
 // the window's rate, rolled as the state rolls; the skill passed on is kept through a restart, and a
 // second transfer of it is refused as known. Each refusal changes nothing. (The sample's content has

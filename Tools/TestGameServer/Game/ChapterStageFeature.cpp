@@ -11,6 +11,9 @@
 // wave ("battle": a set-up); its win brings the unit's "rewards" ([{"item": I, "amount": A}]). Answered
 // 0 before the battle; refused 10 (the game's "The battle could not start.") for a unit the map does
 // not show or that names no battle, or while a battle is under way.
+// A walk's encounter on the map (2,22, no payload) meets the map's wave (the rules' "map/encounter"),
+// of battle kind 2: answered 0 before the battle; refused 1 (which stops the player's walk) when the
+// map names none or a battle is under way.
 // A done chapter is swept (5,12: u32 a stage of it): every stage not cleared is cleared and gives its
 // rewards as a sweep's list; the answer is 1 and the chapter's number. The game tells none of the
 // refusals in words (it only reads them): 2 not a stage, 3 the lord's level, 4 locked, 5 cleared
@@ -42,6 +45,7 @@ constexpr uint8_t kNotNow = 7;
 constexpr uint8_t kBattleReason = 1;
 constexpr uint8_t kSceneBattle = 2;
 constexpr uint8_t kCannotStart = 10;
+constexpr uint8_t kNoEncounter = 1;
 constexpr uint8_t kSweepReason = 3;
 
 Json& BattleOf(Request& r) { return r.Who().memory["chapterBattle"]; }
@@ -156,6 +160,21 @@ bool OnSceneBattle(Request& r)
     return true;
 }
 
+bool OnEncounter(Request& r)
+{
+    if (BadRequest(r, ByteWriter().U8(kNoEncounter)))
+        return true;
+    const int64_t setup = r.Content().RuleInt("map/encounter", 0);
+    if (setup <= 0 || setup > 0xFFFF)
+        return BadRequest(r, ByteWriter().U8(kNoEncounter), true, "an encounter on a map that names none");
+    if (BattleUnderWay(r))
+        return BadRequest(r, ByteWriter().U8(kNoEncounter), true, "an encounter while a battle is under way");
+    BattleOf(r) = Json{{"encounter", setup}};
+    r.Send(2, 22, ByteWriter().U8(0));
+    StartWave(r, kSceneBattle, setup);
+    return true;
+}
+
 bool OnEnter(Request& r)
 {
     const uint32_t id = r.In().U32();
@@ -208,6 +227,11 @@ bool OnRound(Request& r)
 // stage cleared.
 void Won(Request& r)
 {
+    if (BattleOf(r).contains("encounter"))
+    {
+        Tally(r, Tallies::kBattlesWon);
+        return;
+    }
     if (BattleOf(r).contains("unit"))
     {
         const Json* unit = SceneUnit(r, static_cast<uint16_t>(BattleOf(r).value("unit", 0)));
@@ -308,6 +332,7 @@ void RegisterChapterStages(GameRules& rules)
     rules.On(5, 11, PlayerRequest(OnEnter));
     rules.On(5, 12, PlayerRequest(OnSweep));
     rules.On(5, 4, PlayerRequest(OnSceneBattle));
+    rules.On(2, 22, PlayerRequest(OnEncounter));
     rules.On(5, 22, PlayerRequest(OnRound));
     rules.On(5, 2, PlayerRequest(OnEnd));
     rules.On(5, 5, PlayerRequest(OnSkip));

@@ -46,7 +46,7 @@ uint8_t TellBattleSwitches(Request& r);
 // Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
 bool BattleUnderWay(Request& r);
 // Window 60's chapter stages: a stage entered (5,11) and fought, a chapter swept (5,12); a battle
-// against a scene unit of the map (5,4) (ChapterStageFeature.cpp).
+// against a scene unit of the map (5,4), a walk's encounter (2,22) (ChapterStageFeature.cpp).
 void RegisterChapterStages(GameRules& rules);
 // Window 27's skill transfer (4,21) (SkillTransferFeature.cpp).
 void RegisterSkillTransfer(GameRules& rules);
