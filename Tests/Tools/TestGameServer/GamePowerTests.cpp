@@ -136,7 +136,20 @@ struct GameSide
     std::map<int, DetailValues> details;
     std::map<int, int32_t> roles;
     int32_t formation = 0;
+    // The current formation's roles by their battle slot (1-9) with their figures 6-28 as a fighter
+    // record carries them (the game's detail, 50 bytes).
+    std::vector<std::pair<uint8_t, Bytes>> figures;
 };
+
+Bytes Figures(const Game::SecondaryAttrs& a)
+{
+    ByteWriter w;
+    w.U32(static_cast<uint32_t>(a.attr6)).U32(static_cast<uint32_t>(a.attr7)).U16(a.attr8).U32(static_cast<uint32_t>(a.attr9)).U32(a.attr10);
+    w.U16(a.attr11).U16(a.attr12).U16(a.attr13).U8(a.attr14).U8(a.attr15);
+    for (uint16_t v : {a.attr16, a.attr17, a.attr18, a.attr19, a.attr20, a.attr21, a.attr22, a.attr23, a.attr24})
+        w.U16(v);
+    return w.U16(a.attr26).U16(a.attr28).U8(0).U8(0);
+}
 
 GameSide Compute(const std::vector<Frame>& frames)
 {
@@ -240,6 +253,13 @@ GameSide Compute(const std::vector<Frame>& frames)
         side.details[index] = ValuesOf(player->GetRoleDetail(index));
     }
     side.formation = player->GetFormationPower();
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const uint16_t word = player->GetFormationSlotValue(player->GetCurrentFormationIndex(), i);
+        const int32_t index = word & 0xFF;
+        if (index != 255 && (word >> 8) <= 8 && player->GetRole(index).roleId != 0)
+            side.figures.emplace_back(static_cast<uint8_t>((word >> 8) + 1), Figures(player->GetRoleDetail(index).secondaries));
+    }
     PlayerData::Release();
     Mod4Sub23Ctrl::Release();
     PlayerData::Hooks() = PlayerHooks{};
@@ -373,10 +393,16 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
         const GameSide expected = Compute(frames);
         std::map<int, int32_t> powers;
         int64_t formation = 0;
+        std::vector<std::pair<uint8_t, Bytes>> figures;
         game->Transact(connection, [&](Request& r) {
             powers = RolePowers(r, player);
             formation = FormationPower(r, player);
+            // The fighters another player's battle meets: their figures at offset 12 of the record.
+            for (const auto& [slot, record] : FormationFighters(r, player))
+                figures.emplace_back(slot, Bytes(record.begin() + 12, record.begin() + 62));
         });
+        EXPECT_FALSE(figures.empty());
+        EXPECT_EQ(figures, expected.figures) << "the fighters' figures are the game's own";
         EXPECT_EQ(powers, expected.roles);
         // A role link of the chat carries each role as the game computes its detail.
         for (const auto& [index, detail] : expected.details)

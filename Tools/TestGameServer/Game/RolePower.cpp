@@ -747,6 +747,49 @@ int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index,
 {
     return Compute(content, p, index, role).power;
 }
+
+// The normal action of a role by the kind of the piece it wields (none: 6).
+uint16_t BasicAction(int64_t kind)
+{
+    switch (kind)
+    {
+        case 101: return 1;
+        case 102: return 2;
+        case 103: return 3;
+        case 105: return 4;
+        case 106: return 5;
+        case 108: return 7;
+        case 109: return 8;
+        default: return 6;
+    }
+}
+
+// A fighter's record (82 bytes): role u16, level u16, kind u8, look u8, u16 0, normal action u32,
+// the figures 6-28 in their widths (50 bytes), five options (id low, level high).
+Bytes FighterRecord(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+{
+    const Computed c = Compute(content, p, index, role);
+    const Json* roleRow = content.Row("RoleRow", role.roleId);
+    ByteWriter out;
+    out.U16(role.roleId).U16(role.level);
+    out.U8(U8(IsMainRoleId(role.roleId) ? p.category : Field(roleRow, "category"))).U8(U8(role.level2)).U16(0);
+    out.U32(BasicAction(Field(content.Row("ItemRow", c.equipment[0].itemId), "kind")));
+    const auto v = [&](int k) { return static_cast<uint32_t>(k == 10 ? (c.attrs[k] & 0xFFFF) : c.attrs[k]); };
+    out.U32(v(6)).U32(v(7)).U16(U16(v(8))).U32(v(9)).U32(v(10));
+    out.U16(U16(v(11))).U16(U16(v(12))).U16(U16(v(13))).U8(U8(v(14))).U8(U8(v(15)));
+    for (int k = 16; k <= 24; ++k)
+        out.U16(U16(v(k)));
+    // The record's last figures hold attributes 26 and 28; the game keeps the rest of its own.
+    out.U16(U16(v(26))).U16(U16(v(28))).U8(0).U8(0);
+    const int64_t roleType = U8(Field(roleRow, "type"));
+    for (size_t i = 0; i < role.skills.size(); ++i)
+    {
+        const auto [id, level] = role.skills[i];
+        const bool open = index == 0 ? CanUseOption(content, role, roleType, id) : SkillSlotOpen(int32_t(i), role.rank);
+        out.U32(open ? uint32_t(id) | uint32_t(level) << 16 : 0);
+    }
+    return out;
+}
 } // namespace PowerRules
 
 std::map<int, int32_t> RolePowers(Request& r, int64_t player)
@@ -807,5 +850,23 @@ std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index)
     for (const ItemRecord& piece : c.equipment)
         w.Raw(piece.Wire());
     return Bytes(w);
+}
+} // namespace Tools::Game
+
+namespace Tools::Game
+{
+std::vector<std::pair<uint8_t, Bytes>> FormationFighters(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    std::vector<std::pair<uint8_t, Bytes>> out;
+    for (const Slot& s : p.formations[size_t(p.current)].slots)
+    {
+        const auto role = p.roles.find(s.role);
+        if (s.role == 255 || s.place > 8 || role == p.roles.end() || role->second.roleId == 0)
+            continue;
+        out.emplace_back(static_cast<uint8_t>(s.place + 1), FighterRecord(r.Content(), p, s.role, role->second));
+    }
+    return out;
 }
 } // namespace Tools::Game
