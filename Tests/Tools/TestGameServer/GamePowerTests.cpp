@@ -15,11 +15,14 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/RoleStatCtrl.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -95,8 +98,42 @@ Game::PacketBuffer BufferOf(const Bytes& payload)
 // The game's player state filled from the map entry's frames as the game's reply handlers fill it,
 // the hooks the player's composition gives the calculation (the lord's options, the talents), then
 // every role's detail computed.
+// What a role's detail holds of the calculation: attributes 1 to 28, the talent bits, the power and
+// the bag slots worn by position.
+struct DetailValues
+{
+    std::vector<int64_t> attrs;
+    uint8_t talentBits = 0;
+    int32_t power = 0;
+    std::vector<uint16_t> equipSlots;
+    bool operator==(const DetailValues&) const = default;
+};
+
+DetailValues ValuesOf(const Game::RoleDetailRecord& detail)
+{
+    DetailValues v;
+    for (int32_t k = 1; k <= 28; ++k)
+        v.attrs.push_back(Game::RoleCalc::DetailValue(detail, k));
+    v.talentBits = detail.talentBits;
+    v.power = detail.power;
+    if (detail.equipSlots.Get())
+        v.equipSlots.assign(detail.equipSlots->Data(), detail.equipSlots->Data() + detail.equipSlots->GetLength());
+    return v;
+}
+
+void PrintTo(const DetailValues& v, std::ostream* os)
+{
+    *os << "power " << v.power << ", talents " << int(v.talentBits) << ", attributes";
+    for (int64_t a : v.attrs)
+        *os << ' ' << a;
+    *os << ", worn";
+    for (uint16_t s : v.equipSlots)
+        *os << ' ' << s;
+}
+
 struct GameSide
 {
+    std::map<int, DetailValues> details;
     std::map<int, int32_t> roles;
     int32_t formation = 0;
 };
@@ -198,7 +235,10 @@ GameSide Compute(const std::vector<Frame>& frames)
     player->RefreshAllWithPowerNotice();
     GameSide side;
     for (int index : indices)
+    {
         side.roles[index] = player->GetRoleDetail(index).power;
+        side.details[index] = ValuesOf(player->GetRoleDetail(index));
+    }
     side.formation = player->GetFormationPower();
     PlayerData::Release();
     Mod4Sub23Ctrl::Release();
@@ -338,6 +378,20 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
             formation = FormationPower(r, player);
         });
         EXPECT_EQ(powers, expected.roles);
+        // A role link of the chat carries each role as the game computes its detail.
+        for (const auto& [index, detail] : expected.details)
+        {
+            std::optional<Bytes> wire;
+            game->Transact(connection, [&](Request& r) { wire = RoleSnapshotWire(r, player, index); });
+            ASSERT_TRUE(wire.has_value());
+            ASSERT_EQ(wire->size(), size_t(::Game::RoleSnapshot::PackedSize()));
+            ::Game::PacketBuffer b = BufferOf(*wire);
+            ::Game::RoleSnapshot snapshot = ::Game::RoleSnapshot::Create();
+            ASSERT_TRUE(::Game::PacketIO::ReadRecord(b, snapshot));
+            EXPECT_NE(snapshot.Role.roleId, 0) << "role " << index;
+            EXPECT_EQ(ValuesOf(snapshot.Detail), detail) << "role " << index;
+        }
+        game->Transact(connection, [&](Request& r) { EXPECT_FALSE(RoleSnapshotWire(r, player, 200).has_value()) << "a slot with no role"; });
         EXPECT_EQ(formation, expected.formation);
         EXPECT_GT(formation, 0);
         const Frame own = Of(again->Ask(15, 101, ByteWriter().U8(kind).U16(7)), 15, 101).at(0);

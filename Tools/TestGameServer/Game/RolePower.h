@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 namespace Tools::Game
 {
@@ -21,4 +22,8 @@ namespace Tools::Game
 std::map<int, int32_t> RolePowers(Request& r, int64_t player);
 // The power of the player's current formation: the sum of the powers of the roles placed in it.
 int64_t FormationPower(Request& r, int64_t player);
+// The role of slot `index` as a chat line's role link carries it (the game's role snapshot): its
+// record as the state keeps it, its detail as the game computes it and the pieces it wears; none for
+// a slot the player has no role in.
+std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index);
 } // namespace Tools::Game
