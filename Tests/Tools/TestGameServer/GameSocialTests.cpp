@@ -238,6 +238,24 @@ TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
     EXPECT_EQ(Count(1, 6001), 250) << "100 of the first task, 100 of the sign-in day, 50 of the habit";
 }
 
+// The edition's stage reward (15,4 with the edition alone): the event's points (250 at the start)
+// reach the second of its three stages (100, 200, 300) on the claim day, which the edition's six
+// unlocked days reach; its reward is given once, the last stage's flag marking it claimed.
+TEST_F(GameSocial, TheEventsStageRewardIsTheHighestStageReachedAndIsClaimedOnce)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const std::vector<Frame> claimed = c->Ask(15, 4, ByteWriter().U16(22), 15, 4);
+    ASSERT_EQ(Pairs(claimed), "3,100 3,2 3,2 4,103 4,103 15,4") << "the silver in two stacks; the day's task claimed too";
+    EXPECT_EQ(claimed[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(500).Data()) << "the stage of 200 points";
+    EXPECT_EQ(claimed[3].payload, Flagged(2290));
+    EXPECT_EQ(claimed[5].payload, ByteWriter().U8(1).U16(22).Data());
+    EXPECT_EQ(Count(1, 6001), 500);
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(22))[0].payload, ByteWriter().U8(2).U16(22).Data()) << "claimed twice";
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(22).U8(0))[0].payload, ByteWriter().U8(3).U16(22).Data()) << "a byte too many";
+    EXPECT_EQ(Count(1, 6001), 500);
+}
+
 // ---- Sign-in ----
 
 TEST_F(GameSocial, ASignInDayIsClaimedOnceADayMadeUpForGoldAndKeptWhenTheServerStartsAgain)
