@@ -949,6 +949,8 @@ TEST_F(GameWorld, ARequestNotModelledIsRefusedInWordsAndLoggedAsSuch)
         log += line + "\n";
     EXPECT_NE(log.find("(15,40): not modelled, refused\n"), std::string::npos) << log;
     EXPECT_NE(log.find("(240,1): not modelled, refused\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(240,1): the refused request's first bytes: 01 02\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("(15,40): the refused request's first bytes: none\n"), std::string::npos) << log;
     // The map entry tells the world around from the rules: the timed effects from the first entry.
     bool effects = false;
     for (const Frame& f : LoginAgain(*q))
