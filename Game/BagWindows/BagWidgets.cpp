@@ -1,6 +1,7 @@
 #include "Game/BagWindows/BagWidgets.h"
 
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -76,7 +77,8 @@ Ref<Tweening::Tweener> ScaleTo(const Ref<ZorvoEngine::Transform>& transform, Zor
 
 void SetInteractable(const Ref<ZorvoEngine::Component>& component, bool interactable)
 {
+    // Through the shared look: a control that takes no tap is drawn switched off, never lit.
     if (Ref<ZorvoEngine::UI::Selectable> button = System::As<ZorvoEngine::UI::Selectable>(component); !IsDead(button.Get()))
-        button->set_interactable(interactable);
+        Ui::SwitchControl(button, interactable);
 }
 } // namespace Game::BagWidgets

@@ -9,6 +9,7 @@
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
@@ -90,6 +91,8 @@ namespace
 {
 // The market window the pages' way back closes.
 constexpr int32_t kMarketWindow = 74;
+// The purse the listings are priced in: the coins.
+constexpr int32_t kCoinsPurse = 3;
 } // namespace
 
 void Win74BuyPage::Exit()
@@ -189,10 +192,15 @@ void Win74BuyPage::OnBuyClick()
     MarketEntry entry;
     if (!ctrl->TryGetChosenListing(entry))
         return Win74PageParts::Message(21248);
-    if (ctrl->IsSelectedTooExpensive())
-        return Win74Ctrl::ShowNotEnoughMoney();
-    if (GameUtil::IsBagFull())
+    // The coins and the bag by the rule every spending button shares, told in the market's words
+    // before the purchase is sent.
+    switch (Spend::Check({kCoinsPurse, static_cast<uint32_t>(MarketFields::Price(entry)), true}))
+    {
+    case Spend::Refusal::PurseShort: return Win74Ctrl::ShowNotEnoughMoney();
+    case Spend::Refusal::BagFull:
         return GameUtil::ShowDialog(GameText::GetText(28097), GameText::GetText(28009), GameText::GetText(20001), nullptr, 4);
+    default: break;
+    }
     if (ctrl->IsSelectedOwnEntry())
         return Win74Ctrl::ShowOwnEntryMessage();
     ctrl->SendBuy();

@@ -6,6 +6,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 
 namespace Game
 {
@@ -58,6 +59,12 @@ Ref<String> Mod1Sub5Ctrl::GetGroupNameText(const Ref<String>& name)
 {
     const Ref<String> stripped = GameText::StripPadding(name);
     return String::IsNullOrEmpty(stripped) ? GameText::GetText(kCardNoneText) : stripped;
+}
+
+Ref<String> Mod1Sub5Ctrl::GetStepText(uint32_t step)
+{
+    const Ref<String> name = GameUtil::GetStepName(step);
+    return String::IsNullOrEmpty(name) ? GameText::GetText(kCardNoneText) : name;
 }
 
 ZORVO_DEFINE_CLASS_IN(Mod1Sub5Ctrl, "Assembly-CSharp.dll", "", "Mod1Sub5Ctrl") {}

@@ -50,5 +50,7 @@ public:
     static System::Ref<System::String> GetTitleText(uint8_t code);
     // The group name without its padding; text 21461 when that leaves nothing.
     static System::Ref<System::String> GetGroupNameText(const System::Ref<System::String>& name);
+    // The step's name; text 21461 for a step of no name (none reached yet), never an empty row.
+    static System::Ref<System::String> GetStepText(uint32_t step);
 };
 } // namespace Game

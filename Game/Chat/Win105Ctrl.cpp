@@ -615,10 +615,9 @@ void Win105Ctrl::OnItemGiven()
     if (view == nullptr || !FriendWindowShown())
         return;
     const int32_t left = GameUtil::CountItem(view->GiftItemId);
-    const Ref<String> text = GameText::GetText(210159)
-                                 ->Replace(String::New("{0}"), view->GiftItemName ? view->GiftItemName : String::Empty())
-                                 ->Replace(String::New("{1}"), String::New(std::to_string(view->GiftCount)))
-                                 ->Replace(String::New("{2}"), String::New(std::to_string(left)));
+    // Filled by the texts' one rule, so that the gifts left read as well for one as for many.
+    const Ref<String> text = GameText::GetTextWith(210159, view->GiftItemName ? view->GiftItemName : String::Empty(),
+                                                   static_cast<int32_t>(view->GiftCount), static_cast<int32_t>(left));
     FriendNotice(text);
 }
 

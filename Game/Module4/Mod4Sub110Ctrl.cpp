@@ -170,7 +170,7 @@ void Mod4Sub110Ctrl::ConfirmPurchase()
                 const auto it = entries.find(kCounterId);
                 if (!gainedOk || it == entries.end())
                     return;
-                GameUtil::ShowMessage(String::Format(Text(kGainedText), int32_t{it->second.count} - rememberedValue), kMessageNotice);
+                GameUtil::ShowMessage(GameText::GetTextWith(kGainedText, int32_t{it->second.count} - rememberedValue), kMessageNotice);
             });
         },
         0);

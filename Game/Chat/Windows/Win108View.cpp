@@ -251,7 +251,7 @@ Ref<String> Win108View::InfoValueOf(uint8_t kind, const PlayerBrief& profile)
     case 0:
         return GameUtil::GetRoleTypeName(ConfigTables::GetRoleRow(profile.Value20).type);
     case 1:
-        return GameUtil::GetStepName(profile.Value44);
+        return Mod1Sub5Ctrl::GetStepText(profile.Value44);
     case 2:
         return Mod1Sub5Ctrl::GetTitleText(profile.Value24);
     case 3:

@@ -26,6 +26,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -306,11 +307,11 @@ void Win13Window::Refresh()
                 SetImageSize(itemIcon, 67, 67);
             }
             if (!IsDead(itemButton.Get()))
-                itemButton->set_interactable(!lowLevel);
+                Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(itemButton.Get()), !lowLevel);
         }
         // The other player's item is only shown; the own item is chosen from the figure page too.
         else if (!IsDead(itemButton.Get()))
-            itemButton->set_interactable(page == 1);
+            Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(itemButton.Get()), page == 1);
         SetActive(bubble, false);
         SetActive(itemPanelObject, true);
         SetActive(IsDead(layoutObjectC.Get()) ? nullptr : layoutObjectC->get_gameObject(), true);

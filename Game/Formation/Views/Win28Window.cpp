@@ -17,6 +17,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -163,7 +164,7 @@ void Win28Window::BindRowButtons(uint8_t slot)
     // A running or finished slot's item and general are not changed: their buttons take no taps.
     for (const Ref<ZorvoEngine::UI::Button>& button : {row.chooseItemButton, row.chooseRoleButton})
         if (!IsDead(button.Get()))
-            button->set_interactable(state == 0);
+            Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(button.Get()), state == 0);
     if (state == 0)
         bind(row.actionButton, &Win28Slots::OpenDetail);
     else if (state == 1)
@@ -222,7 +223,7 @@ void Win28Window::RefreshRow(uint8_t i)
         SetActive(row.roleHint, false);
     }
     if (!IsDead(row.chooseItemButton.Get()))
-        row.chooseItemButton->set_interactable(m_Slots.rows[i].state == 0);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(row.chooseItemButton.Get()), m_Slots.rows[i].state == 0);
     Color c = kGrey;
     if (slot.equip.itemId == TimedSlotRecord::kNoItem)
     {
@@ -264,7 +265,7 @@ void Win28Window::RefreshRow(uint8_t i)
     const bool ready = slot.roleIndex != 255 && slot.equip.itemId != TimedSlotRecord::kNoItem;
     if (!IsDead(row.actionButton.Get()))
     {
-        row.actionButton->set_interactable(ready);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(row.actionButton.Get()), ready);
         if (Ref<ZorvoEngine::UI::Image> image = row.actionButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(); !IsDead(image.Get()))
             image->set_color(ready ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});
     }

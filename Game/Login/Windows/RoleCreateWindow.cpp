@@ -7,6 +7,7 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Char.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
@@ -256,9 +257,9 @@ void RoleCreateWindow::Update()
         return;
     if (stage->inputLocked && !(ConfigTables::GetServerTime() < stage->lockUntil))
         stage->inputLocked = false;
-    // While the preview settles the button shows that it cannot be pressed yet: switched off as a
-    // behaviour it would keep its usual look and take the tap in silence.
+    // While the preview settles the button shows that it cannot be pressed yet, by the shared look:
+    // switched off as a behaviour it would keep its usual look and take the tap in silence.
     if (!IsDead(createButton.Get()) && createButton->get_interactable() == stage->inputLocked)
-        createButton->set_interactable(!stage->inputLocked);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(createButton.Get()), !stage->inputLocked);
 }
 } // namespace Game

@@ -373,7 +373,7 @@ void Win45View::DrawArrows()
                                                     {"NextStage", opens(m_Row.id + 10)}};
     for (const auto& [name, lit] : arrows)
         if (Ref<ZorvoEngine::UI::Button> arrow = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(CachedGameObject(), name); !IsDead(arrow.Get()))
-            arrow->set_interactable(lit);
+            Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(arrow.Get()), lit);
 }
 
 // ---- Buttons ----

@@ -23,6 +23,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
@@ -914,7 +915,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
     const bool travels = selection.GetRow().value7 != 0;
     for (int32_t label : {kTravelLabelA, kTravelLabelB})
         if (Ref<UI::Button> travel = ButtonOfLabel(At(staticTexts, label)); Live(travel))
-            travel->set_interactable(travels);
+            Game::Ui::SwitchControl(Ref<UI::Selectable>(travel.Get()), travels);
     MapPointItem& item = m_Points[size_t(selection.index)];
     if (selection.IsLocked())
     {

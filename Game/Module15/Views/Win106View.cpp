@@ -12,6 +12,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/TierReward/Win107Ctrl.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -187,7 +188,7 @@ void RankRecordCell::Fill(const RankRecord& r)
         // A record that may not be viewed (the ranking does not show records, or it is the
         // player's own) is drawn as taking no taps: its button has nothing to do.
         const bool viewable = row.HasFlag5() && r.GetId() != PlayerData::Instance()->GetPlayerId();
-        viewButton->set_interactable(viewable);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(viewButton.Get()), viewable);
         if (viewable)
         {
             const uint8_t kind = row.RequestKind();

@@ -76,6 +76,13 @@ uint16_t FirstRewardAmount(uint16_t rewardGroup)
     const RewardGroupRow group = ConfigTables::GetRewardGroup(rewardGroup);
     return group.entries.Get() && group.entries->GetLength() > 0 ? static_cast<uint16_t>((*group.entries)[0].amount) : 0;
 }
+// "Claim the stage" takes taps only while the stage reached is there to claim, and is drawn switched
+// off by the shared look while it is not: never lit and deaf.
+void SwitchStageClaim(TabBarWidget::SelectableTab& claim, bool open)
+{
+    claim.SetInteractable(open);
+    Ui::SwitchControl(claim.selectable, open);
+}
 } // namespace
 
 void Win90View::Ctor() { stageCell = ItemCell{}; }
@@ -316,7 +323,7 @@ void Win90View::RefreshList(int32_t row)
 void Win90View::DisableStageClaim()
 {
     if (!IsDead(claimToggle.Get()) && claimToggle->selectableStrip.Count() > 0)
-        (*claimToggle->selectableStrip.tabs)[0].SetInteractable(false);
+        SwitchStageClaim((*claimToggle->selectableStrip.tabs)[0], false);
 }
 
 void Win90View::OnListItem(int32_t row, GameObjectRef item)
@@ -414,7 +421,7 @@ void Win90View::FillStagePage()
         {
             const bool open = !PlayerData::Instance()->HasFlag(top.flagId) && curAmount != 0 &&
                               state.GetUnlockedCount() >= state.claimDay;
-            (*claimToggle->selectableStrip.tabs)[0].SetInteractable(open);
+            SwitchStageClaim((*claimToggle->selectableStrip.tabs)[0], open);
         }
     }
     const std::vector<ItemDisplayEntry> shown = GameUtil::RewardGroupList(top.rewardGroup);

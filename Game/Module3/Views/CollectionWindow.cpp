@@ -22,6 +22,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenRunner.h"
@@ -415,9 +416,9 @@ void CollectionWindow::ShowRoleArrows()
     // nothing takes no tap.
     const Ref<GameObject> root = CachedGameObject();
     if (const Ref<ZorvoEngine::UI::Button> previous = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, "PreviousRole"); !IsDead(previous.Get()))
-        previous->set_interactable(m_ShownIndex > 0);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(previous.Get()), m_ShownIndex > 0);
     if (const Ref<ZorvoEngine::UI::Button> next = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, "NextRole"); !IsDead(next.Get()))
-        next->set_interactable(Collection()->GetOwnedAt(m_ShownIndex + 1) != 0);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(next.Get()), Collection()->GetOwnedAt(m_ShownIndex + 1) != 0);
 }
 
 void CollectionWindow::SpawnModel(int32_t index, uint16_t roleId)
@@ -484,7 +485,7 @@ void CollectionWindow::ShowEntry(const Win127Row& entry)
             SetColour(Ref<ZorvoEngine::UI::Graphic>(t.Get()), colour);
     }
     if (!IsDead(confirmButton.Get()))
-        confirmButton->set_interactable(level != kTopLevel);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(confirmButton.Get()), level != kTopLevel);
     SetText(roleNameText, GameUtil::GetRoleName(entry.roleId));
     SetColour(Ref<ZorvoEngine::UI::Graphic>(roleNameText.Get()), UIPalette::GetQualityColor(static_cast<QualityGrade>(entry.quality)));
     m_Level = level;

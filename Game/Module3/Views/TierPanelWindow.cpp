@@ -16,6 +16,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/TierColor.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/RawImage.h"
@@ -280,9 +281,9 @@ void Mod3Sub101PanelView::RefreshArrows()
         return;
     m_ArrowsAt = goodsList->GetFirstVisibleIndex();
     if (!IsDead(m_PreviousArrow.Get()))
-        m_PreviousArrow->set_interactable(CanStep(m_ArrowsAt, -1));
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(m_PreviousArrow.Get()), CanStep(m_ArrowsAt, -1));
     if (!IsDead(m_NextArrow.Get()))
-        m_NextArrow->set_interactable(CanStep(m_ArrowsAt, 1));
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(m_NextArrow.Get()), CanStep(m_ArrowsAt, 1));
 }
 
 void Mod3Sub101PanelView::Update()

@@ -18,6 +18,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
@@ -186,7 +187,7 @@ void Win133Window::OnShowParams(int32_t mode)
     SetSubmitInteractable(chosen);
     for (const ItemCell* cell : {&itemCell, &resultCell})
         if (const Ref<ZorvoEngine::UI::Button> button = ForgeButton(*cell); !IsDead(button.Get()))
-            button->set_interactable(chosen);
+            Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(button.Get()), chosen);
 }
 
 void Win133Window::FillEvolve(const RecipeRow& recipe, const EquipRecord& r, bool bindTips)
@@ -326,7 +327,7 @@ void Win133Window::ShowSubmitSprite()
 void Win133Window::SetSubmitInteractable(bool on)
 {
     if (!IsDead(submitButton.Get()))
-        submitButton->set_interactable(on);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(submitButton.Get()), on);
 }
 
 void Win133Window::BindItemTip(const ItemCell& cell, uint16_t itemId) { Listen(ForgeButton(cell), [itemId] { GameUtil::ShowItemTip(itemId); }); }

@@ -12,6 +12,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -51,11 +52,8 @@ Ref<ZorvoEngine::UI::Button> EnhanceCellButton(const ItemCell& cell)
     return System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(cell.button.Get()));
 }
 
-void SetInteractable(const Ref<ZorvoEngine::UI::Selectable>& control, bool enabled)
-{
-    if (!IsDead(control.Get()))
-        control->set_interactable(enabled);
-}
+// Through the shared look: a control that takes no tap is drawn switched off, never lit.
+void SetInteractable(const Ref<ZorvoEngine::UI::Selectable>& control, bool enabled) { Ui::SwitchControl(control, enabled); }
 
 void ShowText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
 {

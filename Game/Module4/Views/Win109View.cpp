@@ -61,11 +61,8 @@ Ref<Win109View> LoadedWindow()
     return IsDead(view.Get()) ? nullptr : view;
 }
 // The text of the id with {0} filled by composite formatting; a missing text stays empty.
-Ref<String> Filled(int32_t id, int32_t value)
-{
-    Ref<String> format = GameText::GetText(id);
-    return String::IsNullOrEmpty(format) ? String::Empty() : String::Format(format, value);
-}
+// The text of the id with its count, filled by the texts' one rule (the word after the count follows it).
+Ref<String> Filled(int32_t id, int32_t value) { return GameText::GetTextWith(id, value); }
 Ref<String> Fixed(const char* format, int a, int b, int c = 0, int d = 0)
 {
     char buffer[48];

@@ -15,6 +15,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
@@ -928,7 +929,7 @@ void Win137View::ShowHeaderCell()
         return;
     SetText(headerCell->thirdText, TextWith(20990, 1, 1));
     if (!IsDead(headerCell->goButton.Get()))
-        headerCell->goButton->set_interactable(false);
+        Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(headerCell->goButton.Get()), false);
 }
 
 void Win137View::OnInfoButton(int32_t code)

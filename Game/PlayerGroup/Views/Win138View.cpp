@@ -17,6 +17,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -500,7 +501,7 @@ void Win138View::FillMemberCell(int32_t index, Win138MemberRowCell& cell)
         return;
     cell.button->get_gameObject()->SetActive(m.value41 == 0);
     // With no grant left there is nothing to give: the button takes no taps.
-    cell.button->set_interactable(Mod10Ctrl::Instance()->GetGroupInfo().extraA != 0);
+    Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(cell.button.Get()), Mod10Ctrl::Instance()->GetGroupInfo().extraA != 0);
     cell.button->get_clickEvent()->RemoveAllListeners();
     System::WeakRef<Win138View> weak = Ref<Win138View>(this);
     const uint32_t id = m.playerId;

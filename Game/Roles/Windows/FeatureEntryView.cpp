@@ -6,6 +6,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -223,7 +224,7 @@ void FeatureEntryView::RefreshArrows()
     const auto arrow = [this](const char* name, bool open) {
         if (Ref<ZorvoEngine::UI::Button> button = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(CachedGameObject(), name);
             !IsDead(button.Get()))
-            button->set_interactable(open);
+            Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(button.Get()), open);
     };
     arrow(kPreviousArrow, m_TargetX < kStripStartX);
     arrow(kNextArrow, m_TargetX > kStripStartX - ScrollReach());

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -128,6 +129,6 @@ inline void SetRoleArrows(const System::Ref<ZorvoEngine::GameObject>& root, bool
     const std::pair<const char*, bool> arrows[2] = {{"PreviousRole", hasBefore}, {"NextRole", hasAfter}};
     for (const auto& [name, lit] : arrows)
         if (System::Ref<ZorvoEngine::UI::Button> arrow = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(root, name); !IsDead(arrow.Get()))
-            arrow->set_interactable(lit);
+            Ui::SwitchControl(arrow, lit);
 }
 } // namespace Game::ViewWidgets

@@ -153,6 +153,8 @@ TEST_F(ConversationTest, SummariesGoWhereTheirPurposeSays)
     EXPECT_EQ(Mod1Sub5Ctrl::GetTitleText(0)->ToUtf8(), "T21461");
     EXPECT_EQ(Mod1Sub5Ctrl::GetTitleText(1)->ToUtf8(), "T20948");
     EXPECT_EQ(Mod1Sub5Ctrl::GetGroupNameText(String::New(std::u16string(4, GameText::kPadding)))->ToUtf8(), "T21461");
+    // A player of no step yet: the row says so rather than standing empty.
+    EXPECT_EQ(Mod1Sub5Ctrl::GetStepText(0)->ToUtf8(), "T21461");
 }
 
 TEST_F(ConversationTest, TheBlockListFollowsTheServerAndIsKeptInThePreferences)

@@ -180,6 +180,10 @@ TEST_F(GameTextTest, TheWordAfterACountFollowsTheCount)
         EXPECT_EQ(GameText::GetTextWith(id, c.count)->ToUtf8(), c.expected) << String::New(c.text)->ToUtf8() << " " << c.count;
         ++id;
     }
+    // A table text of %112&n% values, fetched with its values as strings, follows the same rule.
+    Put(id, u"Sign in on %112&0% {0|day|days}");
+    EXPECT_EQ(Text(id, Args({"1"})), "Sign in on 1 day");
+    EXPECT_EQ(Text(id, Args({"7"})), "Sign in on 7 days");
 }
 
 // A count towards a target never reads past it: a level 20 lord's "Reach level 10" reads 10/10.

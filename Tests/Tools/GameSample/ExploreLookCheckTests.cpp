@@ -1,5 +1,5 @@
 // The explorer's check that a control's look tells what its tap does: a control drawn switched off
-// that acts, and a lit control that does nothing when tapped while its window is not ready.
+// that acts, a button drawn lit that takes no tap, and a lit control that does nothing when tapped while its window is not ready.
 
 #include "Tools/GameSample/explorer/ExploreLookCheck.h"
 
@@ -136,5 +136,35 @@ TEST(ExploreLookCheck, ALitControlTappedWhileItsWindowIsNotReadyAnswersOnceItIs)
             EXPECT_EQ(check.Frame(loading, t), "");
         EXPECT_FALSE(check.Judging());
     }
+}
+// A button that takes no tap is drawn switched off, or is a choice already made (a tab, a row), or
+// stands under something; one drawn lit fails, named.
+TEST(ExploreLookCheck, AButtonDrawnLitThatTakesNoTapFails)
+{
+    struct Case
+    {
+        const char* what;
+        DeadControl control;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"drawn lit", {"90/StageClaim", "", false, true}, true},
+        {"faded by the shared look", {"90/StageClaim", "drawn faded", false, false}, false},
+        {"on a faded panel", {"90/StageClaim", "on a part drawn faded", false, true}, false},
+        {"the tab chosen", {"90/Tab2", "", true, true}, false},
+        {"under a box", {"90/StageClaim", "", false, false}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string fault = LitButDead({c.control});
+        EXPECT_EQ(!fault.empty(), c.fails) << c.what << ": " << fault;
+        if (c.fails)
+        {
+            EXPECT_NE(fault.find("a lit control takes no tap: 90/StageClaim"), std::string::npos) << fault;
+        }
+    }
+    // The first lit one among several is named.
+    EXPECT_NE(LitButDead({{"90/Tab2", "", true, true}, {"90/Claim", "", false, true}}).find("90/Claim"), std::string::npos);
+    EXPECT_EQ(LitButDead({}), "");
 }
 } // namespace

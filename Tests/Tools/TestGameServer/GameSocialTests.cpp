@@ -238,6 +238,24 @@ TEST_F(GameSocial, ADayTaskOfTheEventIsClaimedOnceWhenItsConditionHolds)
     EXPECT_EQ(Count(1, 6001), 250) << "100 of the first task, 100 of the sign-in day, 50 of the habit";
 }
 
+// The edition's stage reward (15,4 with the edition alone): the event's points (250 at the start)
+// reach the second of its three stages (100, 200, 300) on the claim day, which the edition's six
+// unlocked days reach; its reward is given once, the last stage's flag marking it claimed.
+TEST_F(GameSocial, TheEventsStageRewardIsTheHighestStageReachedAndIsClaimedOnce)
+{
+    auto c = Connect();
+    Player(*c, "Qiao");
+    const std::vector<Frame> claimed = c->Ask(15, 4, ByteWriter().U16(22), 15, 4);
+    ASSERT_EQ(Pairs(claimed), "3,100 3,2 3,2 4,103 4,103 15,4") << "the silver in two stacks; the day's task claimed too";
+    EXPECT_EQ(claimed[0].payload, ByteWriter().U8(3).U8(1).U16(6001).U32(500).Data()) << "the stage of 200 points";
+    EXPECT_EQ(claimed[3].payload, Flagged(2290));
+    EXPECT_EQ(claimed[5].payload, ByteWriter().U8(1).U16(22).Data());
+    EXPECT_EQ(Count(1, 6001), 500);
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(22))[0].payload, ByteWriter().U8(2).U16(22).Data()) << "claimed twice";
+    EXPECT_EQ(c->Ask(15, 4, ByteWriter().U16(22).U8(0))[0].payload, ByteWriter().U8(3).U16(22).Data()) << "a byte too many";
+    EXPECT_EQ(Count(1, 6001), 500);
+}
+
 // ---- Sign-in ----
 
 TEST_F(GameSocial, ASignInDayIsClaimedOnceADayMadeUpForGoldAndKeptWhenTheServerStartsAgain)
@@ -396,8 +414,13 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(2).Str("").U8(8).Str("Hi").U8(1))[0].payload,
               ByteWriter().U8(2).Raw(brief).U8(8).Str("Hi").U8(1).Data());
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(8).Str("Hi").U8(1))[0].payload, ByteWriter().U8(1).Raw(brief).U8(8).Str("Hi").Data());
-    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(1))[0].payload,
-              ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Raw(Bytes(::Game::RoleSnapshot::PackedSize(), 0)).Data());
+    // (what the role link's record holds is the power tests' to check: the game's own computation).
+    const Bytes link = c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(0))[0].payload;
+    const Bytes head = ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Data();
+    ASSERT_EQ(link.size(), head.size() + size_t(::Game::RoleSnapshot::PackedSize()));
+    EXPECT_EQ(Bytes(link.begin(), link.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    EXPECT_NE(Bytes(link.begin() + static_cast<std::ptrdiff_t>(head.size()), link.end()), Bytes(size_t(::Game::RoleSnapshot::PackedSize()), 0));
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Nobody").U8(40))[0].payload, Bytes({255, 1})) << "a link to a slot with no role";
     // A group line without a group, a line that is cut short and a private line to a name no other
     // player bears are refused.
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(3).Str("").U8(1).Str("Hi"))[0].payload, Bytes({255, 4}));

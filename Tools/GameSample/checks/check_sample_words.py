@@ -70,6 +70,22 @@ SAYS = [
 # Texts whose count may be one: they read as well for one as for many (no "{0} points").
 COUNT_TEXTS = {21564: "the milestone chest's preview of the task points it needs, the first chest's 1"}
 
+# The nouns a text counts: after a count ({n} or %112&n%, an adjective between them or not) the
+# noun takes the texts' rule for the word after a count, {n|one|other}, so that it reads "1 day" as
+# well as "2 days".
+COUNT_NOUNS = ("points", "pieces", "gifts", "stars", "places", "days", "uses", "generals", "raids", "strikes",
+               "members", "attempts", "draws", "tokens", "items", "letters", "friends", "times", "hours",
+               "minutes", "seconds", "slots", "renewals", "tasks", "stages", "sweeps", "cards")
+COUNT_NOUN = re.compile(r"(\{\d+\}|%112&\d+%) (?:[a-z]+ )?(" + "|".join(COUNT_NOUNS) + r")\b")
+# Texts that count such a noun without the rule, each with why its count is never one.
+NEVER_ONE = {
+    110048: "the tapping bout's goal, tens of strikes",
+    97124: "a ranking's score column, filled by the ranking's own format of a row's value",
+    86610: "a step's reward row, at 50 points and beyond",
+    229002: "the day tasks' count of generals, two and five",
+    210282: "a group's members out of its room, the room of ten and more",
+}
+
 # The names of the stats beyond the plain ones (the talents' summary, the role details): stat id,
 # its name text.
 EXTRA_STAT_NAMES = {37: 69999, 34: 100601, 35: 100602, 38: 100603, 29: 100604, 30: 100605, 31: 100606,
@@ -637,6 +653,17 @@ def controls_across_panel_edges(files):
     return found
 
 
+def count_noun_faults(texts):
+    """Every text that counts a noun of COUNT_NOUNS gives it the word rule, unless NEVER_ONE says why not."""
+    found = []
+    for text, words in sorted(texts.items()):
+        if text in NEVER_ONE or not isinstance(words, str):
+            continue
+        for m in COUNT_NOUN.finditer(words):
+            found.append("text %d is \"%s\": \"%s\" reads wrong for one (write the noun {n|one|other})" % (text, words, m.group(0)))
+    return found
+
+
 def failures(content, scenario, rules=None):
     files = load(content)
     found = []
@@ -664,6 +691,7 @@ def failures(content, scenario, rules=None):
     for text, uses in COUNT_TEXTS.items():
         if text not in texts or re.search(r"(\{\d\}|%112&\d%) [A-Za-z]+s\b", texts[text]):
             found.append("text %d (%s) is \"%s\": it reads wrong for one" % (text, uses, texts.get(text)))
+    found += count_noun_faults(texts)
 
     for stat, text in sorted(EXTRA_STAT_NAMES.items()):
         if not texts.get(text):

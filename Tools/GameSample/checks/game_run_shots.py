@@ -507,8 +507,8 @@ SHOTS = [
     # Window 22's role strip: the role's model in its green robe between the arrows.
     Shot("Screenshot-growth.png",
          growth_shot,
-         # The first role's "<" has no role before it: drawn dim, as taking no taps.
-         Points("the growth screenshot", [(44, 463, (96, 85, 66), "previous role's arrow dimmed at the first role")])),
+         # The first role's "<" has no role before it: drawn switched off by the shared look, as taking no taps.
+         Points("the growth screenshot", [(44, 463, (61, 51, 49), "previous role's arrow dimmed at the first role")])),
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     Shot("Screenshot-chat.png",
@@ -908,7 +908,7 @@ SHOTS = [
     Shot("Screenshot-activity.png",
          Points("the activity screenshot", [(400, 258, (56, 66, 81), "member's row"),
                                             (400, 314, (36, 43, 48), "no second row"),
-                                            (800, 250, (119, 114, 90), "grant button drawn off")])),
+                                            (800, 250, (81, 83, 80), "grant button drawn off")])),
     # Window 110 in a running bout after fifteen strikes: its three pictures (orange, blue, green) left
     # of the stage, the countdown's yellow seconds and the progress bar filled half (15 of 30).
     Shot("Screenshot-bout.png",
@@ -1058,12 +1058,13 @@ SHOTS = [
          (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
          (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
          (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])),
-    # Window 28: the first slot's row with the standard's icon, its experience bar (empty: the welcome
-    # mail's standard has gained none yet) and the live speed-up button, the second's start button
-    # greyed (no role, no item).
+    # Window 28: the first slot's row with the standard's icon (its button switched off by the shared
+    # look: a running slot's item is not changed), its experience bar (empty: the welcome mail's
+    # standard has gained none yet) and the live speed-up button, the second's start button greyed (no
+    # role, no item).
     Shot("Screenshot-slots.png",
          Points("the timed slots screenshot", [
-         (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (25, 25, 25), "experience bar, empty"),
+         (320, 262, (154, 133, 75), "standard's icon, switched off"), (500, 240, (25, 25, 25), "experience bar, empty"),
          (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
          (810, 527, (69, 68, 64), "greyed start button")])),
     # Window 56 over the main window: the orange highlight over the formation entry (the bag entry below

@@ -8,7 +8,7 @@ does a see-through shade over the window's own controls; a button across its pan
 lord's row of another path's category fails, and so does a stage whose look names no EffectRow and a
 level whose bar fills by another number than the lord levels up at, and a chapter whose harder
 stages are not its normal ones; the role creation's words of a path that do not name the category
-it makes the player fail."""
+it makes the player fail; a count whose noun reads wrong for one fails."""
 
 import os
 import sys
@@ -165,9 +165,19 @@ def main():
         got = check_sample_words.controls_across_panel_edges(panel({"use": "Button", "name": "WearButton", "rect": rect}))
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
+    # A count before a counted noun without the word rule fails, in either placeholder kind and with
+    # an adjective between; the rule, a count of another noun and a text that says why it is never
+    # one pass.
+    for what, text, expected in [("a count of days", "%112&0% days", 1), ("a count of gifts after a word", "{2} more gifts left", 1),
+                                 ("the rule", "{0} {0|day|days}", 0), ("a name that acts", "{0} asks to join", 0),
+                                 ("a count of coins", "{0} coins", 0), ("a text never of one", None, 0)]:
+        texts = {110048: "Goal: {0} strikes"} if text is None else {5: text}
+        got = check_sample_words.count_noun_faults(texts)
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     return check_report.report(failures, "the content check fails on every planted lord, light over an icon, item the bag cannot "
-                                         "use, see-through box, shade over its window's own controls and button across its panel's "
-                                         "edge, and passes the rest")
+                                         "use, see-through box, shade over its window's own controls, button across its panel's "
+                                         "edge and count whose noun reads wrong for one, and passes the rest")
 
 
 if __name__ == "__main__":

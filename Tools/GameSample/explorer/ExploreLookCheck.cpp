@@ -16,6 +16,15 @@ std::set<int32_t> WindowsLess(std::set<int32_t> windows, const std::set<int32_t>
 }
 } // namespace
 
+std::string LitButDead(const std::vector<DeadControl>& controls)
+{
+    for (const DeadControl& c : controls)
+        if (c.drawnOff.empty() && !c.choice && c.reachable)
+            return "a lit control takes no tap: " + c.key +
+                   " is drawn lit, yet takes no tap (switched off without the shared look, Ui::SwitchControl): its tap would do nothing and say nothing";
+    return "";
+}
+
 void LookCheck::Tapped(const std::string& control, const std::string& drawnOff, const ScreenState& before, double now, bool needsNone)
 {
     m_Tap.open = false;

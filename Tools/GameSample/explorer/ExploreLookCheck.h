@@ -1,6 +1,6 @@
 #pragma once
 // The explorer's check that a control's look tells what its tap does: a control drawn switched off
-// that acts, and a lit control tapped while its window is not ready (still loading, growing, waiting
+// that acts, a button drawn lit that takes no tap, and a lit control tapped while its window is not ready (still loading, growing, waiting
 // for a reply) that does nothing once it is.
 
 #include "Tools/GameSample/explorer/ExploreChecks.h"
@@ -14,6 +14,22 @@ namespace GameExplore
 // a notice, a window opened or closed, a part that stood there before the tap changed or hidden, or
 // one shown in a window that stood there, does. Once the screen is ready, a tap not answered so far
 // is given the time any tap is, from then on.
+// A button of a shown window that takes no tap, as the screen shows it.
+struct DeadControl
+{
+    std::string key;
+    // Why it looks switched off (Screen::DrawnOff, or a faded panel it stands on); empty: drawn lit.
+    std::string drawnOff;
+    // A tab or a row of a list: the one chosen takes no tap, and its mark says it is chosen.
+    bool choice = false;
+    // A finger put on it lands on it (nothing drawn over it).
+    bool reachable = true;
+};
+
+// A button drawn lit that takes no tap (switched off without the shared look: its tap does nothing
+// and nothing says why): the first such control and why, or empty.
+std::string LitButDead(const std::vector<DeadControl>& controls);
+
 class LookCheck
 {
 public:

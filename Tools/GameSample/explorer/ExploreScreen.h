@@ -17,6 +17,8 @@ public:
     std::vector<ShownWindow> Shown();
     // The shown windows' controls; a control seen for the first time is noted on the run's map.
     std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
+    // The shown windows' buttons that take no tap (interactable off), with how they look.
+    std::vector<DeadControl> DeadControls(const std::vector<ShownWindow>& shown);
     // Whether a finger put on the control lands on it (nothing drawn over it there), and where.
     static bool Reachable(const Control& c, ios::Point& point);
 

@@ -308,6 +308,12 @@ void Watch::CheckScreen()
     if (!away.empty() && away == m_GuideAway)
         return m_Run.Fail("the draw order", away);
     m_GuideAway = away;
+    // A button drawn lit takes a tap: one switched off without the shared look, on a settled screen,
+    // the same a second apart (not a button held off for a moment as its window loads or waits).
+    const std::string dead = m_Screen.Settled() ? LitButDead(m_Screen.DeadControls(shown)) : std::string();
+    if (!dead.empty() && dead == m_LitButDead)
+        return m_Run.Fail("a control's look", dead + ": " + m_Screen.Describe());
+    m_LitButDead = dead;
     // A window shown where nobody sees it (scaled to nothing, faded out) for longer than a window
     // grows or fades, with no loading screen over it.
     std::vector<WindowSight> sights;

@@ -67,6 +67,7 @@ private:
     std::string m_ModelOver;
     std::string m_CoverThrough;
     std::string m_GuideAway;
+    std::string m_LitButDead;
     std::string m_PartlyUnder;
     std::string m_NoticeOver;
     std::string m_FloatUnder;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 namespace Tools::Game
@@ -551,6 +552,17 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
         if (!m_RefuseUnmodelled)
             return false;
         Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": not modelled, refused");
+        // What was asked, so that a refusal seen in a long run tells which of a pair's kinds it was
+        // (a priced action's id, an entry's).
+        std::string bytes;
+        for (size_t i = 0; i < f.payload.size() && i < 24; ++i)
+        {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02x", f.payload[i]);
+            bytes += hex;
+        }
+        Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": the refused request's first bytes:" +
+             (bytes.empty() ? std::string(" none") : bytes));
         out.clear();
         out.push_back({TestGameServer::Frame(kNotModelledMain, kNotModelledSub, NotModelledRefusal(f)), 0, false, f.connection});
         return true;

@@ -336,11 +336,71 @@ bool DayTaskMet(Request& r, int64_t kind, int64_t a, int64_t target, std::string
     }
 }
 
+// The rules' open timed entry of an edition (timedEntries/open), as TimedEntryFeature tells it.
+const Json* OpenEdition(const GameContent& content, int64_t entry)
+{
+    const Json& open = content.Rule("timedEntries/open");
+    if (!open.is_array())
+        return nullptr;
+    for (const Json& e : open)
+        if (e.is_object() && GameContent::Int(e, "entry") == entry)
+            return &e;
+    return nullptr;
+}
+
+// (15,4) of an edition (22 or 65): u16 the edition, nothing more: the stage reward, once, on the
+// claim day (the edition's parameter 2, against the days its entry unlocks) when the event's points
+// (kept as the timed entry's) reach a stage: the reward of the highest stage reached; the last
+// stage's flag marks it claimed, as the window reads it.
+bool OnStageClaim(Request& r, uint16_t edition, const Json& row)
+{
+    if (!r.In().End())
+    {
+        r.Refuse(15, 4, ByteWriter().U8(kEventBadRequest).U16(edition));
+        return true;
+    }
+    const Json* list = r.Content().Row("RewardTierRow", GameContent::Int(row, "value9"));
+    const Json stages = list && list->contains("tiers") && (*list)["tiers"].is_array() ? (*list)["tiers"] : Json::array();
+    const Json* open = OpenEdition(r.Content(), edition);
+    const Json* points = open && open->contains("points") ? &(*open)["points"] : nullptr;
+    const int64_t have = points ? GetNumber(r, "timed_entry." + std::to_string(edition) + ".points").value_or(GameContent::Int(*points, "start")) : 0;
+    const Json* reached = nullptr;
+    for (const Json& stage : stages)
+        if (Param(stage, "rewardGroupId") != 0 && have >= Param(stage, "threshold"))
+            reached = &stage;
+    const int flag = stages.empty() ? 0 : static_cast<int>(Param(stages.back(), "value4"));
+    std::string why;
+    if (!open)
+        why = "the edition is not open";
+    else if (GameContent::Int(*open, "unlockedDays") < RowArrayAt(&row, "values", 2))
+        why = "the claim day has not come";
+    else if (flag == 0 || HasFlag(r, flag))
+        why = "it is claimed already";
+    else if (!reached)
+        why = "no stage is reached";
+    if (!why.empty())
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(edition), true, "the stage reward of edition " + std::to_string(edition) + " cannot be claimed: " + why);
+    const Rewards rewards = RewardGroup(r.Content(), Param(*reached, "rewardGroupId"));
+    TellRewards(r, kClaimListReason, rewards);
+    if (!Give(r, rewards))
+        return BadRequest(r, ByteWriter().U8(kEventNotNow).U16(edition), true, "the stage reward does not fit the bag");
+    SetFlag(r, flag, true);
+    Tally(r, Tallies::kTasksClaimed);
+    r.Send(15, 4, ByteWriter().U8(kEventDone).U16(edition));
+    return true;
+}
+
 // (15,4) of a day: u16 sub-entry, u8 column, i8 1, u8 index: a day task's reward, once, when its
 // condition is met. Other claims of (15,4) are the other features'.
 bool OnDayTaskClaim(Request& r)
 {
     const uint16_t sub = r.In().U16();
+    if (sub == 22 || sub == 65)
+    {
+        if (const Json* row = EntryFeatureRow(r.Content(), sub))
+            return OnStageClaim(r, sub, *row);
+        return false;
+    }
     const Json* day = EntryFeatureRow(r.Content(), sub);
     const Json* edition = EntryFeatureRow(r.Content(), 22);
     bool isDay = false;
