@@ -57,10 +57,7 @@ struct TeamScene
         BehaviourTest::StartEngine();
         ReplyPayloads::ReadyHandlers();
         root = LoadingTest::NewGameFolders("team-moves");
-        LoadingTest::InstallWithoutBundles(source);
-        CharacterModelManager::ClearCaches();
-        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
-        ReplySink::ResetSeams();
+        TeamSceneTest::ServePoolBodyOnly(source);
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();
         TeamSceneTest::UsePlayer(kPlayer);

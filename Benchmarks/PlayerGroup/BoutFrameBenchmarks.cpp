@@ -36,6 +36,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -48,18 +49,6 @@
 #include <memory>
 #include <string>
 
-// The engine's registrations of the UI's classes (declared as the engine declares them).
-void RegisterTexture2DClass();
-void RegisterCanvasClasses();
-void RegisterMeshClass();
-void RegisterRendererClasses();
-void RegisterShaderClasses();
-void RegisterCameraClass();
-void RegisterGUIClasses();
-void RegisterFontClass();
-void RegisterSpriteClass();
-void RegisterRenderTextureClass();
-
 namespace BoutBench
 {
 using namespace Game;
@@ -70,13 +59,8 @@ using ZorvoEngine::GameObject;
 constexpr int32_t kBones = 20;
 constexpr double kFrame = 1.0 / 60.0;
 
-const bool gClassesAdded = [] {
-    for (void (*registration)() : {&RegisterTexture2DClass, &RegisterCanvasClasses, &RegisterMeshClass, &RegisterRendererClasses,
-                                   &RegisterShaderClasses, &RegisterCameraClass, &RegisterGUIClasses, &RegisterFontClass,
-                                   &RegisterSpriteClass, &RegisterRenderTextureClass, &RegisterAnimationClasses})
-        BehaviourTest::AddClassRegistration(registration);
-    return true;
-}();
+// The UI's classes as the feature windows' tests add them, and the animator's.
+const bool gClassesAdded = gFeatureUiClassesRegistered && BehaviourTest::AddClassRegistration(&RegisterAnimationClasses);
 
 // The actor's character: a chain of bones under an animator playing its idle clip.
 Ref<ZorvoEngine::Animator> MakeActorAnimator()

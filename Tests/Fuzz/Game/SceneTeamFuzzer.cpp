@@ -59,10 +59,7 @@ void SetUpScene()
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("scene-team-fuzz-" + std::to_string(::getpid()));
     LoadingTest::UseGameFolders(root);
     static LoadingTest::Source source;
-    LoadingTest::InstallWithoutBundles(source);
-    CharacterModelManager::ClearCaches();
-    LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
-    ReplySink::ResetSeams();
+    TeamSceneTest::ServePoolBodyOnly(source);
     TeamSceneTest::UsePlayer(kPlayer);
     for (const uint32_t id : kActors)
         SceneActorManager::Instance()->AddActor(TeamSceneTest::ActorRecord(int32_t(id), float(id)));

@@ -494,11 +494,7 @@ TEST_F(BattleCalcTest, MonsterRecordsScaleTheirTemplates)
     attrs->Data()[0] = attrRow(1, 3);
     attrs->Data()[1] = attrRow(2, 7);
     ConfigTables::FillRoleAttrRows(attrs);
-    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
-    levels->Data()[0] = NewRecord<LevelRow>();
-    levels->Data()[0].level = 5;
-    levels->Data()[0].threshold6 = 276200;
-    ConfigTables::BuildLevelTable(levels);
+    BattleTest::FillLevelFive();
     Ref<Array<BattleUnitRow>> monsters = Array<BattleUnitRow>::New(1);
     BattleUnitRow m = NewRecord<BattleUnitRow>();
     m.id = 40;
@@ -509,11 +505,7 @@ TEST_F(BattleCalcTest, MonsterRecordsScaleTheirTemplates)
     m.value13 = 12;
     monsters->Data()[0] = m;
     ConfigTables::BuildBattleUnitTable(monsters);
-    Ref<Array<EffectRow>> effects = Array<EffectRow>::New(1);
-    effects->Data()[0] = NewRecord<EffectRow>();
-    effects->Data()[0].id = 900;
-    effects->Data()[0].displayId = 77;
-    ConfigTables::BuildEffectTable(effects);
+    BattleTest::FillMarkerEffect();
     FormationSlotEntry entry = NewRecord<FormationSlotEntry>();
     entry.marker = 900;
     entry.unitId = 40;

@@ -66,11 +66,7 @@ void FillLocalBattleTables()
     attrs->Data()[0] = attr(1, 30, 40, 5);
     attrs->Data()[1] = attr(2, 2, 3, 2);
     ConfigTables::FillRoleAttrRows(attrs);
-    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
-    levels->Data()[0] = NewRecord<LevelRow>();
-    levels->Data()[0].level = 5;
-    levels->Data()[0].threshold6 = 276200;
-    ConfigTables::BuildLevelTable(levels);
+    BattleTest::FillLevelFive();
     auto monster = [](uint16_t id, uint16_t attrId) {
         BattleUnitRow m = NewRecord<BattleUnitRow>();
         m.id = id;
@@ -84,11 +80,7 @@ void FillLocalBattleTables()
     monsters->Data()[0] = monster(40, 1);
     monsters->Data()[1] = monster(41, 2);
     ConfigTables::BuildBattleUnitTable(monsters);
-    Ref<Array<EffectRow>> effects = Array<EffectRow>::New(1);
-    effects->Data()[0] = NewRecord<EffectRow>();
-    effects->Data()[0].id = 900;
-    effects->Data()[0].displayId = 77;
-    ConfigTables::BuildEffectTable(effects);
+    BattleTest::FillMarkerEffect();
     auto formation = [](uint16_t id, std::initializer_list<std::pair<int32_t, uint16_t>> slots) {
         BattleSetupRow r = NewRecord<BattleSetupRow>();
         r.id = id;

@@ -76,6 +76,24 @@ void FillActions(std::initializer_list<Action> actions)
     ConfigTables::FillBattleActionRows(rows);
 }
 
+void FillLevelFive()
+{
+    Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
+    levels->Data()[0] = NewRecord<LevelRow>();
+    levels->Data()[0].level = 5;
+    levels->Data()[0].threshold6 = 276200;
+    ConfigTables::BuildLevelTable(levels);
+}
+
+void FillMarkerEffect()
+{
+    Ref<Array<EffectRow>> effects = Array<EffectRow>::New(1);
+    effects->Data()[0] = NewRecord<EffectRow>();
+    effects->Data()[0].id = 900;
+    effects->Data()[0].displayId = 77;
+    ConfigTables::BuildEffectTable(effects);
+}
+
 void FillEffects(std::initializer_list<EffectList> lists)
 {
     Ref<Array<EffectSetRow>> rows = Array<EffectSetRow>::New(static_cast<int32_t>(lists.size()));

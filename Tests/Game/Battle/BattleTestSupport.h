@@ -50,6 +50,10 @@ Game::StatusDefinition StatusRow(uint16_t id, uint8_t slotIndex, uint16_t durati
 void FillActions(std::initializer_list<Action> actions);
 void FillEffects(std::initializer_list<EffectList> lists);
 void FillStatuses(std::initializer_list<Game::StatusDefinition> statuses);
+// The level table of one row, level 5 from 276200 experience; the effect table of one row, effect
+// 900 (the monsters' place marker) shown as 77.
+void FillLevelFive();
+void FillMarkerEffect();
 // Row 1 starts with these digits (the rest 0); the player's state points at its first digit.
 void SetDigits(std::initializer_list<uint8_t> digits);
 // Row 1 holds the digits 0-99 in order: a draw below 100 gives the cursor; the state starts at c.

@@ -81,11 +81,7 @@ protected:
         GLESDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kTarget, kTarget);
-        m_Device->SetBackBufferFramebuffer(m_Framebuffer, kTarget, kTarget);
+        ResizeTarget(kTarget, kTarget);
         m_Device->SetViewport(RectInt(0, 0, kTarget, kTarget));
         program = MakeProgram(kSolidColorGLSL, output);
         ASSERT_NE(program, nullptr);

@@ -84,10 +84,7 @@ protected:
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends.
         root = LoadingTest::NewGameFolders("scene-registry");
-        LoadingTest::InstallWithoutBundles(source);
-        Game::CharacterModelManager::ClearCaches();
-        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
-        ReplySink::ResetSeams();
+        TeamSceneTest::ServePoolBodyOnly(source);
         Game::PlayerData::Release();
         // Look 0 of every record names no role: role row 0 and display row 0.
         Game::EffectDisplayRow display{};

@@ -82,10 +82,7 @@ protected:
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends; the bodies come from the pool.
         root = LoadingTest::NewGameFolders("scene-teams");
-        LoadingTest::InstallWithoutBundles(source);
-        CharacterModelManager::ClearCaches();
-        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
-        ReplySink::ResetSeams();
+        TeamSceneTest::ServePoolBodyOnly(source);
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();
         TeamSceneTest::UsePlayer(kPlayer);

@@ -1,8 +1,12 @@
 #pragma once
 // The feature windows' tests run on the reply fixture's engine: it registers the UI's classes too.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -66,6 +70,26 @@ inline void Step(double dt)
 {
     BehaviourTest::AdvanceClock(dt);
     UITest::Frame({}, dt);
+}
+// The opponent windows' slots Slot0.. under the root: each a button, a model anchor, the name and
+// power texts and the slot's own last text (its level or its points).
+inline void OpponentSlots(const System::Ref<ZorvoEngine::GameObject>& root, int32_t count, const char* lastText)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        System::Ref<ZorvoEngine::GameObject> slot = Node(("Slot" + std::to_string(i)).c_str(), root);
+        Part<ZorvoEngine::UI::Button>("SlotButton", slot);
+        Node("ModelAnchor", slot);
+        for (const char* name : {"SlotName", "SlotPower", lastText})
+            Part<ZorvoEngine::UI::Text>(name, slot);
+    }
+}
+// The end of a window's canvas: its routines stopped, the pooled models let go, the canvas destroyed.
+inline void EndCanvas(const System::Ref<ZorvoEngine::GameObject>& canvas)
+{
+    CoroutineMgr::StopAll();
+    GameObjectPool::ResetAll();
+    UITest::DestroyNow(canvas);
 }
 } // namespace ViewTree
 } // namespace Game

@@ -40,7 +40,7 @@
 #include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/AnimatorTestRig.h"
-#include "Tests/Support/GLES/GLESProgramTest.h"
+#include "Tests/Support/GLES/SkinnedDrawTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -70,29 +70,22 @@ uint32_t PathID(const char* path) { return AnimationNameHash(path); }
 // bind pose puts it one unit up (the arm at rest at the root's height).
 Mesh* MakeArmQuad()
 {
-    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                           Vector3f(-0.5f, 0.5f, 0)};
-    mesh->SetVertices(v, 4);
-    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
-    EXPECT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
     BoneInfluence skin[4];
     for (int i = 0; i < 4; ++i)
     {
         skin[i].weight[0] = 1.0f;
         skin[i].boneIndex[0] = i >= 2 ? 1 : 0;
     }
-    EXPECT_TRUE(mesh->SetBoneWeights(skin, 4));
     Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
     poses[1].SetTranslate(Vector3f(0, -1, 0));
-    mesh->SetBindposes(poses, 2);
+    Mesh* mesh = MakeSkinnedQuad(skin, poses);
     mesh->GetBoneNameHashes() = {0, PathID("Arm/Hand")};
     return mesh;
 }
 
 } // namespace
 
-class AnimatorSkinGLESTest : public GLESProgramTest
+class AnimatorSkinGLESTest : public SkinnedDrawTest
 {
 protected:
     void SetUp() override
@@ -100,19 +93,6 @@ protected:
         GLESDeviceTest::SetUp();
         UseProgram(kGreenGLSL);
         UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
-    }
-    std::vector<uint32_t> Draw(SkinnedMeshRenderer& r)
-    {
-        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        EXPECT_TRUE(r.SkinNow());
-        const TransformInfo& info = r.GetTransformInfo();
-        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
-        r.Render(0, *m_Output.GetChannelAssigns());
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(Pixel(x, y));
-        return pixels;
     }
 };
 
@@ -168,9 +148,9 @@ TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDr
             // The hand is at 1 + Idle's lift; the upper edge follows it from its rest at 0.5.
             const float lift = arm->GetLocalPosition().y;
             EXPECT_NEAR(hand->GetPosition().y, 1 + lift, 1e-5f);
-            const std::vector<uint32_t> fromSkeleton = Draw(optimizedSkin);
+            const std::vector<uint32_t> fromSkeleton = DrawSkinned(optimizedSkin);
             EXPECT_EQ(optimizedSkin.GetBoneMapping(), (std::vector<uint16_t>{0, 2}));
-            const std::vector<uint32_t> fromTransforms = Draw(twinSkin);
+            const std::vector<uint32_t> fromTransforms = DrawSkinned(twinSkin);
             EXPECT_EQ(fromSkeleton, fromTransforms);
             // Clip space: the upper edge at 0.5 + lift, a row below it green, the row above black.
             const int edgeRow = int((0.5f + lift + 1.0f) * 0.5f * float(kHeight));
@@ -234,14 +214,14 @@ TEST_F(AnimatorSkinGLESTest, TheSampleCharactersBodyBendsWithItsBones)
         return pixels[size_t((clipY + 1) * 0.5f * kHeight) * kWidth + size_t((clipX + 1) * 0.5f * kWidth)];
     };
     const uint32_t green = 0xFF00FF00u, black = 0xFF000000u;
-    const std::vector<uint32_t> rest = Draw(skin);
+    const std::vector<uint32_t> rest = DrawSkinned(skin);
     EXPECT_EQ(at(rest, 0, -0.6f), green);   // the foot
     EXPECT_EQ(at(rest, 0, 0.62f), green);   // the top, straight up
     EXPECT_EQ(at(rest, -0.22f, 0.475f), black);
 
     // Lower turns 60 degrees about z: the top swings to the left, the foot stays.
     lower->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 60.0f * 3.14159265f / 180.0f));
-    const std::vector<uint32_t> bent = Draw(skin);
+    const std::vector<uint32_t> bent = DrawSkinned(skin);
     EXPECT_EQ(at(bent, 0, -0.6f), green);
     EXPECT_EQ(at(bent, 0, 0.62f), black);
     EXPECT_EQ(at(bent, -0.22f, 0.475f), green);
@@ -297,7 +277,7 @@ TEST_F(AnimatorSkinGLESTest, TheSampleHumanoidsBodyFollowsItsLegs)
     Transform* foot = nodes[AnimationData::kRigLeftFoot];
     const Vector3f restFoot = foot->GetPosition();
     const Vector3f restKnee = lowerLeg->GetPosition();
-    const std::vector<uint32_t> standing = Draw(skin);
+    const std::vector<uint32_t> standing = DrawSkinned(skin);
     EXPECT_EQ(at(standing, restFoot), green);
     EXPECT_EQ(at(standing, (restKnee + restFoot) * 0.5f), green); // the shin
     EXPECT_EQ(at(standing, nodes[AnimationData::kRigHead]->GetPosition()), green);
@@ -305,7 +285,7 @@ TEST_F(AnimatorSkinGLESTest, TheSampleHumanoidsBodyFollowsItsLegs)
     upperLeg->SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 0, 1), 3.14159265f / 2));
     const Vector3f knee = lowerLeg->GetPosition(), raised = foot->GetPosition();
     ASSERT_GT(raised.x, restFoot.x + 0.5f);
-    const std::vector<uint32_t> kicking = Draw(skin);
+    const std::vector<uint32_t> kicking = DrawSkinned(skin);
     EXPECT_NE(at(kicking, restFoot), green);
     EXPECT_EQ(at(kicking, raised), green);
     EXPECT_EQ(at(kicking, (knee + raised) * 0.5f), green);

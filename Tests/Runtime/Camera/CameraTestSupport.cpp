@@ -159,11 +159,7 @@ void CameraGLESTest::SetUp()
     if (HasFatalFailure())
         return;
     // The camera scenes are square.
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kSize, kSize);
-    m_Device->SetBackBufferFramebuffer(m_Framebuffer, kSize, kSize);
+    ResizeTarget(kSize, kSize);
     // The screen is the back buffer, as in the player: what sizes itself by the screen (the back
     // buffer's viewport outside a camera) covers these 64 x 64 pixels.
     StartCameraTestEngine();

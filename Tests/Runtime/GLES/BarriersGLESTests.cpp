@@ -55,13 +55,11 @@ TEST_F(GLESDeviceTest, ComputeUniformsCheckTheirElementCount)
     const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
                              "layout(std430, binding = 0) buffer Out { float v[16]; };\nuniform mat4 m;\n"
                              "void main() { for (int c = 0; c < 4; ++c) for (int r = 0; r < 4; ++r) v[c * 4 + r] = m[c][r]; }\n";
-    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle program = MakeKernel(code);
     ASSERT_NE(program, nullptr);
     const ComputeBufferID buffer = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(buffer, 16, 4, 0);
-    ComputeResourceBinding binding;
-    binding.buffer = buffer;
-    binding.written = true;
+    ComputeResourceBinding binding = WrittenBuffer(buffer);
     m_Device->UpdateComputeResources(1, &binding);
     m_Device->DispatchComputeProgram(program, 1, 1, 1);
     ComputeUniformParam param;

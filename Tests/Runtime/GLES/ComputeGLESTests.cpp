@@ -46,7 +46,7 @@ TEST_F(ComputeGLESTest, KernelsWriteImagesWithValuesFromConstantBuffers)
 {
     ASSERT_TRUE(gGraphicsCaps.gles.hasComputeShaders) << "llvmpipe runs GL ES 3.1 compute";
     const std::string code = kComputeImageText;
-    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle program = MakeKernel(code);
     ASSERT_NE(program, nullptr);
     RenderSurfaceHandle target = m_Device->CreateRenderColorSurface(m_Device->CreateTextureID(), 4, 4, 1, 1, kTexDim2D, 0, 0);
     ASSERT_NE(target, nullptr);
@@ -129,18 +129,13 @@ TEST_F(ComputeGLESTest, BufferCountersKeepCountingAndCopyIntoOtherBuffers)
                              "layout(binding = 1, offset = 8) uniform atomic_uint hits;\n"
                              "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
                              "void main() { uint i = atomicCounterIncrement(hits); v[i] = i + 100u; }\n";
-    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle program = MakeKernel(code);
     ASSERT_NE(program, nullptr);
     const ComputeBufferID out = m_Device->CreateComputeBufferID();
     const ComputeBufferID counts = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(out, 16, 4, 0);
     m_Device->CreateComputeBuffer(counts, 4, 4, 0);
-    ComputeResourceBinding binding;
-    binding.buffer = out;
-    binding.bindPoint = 0;
-    binding.written = true;
-    binding.counterIndex = 1;
-    binding.counterOffset = 8;
+    ComputeResourceBinding binding = WrittenBuffer(out, 0, 1, 8);
     const struct
     {
         int groups;
@@ -194,13 +189,11 @@ TEST_F(ComputeGLESTest, NullGeometryDrawsDirectlyAndFromArgumentsAKernelWrote)
     const std::string code = "#version 310 es\nlayout(local_size_x = 1) in;\n"
                              "layout(std430, binding = 0) buffer Args { uint a[4]; };\n"
                              "void main() { a[0] = 3u; a[1] = 1u; a[2] = 0u; a[3] = 0u; }\n";
-    ComputeProgramHandle kernel = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle kernel = MakeKernel(code);
     ASSERT_NE(kernel, nullptr);
     const ComputeBufferID args = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(args, 4, 4, 0x100);
-    ComputeResourceBinding binding;
-    binding.buffer = args;
-    binding.written = true;
+    ComputeResourceBinding binding = WrittenBuffer(args);
     m_Device->UpdateComputeResources(1, &binding);
     m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
     const struct
@@ -282,7 +275,7 @@ TEST_F(ComputeGLESTest, ComputeBuffersLiveOnTheBufferPoolAndAWriteNeverTouchesOn
     const std::string code = "#version 310 es\nlayout(local_size_x = 4) in;\n"
                              "layout(std430, binding = 0) buffer Out { uint v[]; };\n"
                              "void main() { v[gl_LocalInvocationIndex] = 50u + gl_LocalInvocationIndex; }\n";
-    ComputeProgramHandle kernel = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle kernel = MakeKernel(code);
     ASSERT_NE(kernel, nullptr);
     DataBufferPoolGLES& pool = GetBufferPool();
     const size_t inFlight = pool.GetInFlightCount();
@@ -300,10 +293,7 @@ TEST_F(ComputeGLESTest, ComputeBuffersLiveOnTheBufferPoolAndAWriteNeverTouchesOn
 
     // A kernel wrote it this frame: half of it written again goes into another buffer, and the other
     // half carries over.
-    ComputeResourceBinding binding;
-    binding.buffer = id;
-    binding.bindPoint = 0;
-    binding.written = true;
+    ComputeResourceBinding binding = WrittenBuffer(id);
     m_Device->UpdateComputeResources(1, &binding);
     m_Device->DispatchComputeProgram(kernel, 1, 1, 1);
     const uint32_t half[2] = {1, 2};

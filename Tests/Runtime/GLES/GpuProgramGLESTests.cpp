@@ -175,14 +175,11 @@ TEST_F(GLESDeviceTest, ComputeKernelsWriteBuffersThatReadBack)
     const std::string code = "#version 310 es\nlayout(local_size_x = 4) in;\n"
                              "layout(std430, binding = 1) buffer Out { uint values[]; };\n"
                              "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
-    ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    ComputeProgramHandle program = MakeKernel(code);
     ASSERT_NE(program, nullptr);
     const ComputeBufferID buffer = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(buffer, 8, 4, 0);
-    ComputeResourceBinding binding;
-    binding.buffer = buffer;
-    binding.bindPoint = 1;
-    binding.written = true;
+    ComputeResourceBinding binding = WrittenBuffer(buffer, 1);
     m_Device->UpdateComputeResources(1, &binding);
     m_Device->DispatchComputeProgram(program, 2, 1, 1);
     uint32_t values[8] = {};
@@ -195,7 +192,7 @@ TEST_F(GLESDeviceTest, ComputeKernelsWriteBuffersThatReadBack)
 
     LogCapture capture;
     const std::string broken = "#version 310 es\nlayout(local_size_x = 1) in;\nvoid main() { nope(); }\n";
-    EXPECT_EQ(m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(broken.data()), int(broken.size())), nullptr);
+    EXPECT_EQ(MakeKernel(broken), nullptr);
     EXPECT_NE(capture.ConsoleText().find("-------- GLSL error:\n\n"), std::string::npos);
 }
 

@@ -99,16 +99,7 @@ void LoseAndRecreateContext(std::shared_ptr<ios::GLContext>& context, uint32_t& 
     context = ios::GLContext::Create(ios::kGLESAPI3);
     ASSERT_NE(context, nullptr);
     ASSERT_TRUE(ios::GLContext::SetCurrent(context.get()));
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    MakeRenderTarget(width, height, color, depth, framebuffer);
 }
 }
 
@@ -126,12 +117,7 @@ TEST_F(ReloadGLESTest, TenRecreatedContextsLeaveSamplersCountersAndTheBlitterWor
     const ComputeBufferID counts = m_Device->CreateComputeBufferID();
     m_Device->CreateComputeBuffer(out, 16, 4, 0);
     m_Device->CreateComputeBuffer(counts, 1, 4, 0);
-    ComputeResourceBinding binding;
-    binding.buffer = out;
-    binding.bindPoint = 0;
-    binding.written = true;
-    binding.counterIndex = 1;
-    binding.counterOffset = 0;
+    ComputeResourceBinding binding = WrittenBuffer(out, 0, 1, 0);
 
     int allocationsAfterFirst = 0;
     for (int loss = 1; loss <= 10; ++loss)
@@ -139,7 +125,7 @@ TEST_F(ReloadGLESTest, TenRecreatedContextsLeaveSamplersCountersAndTheBlitterWor
         // Use what a reload must renew: a built-in sampler, the blitter, a counter slot.
         ASSERT_NE(m_Device->GetBuiltinSampler(1), 0u);
         ASSERT_NE(m_Device->GetBlitter().GetProgram(), 0u);
-        ComputeProgramHandle program = m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+        ComputeProgramHandle program = MakeKernel(code);
         ASSERT_NE(program, nullptr);
         m_Device->UpdateComputeResources(1, &binding);
         m_Device->DispatchComputeProgram(program, 3, 1, 1);

@@ -11,7 +11,7 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
-#include "Tests/Support/GLES/GLESProgramTest.h"
+#include "Tests/Support/GLES/SkinnedDrawTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace SkinnedGLESTesting
@@ -24,7 +24,7 @@ bool SkinnedGLESGPUSetting()
 }
 using namespace SkinnedGLESTesting;
 
-class SkinnedGLESTest : public GLESProgramTest
+class SkinnedGLESTest : public SkinnedDrawTest
 {
 protected:
     void SetUp() override
@@ -35,36 +35,48 @@ protected:
         UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }
+    // The renderer of the mesh at the quality given, its bones B0 and B1 at the origin.
+    struct TwoBoneSkin
+    {
+        Zorvo::GameObject& go;
+        Zorvo::GameObject& b0;
+        Zorvo::GameObject& b1;
+        SkinnedMeshRenderer& r;
+    };
+    static TwoBoneSkin MakeTwoBoneSkin(Mesh* mesh, int quality)
+    {
+        Zorvo::GameObject& go = MakeRendererObject("Skin", {ClassID_SkinnedMeshRenderer});
+        Zorvo::GameObject& b0 = MakeRendererObject("B0", {});
+        Zorvo::GameObject& b1 = MakeRendererObject("B1", {});
+        SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
+        r.SetMesh(mesh);
+        r.SetQuality(quality);
+        r.SetBones({b0.GetTransform()->GetInstanceID(), b1.GetTransform()->GetInstanceID()});
+        return {go, b0, b1, r};
+    }
+    static void DestroyTwoBoneSkin(const TwoBoneSkin& skin, Mesh* mesh)
+    {
+        for (Zorvo::GameObject* o : {&skin.go, &skin.b0, &skin.b1})
+            DestroyRendererObject(*o);
+        DestroyObjectChecked(mesh, true);
+    }
 };
 
 TEST_F(SkinnedGLESTest, QuadBentByTwoBones)
 {
     // A square of half the clip space; the left edge follows bone 0, the right edge bone 1.
-    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                           Vector3f(-0.5f, 0.5f, 0)};
-    mesh->SetVertices(v, 4);
-    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
-    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
     BoneInfluence skin[4];
     for (int i = 0; i < 4; ++i)
     {
         skin[i].weight[0] = 1.0f;
         skin[i].boneIndex[0] = (i == 1 || i == 2) ? 1 : 0;
     }
-    ASSERT_TRUE(mesh->SetBoneWeights(skin, 4));
     const Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
-    mesh->SetBindposes(poses, 2);
-
-    Zorvo::GameObject& go = MakeRendererObject("Skin", {ClassID_SkinnedMeshRenderer});
-    Zorvo::GameObject& b0 = MakeRendererObject("B0", {});
-    Zorvo::GameObject& b1 = MakeRendererObject("B1", {});
-    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
-    r.SetMesh(mesh);
-    r.SetQuality(1);
-    r.SetBones({b0.GetTransform()->GetInstanceID(), b1.GetTransform()->GetInstanceID()});
+    Mesh* mesh = MakeSkinnedQuad(skin, poses);
+    const TwoBoneSkin bent = MakeTwoBoneSkin(mesh, 1);
+    SkinnedMeshRenderer& r = bent.r;
     // Bone 1 lifts the right edge by 0.5.
-    static_cast<Transform*>(b1.GetTransform())->SetPosition(Vector3f(0, 0.5f, 0));
+    static_cast<Transform*>(bent.b1.GetTransform())->SetPosition(Vector3f(0, 0.5f, 0));
 
     ASSERT_TRUE(r.SkinNow());
     // The CPU skin runs as a device geometry job into the mapped buffer; the draw ends it.
@@ -83,21 +95,13 @@ TEST_F(SkinnedGLESTest, QuadBentByTwoBones)
     // The bounds follow the bones.
     EXPECT_NEAR(info.worldAABB.m_Center.y, 0.25f, 1e-5f);
 
-    for (Zorvo::GameObject* o : {&go, &b0, &b1})
-        DestroyRendererObject(*o);
-    DestroyObjectChecked(mesh, true);
+    DestroyTwoBoneSkin(bent, mesh);
 }
 
 // The same bent quad skinned by transform feedback gives the same pixels as the CPU skin; with the player
 // setting off the CPU skins.
 TEST_F(SkinnedGLESTest, TransformFeedbackSkinEqualsTheCPUSkin)
 {
-    Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
-    const Vector3f v[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(0.5f, -0.5f, 0), Vector3f(0.5f, 0.5f, 0),
-                           Vector3f(-0.5f, 0.5f, 0)};
-    mesh->SetVertices(v, 4);
-    const int32_t tris[] = {0, 1, 2, 0, 2, 3};
-    ASSERT_TRUE(mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles));
     BoneInfluence skin[4];
     for (int i = 0; i < 4; ++i)
     {
@@ -108,32 +112,17 @@ TEST_F(SkinnedGLESTest, TransformFeedbackSkinEqualsTheCPUSkin)
         skin[i].boneIndex[0] = right ? 1 : 0;
         skin[i].boneIndex[1] = 0;
     }
-    ASSERT_TRUE(mesh->SetBoneWeights(skin, 4));
     const Matrix4x4f poses[2] = {Matrix4x4f(Matrix4x4f::kIdentity), Matrix4x4f(Matrix4x4f::kIdentity)};
-    mesh->SetBindposes(poses, 2);
-
-    Zorvo::GameObject& go = MakeRendererObject("Skin", {ClassID_SkinnedMeshRenderer});
-    Zorvo::GameObject& b0 = MakeRendererObject("B0", {});
-    Zorvo::GameObject& b1 = MakeRendererObject("B1", {});
-    SkinnedMeshRenderer& r = GetComponentOf<SkinnedMeshRenderer>(go);
-    r.SetMesh(mesh);
-    r.SetQuality(2);
-    r.SetBones({b0.GetTransform()->GetInstanceID(), b1.GetTransform()->GetInstanceID()});
-    static_cast<Transform*>(b1.GetTransform())->SetPosition(Vector3f(0.25f, 0.5f, 0));
+    Mesh* mesh = MakeSkinnedQuad(skin, poses);
+    const TwoBoneSkin bent = MakeTwoBoneSkin(mesh, 2);
+    SkinnedMeshRenderer& r = bent.r;
+    static_cast<Transform*>(bent.b1.GetTransform())->SetPosition(Vector3f(0.25f, 0.5f, 0));
     SetGPUSkinningSettingQuery(&SkinnedGLESGPUSetting);
 
     auto drawAndRead = [&](bool gpu) {
         gSkinnedGLESGPUSetting = gpu;
-        m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        EXPECT_TRUE(r.SkinNow());
+        std::vector<uint32_t> pixels = DrawSkinned(r);
         EXPECT_EQ(r.LastSkinOnGPU(), gpu);
-        const TransformInfo& info = r.GetTransformInfo();
-        m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
-        r.Render(0, *m_Output.GetChannelAssigns());
-        std::vector<uint32_t> pixels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels.push_back(Pixel(x, y));
         return pixels;
     };
     const std::vector<uint32_t> cpu = drawAndRead(false);
@@ -143,7 +132,5 @@ TEST_F(SkinnedGLESTest, TransformFeedbackSkinEqualsTheCPUSkin)
     EXPECT_EQ(Pixel(kWidth * 3 / 4 + 1, kHeight / 2), 0xFF00FF00u);
 
     SetGPUSkinningSettingQuery(nullptr);
-    for (Zorvo::GameObject* o : {&go, &b0, &b1})
-        DestroyRendererObject(*o);
-    DestroyObjectChecked(mesh, true);
+    DestroyTwoBoneSkin(bent, mesh);
 }

@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tests/ScriptingAPI/ScriptTestSupport.h"
 
 using System::Ref;
@@ -57,6 +58,7 @@ ZORVO_DEFINE_CLASS_IN(Listener, "Assembly-CSharp.dll", "", "Listener")
 
 namespace
 {
+using AnimationData::MakeEvent;
 using AnimationScriptTestScripts::gCalls;
 
 using ScriptTestSupport::ExceptionText;
@@ -79,16 +81,6 @@ AnimationClip* EventClip(const char* name, std::initializer_list<AnimationEvent>
     return clip;
 }
 
-AnimationEvent Event(float time, const char* function, const char* data = "", float f = 0, int32_t i = 0)
-{
-    AnimationEvent e;
-    e.time = time;
-    e.functionName = function;
-    e.data = data;
-    e.floatParameter = f;
-    e.intParameter = i;
-    return e;
-}
 
 struct Actor
 {
@@ -123,9 +115,10 @@ struct Actor
 
 TEST(AnimationEvents, FiredPerFrameWithTheirArguments)
 {
-    Actor actor({EventClip("Wave", {Event(0.25f, "Step", "", 1.5f), Event(0.5f, "Full", "hello", 0, 7), Event(0.5f, "Count", "", 0, 3),
-                                    Event(0.6f, "Say", "words"), Event(0.7f, "Mode", "", 0, 4), Event(0.75f, "Pair"),
-                                    Event(0.8f, "NoArgument"), Event(0.9f, "Target")})});
+    Actor actor({EventClip("Wave", {MakeEvent(0.25f, "Step", "", 1.5f), MakeEvent(0.5f, "Full", "hello", 0, 7),
+                                    MakeEvent(0.5f, "Count", "", 0, 3), MakeEvent(0.6f, "Say", "words"),
+                                    MakeEvent(0.7f, "Mode", "", 0, 4), MakeEvent(0.75f, "Pair"), MakeEvent(0.8f, "NoArgument"),
+                                    MakeEvent(0.9f, "Target")})});
     gCalls.clear();
     actor.animation->Play("Wave", kStopSameLayer);
     actor.animation->UpdateAnimation(0.3);
@@ -152,7 +145,7 @@ TEST(AnimationEvents, FiredPerFrameWithTheirArguments)
 
 TEST(AnimationEvents, LoopingStatesFireEachEventOncePerPass)
 {
-    AnimationClip* clip = EventClip("Loop", {Event(0.1f, "Count", "", 0, 1), Event(1.0f, "Count", "", 0, 2)});
+    AnimationClip* clip = EventClip("Loop", {MakeEvent(0.1f, "Count", "", 0, 1), MakeEvent(1.0f, "Count", "", 0, 2)});
     clip->SetWrapMode(kWrapLoop);
     Actor actor({clip});
     gCalls.clear();

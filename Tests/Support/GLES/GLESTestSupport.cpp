@@ -105,21 +105,26 @@ std::string TexturedShaderText(const std::string& shaderName, const std::string&
     return OnePassShaderText(shaderName, "_MainTex (\"Base\", 2D) = \"white\" {} " + properties, kTexturedGLSL);
 }
 
+void MakeRenderTarget(int width, int height, uint32_t& color, uint32_t& depth, uint32_t& framebuffer)
+{
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+}
+
 void GLESDeviceTest::SetUp()
 {
     m_Context = ios::GLContext::Create(ios::kGLESAPI3);
     ASSERT_NE(m_Context, nullptr);
     ASSERT_TRUE(ios::GLContext::SetCurrent(m_Context.get()));
-    glGenRenderbuffers(1, &m_Color);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-    glGenRenderbuffers(1, &m_Depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
-    glGenFramebuffers(1, &m_Framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Depth);
+    MakeRenderTarget(kWidth, kHeight, m_Color, m_Depth, m_Framebuffer);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
 
     RegisterGfxDeviceGLES();
@@ -240,6 +245,15 @@ void GLESDeviceTest::UseUnculledView(const Matrix4x4f& view)
     GfxRasterState noCull;
     noCull.cullMode = kCullOff;
     m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+}
+
+void GLESDeviceTest::ResizeTarget(int width, int height)
+{
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    m_Device->SetBackBufferFramebuffer(m_Framebuffer, width, height);
 }
 
 void GLESDeviceTest::BindTexturedProgram(GpuProgram* program, CreateGpuProgramOutput& output, TextureID texture)

@@ -33,6 +33,10 @@ inline uint32_t PixelOfReadBack(const std::vector<uint8_t>& pixels, int width, i
 // An immediate-mode quad over (x0, y0) .. (x1, y1) with the given channels.
 void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1);
 
+// A colour (RGBA8) and depth-stencil (24/8) renderbuffer of the size on the current context, attached
+// to a new framebuffer that is left bound.
+void MakeRenderTarget(int width, int height, uint32_t& color, uint32_t& depth, uint32_t& framebuffer);
+
 class GLESDeviceTest : public ::testing::Test
 {
 protected:
@@ -63,6 +67,20 @@ protected:
     void UseClipSpaceDrawing();
     // An identity projection and the given view, no face culling.
     void UseUnculledView(const Matrix4x4f& view);
+    // The back buffer's renderbuffers stored again at the size, and the device's back buffer of that size.
+    void ResizeTarget(int width, int height);
+    // A compute program made through the device from GLSL text (nullptr where it cannot be made).
+    ComputeProgramHandle MakeKernel(const std::string& code)
+    {
+        return m_Device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(code.data()), int(code.size()));
+    }
+    // The buffer as storage a kernel writes at the bind point, with its counter (index -1: none) at the
+    // byte offset.
+    static ComputeResourceBinding WrittenBuffer(ComputeBufferID buffer, int32_t bindPoint = 0, int32_t counterIndex = -1,
+                                                int32_t counterOffset = 0)
+    {
+        return {.buffer = buffer, .bindPoint = bindPoint, .written = true, .counterIndex = counterIndex, .counterOffset = counterOffset};
+    }
 
     std::shared_ptr<ios::GLContext> m_Context;
     GfxDeviceGLES* m_Device = nullptr;

@@ -14,6 +14,7 @@
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,16 @@
 
 namespace TeamSceneTest
 {
+// The source installed with no bundles and no models but the pool's body (every avatar load finds
+// no model and ends; the bodies come from the pool), the model caches and the seams reset.
+inline void ServePoolBodyOnly(LoadingTest::Source& source)
+{
+    LoadingTest::InstallWithoutBundles(source);
+    Game::CharacterModelManager::ClearCaches();
+    LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
+    Game::ReplySink::ResetSeams();
+}
+
 // The player's id set, its guide flag (1996) set, and the role and display tables of one empty row.
 inline void UsePlayer(uint32_t player)
 {

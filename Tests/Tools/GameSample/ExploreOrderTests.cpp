@@ -170,6 +170,29 @@ TEST(ExploreOrder, AWayBackBringsBackTheWindowItWasOpenedFrom)
                   "a way back that leads elsewhere: from window 16 to window 13, not window 2 (not shown), which it was opened from");
     }
     {
+        // The role list opens a general's window, that window its feature, whose home button goes
+        // home and takes all three away. A battle result's link later opens the general's window
+        // again, from no window the person can go back to: its way back is not held to the list.
+        WayBackLeads leads;
+        leads.Opened(2, 16);
+        leads.Opened(16, 15);
+        leads.Opened(15, 21);
+        leads.ForgetPutAway({2, 15, 16, 21, 103});
+        EXPECT_EQ(leads.From(15), 16) << "a window put away under a shown one waits to come back";
+        leads.ForgetPutAway({2, 103});
+        EXPECT_EQ(leads.From(15), 0);
+        EXPECT_EQ(leads.From(16), 0);
+        EXPECT_EQ(leads.Left(15, 45, {45, 103}), "");
+        // Planted: kept while the window it went over still shows, the list it came from is owed.
+        WayBackLeads kept;
+        kept.Opened(2, 16);
+        kept.Opened(16, 15);
+        kept.Opened(15, 21);
+        kept.ForgetPutAway({2, 21, 103});
+        EXPECT_EQ(kept.Left(15, 45, {45, 103}),
+                  "a way back that leads elsewhere: from window 15 to window 45, not window 16 (not shown), which it was opened from");
+    }
+    {
         // The area map's list walks the lord to the group registrar and the map is closed on the
         // way: the main window stands in front, then the registrar's window comes over it as the
         // lord arrives. The map's close led home.

@@ -3,7 +3,7 @@
 // level the state keeps for their lords, and the list pushes no level of the asker's own; a list that
 // is not one is not taken. An invitation reaches the invited player and its answer the inviter; the
 // party is kept in the state, left, and ends with one member. An application reaches the party's
-// leader and its answer the applicant and the party.
+// leader and its answer the applicant and the party. The leader hands the lead to a member.
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -253,6 +253,43 @@ TEST_F(GameParty, TheLeaderSetsThePartysOptionAndMarchAndTheMembersHearOfIt)
     zhou.reset();
     ASSERT_TRUE(Gone(*game, z));
     EXPECT_EQ(Of(wen->Ask(7, 15, Bytes{1}, 7, 15), 7, 15).at(0).payload, Bytes{4}) << "Zhou not in the game";
+}
+
+// The leader hands the lead to a member (7,8): the party is the new leader's, first in its roster
+// and the others in their order, told to every member with its new leader (7,3 of kind 2). A member
+// who does not lead is refused 2, a player not of the party 3 ("That player is in another party.").
+TEST_F(GameParty, TheLeaderHandsTheLeadToAMemberAndEveryMemberHearsOfIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ThreeInTheGame());
+    for (int64_t joiner : {w, z})
+    {
+        qiao->Ask(7, 1, Id(joiner));
+        FrameClient& c = joiner == w ? *wen : *zhou;
+        c.Until(4, 140);
+        c.Ask(4, 141, Answer(1, q), 7, 3);
+        qiao->Until(7, 3);
+    }
+    wen->Until(7, 3, 300);
+    EXPECT_EQ(Of(wen->Ask(7, 8, Id(z), 7, 8), 7, 8).at(0).payload, Bytes{2}) << "Wen does not lead";
+    EXPECT_EQ(Of(qiao->Ask(7, 8, Id(sun), 7, 8), 7, 8).at(0).payload, Bytes{3}) << "Sun is not of the party";
+    EXPECT_EQ(Of(qiao->Ask(7, 8, Id(q), 7, 8), 7, 8).at(0).payload, Bytes{2}) << "the leader itself";
+    EXPECT_EQ(Of(qiao->Ask(7, 8, Bytes{1, 2}, 7, 8), 7, 8).at(0).payload, Bytes{2}) << "cut short";
+
+    const std::vector<Frame> handed = qiao->Ask(7, 8, Id(z), 7, 3);
+    EXPECT_EQ(Pairs(handed), "7,8 7,3");
+    EXPECT_EQ(handed[0].payload, Bytes{1});
+    const std::vector<uint32_t> order{uint32_t(z), uint32_t(q), uint32_t(w)};
+    EXPECT_EQ(handed[1].payload.at(0), 2) << "the roster with a new leader";
+    EXPECT_EQ(Members(handed[1].payload), order);
+    for (FrameClient* other : {wen.get(), zhou.get()})
+    {
+        const std::vector<Frame> told = Of(other->Until(7, 3), 7, 3);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].payload, handed[1].payload);
+    }
+    // Zhou leads now: Qiao's hand-on is refused, Zhou's own taken.
+    EXPECT_EQ(Of(qiao->Ask(7, 8, Id(w), 7, 8), 7, 8).at(0).payload, Bytes{2});
+    EXPECT_EQ(Of(zhou->Ask(7, 8, Id(w), 7, 8), 7, 8).at(0).payload, Bytes{1});
 }
 
 // A join from a recruitment line finds its poster on the map's line it stands on; one not in the

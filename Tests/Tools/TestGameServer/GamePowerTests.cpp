@@ -15,11 +15,14 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Data/Roles/RoleCalc.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/RoleStatCtrl.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -95,11 +98,58 @@ Game::PacketBuffer BufferOf(const Bytes& payload)
 // The game's player state filled from the map entry's frames as the game's reply handlers fill it,
 // the hooks the player's composition gives the calculation (the lord's options, the talents), then
 // every role's detail computed.
+// What a role's detail holds of the calculation: attributes 1 to 28, the talent bits, the power and
+// the bag slots worn by position.
+struct DetailValues
+{
+    std::vector<int64_t> attrs;
+    uint8_t talentBits = 0;
+    int32_t power = 0;
+    std::vector<uint16_t> equipSlots;
+    bool operator==(const DetailValues&) const = default;
+};
+
+DetailValues ValuesOf(const Game::RoleDetailRecord& detail)
+{
+    DetailValues v;
+    for (int32_t k = 1; k <= 28; ++k)
+        v.attrs.push_back(Game::RoleCalc::DetailValue(detail, k));
+    v.talentBits = detail.talentBits;
+    v.power = detail.power;
+    if (detail.equipSlots.Get())
+        v.equipSlots.assign(detail.equipSlots->Data(), detail.equipSlots->Data() + detail.equipSlots->GetLength());
+    return v;
+}
+
+void PrintTo(const DetailValues& v, std::ostream* os)
+{
+    *os << "power " << v.power << ", talents " << int(v.talentBits) << ", attributes";
+    for (int64_t a : v.attrs)
+        *os << ' ' << a;
+    *os << ", worn";
+    for (uint16_t s : v.equipSlots)
+        *os << ' ' << s;
+}
+
 struct GameSide
 {
+    std::map<int, DetailValues> details;
     std::map<int, int32_t> roles;
     int32_t formation = 0;
+    // The current formation's roles by their battle slot (1-9) with their figures 6-28 as a fighter
+    // record carries them (the game's detail, 50 bytes).
+    std::vector<std::pair<uint8_t, Bytes>> figures;
 };
+
+Bytes Figures(const Game::SecondaryAttrs& a)
+{
+    ByteWriter w;
+    w.U32(static_cast<uint32_t>(a.attr6)).U32(static_cast<uint32_t>(a.attr7)).U16(a.attr8).U32(static_cast<uint32_t>(a.attr9)).U32(a.attr10);
+    w.U16(a.attr11).U16(a.attr12).U16(a.attr13).U8(a.attr14).U8(a.attr15);
+    for (uint16_t v : {a.attr16, a.attr17, a.attr18, a.attr19, a.attr20, a.attr21, a.attr22, a.attr23, a.attr24})
+        w.U16(v);
+    return w.U16(a.attr26).U16(a.attr28).U8(0).U8(0);
+}
 
 GameSide Compute(const std::vector<Frame>& frames)
 {
@@ -198,8 +248,18 @@ GameSide Compute(const std::vector<Frame>& frames)
     player->RefreshAllWithPowerNotice();
     GameSide side;
     for (int index : indices)
+    {
         side.roles[index] = player->GetRoleDetail(index).power;
+        side.details[index] = ValuesOf(player->GetRoleDetail(index));
+    }
     side.formation = player->GetFormationPower();
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const uint16_t word = player->GetFormationSlotValue(player->GetCurrentFormationIndex(), i);
+        const int32_t index = word & 0xFF;
+        if (index != 255 && (word >> 8) <= 8 && player->GetRole(index).roleId != 0)
+            side.figures.emplace_back(static_cast<uint8_t>((word >> 8) + 1), Figures(player->GetRoleDetail(index).secondaries));
+    }
     PlayerData::Release();
     Mod4Sub23Ctrl::Release();
     PlayerData::Hooks() = PlayerHooks{};
@@ -333,11 +393,31 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
         const GameSide expected = Compute(frames);
         std::map<int, int32_t> powers;
         int64_t formation = 0;
+        std::vector<std::pair<uint8_t, Bytes>> figures;
         game->Transact(connection, [&](Request& r) {
             powers = RolePowers(r, player);
             formation = FormationPower(r, player);
+            // The fighters another player's battle meets: their figures at offset 12 of the record.
+            for (const auto& [slot, record] : FormationFighters(r, player))
+                figures.emplace_back(slot, Bytes(record.begin() + 12, record.begin() + 62));
         });
+        EXPECT_FALSE(figures.empty());
+        EXPECT_EQ(figures, expected.figures) << "the fighters' figures are the game's own";
         EXPECT_EQ(powers, expected.roles);
+        // A role link of the chat carries each role as the game computes its detail.
+        for (const auto& [index, detail] : expected.details)
+        {
+            std::optional<Bytes> wire;
+            game->Transact(connection, [&](Request& r) { wire = RoleSnapshotWire(r, player, index); });
+            ASSERT_TRUE(wire.has_value());
+            ASSERT_EQ(wire->size(), size_t(::Game::RoleSnapshot::PackedSize()));
+            ::Game::PacketBuffer b = BufferOf(*wire);
+            ::Game::RoleSnapshot snapshot = ::Game::RoleSnapshot::Create();
+            ASSERT_TRUE(::Game::PacketIO::ReadRecord(b, snapshot));
+            EXPECT_NE(snapshot.Role.roleId, 0) << "role " << index;
+            EXPECT_EQ(ValuesOf(snapshot.Detail), detail) << "role " << index;
+        }
+        game->Transact(connection, [&](Request& r) { EXPECT_FALSE(RoleSnapshotWire(r, player, 200).has_value()) << "a slot with no role"; });
         EXPECT_EQ(formation, expected.formation);
         EXPECT_GT(formation, 0);
         const Frame own = Of(again->Ask(15, 101, ByteWriter().U8(kind).U16(7)), 15, 101).at(0);

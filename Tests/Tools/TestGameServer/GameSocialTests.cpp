@@ -396,8 +396,13 @@ TEST_F(GameSocial, AChatLineComesBackOnItsOwnChannelFromThePlayerOfTheState)
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(2).Str("").U8(8).Str("Hi").U8(1))[0].payload,
               ByteWriter().U8(2).Raw(brief).U8(8).Str("Hi").U8(1).Data());
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(8).Str("Hi").U8(1))[0].payload, ByteWriter().U8(1).Raw(brief).U8(8).Str("Hi").Data());
-    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(1))[0].payload,
-              ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Raw(Bytes(::Game::RoleSnapshot::PackedSize(), 0)).Data());
+    // (what the role link's record holds is the power tests' to check: the game's own computation).
+    const Bytes link = c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Guan Yu").U8(0))[0].payload;
+    const Bytes head = ByteWriter().U8(1).Raw(brief).U8(6).Str("Guan Yu").Data();
+    ASSERT_EQ(link.size(), head.size() + size_t(::Game::RoleSnapshot::PackedSize()));
+    EXPECT_EQ(Bytes(link.begin(), link.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+    EXPECT_NE(Bytes(link.begin() + static_cast<std::ptrdiff_t>(head.size()), link.end()), Bytes(size_t(::Game::RoleSnapshot::PackedSize()), 0));
+    EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(1).Str("").U8(6).Str("Nobody").U8(40))[0].payload, Bytes({255, 1})) << "a link to a slot with no role";
     // A group line without a group, a line that is cut short and a private line to a name no other
     // player bears are refused.
     EXPECT_EQ(c->Ask(8, 1, ByteWriter().U8(3).Str("").U8(1).Str("Hi"))[0].payload, Bytes({255, 4}));

@@ -247,6 +247,63 @@ TEST_F(GameWorld, ATalkToTheMessengerStartsHisScriptAndADialogueOpensByItsDebugV
 
 // Window 14's profile texts kept and told back, those the window would not take refused with 3, and
 // the kept ones told on entering the game again.
+// A hidden placed unit's model loaded (2,33) is answered its label as the rules give it: none for
+// the map's units, which name none, and none (logged) for a unit the map does not show.
+TEST_F(GameWorld, ALoadedUnitIsAnsweredItsLabel)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto none = [](uint16_t unit) { return ByteWriter().U16(unit).U16(0).U8(0).Raw(Fixed("", 16)).Data(); };
+    EXPECT_EQ(Of(c->Ask(2, 33, ByteWriter().U16(505), 2, 33), 2, 33).at(0).payload, none(505));
+    EXPECT_EQ(Of(c->Ask(2, 33, ByteWriter().U16(999), 2, 33), 2, 33).at(0).payload, none(999));
+    EXPECT_EQ(Of(c->Ask(2, 33, Bytes{1}, 2, 33), 2, 33).at(0).payload.size(), 5u + 32) << "cut short";
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("unit 999 is not on the map"), std::string::npos) << log;
+}
+
+// A script's reports are answered so that the game's runner goes on: its server steps (18,1) and
+// the player's choice (18,2) with 1 for a script of the content, 0 (the runner freed) otherwise or for
+// bytes that are not one; an abort (18,254) cancels whatever script it names, and the log says so.
+TEST_F(GameWorld, AScriptsReportsAreAnsweredSoThatItsRunnerGoesOn)
+{
+    auto c = Connect();
+    NewPlayer(*c, "Qiao");
+    const auto report = [](int32_t script) { return ByteWriter().U8(1).I32(script).U8(1).U16(101).U16(506).Data(); };
+    Bytes cut = report(9003);
+    cut.pop_back();
+    struct Case
+    {
+        const char* what;
+        uint8_t sub;
+        Bytes payload;
+        uint8_t answer;
+    };
+    const Case cases[] = {
+        {"the messenger's script reported", 1, report(9003), 1},
+        {"a script the content has not", 1, report(77), 0},
+        {"a report a byte short", 1, cut, 0},
+        {"the second answer of the messenger's dialogue", 2, ByteWriter().I32(9003).U8(2), 1},
+        {"no choice", 2, ByteWriter().I32(9003).U8(0), 0},
+        {"a choice in a script the content has not", 2, ByteWriter().I32(77).U8(1), 0},
+        {"a choice with a byte over", 2, ByteWriter().I32(9003).U8(1).U8(0), 0},
+        {"the messenger's script aborted", 254, ByteWriter().I32(9003).U8(0), 1},
+        {"a script the content has not broke", 254, ByteWriter().I32(77).U8(1), 1},
+        {"an abort that is not one", 254, ByteWriter().I32(9003).U8(2), 0},
+    };
+    for (const Case& k : cases)
+    {
+        const std::vector<Frame> got = c->Ask(18, k.sub, k.payload, 18, k.sub);
+        ASSERT_EQ(Pairs(got), "18," + std::to_string(k.sub)) << k.what;
+        EXPECT_EQ(got[0].payload, Bytes{k.answer}) << k.what;
+    }
+    std::string log;
+    for (const std::string& line : game->TakeLog())
+        log += line + "\n";
+    EXPECT_NE(log.find("script 77 broke, a script the content has not"), std::string::npos) << log;
+}
+
 TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
 {
     auto c = Connect();
@@ -285,6 +342,48 @@ TEST_F(GameWorld, TheProfileTextsAreKeptAndToldAtTheNextEntry)
     const std::vector<Frame> entry = again->Ask(2, 2, {}, 6, 2, 100);
     ASSERT_EQ(Of(entry, 4, 133).size(), 1u) << Pairs(entry);
     EXPECT_EQ(Of(entry, 4, 133)[0].payload, kept);
+}
+
+// A grouped player's label under its figure (10,34) is kept and shown to the others on its line in
+// place of the group's name, also after a restart; one in no group, an empty or too long label and
+// another's label are refused in the game's words, nothing kept.
+TEST_F(GameWorld, AGroupedPlayersLabelIsKeptAndShownUnderItsFigure)
+{
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto label = [](const std::string& text) {
+        ByteWriter w;
+        Tools::Game::WriteText(w, text);
+        return w.Data();
+    };
+    const auto answer = [&](FrameClient& c, const Bytes& payload) { return Of(c.Ask(10, 34, payload, 10, 34), 10, 34).at(0).payload; };
+    EXPECT_EQ(answer(*q, label("Vanguard")), Bytes{4}) << "in no group";
+    q->Ask(10, 2, ByteWriter().Str("Tigers").U8(1), 10, 2);
+    EXPECT_EQ(answer(*q, label("")), Bytes{2}) << "empty";
+    EXPECT_EQ(answer(*q, label("ABCDEFGHIJKLMNOPQ")), Bytes{2}) << "17 units";
+    EXPECT_EQ(answer(*q, Bytes{5, 0, 65}), Bytes{2}) << "cut short";
+    ByteWriter set;
+    set.U8(1);
+    Tools::Game::WriteText(set, "Vanguard");
+    EXPECT_EQ(answer(*q, label("Vanguard")), set.Data());
+
+    auto z = Connect();
+    NewPlayer(*z, "Zhou");
+    z->Ask(10, 2, ByteWriter().Str("Lions").U8(1), 10, 2);
+    EXPECT_EQ(answer(*z, label("Vanguard")), Bytes{6}) << "Qiao's";
+    std::string line;
+    With(2, [&](Request& r) { line = Tools::Game::ActorLine(r, Tools::Game::PlayerNamed(r, "Qiao")); });
+    EXPECT_EQ(line, "Vanguard");
+    With(2, [&](Request& r) { line = Tools::Game::ActorLine(r, r.Player()); });
+    EXPECT_EQ(line, "Lions") << "no label: the group's name";
+
+    q.reset();
+    z.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    With(1, [&](Request& r) { line = Tools::Game::ActorLine(r, r.Player()); });
+    EXPECT_EQ(line, "Vanguard") << "kept through a restart";
 }
 
 // An application refused reaches the applicant in the game as a system line; the other officers'
@@ -590,7 +689,7 @@ TEST_F(GameWorld, AContestChallengeTakesAnAttempt)
     for (const Case& c : refused)
         EXPECT_EQ(q->Ask(15, 12, c.payload, 15, 12).back().payload, Bytes{c.answer}) << c.what;
     EXPECT_EQ(used(), 1) << "nothing taken";
-    EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(2).U16(18).Data(), 15, 12).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 12, ByteWriter().U8(2).U16(18).Data(), 15, 12), 15, 12).at(0).payload, Bytes{1}) << "taken, and its battle starts";
     EXPECT_EQ(used(), 2);
     With(1, [&](Request& r) { Tools::Game::SetCounter(r, 16, {5, 5}, false); });
     EXPECT_EQ(q->Ask(15, 12, ByteWriter().U8(0).U16(18).Data(), 15, 12).back().payload, Bytes{3}) << "no attempt left";
@@ -677,7 +776,7 @@ TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
     for (const Case& c : refused)
         EXPECT_EQ(q->Ask(15, 22, c.payload, 15, 22).back().payload, Bytes{4}) << c.what;
     EXPECT_EQ(counter(32), 1) << "nothing taken";
-    EXPECT_EQ(q->Ask(15, 22, Bytes{2}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 22, Bytes{2}, 15, 22), 15, 22).at(0).payload, Bytes{1});
     EXPECT_EQ(counter(32), 2);
     With(1, [&](Request& r) { Tools::Game::SetCounter(r, 32, {5, 5}, false); });
     EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{3}) << "no attempt left";
@@ -706,7 +805,7 @@ TEST_F(GameWorld, AChallengeOfWindow130TakesAnAttemptAndItsCooldownIsPaidOff)
     EXPECT_EQ(told[0].payload, ByteWriter().U8(1).U8(7).F64(0).Data());
     EXPECT_EQ(cleared.back().payload.at(0), 1);
     EXPECT_EQ(gold(), before - 120);
-    EXPECT_EQ(q->Ask(15, 22, Bytes{0}, 15, 22).back().payload, Bytes{1});
+    EXPECT_EQ(Of(q->Ask(15, 22, Bytes{0}, 15, 22), 15, 22).at(0).payload, Bytes{1});
     EXPECT_EQ(counter(32), 2);
 }
 

@@ -35,17 +35,11 @@ UNTRACKED = {(1, 9), (1, 51)}
 # Requests the sample's code can send that no feature of the game mode models yet (the server refuses
 # each in words, "That is not available on this server."), with the function that sends it.
 NOT_YET_MODELLED = {
-    (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 22): "WalkEncounter::StartEncounter", (2, 27): "SendTeleportRequest",
-    (2, 33): "SceneUnit::OnModelLoaded", (4, 21): "SkillTransferModel::SendTransfer",
+    (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 27): "SendTeleportRequest",
     (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
     (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
-    (5, 3): "BattleScene::RequestPlayerBattle", (5, 4): "BattleScene::RequestSceneBattle", (5, 10): "SceneActor::Interact",
-    (5, 11): "Mod5Sub11Ctrl::EnterStage", (5, 12): "Mod5Sub11Ctrl::SweepChapter", (5, 52): "Win130Ctrl::RequestReplay",
-    (7, 8): "Mod7Ctrl::SendMemberAction",
     (8, 2): "ChatCtrl::RequestVoicePermission",
-    (10, 34): "Mod4Sub132View::Confirm",
-    (18, 1): "EventScriptSystem::ReportRequest", (18, 2): "EventScriptSystem::ReportChoice",
-    (18, 29): "GatherTrigger::Complete", (18, 254): "EventScriptSystem::ReportAbort",
+    (18, 29): "GatherTrigger::Complete",
 }
 
 # Window openings whose ids are data, and which data: no fixed id to check in the code.

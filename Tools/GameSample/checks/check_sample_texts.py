@@ -50,6 +50,12 @@ NOT_SHOWN = {
            "OffsetTextN, show as no text",
 }
 
+# Families of texts a live function reads by a base and a bounded value, every one of which the
+# values it is given can reach: the function's name, the ids, what the value is.
+FAMILIES = [
+    ("Win105View::GetRankName", range(59001, 59010), "a player's rank, codes 1-9 (the friends' and search rows)"),
+]
+
 
 # The replies whose codes the game mode's server names, and the game's functions that word them:
 # (module, sub) -> (the server's file, the namespace of its codes or the names of its constants that
@@ -233,6 +239,7 @@ class Census:
         self._constants()
         self._tables()
         self._boxes()
+        self._families()
 
     def add(self, text, path, at, who, how):
         if text >= LEAST_TEXT_ID:
@@ -304,6 +311,15 @@ class Census:
         for text, functions in texts.items():
             f = functions[0]
             self.add(text, f.path, self._where(f, text), f.name, how.get(text, "shown in a box or notice"))
+
+
+    def _families(self):
+        for name, ids, what in FAMILIES:
+            for f in self.live:
+                if f.name == name:
+                    for text in ids:
+                        self.add(text, f.path, f.start, f.name, what)
+                    break
 
 
 def missing(census, rows):

@@ -130,6 +130,18 @@ class TextCensusTest(unittest.TestCase):
         report = check_sample_texts.report(sorted(found.items()))
         self.assertTrue(any(r.startswith("text 700021 has no text row: Game/Demo/Win7View.cpp:") for r in report), report)
 
+    def test_a_family_read_by_a_base_needs_each_of_its_texts_where_its_reader_is_live(self):
+        kept = check_sample_texts.FAMILIES
+        check_sample_texts.FAMILIES = [("Win7View::OnOpen", range(700200, 700203), "a demo rank"),
+                                       ("Win7View::NoSuchReader", range(700300, 700302), "never read")]
+        try:
+            found = self.missing()
+        finally:
+            check_sample_texts.FAMILIES = kept
+        self.assertTrue({700200, 700201, 700202} <= set(found), sorted(found))
+        self.assertFalse({700300, 700301} & set(found))
+        self.assertEqual(found[700201][0][2:], ("Win7View::OnOpen", "a demo rank"))
+
     def test_passes_bases_marks_and_dead_code(self):
         found = self.missing()
         for text in (700100, 700003, 700004, 700008, 700007, 700012):

@@ -67,6 +67,10 @@ void FrontWatch::RecordWindows()
         if (!awaited)
             m_Run.leads.Forget(gone);
     }
+    std::set<int32_t> kept = now;
+    if (!m_FrontTap.judged && m_FrontTap.wayBack)
+        kept.insert(m_FrontTap.window);
+    m_Run.leads.ForgetPutAway(kept);
     m_LastShown = std::move(now);
 }
 

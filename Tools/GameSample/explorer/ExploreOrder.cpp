@@ -284,6 +284,25 @@ void WayBackLeads::Forget(int32_t window)
     m_Beneath.erase(window);
 }
 
+void WayBackLeads::ForgetPutAway(const std::set<int32_t>& kept)
+{
+    // What the kept windows came from, and what those came from in turn, waits to come back.
+    std::set<int32_t> waiting;
+    for (int32_t window : kept)
+        for (int32_t w = window; w > 0 && waiting.insert(w).second;)
+            w = From(w);
+    for (auto it = m_From.begin(); it != m_From.end();)
+    {
+        if (waiting.count(it->first) == 0)
+        {
+            m_Beneath.erase(it->first);
+            it = m_From.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
 int32_t WayBackLeads::From(int32_t window) const
 {
     const auto found = m_From.find(window);

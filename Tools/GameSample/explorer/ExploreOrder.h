@@ -147,6 +147,11 @@ public:
     std::string Left(int32_t leaving, int32_t front, const std::set<int32_t>& shown, bool home = false, bool seenThere = false);
     // The window went by other means (the server, a jump home): where it came from is forgotten.
     void Forget(int32_t window);
+    // Every window but those `kept` (the windows shown, the one whose way back is being judged) and
+    // those they wait to bring back (what each came from, in turn) is gone: where it came from is
+    // forgotten. A window put away under another that then went by other means (a jump home from the
+    // one over it) no longer keeps where it came from the next time it shows.
+    void ForgetPutAway(const std::set<int32_t>& kept);
     void Reset()
     {
         m_From.clear();

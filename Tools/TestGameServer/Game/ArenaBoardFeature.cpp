@@ -6,7 +6,10 @@
 // before below at the same distance), each a player of the state (the sample's, made from its
 // descriptions the arenas give, made once in the state's life) in its slot with its lord's level and role, its grade, its power
 // as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
-// against its rivals (a battle id, the rival, the change of the player's points; won when it rose).
+// against its rivals (a battle id, the rival, the change of the player's points; won when it rose),
+// after the battles fought in the state, the latest first. A challenge taken is fought at once against
+// the slot's rival (PlayerBattleFeature.cpp); its end moves the player's points there (the keyed value
+// the standing's "pointsValue" names) by the standing's "change" for a win or a loss, and logs it.
 // The contest's challenge (15,12) names a slot of its board (u8 slot 0-2, i16 the slot's points as
 // the game counts them; 255 and i8 0 with none chosen) and takes one of the day's attempts (keyed
 // counter 16, used of allowed): answered 1, or refused 3 with no attempt left, 4 a slot that is not
@@ -135,10 +138,26 @@ bool OnChallenge(Request& r)
     return TellBoard(r, kChallenge, 21);
 }
 
-// The challenge's bytes (u8 slot, i16 points; 255 and i8 0): whether they name an opponent's slot.
-bool ReadChallenge(Request& r, const char*& why)
+// The rival of a board's slot (0: none).
+int64_t RivalAt(Request& r, const char* key, uint8_t slot)
 {
-    const uint8_t slot = r.In().U8();
+    const Json* standing = Standing(r, key);
+    const std::vector<const Json*> placed = standing ? BoardRivals(*standing) : std::vector<const Json*>{};
+    return slot < std::min(placed.size(), kSlots) ? RivalId(r, *placed[slot]) : 0;
+}
+
+// The challenge's battle against the slot's rival; refused 4, nothing taken, when it cannot start.
+bool Fight(Request& r, const char* key, uint8_t slot)
+{
+    if (StartPlayerBattle(r, RivalAt(r, key, slot), key))
+        return true;
+    return BadRequest(r, ByteWriter().U8(kNoOpponent), true, "the challenge's rival has no fighter");
+}
+
+// The challenge's bytes (u8 slot, i16 points; 255 and i8 0): whether they name an opponent's slot.
+bool ReadChallenge(Request& r, const char*& why, uint8_t& slot)
+{
+    slot = r.In().U8();
     if (slot == 0xFF)
         r.In().I8();
     else
@@ -154,12 +173,15 @@ bool ReadChallenge(Request& r, const char*& why)
 uint8_t UseBoughtChallenge(Request& r, const PricedOffer& offer)
 {
     const char* why = nullptr;
-    if (!ReadChallenge(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallenge(r, why, slot))
     {
         r.Note(why);
         return PricedResult::kBadRequest;
     }
-    return PayOffer(r, offer) ? PricedResult::kDone : PricedResult::kShort;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    return StartPlayerBattle(r, RivalAt(r, kContest, slot), kContest) ? PricedResult::kDone : PricedResult::kBadRequest;
 }
 
 uint8_t UseRefresh(Request& r, const PricedOffer& offer)
@@ -181,7 +203,8 @@ bool OnContestChallenge(Request& r)
     if (!Standing(r, kContest))
         return false;
     const char* why = nullptr;
-    if (!ReadChallenge(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallenge(r, why, slot))
         return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
     Counter attempts;
     if (!KeptCounter(r, kContestAttempts, attempts))
@@ -191,13 +214,13 @@ bool OnContestChallenge(Request& r)
     ++attempts.value;
     SetCounter(r, kContestAttempts, attempts);
     r.Send(15, 12, ByteWriter().U8(kChallengeTaken));
-    return true;
+    return Fight(r, kContest, slot);
 }
 
 // Window 130's challenge's byte (u8 slot, 255 with none chosen): whether it names an opponent's slot.
-bool ReadChallengeSlot(Request& r, const char*& why)
+bool ReadChallengeSlot(Request& r, const char*& why, uint8_t& slot)
 {
-    const uint8_t slot = r.In().U8();
+    slot = r.In().U8();
     const Json* standing = Standing(r, kChallenge);
     if (!r.In().End())
         why = "the challenge with a payload that is not one";
@@ -215,7 +238,8 @@ bool OnChallengeTaken(Request& r)
     if (!Standing(r, kChallenge))
         return false;
     const char* why = nullptr;
-    if (!ReadChallengeSlot(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallengeSlot(r, why, slot))
         return BadRequest(r, ByteWriter().U8(kNoOpponent), true, why);
     if (InCooldown(r))
         return BadRequest(r, ByteWriter().U8(kInCooldown), true, "the challenge while its cooldown runs");
@@ -227,13 +251,14 @@ bool OnChallengeTaken(Request& r)
     ++attempts.value;
     SetCounter(r, kChallengeAttempts, attempts);
     r.Send(15, 22, ByteWriter().U8(kChallengeTaken));
-    return true;
+    return Fight(r, kChallenge, slot);
 }
 
 uint8_t UseBoughtExtra(Request& r, const PricedOffer& offer)
 {
     const char* why = nullptr;
-    if (!ReadChallengeSlot(r, why))
+    uint8_t slot = 0;
+    if (!ReadChallengeSlot(r, why, slot))
     {
         r.Note(why);
         return PricedResult::kBadRequest;
@@ -247,7 +272,7 @@ uint8_t UseBoughtExtra(Request& r, const PricedOffer& offer)
         return PricedResult::kShort;
     ++extra.value;
     SetCounter(r, kExtraAttempts, extra);
-    return PricedResult::kDone;
+    return StartPlayerBattle(r, RivalAt(r, kChallenge, slot), kChallenge) ? PricedResult::kDone : PricedResult::kBadRequest;
 }
 
 uint8_t UseClearedCooldown(Request& r, const PricedOffer& offer)
@@ -263,6 +288,50 @@ uint8_t UseClearedCooldown(Request& r, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
+// The battles the player fought in the arena, kept in the state: a JSON list of {battle, rival,
+// change} (the rival a player's id), oldest first.
+std::string LogKey(const std::string& arena) { return "arena.log." + arena; }
+
+Json KeptLog(Request& r, const std::string& arena)
+{
+    const auto bytes = GetBytes(r, LogKey(arena));
+    Json log = bytes ? Json::parse(bytes->begin(), bytes->end(), nullptr, false) : Json::array();
+    return log.is_array() ? log : Json::array();
+}
+
+// A battle's id: above every one the standings' logs name, and every one fought before.
+uint32_t NextBattle(Request& r)
+{
+    int64_t last = GetNumber(r, "arena.lastBattle").value_or(0);
+    const Json& all = r.Content().Rule("arenaStandings");
+    if (all.is_object())
+        for (const auto& [key, standing] : all.items())
+            if (standing.is_object() && standing.contains("log") && standing["log"].is_array())
+                for (const Json& battle : standing["log"])
+                    last = std::max(last, GameContent::Int(battle, "battle"));
+    SetNumber(r, "arena.lastBattle", last + 1);
+    return static_cast<uint32_t>(last + 1);
+}
+
+// The arena's points: the keyed value its standing names ("points" the player's start there).
+void MovePoints(Request& r, const Json& standing, int32_t change)
+{
+    const int64_t id = GameContent::Int(standing, "pointsValue");
+    if (id <= 0 || id > 255)
+        return;
+    const std::string key = "keyed.value." + std::to_string(id);
+    int64_t points = GetNumber(r, key).value_or(-1);
+    if (points < 0)
+    {
+        const Json& start = r.Content().Rule("keyed/values");
+        const std::string name = std::to_string(id);
+        points = start.is_object() && start.contains(name) && start[name].is_number_integer() ? start[name].get<int64_t>() : 0;
+    }
+    points = std::clamp<int64_t>(points + change, 0, 0xFFFF);
+    SetNumber(r, key, points);
+    TellValue(r, static_cast<uint8_t>(id), static_cast<uint16_t>(points));
+}
+
 // (5,51): u8 n, n x (u32 battle, u8 result, then the two sides: u32 player, i32 change, name in 16).
 bool OnLog(Request& r)
 {
@@ -275,6 +344,23 @@ bool OnLog(Request& r)
     ByteWriter w;
     uint8_t n = 0;
     ByteWriter records;
+    // The battles fought, the latest first, before those the standing names.
+    const Json kept = KeptLog(r, kChallenge);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+    {
+        const Json& battle = *it;
+        const int64_t rival = GameContent::Int(battle, "rival");
+        const auto other = Player(r, rival);
+        if (!other || n == 255)
+            continue;
+        const int32_t change = static_cast<int32_t>(GameContent::Int(battle, "change"));
+        records.U32(static_cast<uint32_t>(GameContent::Int(battle, "battle"))).U8(change >= 0 ? kWon : kLost);
+        records.U32(static_cast<uint32_t>(r.Player())).I32(change);
+        WriteFixedText(records, self ? self->name : std::string(), 16);
+        records.U32(static_cast<uint32_t>(rival)).I32(-change);
+        WriteFixedText(records, other->name, 16);
+        ++n;
+    }
     for (const Json& battle : log)
     {
         const std::string name = battle.value("rival", std::string());
@@ -293,6 +379,51 @@ bool OnLog(Request& r)
     return true;
 }
 } // namespace ArenaBoardRules
+
+void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won)
+{
+    using namespace ArenaBoardRules;
+    const Json* standing = Standing(r, arena.c_str());
+    if (!standing)
+        return;
+    const Json change = standing->value("change", Json::object());
+    const int32_t moved = static_cast<int32_t>(GameContent::Int(change, won ? "won" : "lost"));
+    MovePoints(r, *standing, moved);
+    Json log = KeptLog(r, arena);
+    log.push_back(Json{{"battle", NextBattle(r)}, {"rival", rival}, {"change", moved}});
+    const std::string text = log.dump();
+    SetBytes(r, LogKey(arena), Bytes(text.begin(), text.end()));
+}
+
+int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won)
+{
+    using namespace ArenaBoardRules;
+    const Json& all = r.Content().Rule("arenaStandings");
+    if (!all.is_object())
+        return 0;
+    for (const auto& [key, standing] : all.items())
+    {
+        for (const Json& kept : KeptLog(r, key))
+            if (GameContent::Int(kept, "battle") == battle && Player(r, GameContent::Int(kept, "rival")))
+            {
+                won = GameContent::Int(kept, "change") >= 0;
+                return GameContent::Int(kept, "rival");
+            }
+        if (!standing.is_object() || !standing.contains("log") || !standing["log"].is_array() || !standing.contains("rivals"))
+            continue;
+        for (const Json& logged : standing["log"])
+        {
+            if (GameContent::Int(logged, "battle") != battle)
+                continue;
+            const std::string name = logged.value("rival", std::string());
+            won = GameContent::Int(logged, "change") >= 0;
+            for (const Json& rival : standing["rivals"])
+                if (rival.value("name", std::string()) == name)
+                    return RivalId(r, rival);
+        }
+    }
+    return 0;
+}
 
 void RegisterArenaBoards(GameRules& rules)
 {

@@ -15,11 +15,13 @@
 // already full.
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include "Game/Records/FeatureRecords.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,10 +162,12 @@ bool OnLine(Request& r)
     {
         if (kind == 6)
         {
-            // A role link names a slot; the reply carries the role's detail record.
-            in.U8();
-            const Bytes role(::Game::RoleSnapshot::PackedSize(), 0);
-            content.insert(content.end(), role.begin(), role.end());
+            // A role link names a slot; the line carries that role as the state holds it, its detail
+            // as the game computes it and what it wears. A slot with no role is no link.
+            const std::optional<Bytes> role = RoleSnapshotWire(r, r.Player(), in.U8());
+            ok = role.has_value();
+            if (ok)
+                content.insert(content.end(), role->begin(), role->end());
         }
         else if (kind == 8 && channel != 2)
             in.U8(); // a flag outside the kingdom channel is dropped
@@ -173,7 +177,7 @@ bool OnLine(Request& r)
             while (in.Left() > 0)
                 in.U8();
         }
-        ok = in.End();
+        ok = ok && in.End();
     }
     if (!ok)
         return BadRequest(r, ByteWriter().U8(kRefused).U8(kCannotSend), true);

@@ -15,6 +15,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <bit>
@@ -63,16 +64,16 @@ std::vector<Standing> OthersOn(Request& r, int64_t line)
 }
 
 // The actor record of a player (2,3/2,4): i32 id, its name in 16 bytes, u8 0, f32 x, f32 z, u16 0,
-// u32 look, u32 0, u32 0, the line under its name (its group's) in 16 bytes, u8 title, u16 0.
+// u32 look, u32 0, u32 0, the line under its name (its label, else its group's) in 16 bytes, u8
+// title, u16 0.
 Bytes ActorOf(Request& r, const Standing& s, uint8_t title = 0)
 {
     const auto who = Player(r, s.player);
-    const auto group = PlayerGroup(r, s.player);
     ByteWriter w;
     w.I32(static_cast<int32_t>(s.player));
     WriteFixedText(w, who ? who->name : std::string(), 16);
     w.U8(0).U32(s.x).U32(s.z).U16(0).U32(LookOf(r, s.player)).U32(0).U32(0);
-    WriteFixedText(w, group ? group->name : std::string(), 16);
+    WriteFixedText(w, ActorLine(r, s.player), 16);
     w.U8(title).U16(0);
     return w;
 }

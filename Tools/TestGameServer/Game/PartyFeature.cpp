@@ -3,7 +3,10 @@
 // inviter's name), and its answer (4,141) is told to the inviter (4,141 with the answer's text);
 // an accepted one puts the invited player in the inviter's party (the inviter leading a new one) and
 // tells every member in the game the roster (7,3). A member leaves or the leader sends one away
-// (7,5), told to the members; a party left with one member ends (7,7); a leader leaving hands the
+// (7,5), told to the members; a party left with one member ends (7,7); the leader hands the lead to
+// a member (7,8: u32 the member; answered 1, every member in the game told the roster with its new
+// leader, 7,3 of kind 2; refused 3, "That player is in another party.", for one not of the party, 2
+// for a player who does not lead), the party then under the new leader's key; a leader leaving hands the
 // lead to the next member. A member entering the game hears its party's roster.
 //
 // The candidate lists (7,6): the parties to join (list kind 1: each party with room by its leader in
@@ -95,6 +98,10 @@ constexpr uint8_t kNewLeader = 2;
 constexpr uint8_t kLeft = 1;
 constexpr uint8_t kSentAway = 2;
 constexpr uint8_t kMemberStatus = 1;
+// (7,8): 1 the lead handed on; 2 not the party's leader (only logged); 3 not of the party.
+constexpr uint8_t kLeadHanded = 1;
+constexpr uint8_t kNotLeading = 2;
+constexpr uint8_t kOtherParty = 3;
 
 // (7,13) and (7,15)/(7,16): the option set, refused; the march's refusals and its state told.
 constexpr uint8_t kOptionSet = 0;
@@ -526,6 +533,31 @@ std::optional<int64_t> LedParty(Request& r)
     return party;
 }
 
+// (7,8): u32 a member: the lead passes to it.
+bool OnHandLead(Request& r)
+{
+    const int64_t member = r.In().U32();
+    if (BadRequest(r, ByteWriter().U8(kNotLeading)))
+        return true;
+    const auto party = LedParty(r);
+    if (!party || member == r.Player())
+        return BadRequest(r, ByteWriter().U8(kNotLeading), true, "a lead handed on by a player who does not lead, or to itself");
+    std::vector<Member> members = MembersOf(r, *party);
+    const auto at = std::find_if(members.begin(), members.end(), [member](const Member& m) { return m.player == member; });
+    if (at == members.end())
+        return BadRequest(r, ByteWriter().U8(kOtherParty), true, "player " + std::to_string(member) + " is not of the party");
+    const Member next = *at;
+    members.erase(at);
+    members.insert(members.begin(), next);
+    MoveSettings(r, *party, member);
+    int slot = 1;
+    for (const Member& m : members)
+        PutMember(r, member, m.player, slot++);
+    r.Send(7, 8, ByteWriter().U8(kLeadHanded));
+    TellMembers(r, member, 7, 3, Roster(r, member, kNewLeader));
+    return true;
+}
+
 // (7,13): u8 option: u8 0 and the option, or u8 1.
 bool OnOption(Request& r)
 {
@@ -603,6 +635,7 @@ void RegisterParty(GameRules& rules)
     rules.On(7, 1, PlayerRequest(OnInvite));
     rules.On(7, 5, PlayerRequest(OnLeave));
     rules.On(7, 6, PlayerRequest(OnCandidates));
+    rules.On(7, 8, PlayerRequest(OnHandLead));
     rules.On(7, 9, PlayerRequest(OnApply));
     rules.Schema("CREATE TABLE IF NOT EXISTS party_settings(party INTEGER PRIMARY KEY, option INTEGER NOT NULL, state INTEGER NOT NULL)");
     rules.On(4, 141, PlayerRequest(OnAnswer));

@@ -5,6 +5,9 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Tools::Game
 {
 // Window 110's bout of timed entry 19: its entry (15,3) within the day's windows and bouts, the
@@ -28,8 +31,37 @@ void RegisterSceneUnits(GameRules& rules);
 void RegisterEntryWorld(GameRules& rules);
 void RegisterHoldings(GameRules& rules);
 void RegisterArenaBoards(GameRules& rules);
+// The battles against another player of the state: a card's challenge (5,3), an arena's, their
+// replays (5,52) (PlayerBattleFeature.cpp).
+void RegisterPlayerBattles(GameRules& rules);
+// Starts the battle against the rival's current formation (arena: the standing whose challenge it
+// is, empty for none); false, nothing sent, when the rival has no fighter.
+bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
+// An arena's battle ended: the player's points in it move by the standing's change and the battle
+// joins its log (ArenaBoardFeature.cpp).
+void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
+// The switches of the game mode's battles (the rules' "battle/switches", their first byte their id)
+// told (5,100); their id (PlayerBattleFeature.cpp).
+uint8_t TellBattleSwitches(Request& r);
+// Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
+bool BattleUnderWay(Request& r);
+// Window 60's chapter stages: a stage entered (5,11) and fought, a chapter swept (5,12); a battle
+// against a scene unit of the map (5,4), a walk's encounter (2,22) (ChapterStageFeature.cpp).
+void RegisterChapterStages(GameRules& rules);
+// Window 27's skill transfer (4,21) (SkillTransferFeature.cpp).
+void RegisterSkillTransfer(GameRules& rules);
+// The label under a grouped player's figure (10,34) (ActorLabelFeature.cpp).
+void RegisterActorLabels(GameRules& rules);
+// The line under the player's figure on the map: its label, else its group's name (none: empty).
+std::string ActorLine(Request& r, int64_t player);
+// The rival of a battle of the player's arena log (0: the log has no such battle) and whether the
+// player won it.
+int64_t ArenaBattleRival(Request& r, uint32_t battle, bool& won);
 // A talk to a scene unit that has a script, and a script's end (SceneTalkFeature.cpp).
 void RegisterSceneTalk(GameRules& rules);
+// The reports of an event script the game ran: its server steps (18,1), a choice (18,2), an abort
+// (18,254) (ScriptReportFeature.cpp).
+void RegisterScriptReports(GameRules& rules);
 // Tells the home map's scene units (2,7) with those of the activity (0 none).
 void TellSceneUnits(Request& r, int64_t activity);
 // The activity's units added to the map and shown (its entry), or hidden (its leave).

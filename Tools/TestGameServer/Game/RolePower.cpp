@@ -695,10 +695,23 @@ void ComputeSecondaries(const GameContent& content, Work& w, const RoleRecord& r
     Formula::Secondaries(w.s, inputs);
 }
 
-int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+// One role's attributes 1 to 28, its talent bits and its power, as the game's calculator leaves
+// them in the role's detail; the bag slots of the pieces it wears by position.
+struct Computed
 {
+    int32_t attrs[29] = {};
+    uint8_t talentBits = 0;
+    int32_t power = 0;
+    std::array<int, 10> equipSlots{};
+    std::array<ItemRecord, 10> equipment{};
+};
+
+Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+{
+    Computed out;
+    out.equipSlots.fill(-1);
     if (role.roleId == 0)
-        return 0;
+        return out;
     const Json* roleRow = content.Row("RoleRow", role.roleId);
     const Input in = InputFor(content, p, index, role, roleRow);
     Work w;
@@ -719,10 +732,63 @@ int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index,
             busy = busy || s.role == index;
     if (busy)
         AddSpecialItem(content, w, in, roleRow);
-    AddTalents(content, w, roleRow, TalentBits(content, p, index, role, roleRow, in));
+    out.talentBits = TalentBits(content, p, index, role, roleRow, in);
+    AddTalents(content, w, roleRow, out.talentBits);
     ComputePrimaries(content, w, role, roleRow);
     ComputeSecondaries(content, w, role, roleRow, in);
-    return ::Game::RoleFormula::Power(w.s, F(w.s[9]), F(w.s[10]), in.skillLevelTotal, IsMainRoleId(role.roleId));
+    out.power = ::Game::RoleFormula::Power(w.s, F(w.s[9]), F(w.s[10]), in.skillLevelTotal, IsMainRoleId(role.roleId));
+    std::copy(std::begin(w.s), std::end(w.s), std::begin(out.attrs));
+    out.equipSlots = in.equipSlots;
+    out.equipment = in.equipment;
+    return out;
+}
+
+int32_t RolePower(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+{
+    return Compute(content, p, index, role).power;
+}
+
+// The normal action of a role by the kind of the piece it wields (none: 6).
+uint16_t BasicAction(int64_t kind)
+{
+    switch (kind)
+    {
+        case 101: return 1;
+        case 102: return 2;
+        case 103: return 3;
+        case 105: return 4;
+        case 106: return 5;
+        case 108: return 7;
+        case 109: return 8;
+        default: return 6;
+    }
+}
+
+// A fighter's record (82 bytes): role u16, level u16, kind u8, look u8, u16 0, normal action u32,
+// the figures 6-28 in their widths (50 bytes), five options (id low, level high).
+Bytes FighterRecord(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+{
+    const Computed c = Compute(content, p, index, role);
+    const Json* roleRow = content.Row("RoleRow", role.roleId);
+    ByteWriter out;
+    out.U16(role.roleId).U16(role.level);
+    out.U8(U8(IsMainRoleId(role.roleId) ? p.category : Field(roleRow, "category"))).U8(U8(role.level2)).U16(0);
+    out.U32(BasicAction(Field(content.Row("ItemRow", c.equipment[0].itemId), "kind")));
+    const auto v = [&](int k) { return static_cast<uint32_t>(k == 10 ? (c.attrs[k] & 0xFFFF) : c.attrs[k]); };
+    out.U32(v(6)).U32(v(7)).U16(U16(v(8))).U32(v(9)).U32(v(10));
+    out.U16(U16(v(11))).U16(U16(v(12))).U16(U16(v(13))).U8(U8(v(14))).U8(U8(v(15)));
+    for (int k = 16; k <= 24; ++k)
+        out.U16(U16(v(k)));
+    // The record's last figures hold attributes 26 and 28; the game keeps the rest of its own.
+    out.U16(U16(v(26))).U16(U16(v(28))).U8(0).U8(0);
+    const int64_t roleType = U8(Field(roleRow, "type"));
+    for (size_t i = 0; i < role.skills.size(); ++i)
+    {
+        const auto [id, level] = role.skills[i];
+        const bool open = index == 0 ? CanUseOption(content, role, roleType, id) : SkillSlotOpen(int32_t(i), role.rank);
+        out.U32(open ? uint32_t(id) | uint32_t(level) << 16 : 0);
+    }
+    return out;
 }
 } // namespace PowerRules
 
@@ -749,5 +815,58 @@ int64_t FormationPower(Request& r, int64_t player)
             total += RolePower(r.Content(), p, s.role, role->second);
     }
     return total;
+}
+
+std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    const auto found = p.roles.find(index);
+    if (found == p.roles.end() || found->second.roleId == 0)
+        return std::nullopt;
+    const RoleRecord& role = found->second;
+    const Computed c = Compute(r.Content(), p, index, role);
+    ByteWriter w;
+    w.Raw(role.Wire());
+    // The detail: the primaries (attribute 4 before 3), the secondaries 6 to 28 at their widths (25
+    // and 27 have none), the talent bits, the power, the bag slots worn by position, three spares.
+    for (int k : {1, 2, 4, 3, 5})
+        w.U16(static_cast<uint16_t>(c.attrs[k]));
+    for (int k = 6; k <= 28; ++k)
+        switch (WidthOf(k))
+        {
+            case Width::kU8: w.U8(static_cast<uint8_t>(c.attrs[k])); break;
+            case Width::kU16: w.U16(static_cast<uint16_t>(c.attrs[k])); break;
+            case Width::kI32:
+            case Width::kU32: w.U32(static_cast<uint32_t>(c.attrs[k])); break;
+            case Width::kNone: break;
+        }
+    w.U8(c.talentBits).U32(static_cast<uint32_t>(c.power));
+    for (int slot : c.equipSlots)
+        w.U16(slot < 0 ? uint16_t{0xFFFF} : static_cast<uint16_t>(slot));
+    w.U8(0).U32(0);
+    for (int i = 0; i < 6; ++i)
+        w.U8(0);
+    for (const ItemRecord& piece : c.equipment)
+        w.Raw(piece.Wire());
+    return Bytes(w);
+}
+} // namespace Tools::Game
+
+namespace Tools::Game
+{
+std::vector<std::pair<uint8_t, Bytes>> FormationFighters(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    std::vector<std::pair<uint8_t, Bytes>> out;
+    for (const Slot& s : p.formations[size_t(p.current)].slots)
+    {
+        const auto role = p.roles.find(s.role);
+        if (s.role == 255 || s.place > 8 || role == p.roles.end() || role->second.roleId == 0)
+            continue;
+        out.emplace_back(static_cast<uint8_t>(s.place + 1), FighterRecord(r.Content(), p, s.role, role->second));
+    }
+    return out;
 }
 } // namespace Tools::Game

@@ -14,6 +14,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace Tools::Game
 {
@@ -21,4 +24,13 @@ namespace Tools::Game
 std::map<int, int32_t> RolePowers(Request& r, int64_t player);
 // The power of the player's current formation: the sum of the powers of the roles placed in it.
 int64_t FormationPower(Request& r, int64_t player);
+// The fighters of the player's current formation as the battle replies carry them: each placed
+// role's slot (1-9) and its fighter record (82 bytes: the role, its level, its kind, its look, its
+// normal action by the piece it wields, its figures 6-28 as the calculation leaves them and its five
+// options, those it may not use empty), in the formation's order.
+std::vector<std::pair<uint8_t, Bytes>> FormationFighters(Request& r, int64_t player);
+// The role of slot `index` as a chat line's role link carries it (the game's role snapshot): its
+// record as the state keeps it, its detail as the game computes it and the pieces it wears; none for
+// a slot the player has no role in.
+std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index);
 } // namespace Tools::Game

@@ -4,7 +4,10 @@
 // the units of each list (2,7) it is told that it does not hold yet, and shows (2,8 kind 1, placed)
 // or hides (2,8 kind 2) one it holds: the map entry tells them all; an activity's entry adds its
 // units and shows them (also those a leave hid before); its leave hides them.
-// A unit is {"effect": effect row, "unit": unit id, "x": x, "z": z}.
+// A unit is {"effect": effect row, "unit": unit id, "x": x, "z": z}, and optionally the label the game
+// asks for once a hidden placed unit's model is loaded (2,33: u16 the unit), {"label": {"value": V,
+// "kind": K, "text": T}}: answered the unit, V, K and T (none named: 0, which shows no label); a unit
+// the map does not show is answered so, and logged.
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
@@ -58,6 +61,33 @@ std::vector<const Json*> ActivityUnits(Request& r, int64_t activity)
     AddUnits(r.Content().Rule("activities/" + std::to_string(activity) + "/units"), units);
     return units;
 }
+
+// (2,33): u16 a unit whose model the game loaded: u16 the unit, u16 its label's value, u8 its kind,
+// its text in 16 units; a value of 0 shows none.
+bool OnUnitLoaded(Request& r)
+{
+    const uint16_t id = r.In().U16();
+    ByteWriter none;
+    none.U16(id).U16(0).U8(0);
+    WriteFixedText(none, std::string(), 16);
+    if (BadRequest(r, none))
+        return true;
+    std::vector<const Json*> units;
+    AddUnits(r.Content().Rule("map/units"), units);
+    const int64_t activity = RunningActivity(r);
+    if (activity > 0)
+        AddUnits(r.Content().Rule("activities/" + std::to_string(activity) + "/units"), units);
+    const auto unit = std::find_if(units.begin(), units.end(), [id](const Json* u) { return UnitId(*u) == id; });
+    if (unit == units.end())
+        return BadRequest(r, none, true, "unit " + std::to_string(id) + " is not on the map");
+    const Json label = (*unit)->value("label", Json::object());
+    ByteWriter w;
+    w.U16(id).U16(static_cast<uint16_t>(std::clamp<int64_t>(GameContent::Int(label, "value"), 0, 0xFFFF)));
+    w.U8(static_cast<uint8_t>(std::clamp<int64_t>(GameContent::Int(label, "kind"), 0, 0xFF)));
+    WriteFixedText(w, label.value("text", std::string()), 16);
+    r.Send(2, 33, w);
+    return true;
+}
 } // namespace SceneUnitRules
 
 void TellSceneUnits(Request& r, int64_t activity)
@@ -100,5 +130,6 @@ void RegisterSceneUnits(GameRules& rules)
 {
     rules.EnterGame([](Request& r) { TellSceneUnits(r, RunningActivity(r)); });
     rules.EnterGameReplaces(SceneUnitRules::ReplacesAtEntry);
+    rules.On(2, 33, PlayerRequest(SceneUnitRules::OnUnitLoaded));
 }
 } // namespace Tools::Game

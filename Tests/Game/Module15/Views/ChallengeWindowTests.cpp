@@ -48,9 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        CoroutineMgr::StopAll();
-        GameObjectPool::ResetAll();
-        UITest::DestroyNow(canvas);
+        EndCanvas(canvas);
         Win130Ctrl::Release();
         FeatureTest::TearDown();
     }
@@ -68,15 +66,7 @@ protected:
         refresh->get_gameObject()->AddComponent<ZorvoEngine::UI::Image>();
         challengeButton = Part<Button>("ChallengeButton", root);
         backButton = Part<Button>("BackButton", root);
-        for (int32_t i = 0; i < Win130View::kSlots; ++i)
-        {
-            Ref<GameObject> slot = Node(("Slot" + std::to_string(i)).c_str(), root);
-            Part<Button>("SlotButton", slot);
-            Node("ModelAnchor", slot);
-            Part<Text>("SlotName", slot);
-            Part<Text>("SlotPower", slot);
-            Part<Text>("SlotLevel", slot);
-        }
+        OpponentSlots(root, Win130View::kSlots, "SlotLevel");
         Ref<GameObject> panel = Node("BattleLogPanel", root);
         Node("EmptyLogLabel", panel);
         view = root->AddComponent<Win130View>();
@@ -153,11 +143,9 @@ TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWorkAndTheRest
     // A slot, the challenge, home, back and the two link buttons change nothing.
     Slot(1).button->get_clickEvent()->Invoke();
     EXPECT_EQ(ctrl().GetSelectedSlot(), 0);
-    view->OnChallenge();
-    view->OnOpenWindow13();
-    view->OnOpenWindow106();
-    view->OnHome();
-    view->OnBack();
+    for (void (Win130View::*press)() : {&Win130View::OnChallenge, &Win130View::OnOpenWindow13, &Win130View::OnOpenWindow106,
+                                        &Win130View::OnHome, &Win130View::OnBack})
+        ((*view).*press)();
     EXPECT_TRUE(TakeSentPairs().empty());
     EXPECT_TRUE(ui.events.empty());
     // Refresh and the shop still work; a second refresh within 3 seconds sends nothing.

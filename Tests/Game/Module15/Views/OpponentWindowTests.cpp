@@ -42,9 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        CoroutineMgr::StopAll();
-        GameObjectPool::ResetAll();
-        UITest::DestroyNow(canvas);
+        EndCanvas(canvas);
         Win125Ctrl::Release();
         FeatureTest::TearDown();
     }
@@ -64,15 +62,7 @@ protected:
         Ref<GameObject> home = Node("PlateHome", root);
         Node("HomeFirst", home);
         Part<ZorvoEngine::UI::RawImage>("Plate", home);
-        for (int32_t i = 0; i < Win125View::kSlots; ++i)
-        {
-            Ref<GameObject> slot = Node(("Slot" + std::to_string(i)).c_str(), root);
-            Part<Button>("SlotButton", slot);
-            Node("ModelAnchor", slot);
-            Part<Text>("SlotName", slot);
-            Part<Text>("SlotPower", slot);
-            Part<Text>("SlotPoints", slot);
-        }
+        OpponentSlots(root, Win125View::kSlots, "SlotPoints");
         view = root->AddComponent<Win125View>();
         view->Setup();
         ASSERT_EQ(Win125Calls::Find(), static_cast<Win125Calls*>(view.Get()));
@@ -173,12 +163,9 @@ TEST_F(OpponentWindowTest, WhileTheSlotsPlayOnlyTheShopWorks)
     ctrl().attemptsAllowed = 5;
     TakeSentPairs();
     ui.events.clear();
-    view->OnChallenge();
-    view->OnBuyRefresh();
-    view->OnOpenWindow13();
-    view->OnOpenWindow106();
-    view->OnHome();
-    view->OnBack();
+    for (void (Win125View::*press)() : {&Win125View::OnChallenge, &Win125View::OnBuyRefresh, &Win125View::OnOpenWindow13,
+                                        &Win125View::OnOpenWindow106, &Win125View::OnHome, &Win125View::OnBack})
+        ((*view).*press)();
     EXPECT_TRUE(TakeSentPairs().empty());
     EXPECT_TRUE(ui.events.empty());
     view->OnOpenWindow80();
