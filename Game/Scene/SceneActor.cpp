@@ -454,6 +454,8 @@ void SceneActor::LoadAppearance(const SceneActorRecord& record)
 
 void SceneActor::ApplyRecord(const SceneActorRecord& record)
 {
+    // A newer record holds the value as it stands now.
+    displayValueTold = false;
     if (!HasModel())
         return;
     model->SetDisplayInfo(InfoFromRecord(record));
@@ -463,6 +465,9 @@ int32_t SceneActor::GetDisplayValue() const { return HasModel() && model->displa
 
 void SceneActor::SetDisplayValue(int32_t value)
 {
+    // The value told (the title worn, told at the map entry) outlives a model still on its way.
+    displayValueTold = true;
+    toldDisplayValue = value;
     if (HasModel())
         model->SetDisplayValue(value);
 }
@@ -488,7 +493,8 @@ void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool vi
     model->BindTouchTarget();
     if (info)
     {
-        model->SetDisplayValue(info->ValueI); // the name plate shows the record's title
+        // The name plate shows the record's title, or the one told since the record came.
+        model->SetDisplayValue(displayValueTold ? toldDisplayValue : info->ValueI);
         model->SetName(info->Name);
         model->SetSubtitle(info->Title);
     }

@@ -169,9 +169,12 @@ public:
     // scene-model layer, with a part chain, its texts; the player's own actor is announced to the
     // registry; parts are loaded when wanted. A model still held is handed back to the spawner.
     void AttachModel(const System::Ref<ActorModel>& loaded, bool player, bool visible);
-    // The display value of the model's display info (0 without a model).
+    // The display value of the model's display info (0 without a model). A value told while the
+    // model is still loading is kept and shown once it is attached, over the record's.
     int32_t GetDisplayValue() const;
     void SetDisplayValue(int32_t value);
+    bool displayValueTold = false;
+    int32_t toldDisplayValue = 0;
 
     // Parts: slots 1 and 2 spawned from their looks (state 3); a look without role spawns nothing.
     void ReloadParts();

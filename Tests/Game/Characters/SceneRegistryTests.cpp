@@ -302,6 +302,26 @@ TEST_F(SceneRegistryTest, ADuplicatedRecordCountsAsLoadedAndTheListBecomesReady)
     EXPECT_EQ(manager->ActorCount(), 0);
 }
 
+// The title worn is told at the map entry, before the actor's model has loaded: the name plate
+// shows it once the model comes, not the record's none; a newer record holds again.
+TEST_F(SceneRegistryTest, AValueToldWhileTheModelLoadsShowsOnceItIsAttached)
+{
+    SceneActorManager* manager = SceneActorManager::Instance();
+    manager->AddActor(Record(7));
+    SceneActor* seven = manager->GetActor(7);
+    ASSERT_NE(seven, nullptr);
+    ASSERT_FALSE(seven->HasModel());
+    manager->SetActorValue(7, 3);
+    BehaviourTest::Frames(120);
+    ASSERT_TRUE(seven->HasModel());
+    EXPECT_EQ(seven->GetDisplayValue(), 3);
+    EXPECT_EQ(seven->GetModel()->displayInfo->ValueI, 3);
+
+    manager->UpdateActor(Record(7));
+    EXPECT_EQ(seven->GetDisplayValue(), 0);
+    manager->ClearActors();
+}
+
 TEST_F(SceneRegistryTest, ThePlaceholderStandsForThePlayerUntilItsModelIsAttached)
 {
     SceneActorManager* manager = SceneActorManager::Instance();

@@ -204,6 +204,31 @@ TEST(StateComparison, ARowChangedOnEitherSideFailsNamingItsSubject)
         EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;
 }
 
+// The name plate over the lord: his name and the title he wears, an empty title for none.
+TEST(StateComparison, TheNamePlateOverTheLordShowsHisNameAndTheTitleWorn)
+{
+    StateFacts facts = NewPlayer();
+    facts["head title"] = "Rookie";
+    const WindowTexts plate = {{"0/head/Name", "Liu Bei"}, {"0/head/Title", "Rookie"}};
+    EXPECT_TRUE(Disagreements(kHeadPlate, plate, facts).empty());
+    StateFacts none = NewPlayer();
+    none["head title"] = "";
+    EXPECT_TRUE(Disagreements(kHeadPlate, {{"0/head/Name", "Liu Bei"}, {"0/head/Title", ""}}, none).empty());
+
+    // The title lost at a second login, the old name after a rename, a title over the head that
+    // was taken off.
+    EXPECT_EQ(Disagreements(kHeadPlate, {{"0/head/Name", "Liu Bei"}, {"0/head/Title", ""}}, facts),
+              std::vector<std::string>{"the scene's part 0/head/Title (the title over the lord's head): the window shows \"\", the state holds \"Rookie\""});
+    StateFacts renamed = facts;
+    renamed["name"] = "Xuande";
+    EXPECT_EQ(Disagreements(kHeadPlate, plate, renamed),
+              std::vector<std::string>{"the scene's part 0/head/Name (the name over the lord's head): the window shows \"Liu Bei\", the state holds \"Xuande\""});
+    EXPECT_EQ(Disagreements(kHeadPlate, plate, none),
+              std::vector<std::string>{"the scene's part 0/head/Title (the title over the lord's head): the window shows \"Rookie\", the state holds \"\""});
+    // A window's part of the same name is not the plate's.
+    EXPECT_TRUE(Disagreements(36, plate, facts).empty());
+}
+
 TEST(StateComparison, AmountsInTenThousandsAgreeByTheirForm)
 {
     const std::vector<ShownFact> table = {{2, "ResourceText1", "{purse 3}", ShownFact::Form::TenThousands, "coins", ""}};

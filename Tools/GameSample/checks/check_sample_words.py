@@ -103,8 +103,9 @@ CURRENCY_ITEMS = {
     42: "window 18's amounts on its items page",
     49: "window 18's amounts",
 }
-# Items that count the same amount are one currency: one name and one icon.
-SAME_CURRENCY = [(16, 17)]
+# Items that count the same amount are one currency: one name and one icon. (The draws' points,
+# item 17, are the pool's, not the generals' experience of item 16: a currency of their own.)
+SAME_CURRENCY = []
 # Currencies a window names without an icon; their names are theirs alone too.
 NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle's result", 7: "merit"}
 # The reward kind that names a general by its amount (a role card): its cell shows the role and no

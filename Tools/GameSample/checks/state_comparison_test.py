@@ -5,7 +5,8 @@ row of the state is changed under the running game (the player's gold, as anothe
 the file would), and the player, whose main window still shows the gold it was told, says so:
 "the window shows 12k, the state holds 20000" for the main window's gold. So are a row of a list,
 changed under the task board (its line of the coins held, by the task the line names), and the
-title worn, changed under the board's titles' tab. The walks' checks fail on those lines
+title worn, changed under the board's titles' tab (told of the tab and of the name plate over the
+lord's head). The walks' checks fail on those lines
 (check_game_run.SHARED_LOG_LINES).
 
     state_comparison_test.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
@@ -75,6 +76,9 @@ PLANTED_COINS = 22222
 EXPECTED_ROW = ('(the task\'s count of Gather coins): the window shows "Hold 10000 coins (%s)", the state holds "%d"',
                 PLANTED_COINS)
 EXPECTED_TITLE = '(the title worn): the window shows "No title", the state holds "Rookie"'
+# The name plate over the lord still wears none.
+EXPECTED_HEAD = ('State differs: the scene\'s part 0/head/Title (the title over the lord\'s head): the window shows "", '
+                 'the state holds "Rookie"')
 # The rows each step changes, as another writer of the file would.
 PLANTS = {
     "plant": ["UPDATE purses SET amount = %d WHERE kind = 1" % PLANTED_GOLD],
@@ -154,6 +158,8 @@ def main():
     title = told_in(lines[steps.get("plant-title", len(lines)):])
     if not any(line.startswith("State differs: window 36's part ") and line.endswith(EXPECTED_TITLE) for line in title):
         failures.append("the changed title was told as %s, not as ...%r" % (title, EXPECTED_TITLE))
+    if EXPECTED_HEAD not in title:
+        failures.append("the changed title was not told over the lord's head: %s" % title)
     if not shared_line_failures(log):
         failures.append("the walks' log check passes the log that holds the disagreement")
     return check_report.report(failures, "the windows agree with the state until a row of it changes, then the main window's gold is told as differing",

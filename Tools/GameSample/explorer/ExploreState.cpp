@@ -161,6 +161,9 @@ const std::vector<ShownFact>& ShownFacts()
         {45, "Attempts", "{stage * attempts}", Form::First, "the stage's attempts left", "StageTitle"},
         // The generals' list: each general's place (in a formation or idle).
         {16, "Status", "{role * place}", Form::Text, "the general's place", "Name"},
+        // The name plate over the lord: his name and the title he wears.
+        {kHeadPlate, "head/Name", "{name}", Form::Text, "the name over the lord's head", ""},
+        {kHeadPlate, "head/Title", "{head title}", Form::Text, "the title over the lord's head", ""},
     };
     return table;
 }
@@ -183,7 +186,7 @@ std::vector<std::string> Disagreements(int32_t window, const WindowTexts& texts,
             if (!Fill(row.expected, facts, shownSubject, rowSubject, expected))
                 continue;
             if (!Agrees(row.form, shown, expected))
-                out.push_back("window " + std::to_string(window) + "'s part " + place + " (" + row.what +
+                out.push_back((window == kHeadPlate ? std::string("the scene") : "window " + std::to_string(window)) + "'s part " + place + " (" + row.what +
                               (rowSubject.empty() ? std::string() : " of " + rowSubject) + "): the window shows \"" + shown +
                               "\", the state holds \"" + expected + "\"");
         }

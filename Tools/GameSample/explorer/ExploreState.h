@@ -26,7 +26,8 @@ namespace GameExplore
 // in a formation or idle), "bag capacity", "roles", "title" (the name of the title worn), "item
 // Silk roll count" (an item the bag holds in one place), "task Hoard coins count" (a task's count
 // as the task board counts it), "daily Make a friend progress", "stage The Walls attempts" (the
-// attempts left today), "chapter Guangzong stars".
+// attempts left today), "chapter Guangzong stars", "head title" (the title worn as the name plate
+// writes it: its name, empty for none).
 using StateFacts = std::map<std::string, std::string>;
 
 // A part a window shows of the state.
@@ -60,6 +61,11 @@ struct ShownFact
     // A row whose subject part shows nothing is not compared.
     std::string row;
 };
+
+// The name plate over the player's own character, compared as a window of this number: its parts
+// "head/Name" and "head/Title" (the title worn, empty for none), read as the plate shows them (the
+// title only while the settings show titles over heads).
+constexpr int32_t kHeadPlate = 0;
 
 // The sample's windows and the parts of them that show the state.
 const std::vector<ShownFact>& ShownFacts();

@@ -4,6 +4,7 @@
 #include "Tools/GameSample/explorer/ExploreState.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
@@ -16,6 +17,8 @@
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -171,6 +174,8 @@ private:
         // The title worn by its name (none: the window's words for none).
         const int64_t title = value("tasks.title").value_or(0);
         facts["title"] = Utf8(title != 0 ? Game::ConfigTables::GetMappedText(4, static_cast<int32_t>(title)) : Game::GameText::GetText(kNoTitleText));
+        // Over the head the same title by its name, and nothing for none.
+        facts["head title"] = title != 0 ? facts["title"] : std::string();
         std::set<int64_t> flags, stageFlags;
         bool ok = Rows(db, "SELECT kind, flag FROM flags WHERE player = ? AND kind IN (1, 2)", player, [&](sqlite3_stmt* s) {
             (sqlite3_column_int64(s, 0) == 1 ? flags : stageFlags).insert(sqlite3_column_int64(s, 1));
@@ -365,6 +370,48 @@ WindowTexts ShownTexts(const Ref<Game::UIWindow>& window)
     return texts;
 }
 
+// A label's text as it reads, its rich text's tags (a colour) left out.
+std::string PlainText(const Ref<ZorvoEngine::UI::Text>& label)
+{
+    Ref<System::String> words = Alive(label.Get()) ? label->get_text() : nullptr;
+    const std::string text = words.Get() != nullptr ? words->ToUtf8() : std::string();
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '<')
+            if (const size_t end = text.find('>', i); end != std::string::npos)
+            {
+                i = end;
+                continue;
+            }
+        plain += text[i];
+    }
+    return plain;
+}
+
+// What the name plate over the player's own character shows (ExploreState.h's kHeadPlate): its name
+// and, while the settings show titles over heads, its title (empty when none shows). Nothing while
+// the character or its plate is not there.
+WindowTexts HeadPlateTexts()
+{
+    WindowTexts texts;
+    Game::SceneActor* actor = Game::SceneActorManager::HasInstance() ? Game::SceneActorManager::Instance()->GetPlayerActor() : nullptr;
+    if (actor == nullptr || actor->GetId() == 0 || !actor->HasModel() || !Alive(actor->GetModel()->headDisplay.Get()))
+        return texts;
+    const Ref<Game::HeadDisplay>& plate = actor->GetModel()->headDisplay;
+    if (!plate->IsAttached())
+        return texts;
+    const std::string place = std::to_string(kHeadPlate) + "/head/";
+    if (plate->nameShown && Alive(plate->nameText.Get()))
+        texts[place + "Name"] = PlainText(plate->nameText);
+    if (Game::HeadDisplay::Options() && Game::HeadDisplay::Options()(Game::HeadDisplay::kTitlesOption))
+    {
+        const bool shown = Alive(plate->titleObject.Get()) && plate->titleObject->get_gameObject()->get_activeSelf();
+        texts[place + "Title"] = shown ? PlainText(plate->titleText) : std::string();
+    }
+    return texts;
+}
+
 // The general a window shows: the one of the state's roster whose name one of its labels holds, alone.
 std::string GeneralShown(const WindowTexts& texts, const StateFacts& facts)
 {
@@ -515,6 +562,10 @@ public:
             for (std::string& d : Disagreements(id, texts, facts))
                 found.push_back(std::move(d));
         }
+        // The name plate over the lord, once the scene shows him.
+        if (const WindowTexts head = HeadPlateTexts(); !head.empty())
+            for (std::string& d : Disagreements(kHeadPlate, head, facts))
+                found.push_back(std::move(d));
         for (const std::string& fault : m_Agreement.Held(now, found))
             if (m_Told.insert(fault).second)
                 LogString("State differs: " + fault);
