@@ -15,7 +15,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/UI/UIScene.h"

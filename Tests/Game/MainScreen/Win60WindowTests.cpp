@@ -15,7 +15,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 namespace Game

@@ -13,7 +13,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"

@@ -17,7 +17,7 @@
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
 #include <algorithm>

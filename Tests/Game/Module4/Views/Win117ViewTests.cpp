@@ -12,7 +12,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/RawImage.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 namespace Game

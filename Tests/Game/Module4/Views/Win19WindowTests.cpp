@@ -11,7 +11,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"

@@ -16,7 +16,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 #include "Tests/Game/Module4/Views/SmallWidgetTest.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 

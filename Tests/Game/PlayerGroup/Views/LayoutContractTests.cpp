@@ -18,7 +18,7 @@
 #include "Game/PlayerGroup/Views/Win138View.h"
 #include "Game/SignIn/Views/Mod15Sub3View.h"
 #include "Platform/Managed/ClassInfo.h"
-#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/FeatureUiClasses.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
