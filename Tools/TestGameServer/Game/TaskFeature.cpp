@@ -336,18 +336,6 @@ bool DayTaskMet(Request& r, int64_t kind, int64_t a, int64_t target, std::string
     }
 }
 
-// The rules' open timed entry of an edition (timedEntries/open), as TimedEntryFeature tells it.
-const Json* OpenEdition(const GameContent& content, int64_t entry)
-{
-    const Json& open = content.Rule("timedEntries/open");
-    if (!open.is_array())
-        return nullptr;
-    for (const Json& e : open)
-        if (e.is_object() && GameContent::Int(e, "entry") == entry)
-            return &e;
-    return nullptr;
-}
-
 // (15,4) of an edition (22 or 65): u16 the edition, nothing more: the stage reward, once, on the
 // claim day (the edition's parameter 2, against the days its entry unlocks) when the event's points
 // (kept as the timed entry's) reach a stage: the reward of the highest stage reached; the last
@@ -361,7 +349,7 @@ bool OnStageClaim(Request& r, uint16_t edition, const Json& row)
     }
     const Json* list = r.Content().Row("RewardTierRow", GameContent::Int(row, "value9"));
     const Json stages = list && list->contains("tiers") && (*list)["tiers"].is_array() ? (*list)["tiers"] : Json::array();
-    const Json* open = OpenEdition(r.Content(), edition);
+    const Json* open = OpenTimedEntry(r.Content(), edition);
     const Json* points = open && open->contains("points") ? &(*open)["points"] : nullptr;
     const int64_t have = points ? GetNumber(r, "timed_entry." + std::to_string(edition) + ".points").value_or(GameContent::Int(*points, "start")) : 0;
     const Json* reached = nullptr;

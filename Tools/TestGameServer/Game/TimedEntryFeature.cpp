@@ -7,6 +7,7 @@
 // so many days from the day it was first asked for, kept in the state from then on), or none (open
 // whatever the day). The sign-in calendar's entry is its own feature's.
 
+#include "Tools/TestGameServer/Game/EntryRows.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 
@@ -22,17 +23,6 @@ namespace TimedEntryRules
 {
 constexpr uint8_t kOpen = 1;
 constexpr uint8_t kNotOpen = 2;
-
-const Json* OpenEntry(const GameContent& content, int64_t entry)
-{
-    const Json& open = content.Rule("timedEntries/open");
-    if (!open.is_array())
-        return nullptr;
-    for (const Json& e : open)
-        if (e.is_object() && GameContent::Int(e, "entry") == entry)
-            return &e;
-    return nullptr;
-}
 
 // The first of the game day's month and of the next, as game dates.
 std::pair<double, double> MonthOf(double now)
@@ -71,7 +61,7 @@ bool OnLoad(Request& r)
     const uint16_t entry = r.In().U16();
     if (!r.In().End())
         return false;
-    const Json* e = OpenEntry(r.Content(), entry);
+    const Json* e = OpenTimedEntry(r.Content(), entry);
     if (!e)
     {
         r.Send(15, 2, ByteWriter().U8(kNotOpen).U16(entry));
