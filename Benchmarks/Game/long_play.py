@@ -364,7 +364,8 @@ def main():
         env.pop("DISPLAY", None)
         # The sound is mixed as in any run but kept nowhere: thirty passes' mix would be a file of some
         # 650 MB.
-        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit, os.devnull)
+        # The check measures no frame: it draws only the frames its checks read, as the walks do.
+        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit, os.devnull, every_frame=not check)
         failed = None
         quit_line = None
         with open(os.path.join(work, "player.log"), "w") as log:

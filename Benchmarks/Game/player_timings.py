@@ -123,13 +123,16 @@ def cost(before, after, main_tid):
     return spent
 
 
-def launch_player(player, work, walk, env, limit, audio="Audio.wav"):
+def launch_player(player, work, walk, env, limit, audio="Audio.wav", every_frame=True):
     """Starts the headless player on a walk, as the walks start it (the player itself, which writes
     each line of its log as it logs it, so that each is stamped when the player prints it), its sound
     mixed into the file AUDIO, samples its main thread and kills it after limit seconds. Returns the
-    process, the sampler, the killer and the launch time."""
+    process, the sampler, the killer and the launch time. EVERY_FRAME: every frame drawn, so that a
+    frame's time is what the game costs a frame on the device, drawing with it (the headless player
+    otherwise draws only the frames a check reads); a run that measures no frame may leave it off."""
     launched = time.monotonic()
-    run = subprocess.Popen([player, "-batchmode", "-dataFolder", "Data", "-audioFile", audio, "-walk", walk], cwd=work,
+    run = subprocess.Popen([player, "-batchmode"] + (["-drawEveryFrame"] if every_frame else []) +
+                           ["-dataFolder", "Data", "-audioFile", audio, "-walk", walk], cwd=work,
                            env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
     states = MainThreadStates(run.pid)
     states.launched = launched

@@ -269,8 +269,9 @@ int main(int argc, const char** argv)
         std::fflush(stdout);
     }
 
-    // Headless, nobody sees the frames: only those a screenshot or a check reads are drawn.
-    SetShellFrameDrawsOnlyRead(!options.windowed);
+    // Headless, nobody sees the frames: only those a screenshot or a check reads are drawn, unless
+    // every frame is asked for (-drawEveryFrame: the frame timings measure what drawing costs).
+    SetShellFrameDrawsOnlyRead(!options.windowed && !HasArgument("drawEveryFrame"));
     options.stop = &gStopSignal;
     if (gCaptureFramerate > 0)
         options.gameClock = &GameClockSeconds;
