@@ -26,6 +26,19 @@
 
 namespace
 {
+// A new test folder holding the sample's data and the application's home, and the player's process
+// entry run headless over it, as the player's main runs it before the player's loop.
+void EnterSamplePlayer(const char* name, std::string& root)
+{
+    root = NewTestFolder(name);
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    ios::SetApplicationHome(root + "/home");
+    // The entry keeps the arguments for the run that follows: they outlive this call.
+    static const char* argv[] = {"player", "-batchmode"};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(2, argv);
+}
+
 std::vector<size_t> gQueueSizes;
 // The renderer of the device a frame drew with (the device itself is gone once the player quits).
 bool gDeviceSeen = false;
@@ -46,13 +59,9 @@ TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame
 {
     // The process entry runs once in a process.
     ZORVO_RUN_IN_FRESH_PROCESS();
-    const std::string root = NewTestFolder("zorvo-shell-startup");
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(EnterSamplePlayer("zorvo-shell-startup", root));
     const std::string data = root + "/Data";
-    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
-    ios::SetApplicationHome(root + "/home");
-    const char* argv[] = {"player", "-batchmode"};
-    RegisterSampleScripts();
-    ZorvoProcessEntry(2, argv);
 
     // Engine calls and Game Center calls resolve before the managed runtime starts.
     EXPECT_NE(System::ResolveInternalCall("ZorvoEngine.Time::get_time"), nullptr);
@@ -115,13 +124,9 @@ TEST(ShellStartup, HeadlessFramesNobodyReadsAreLeftUndrawnAndAReadWaitsForADrawn
 {
     // The process entry has run in this process for the case before.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    const std::string root = NewTestFolder("zorvo-shell-undrawn");
+    std::string root;
+    ASSERT_NO_FATAL_FAILURE(EnterSamplePlayer("zorvo-shell-undrawn", root));
     const std::string data = root + "/Data";
-    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
-    ios::SetApplicationHome(root + "/home");
-    const char* argv[] = {"player", "-batchmode"};
-    RegisterSampleScripts();
-    ZorvoProcessEntry(2, argv);
     EngineSetDataFolder(data);
     ios::SetBundlePath(root);
 
