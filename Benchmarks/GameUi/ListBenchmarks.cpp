@@ -3,6 +3,7 @@
 // instantiating it alone.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -27,7 +28,7 @@ class BenchListRow final : public MonoBehaviour, public Game::IScrollListItem
 public:
     void SetIndex(int32_t index) override { shown = index; }
 };
-ZORVO_DEFINE_CLASS_IN(BenchListRow, "Assembly-CSharp.dll", "", "BenchListRow")
+GAME_DEFINE_CLASS(BenchListRow)
 {
     ZORVO_FIELDS(BENCH_LIST_ROW_FIELDS)
 }
@@ -38,7 +39,7 @@ class BenchWindow final : public Game::UIWindow
 public:
     Ref<System::String> GetWindowName() override { return System::String::New("Wn777Bench"); }
 };
-ZORVO_DEFINE_CLASS_IN(BenchWindow, "Assembly-CSharp.dll", "", "BenchWindow") {}
+GAME_DEFINE_CLASS(BenchWindow) {}
 
 namespace
 {

@@ -1,15 +1,16 @@
 #include "Game/Badges/BadgeChecker.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Runtime.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BadgeChecker, "Assembly-CSharp.dll", "", "BadgeChecker")
+GAME_DEFINE_CLASS(BadgeChecker)
 {
     ZORVO_METHOD(Recheck)
 }
-ZORVO_DEFINE_CLASS_IN(EmptyBadgeChecker, "Assembly-CSharp.dll", "", "EmptyBadgeChecker") {}
+GAME_DEFINE_CLASS(EmptyBadgeChecker) {}
 
 void BadgeChecker::Recheck() { Check(nullptr); }
 

@@ -1,6 +1,7 @@
 #include "Game/Badges/BadgeCheckers.h"
 
 #include "Game/Badges/BadgeSources.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/FeatureGates.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Runtime.h"
@@ -9,31 +10,31 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(BadgeChecker1000, "Assembly-CSharp.dll", "", "BadgeChecker1000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker2000, "Assembly-CSharp.dll", "", "BadgeChecker2000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker3000, "Assembly-CSharp.dll", "", "BadgeChecker3000") { ZORVO_CTOR() }
-ZORVO_DEFINE_CLASS_IN(BadgeChecker4000, "Assembly-CSharp.dll", "", "BadgeChecker4000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker5000, "Assembly-CSharp.dll", "", "BadgeChecker5000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker6000, "Assembly-CSharp.dll", "", "BadgeChecker6000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker7000, "Assembly-CSharp.dll", "", "BadgeChecker7000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker8000, "Assembly-CSharp.dll", "", "BadgeChecker8000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker9000, "Assembly-CSharp.dll", "", "BadgeChecker9000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker10000, "Assembly-CSharp.dll", "", "BadgeChecker10000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker11000, "Assembly-CSharp.dll", "", "BadgeChecker11000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeQueryChecker, "Assembly-CSharp.dll", "", "BadgeQueryChecker")
+GAME_DEFINE_CLASS(BadgeChecker1000) {}
+GAME_DEFINE_CLASS(BadgeChecker2000) {}
+GAME_DEFINE_CLASS(BadgeChecker3000) { ZORVO_CTOR() }
+GAME_DEFINE_CLASS(BadgeChecker4000) {}
+GAME_DEFINE_CLASS(BadgeChecker5000) {}
+GAME_DEFINE_CLASS(BadgeChecker6000) {}
+GAME_DEFINE_CLASS(BadgeChecker7000) {}
+GAME_DEFINE_CLASS(BadgeChecker8000) {}
+GAME_DEFINE_CLASS(BadgeChecker9000) {}
+GAME_DEFINE_CLASS(BadgeChecker10000) {}
+GAME_DEFINE_CLASS(BadgeChecker11000) {}
+GAME_DEFINE_CLASS(BadgeQueryChecker)
 {
     ZORVO_METHOD(OnAnswer)
 }
-ZORVO_DEFINE_CLASS_IN(BadgeChecker13000_73, "Assembly-CSharp.dll", "", "BadgeChecker13000_73") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker12000_16, "Assembly-CSharp.dll", "", "BadgeChecker12000_16") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker12000_32, "Assembly-CSharp.dll", "", "BadgeChecker12000_32") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker16000, "Assembly-CSharp.dll", "", "BadgeChecker16000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker17000, "Assembly-CSharp.dll", "", "BadgeChecker17000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker18000, "Assembly-CSharp.dll", "", "BadgeChecker18000") { ZORVO_CTOR() }
-ZORVO_DEFINE_CLASS_IN(BadgeChecker19000, "Assembly-CSharp.dll", "", "BadgeChecker19000") { ZORVO_CTOR() }
-ZORVO_DEFINE_CLASS_IN(BadgeChecker20000, "Assembly-CSharp.dll", "", "BadgeChecker20000") { ZORVO_CTOR() }
-ZORVO_DEFINE_CLASS_IN(BadgeChecker21000, "Assembly-CSharp.dll", "", "BadgeChecker21000") {}
-ZORVO_DEFINE_CLASS_IN(BadgeChecker22000, "Assembly-CSharp.dll", "", "BadgeChecker22000") {}
+GAME_DEFINE_CLASS(BadgeChecker13000_73) {}
+GAME_DEFINE_CLASS(BadgeChecker12000_16) {}
+GAME_DEFINE_CLASS(BadgeChecker12000_32) {}
+GAME_DEFINE_CLASS(BadgeChecker16000) {}
+GAME_DEFINE_CLASS(BadgeChecker17000) {}
+GAME_DEFINE_CLASS(BadgeChecker18000) { ZORVO_CTOR() }
+GAME_DEFINE_CLASS(BadgeChecker19000) { ZORVO_CTOR() }
+GAME_DEFINE_CLASS(BadgeChecker20000) { ZORVO_CTOR() }
+GAME_DEFINE_CLASS(BadgeChecker21000) {}
+GAME_DEFINE_CLASS(BadgeChecker22000) {}
 
 BadgeSources& GetBadgeSources()
 {

@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/Containers.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/BagShortcuts.h"
@@ -22,7 +23,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win71Ctrl, "Assembly-CSharp.dll", "", "Win71Ctrl") {}
+GAME_DEFINE_CLASS(Win71Ctrl) {}
 // The per-account reset is there from the start, whether or not the controller has been made yet.
 [[maybe_unused]] static const bool gWin71AccountReset =
     (AccountResets::RegisterInstanceReset<Win71Ctrl>("Win71Ctrl", &Win71Ctrl::ResetEquipChanges), true);

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Text/GameText.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win72Ctrl, "Assembly-CSharp.dll", "", "Win72Ctrl") {}
+GAME_DEFINE_CLASS(Win72Ctrl) {}
 [[maybe_unused]] const bool gWin72Reset = (ReplySink::AddSeamReset(&Win72Ctrl::Release), true);
 
 void Win72Ctrl::ShowForItem(int32_t newMode, const ItemInfo& item)

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/Containers.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -27,7 +28,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win74Ctrl, "Assembly-CSharp.dll", "", "Win74Ctrl") {}
+GAME_DEFINE_CLASS(Win74Ctrl) {}
 // Tests start from a fresh controller with the seams.
 [[maybe_unused]] const bool gWin74CtrlReset = (ReplySink::AddSeamReset(&Win74Ctrl::Release), true);
 // The per-account reset (the own listings, then the market) is there from the start, whether or not

@@ -2,6 +2,7 @@
 
 #include "Game/Bag/Win72Ctrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win84Ctrl, "Assembly-CSharp.dll", "", "Win84Ctrl") {}
+GAME_DEFINE_CLASS(Win84Ctrl) {}
 [[maybe_unused]] const bool gWin84Reset = (ReplySink::AddSeamReset(&Win84Ctrl::Release), true);
 
 void Win84Ctrl::Open(int32_t layout)

@@ -3,6 +3,7 @@
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win86Ctrl.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
@@ -17,12 +18,12 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ItemPopupRowCell, "Assembly-CSharp.dll", "", "ItemPopupRowCell")
+GAME_DEFINE_CLASS(ItemPopupRowCell)
 {
     ZORVO_FIELDS(GAME_ITEM_POPUP_ROW_CELL_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(ItemListPopupView, "Assembly-CSharp.dll", "", "ItemListPopupView")
+GAME_DEFINE_CLASS(ItemListPopupView)
 {
     ZORVO_FIELDS(GAME_ITEM_LIST_POPUP_VIEW_FIELDS)
     ZORVO_CTOR();

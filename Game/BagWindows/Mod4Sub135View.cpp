@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Mod4Sub135View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -26,7 +27,7 @@
 namespace Game
 {
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win132OptionCell, "Win132OptionCell", GAME_WIN132_OPTION_CELL_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Mod4Sub135View, "Assembly-CSharp.dll", "", "Mod4Sub135View")
+GAME_DEFINE_CLASS(Mod4Sub135View)
 {
     ZORVO_FIELDS(GAME_MOD4_SUB135_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win71Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Foundation/SerializableStruct.h"
 
@@ -31,12 +32,12 @@ namespace Game
 {
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win71TabButton, "Win71TabButton", GAME_WIN71_TAB_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win71ActionSection, "Win71ActionSection", GAME_WIN71_ACTION_SECTION_FIELDS)
-ZORVO_DEFINE_CLASS_IN(ListCellForwarder, "Assembly-CSharp.dll", "", "ListCellForwarder")
+GAME_DEFINE_CLASS(ListCellForwarder)
 {
     ZORVO_FIELDS(GAME_LIST_CELL_FORWARDER_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(Win71Window, "Assembly-CSharp.dll", "", "Win71Window")
+GAME_DEFINE_CLASS(Win71Window)
 {
     ZORVO_FIELDS(GAME_WIN71_WINDOW_FIELDS)
     ZORVO_CTOR();

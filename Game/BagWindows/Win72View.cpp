@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win72View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win72Ctrl.h"
@@ -20,7 +21,7 @@
 namespace Game
 {
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win72BonusRow, "Win72BonusRow", GAME_WIN72_BONUS_ROW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win72View, "Assembly-CSharp.dll", "", "Win72View")
+GAME_DEFINE_CLASS(Win72View)
 {
     ZORVO_FIELDS(GAME_WIN72_VIEW_FIELDS)
     ZORVO_METHOD(OnClose);

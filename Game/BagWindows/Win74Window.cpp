@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win74Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win74Ctrl.h"
@@ -26,20 +27,20 @@ namespace Game
 {
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win74Tab, "Win74Tab", GAME_WIN74_TAB_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win74BagTab, "Win74BagTab", GAME_WIN74_BAG_TAB_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win74TreeCell, "Assembly-CSharp.dll", "", "Win74TreeCell")
+GAME_DEFINE_CLASS(Win74TreeCell)
 {
     ZORVO_FIELDS(GAME_WIN74_TREE_CELL_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(Win74RowCell, "Assembly-CSharp.dll", "", "Win74RowCell")
+GAME_DEFINE_CLASS(Win74RowCell)
 {
     ZORVO_FIELDS(GAME_WIN74_ROW_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win74BagCell, "Assembly-CSharp.dll", "", "Win74BagCell")
+GAME_DEFINE_CLASS(Win74BagCell)
 {
     ZORVO_FIELDS(GAME_WIN74_BAG_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win74Window, "Assembly-CSharp.dll", "", "Win74Window")
+GAME_DEFINE_CLASS(Win74Window)
 {
     ZORVO_FIELDS(GAME_WIN74_WINDOW_FIELDS)
     ZORVO_METHOD(Close);

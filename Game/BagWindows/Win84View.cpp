@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameText.h"
@@ -15,7 +16,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win84View, "Assembly-CSharp.dll", "", "Win84View")
+GAME_DEFINE_CLASS(Win84View)
 {
     ZORVO_FIELDS(GAME_WIN84_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -2,6 +2,7 @@
 
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win89View, "Assembly-CSharp.dll", "", "Win89View")
+GAME_DEFINE_CLASS(Win89View)
 {
     ZORVO_FIELDS(GAME_WIN89_VIEW_FIELDS)
     ZORVO_METHOD(OnConfirm);

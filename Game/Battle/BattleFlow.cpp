@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
@@ -21,7 +22,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleFlow, "Assembly-CSharp.dll", "", "BattleFlow")
+GAME_DEFINE_CLASS(BattleFlow)
 {
     ZORVO_METHOD(Update);
     ZORVO_METHOD(Finish);

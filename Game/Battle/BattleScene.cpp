@@ -14,6 +14,7 @@
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Managed/Exception.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -36,7 +37,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleScene, "Assembly-CSharp.dll", "", "BattleScene")
+GAME_DEFINE_CLASS(BattleScene)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(OnDestroy);

@@ -4,13 +4,14 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleActionSequence, "Assembly-CSharp.dll", "", "BattleActionSequence") {}
-ZORVO_DEFINE_CLASS_IN(BattleSequencePlayer, "Assembly-CSharp.dll", "", "BattleSequencePlayer")
+GAME_DEFINE_CLASS(BattleActionSequence) {}
+GAME_DEFINE_CLASS(BattleSequencePlayer)
 {
     ZORVO_METHOD(Update);
 }

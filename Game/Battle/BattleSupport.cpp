@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/GameUi.h"
@@ -19,18 +20,18 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleTween, "Assembly-CSharp.dll", "", "BattleTween")
+GAME_DEFINE_CLASS(BattleTween)
 {
     ZORVO_METHOD(Play);
     ZORVO_METHOD(Pause);
     ZORVO_METHOD(Stop);
     ZORVO_METHOD(Back);
 }
-ZORVO_DEFINE_CLASS_IN(BattleLog, "Assembly-CSharp.dll", "", "BattleLog")
+GAME_DEFINE_CLASS(BattleLog)
 {
     ZORVO_METHOD(Clear);
 }
-ZORVO_DEFINE_CLASS_IN(BattleStage, "Assembly-CSharp.dll", "", "BattleStage") {}
+GAME_DEFINE_CLASS(BattleStage) {}
 
 // ---- BattleTween ----
 

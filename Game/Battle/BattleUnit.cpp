@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
 
@@ -18,7 +19,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleUnit, "Assembly-CSharp.dll", "", "BattleUnit")
+GAME_DEFINE_CLASS(BattleUnit)
 {
     ZORVO_CTOR();
     ZORVO_METHOD(IsPresent);

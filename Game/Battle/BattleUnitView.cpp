@@ -7,6 +7,7 @@
 #include "Game/Characters/ActionPlayer.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/HeadDisplay.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameText.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -24,7 +25,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleUnitView, "Assembly-CSharp.dll", "", "BattleUnitView")
+GAME_DEFINE_CLASS(BattleUnitView)
 {
     ZORVO_METHOD(Reset);
     ZORVO_METHOD(Remove);

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
@@ -97,7 +98,7 @@ void ColourFade::Finish()
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(this));
 }
 
-ZORVO_DEFINE_CLASS_IN(ColourFade, "Assembly-CSharp.dll", "", "ColourFade")
+GAME_DEFINE_CLASS(ColourFade)
 {
     ZORVO_FIELDS(GAME_COLOUR_FADE_FIELDS)
     ZORVO_METHOD_SIG(Start, void());
@@ -167,7 +168,7 @@ void MaterialColorFade::StepOverride(ZorvoEngine::Material& material, float now)
     }
 }
 
-ZORVO_DEFINE_CLASS_IN(MaterialColorFade, "Assembly-CSharp.dll", "", "MaterialColorFade")
+GAME_DEFINE_CLASS(MaterialColorFade)
 {
     ZORVO_METHOD(Update);
 }

@@ -1,6 +1,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
@@ -511,13 +512,13 @@ void CoroutineMgr::Update()
     m_BudgetActive = m_SlowFrame > 0 && GameClock::DeltaTime() > m_SlowFrame;
 }
 
-ZORVO_DEFINE_CLASS_IN(CoroutineMgr, "Assembly-CSharp.dll", "", "CoroutineMgr")
+GAME_DEFINE_CLASS(CoroutineMgr)
 {
     ZORVO_METHOD_SIG(Start, void());
     ZORVO_METHOD(Update);
 }
 
-ZORVO_DEFINE_CLASS_IN(AssetRequest, "Assembly-CSharp.dll", "", "AssetRequest")
+GAME_DEFINE_CLASS(AssetRequest)
 {
     // A static the asset unload's liveness scan walks.
     b.AddStaticField("heldAssets", &AssetRequest::HeldAssets(),

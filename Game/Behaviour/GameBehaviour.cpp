@@ -1,5 +1,6 @@
 #include "Game/Behaviour/GameBehaviour.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 
 namespace Game
@@ -32,7 +33,7 @@ System::Ref<ZorvoEngine::GameObject> GlobalRoot::Root()
     return s_Root;
 }
 
-ZORVO_DEFINE_CLASS_IN(GameBehaviour, "Assembly-CSharp.dll", "", "GameBehaviour")
+GAME_DEFINE_CLASS(GameBehaviour)
 {
     ZORVO_FIELDS(ZORVO_GAME_BEHAVIOUR_FIELDS)
 }

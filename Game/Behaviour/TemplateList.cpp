@@ -1,8 +1,9 @@
 #include "Game/Behaviour/TemplateList.h"
+#include "Game/Foundation/GameClasses.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TemplateListBase, "Assembly-CSharp.dll", "", "TemplateListBase")
+GAME_DEFINE_CLASS(TemplateListBase)
 {
     ZORVO_FIELDS(GAME_TEMPLATE_LIST_FIELDS)
     ZORVO_CTOR()

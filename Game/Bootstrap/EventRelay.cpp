@@ -1,5 +1,6 @@
 #include "Game/Bootstrap/EventRelay.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/MathLib.h"
 #include "Platform/Managed/Runtime.h"
@@ -9,7 +10,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(EventRelayRecord, "Assembly-CSharp.dll", "", "EventRelayRecord")
+GAME_DEFINE_CLASS(EventRelayRecord)
 {
     ZORVO_FIELDS(GAME_EVENT_RELAY_RECORD_FIELDS)
 }
@@ -91,7 +92,7 @@ void EventRelay::Raise4B(int64_t a, int64_t b, int64_t d, int32_t e)
     Raise("relay.four-b");
 }
 
-ZORVO_DEFINE_CLASS_IN(EventRelay, "Assembly-CSharp.dll", "", "EventRelay")
+GAME_DEFINE_CLASS(EventRelay)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(KeepAlive);

@@ -4,6 +4,7 @@
 #include "Game/Bootstrap/ChannelServices.h"
 #include "Game/Bag/BagPanelServicesInstall.h"
 #include "Game/Chat/ChatServicesInstall.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
@@ -641,7 +642,7 @@ void GameEntry::RestartStartup()
 void GameEntry::SetStartupRoutine(StartupFactory factory) { s_Startup = std::move(factory); }
 void GameEntry::SetDefaultAssetSource(AssetSource* source) { s_DefaultSource = source; }
 
-ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
+GAME_DEFINE_CLASS(GameEntry)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD_SIG(Start, void());

@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
@@ -32,12 +33,12 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneTrigger, "Assembly-CSharp.dll", "", "SceneTrigger") {}
-ZORVO_DEFINE_CLASS_IN(TouchTrigger, "Assembly-CSharp.dll", "", "TouchTrigger") { ZORVO_METHOD(OnTriggerEnter); }
-ZORVO_DEFINE_CLASS_IN(InteractTrigger, "Assembly-CSharp.dll", "", "InteractTrigger") {}
-ZORVO_DEFINE_CLASS_IN(ContactTrigger, "Assembly-CSharp.dll", "", "ContactTrigger") {}
-ZORVO_DEFINE_CLASS_IN(EncounterTrigger, "Assembly-CSharp.dll", "", "EncounterTrigger") {}
-ZORVO_DEFINE_CLASS_IN(GatherTrigger, "Assembly-CSharp.dll", "", "GatherTrigger") {}
+GAME_DEFINE_CLASS(SceneTrigger) {}
+GAME_DEFINE_CLASS(TouchTrigger) { ZORVO_METHOD(OnTriggerEnter); }
+GAME_DEFINE_CLASS(InteractTrigger) {}
+GAME_DEFINE_CLASS(ContactTrigger) {}
+GAME_DEFINE_CLASS(EncounterTrigger) {}
+GAME_DEFINE_CLASS(GatherTrigger) {}
 
 namespace
 {

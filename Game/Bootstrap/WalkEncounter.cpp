@@ -1,5 +1,6 @@
 #include "Game/Bootstrap/WalkEncounter.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(WalkEncounter, "Assembly-CSharp.dll", "", "WalkEncounter") {}
+GAME_DEFINE_CLASS(WalkEncounter) {}
 
 EncounterAreaRow WalkEncounter::GetAreaRow(uint16_t sceneId, float x, float z) const
 {

@@ -5,13 +5,14 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include <algorithm>
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ActionPlayer, "Assembly-CSharp.dll", "", "ActionPlayer")
+GAME_DEFINE_CLASS(ActionPlayer)
 {
     ZORVO_METHOD(Update);
 }

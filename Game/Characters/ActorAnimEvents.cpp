@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Foundation/GameClasses.h"
 
 #include <charconv>
 
@@ -9,7 +10,7 @@ namespace Game
 {
 using System::Ref;
 
-ZORVO_DEFINE_CLASS_IN(ActorAnimEvents, "Assembly-CSharp.dll", "", "ActorAnimEvents")
+GAME_DEFINE_CLASS(ActorAnimEvents)
 {
     ZORVO_METHOD(Update);
 }

@@ -6,6 +6,7 @@
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -22,7 +23,7 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Transform;
 using namespace GameConstants;
 
-ZORVO_DEFINE_CLASS_IN(ActorAvatar, "Assembly-CSharp.dll", "", "ActorAvatar")
+GAME_DEFINE_CLASS(ActorAvatar)
 {
     ZORVO_METHOD(Update);
 }

@@ -2,6 +2,7 @@
 #include "Game/Characters/Afterimage.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/ModelTargetRelay.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 
 #include "Game/Behaviour/GameClock.h"
@@ -23,10 +24,10 @@ using System::Ref;
 using ZorvoEngine::Quaternion;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(ModelTouch, "Assembly-CSharp.dll", "", "ModelTouch") {}
-ZORVO_DEFINE_CLASS_IN(GroundMarker, "Assembly-CSharp.dll", "", "GroundMarker") {}
-ZORVO_DEFINE_CLASS_IN(ActorModelBase, "Assembly-CSharp.dll", "", "ActorModelBase") {}
-ZORVO_DEFINE_CLASS_IN(ActorModel, "Assembly-CSharp.dll", "", "ActorModel")
+GAME_DEFINE_CLASS(ModelTouch) {}
+GAME_DEFINE_CLASS(GroundMarker) {}
+GAME_DEFINE_CLASS(ActorModelBase) {}
+GAME_DEFINE_CLASS(ActorModel)
 {
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnDestroy);

@@ -4,6 +4,7 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -26,13 +27,13 @@ using ZorvoEngine::SkinnedMeshRenderer;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(GhostTrail, "Assembly-CSharp.dll", "", "GhostTrail")
+GAME_DEFINE_CLASS(GhostTrail)
 {
     ZORVO_METHOD(Start);
     ZORVO_METHOD(LateUpdate);
     ZORVO_METHOD(OnDestroy);
 }
-ZORVO_DEFINE_CLASS_IN(AfterimageTrail, "Assembly-CSharp.dll", "", "AfterimageTrail")
+GAME_DEFINE_CLASS(AfterimageTrail)
 {
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnDestroy);

@@ -2,6 +2,7 @@
 
 #include "Game/Characters/MeshCombiner.h"
 #include "Game/Characters/ModelAssets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
@@ -12,9 +13,9 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(AtlasLayout, "Assembly-CSharp.dll", "", "AtlasLayout") {}
-ZORVO_DEFINE_CLASS_IN(AtlasJob, "Assembly-CSharp.dll", "", "AtlasJob") {}
-ZORVO_DEFINE_CLASS_IN(AtlasRenderer, "Assembly-CSharp.dll", "", "AtlasRenderer")
+GAME_DEFINE_CLASS(AtlasLayout) {}
+GAME_DEFINE_CLASS(AtlasJob) {}
+GAME_DEFINE_CLASS(AtlasRenderer)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(Start);

@@ -3,6 +3,7 @@
 #include "Game/Characters/InstancePool.h"
 #include "Game/Characters/ModelAssets.h"
 #include "Game/Characters/ModelTargetRelay.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Runtime/Utilities/Log.h"
@@ -24,7 +25,7 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(CharacterModel, "Assembly-CSharp.dll", "", "CharacterModel") { ZORVO_FIELDS(GAME_CHARACTER_MODEL_FIELDS) }
+GAME_DEFINE_CLASS(CharacterModel) { ZORVO_FIELDS(GAME_CHARACTER_MODEL_FIELDS) }
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ModelAssets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Records/FeatureRecords.h"
@@ -16,7 +17,7 @@ using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
 
-ZORVO_DEFINE_CLASS_IN(CharacterModelManager, "Assembly-CSharp.dll", "", "CharacterModelManager")
+GAME_DEFINE_CLASS(CharacterModelManager)
 {
     // The cached assets stay while the unused assets go.
     ZORVO_STATIC_FIELD(s_Held, Private)

@@ -7,6 +7,7 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -29,7 +30,7 @@ using ZorvoEngine::Material;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(GameObjectPool, "Assembly-CSharp.dll", "", "GameObjectPool") { ZORVO_METHOD(OnDestroy); }
+GAME_DEFINE_CLASS(GameObjectPool) { ZORVO_METHOD(OnDestroy); }
 
 namespace
 {

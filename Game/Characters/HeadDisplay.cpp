@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -33,7 +34,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(HeadDisplay, "Assembly-CSharp.dll", "", "HeadDisplay")
+GAME_DEFINE_CLASS(HeadDisplay)
 {
     ZORVO_METHOD(FollowTarget);
 }

@@ -2,6 +2,7 @@
 #include "Game/Characters/PoseBytesFormat.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -18,14 +19,14 @@ using ZorvoEngine::SkeletonBone;
 using ZorvoEngine::Transform;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(SkinnedPartAsset, "Assembly-CSharp.dll", "", "SkinnedPartAsset") { ZORVO_FIELDS(GAME_SKINNED_PART_ASSET_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(AnimatorControllerAsset, "Assembly-CSharp.dll", "", "AnimatorControllerAsset")
+GAME_DEFINE_CLASS(SkinnedPartAsset) { ZORVO_FIELDS(GAME_SKINNED_PART_ASSET_FIELDS) }
+GAME_DEFINE_CLASS(AnimatorControllerAsset)
 {
     ZORVO_FIELDS(GAME_ANIMATOR_CONTROLLER_ASSET_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(ModelPairAsset, "Assembly-CSharp.dll", "", "ModelPairAsset") { ZORVO_FIELDS(GAME_MODEL_PAIR_ASSET_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ModelQuadAsset, "Assembly-CSharp.dll", "", "ModelQuadAsset") { ZORVO_FIELDS(GAME_MODEL_QUAD_ASSET_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(SkeletonPoseAsset, "Assembly-CSharp.dll", "", "SkeletonPoseAsset") { ZORVO_FIELDS(GAME_SKELETON_POSE_ASSET_FIELDS) }
+GAME_DEFINE_CLASS(ModelPairAsset) { ZORVO_FIELDS(GAME_MODEL_PAIR_ASSET_FIELDS) }
+GAME_DEFINE_CLASS(ModelQuadAsset) { ZORVO_FIELDS(GAME_MODEL_QUAD_ASSET_FIELDS) }
+GAME_DEFINE_CLASS(SkeletonPoseAsset) { ZORVO_FIELDS(GAME_SKELETON_POSE_ASSET_FIELDS) }
 
 // ---- Skinned part -------------------------------------------------------------------------------
 

@@ -1,11 +1,12 @@
 #include "Game/Characters/ModelTargetRelay.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ModelTargetRelay, "Assembly-CSharp.dll", "", "ModelTargetRelay")
+GAME_DEFINE_CLASS(ModelTargetRelay)
 {
     ZORVO_FIELDS(GAME_MODEL_TARGET_RELAY_FIELDS)
     ZORVO_METHOD(Awake);

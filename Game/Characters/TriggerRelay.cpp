@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/SceneTags.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -11,13 +12,13 @@ namespace Game
 using System::Ref;
 using ZorvoEngine::GameObject;
 
-ZORVO_DEFINE_CLASS_IN(TriggerRelay, "Assembly-CSharp.dll", "", "TriggerRelay")
+GAME_DEFINE_CLASS(TriggerRelay)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(OnTriggerEnter);
     ZORVO_METHOD(OnTriggerExit);
 }
-ZORVO_DEFINE_CLASS_IN(PickLink, "Assembly-CSharp.dll", "", "PickLink") {}
+GAME_DEFINE_CLASS(PickLink) {}
 
 bool SceneTags::Has(const Ref<GameObject>& go, const char* tag)
 {

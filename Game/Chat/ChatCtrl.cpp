@@ -5,6 +5,7 @@
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
@@ -401,7 +402,7 @@ ItemInfoList ChatCtrl::BuildLinkItemList(int32_t pickerKind)
     return LinkItems;
 }
 
-ZORVO_DEFINE_CLASS_IN(ChatCtrl, "Assembly-CSharp.dll", "", "ChatCtrl")
+GAME_DEFINE_CLASS(ChatCtrl)
 {
     // The recorded voice clip stays while the unused assets go: a map change between the recording
     // and its sending would take it.

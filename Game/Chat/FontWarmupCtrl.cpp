@@ -1,5 +1,6 @@
 #include "Game/Chat/FontWarmupCtrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/Type.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
@@ -31,5 +32,5 @@ Ref<String> FontWarmupCtrl::Warmup()
     return text;
 }
 
-ZORVO_DEFINE_CLASS_IN(FontWarmupCtrl, "Assembly-CSharp.dll", "", "FontWarmupCtrl") {}
+GAME_DEFINE_CLASS(FontWarmupCtrl) {}
 } // namespace Game

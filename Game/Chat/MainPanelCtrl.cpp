@@ -2,6 +2,7 @@
 
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/Win113BadgeCtrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/Inventory.h"
 
@@ -80,6 +81,6 @@ void Win113BadgeCtrl::ClearBadge()
         services.SetMainBadge(MainBadge::Friend, false);
 }
 
-ZORVO_DEFINE_CLASS_IN(MainPanelCtrl, "Assembly-CSharp.dll", "", "MainPanelCtrl") {}
-ZORVO_DEFINE_CLASS_IN(Win113BadgeCtrl, "Assembly-CSharp.dll", "", "Win113BadgeCtrl") {}
+GAME_DEFINE_CLASS(MainPanelCtrl) {}
+GAME_DEFINE_CLASS(Win113BadgeCtrl) {}
 } // namespace Game

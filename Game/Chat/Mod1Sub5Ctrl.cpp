@@ -2,6 +2,7 @@
 
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -67,5 +68,5 @@ Ref<String> Mod1Sub5Ctrl::GetStepText(uint32_t step)
     return String::IsNullOrEmpty(name) ? GameText::GetText(kCardNoneText) : name;
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod1Sub5Ctrl, "Assembly-CSharp.dll", "", "Mod1Sub5Ctrl") {}
+GAME_DEFINE_CLASS(Mod1Sub5Ctrl) {}
 } // namespace Game

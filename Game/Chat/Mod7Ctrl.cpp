@@ -8,6 +8,7 @@
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -520,5 +521,5 @@ int32_t Mod7Ctrl::ComparePairs(int32_t idA, uint32_t valueA, int32_t idB, uint32
     return valueA > valueB ? -1 : 0;
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod7Ctrl, "Assembly-CSharp.dll", "", "Mod7Ctrl") {}
+GAME_DEFINE_CLASS(Mod7Ctrl) {}
 } // namespace Game

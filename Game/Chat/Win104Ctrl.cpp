@@ -6,6 +6,7 @@
 #include "Game/Chat/StoredIds.h"
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -604,5 +605,5 @@ void Win104Ctrl::Reset()
     RefreshBadge();
 }
 
-ZORVO_DEFINE_CLASS_IN(Win104Ctrl, "Assembly-CSharp.dll", "", "Win104Ctrl") {}
+GAME_DEFINE_CLASS(Win104Ctrl) {}
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
@@ -697,5 +698,5 @@ void Win105Ctrl::RefreshBadge()
         view->HideGiftTabBadge();
 }
 
-ZORVO_DEFINE_CLASS_IN(Win105Ctrl, "Assembly-CSharp.dll", "", "Win105Ctrl") {}
+GAME_DEFINE_CLASS(Win105Ctrl) {}
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -192,5 +193,5 @@ uint8_t Win10Ctrl::GetUnlockGuide() const
     return UnlockIndex >= 0 && UnlockIndex < LevelPairCount(Current.Row) ? (*Current.Row.pairs)[UnlockIndex].second : 0;
 }
 
-ZORVO_DEFINE_CLASS_IN(Win10Ctrl, "Assembly-CSharp.dll", "", "Win10Ctrl") {}
+GAME_DEFINE_CLASS(Win10Ctrl) {}
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -571,7 +572,7 @@ void Win127Ctrl::ResetForTests()
     s_Initialised = false;
 }
 
-ZORVO_DEFINE_CLASS_IN(Win127Ctrl, "Assembly-CSharp.dll", "", "Win127Ctrl") {}
+GAME_DEFINE_CLASS(Win127Ctrl) {}
 [[maybe_unused]] static const bool gWin127CtrlReset = (ReplySink::AddSeamReset(&Win127Ctrl::ResetForTests),
                                                        AccountResets::Register("Win127Ctrl", [] { Win127Ctrl::Instance()->Reset(); }),
                                                        true);

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Config/BuildSymbols.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/ClassInfo.h"
@@ -370,10 +371,10 @@ void BuildConfig::ResetForTests()
     RemoteAddressSetting().clear();
 }
 
-ZORVO_DEFINE_CLASS_IN(RegionSettings, "Assembly-CSharp.dll", "", "RegionSettings") {}
-ZORVO_DEFINE_CLASS_IN(RegionSettingsTW, "Assembly-CSharp.dll", "", "RegionSettingsTW") {}
-ZORVO_DEFINE_CLASS_IN(RegionSettingsHK, "Assembly-CSharp.dll", "", "RegionSettingsHK") {}
-ZORVO_DEFINE_CLASS_IN(RegionSettingsCN, "Assembly-CSharp.dll", "", "RegionSettingsCN") {}
-ZORVO_DEFINE_CLASS_IN(RegionSettingsTH, "Assembly-CSharp.dll", "", "RegionSettingsTH") {}
-ZORVO_DEFINE_CLASS_IN(RemoteRegionSettingsHK, "Assembly-CSharp.dll", "", "RemoteRegionSettingsHK") {}
+GAME_DEFINE_CLASS(RegionSettings) {}
+GAME_DEFINE_CLASS(RegionSettingsTW) {}
+GAME_DEFINE_CLASS(RegionSettingsHK) {}
+GAME_DEFINE_CLASS(RegionSettingsCN) {}
+GAME_DEFINE_CLASS(RegionSettingsTH) {}
+GAME_DEFINE_CLASS(RemoteRegionSettingsHK) {}
 } // namespace Game

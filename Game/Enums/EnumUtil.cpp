@@ -1,6 +1,7 @@
 #include "Game/Enums/EnumUtil.h"
 
 #include "Game/Enums/EnumAttributes.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Generic/CollectionUtil.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/Exception.h"
@@ -21,7 +22,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(EnumValueAttribute, "Assembly-CSharp.dll", "", "EnumValueAttribute")
+GAME_DEFINE_CLASS(EnumValueAttribute)
 {
     ZORVO_FIELDS(GAME_ENUM_VALUE_ATTRIBUTE_FIELDS)
     ZORVO_METHOD(get_Value)
@@ -34,7 +35,7 @@ Ref<Object> EnumValueAttribute::Make(int32_t value)
     return a;
 }
 
-ZORVO_DEFINE_CLASS_IN(EnumTextAttribute, "Assembly-CSharp.dll", "", "EnumTextAttribute")
+GAME_DEFINE_CLASS(EnumTextAttribute)
 {
     ZORVO_FIELDS(GAME_ENUM_TEXT_ATTRIBUTE_FIELDS)
     ZORVO_METHOD(get_Text)

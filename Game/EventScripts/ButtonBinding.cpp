@@ -2,12 +2,13 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ButtonBinding, "Assembly-CSharp.dll", "", "ButtonBinding")
+GAME_DEFINE_CLASS(ButtonBinding)
 {
     ZORVO_FIELDS(GAME_BUTTON_BINDING_FIELDS)
     ZORVO_CTOR();
@@ -16,7 +17,7 @@ ZORVO_DEFINE_CLASS_IN(ButtonBinding, "Assembly-CSharp.dll", "", "ButtonBinding")
     ZORVO_METHOD(OnClick);
 }
 
-ZORVO_DEFINE_CLASS_IN(ButtonListener, "Assembly-CSharp.dll", "", "ButtonListener")
+GAME_DEFINE_CLASS(ButtonListener)
 {
     ZORVO_FIELDS(GAME_BUTTON_LISTENER_FIELDS)
     ZORVO_METHOD(Invoke);

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleScene.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -22,7 +23,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(EventScriptSystem, "Assembly-CSharp.dll", "", "EventScriptSystem") {}
+GAME_DEFINE_CLASS(EventScriptSystem) {}
 
 void DeferredBattleStart::Set(const BattleSwitches& s, uint8_t player, uint8_t partner, uint16_t ownRow,
                               const std::vector<uint16_t>& enemies)

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13View.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -19,7 +20,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win13Ctrl, "Assembly-CSharp.dll", "", "Win13Ctrl")
+GAME_DEFINE_CLASS(Win13Ctrl)
 {
 }
 

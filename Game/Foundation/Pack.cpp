@@ -1,6 +1,7 @@
 #include "Game/Foundation/Pack.h"
 
 #include "Game/Foundation/AtomicFile.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Lz4Stream.h"
 #include "Game/Foundation/RelativePath.h"
 #include "Platform/Managed/Exception.h"
@@ -438,7 +439,7 @@ bool Lz4PackReceiver::DecompressFileToFile(const std::string& sourcePath, const 
 
 // ---- Service ----------------------------------------------------------------------------------------
 
-ZORVO_DEFINE_CLASS_IN(PackService, "Assembly-CSharp.dll", "", "PackService")
+GAME_DEFINE_CLASS(PackService)
 {
 }
 

@@ -4,10 +4,10 @@
 // field list:
 //     GAME_DEFINE_SERIALIZABLE_STRUCT(Win71TabButton, "Win71TabButton", GAME_WIN71_TAB_FIELDS)
 
-#include "Platform/Managed/ClassInfo.h"
+#include "Game/Foundation/GameClasses.h"
 
 #define GAME_DEFINE_SERIALIZABLE_STRUCT(StructName, Name, FIELDS)                                \
-    ZORVO_DEFINE_VALUE_TYPE_IN(StructName, "Assembly-CSharp.dll", "", Name)                      \
+    ZORVO_DEFINE_VALUE_TYPE_IN(StructName, GAME_SCRIPT_ASSEMBLY, "", Name)                       \
     {                                                                                            \
         b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);               \
         ZORVO_FIELDS(FIELDS)                                                                     \

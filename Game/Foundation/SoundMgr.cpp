@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/SettingsStore.h"
@@ -18,7 +19,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SoundMgr, "Assembly-CSharp.dll", "", "SoundMgr")
+GAME_DEFINE_CLASS(SoundMgr)
 {
     ZORVO_METHOD(Update);
     ZORVO_REGISTER_FIELD(System::Ref<ClipCache>, m_ClipCache, Private)
@@ -31,14 +32,14 @@ SoundMgr::ClipCache& SoundMgr::Clips()
     return *m_ClipCache;
 }
 
-ZORVO_DEFINE_CLASS_IN(MusicPlayer, "Assembly-CSharp.dll", "", "MusicPlayer")
+GAME_DEFINE_CLASS(MusicPlayer)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnDestroy);
 }
 
-ZORVO_DEFINE_CLASS_IN(EffectPlayer, "Assembly-CSharp.dll", "", "EffectPlayer")
+GAME_DEFINE_CLASS(EffectPlayer)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(Update);

@@ -1,4 +1,5 @@
 #include "Game/Guide/Win134Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
@@ -15,8 +16,8 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(GuideEntry, "Assembly-CSharp.dll", "", "GuideEntry") {}
-ZORVO_DEFINE_CLASS_IN(Win134Ctrl, "Assembly-CSharp.dll", "", "Win134Ctrl") {}
+GAME_DEFINE_CLASS(GuideEntry) {}
+GAME_DEFINE_CLASS(Win134Ctrl) {}
 
 const std::array<int32_t, 19> Win134Ctrl::kBadgeKinds = {1000,  2000,  3000,  4000,  5000,  6000,  7000,
                                                         8000,  9000,  10000, 11000, 12000, 13000, 16000,

@@ -2,6 +2,7 @@
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/UI/GameUi.h"
@@ -12,7 +13,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(ThreeListCtrl, "Assembly-CSharp.dll", "", "ThreeListCtrl") {}
+GAME_DEFINE_CLASS(ThreeListCtrl) {}
 
 void ThreeListCtrl::InstallHooks()
 {

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Foundation/AtomicFile.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Foundation/Pack.h"
 #include "Game/Log/GameLog.h"
@@ -946,5 +947,5 @@ Ref<IEnumerator> AssetMgr::CreateUnloadRoutine()
     co_yield nullptr;
 }
 
-ZORVO_DEFINE_CLASS_IN(AssetMgr, "Assembly-CSharp.dll", "", "AssetMgr") {}
+GAME_DEFINE_CLASS(AssetMgr) {}
 } // namespace Game

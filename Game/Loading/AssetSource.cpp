@@ -1,5 +1,6 @@
 #include "Game/Loading/AssetSource.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
 
@@ -92,6 +93,6 @@ AssetSource& AssetSource::Get()
     return *s_Source;
 }
 
-ZORVO_DEFINE_CLASS_IN(WebDownload, "Assembly-CSharp.dll", "", "WebDownload") {}
-ZORVO_DEFINE_CLASS_IN(AssetOperation, "Assembly-CSharp.dll", "", "AssetOperation") {}
+GAME_DEFINE_CLASS(WebDownload) {}
+GAME_DEFINE_CLASS(AssetOperation) {}
 } // namespace Game

@@ -1,5 +1,6 @@
 #include "Game/Loading/EngineAssetSource.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/FileTransfer.h"
 
 #include "Platform/Managed/ClassInfo.h"
@@ -97,8 +98,8 @@ private:
     std::shared_ptr<FileTransfer> m_Transfer;
 };
 
-ZORVO_DEFINE_CLASS_IN(EngineWebDownload, "Assembly-CSharp.dll", "", "EngineWebDownload") {}
-ZORVO_DEFINE_CLASS_IN(EngineAssetOperation, "Assembly-CSharp.dll", "", "EngineAssetOperation") {}
+GAME_DEFINE_CLASS(EngineWebDownload) {}
+GAME_DEFINE_CLASS(EngineAssetOperation) {}
 } // namespace
 
 Ref<WebDownload> EngineAssetSource::Download(const std::string& url)

@@ -1,6 +1,7 @@
 #include "Game/Loading/TextureLoader.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
@@ -21,8 +22,8 @@ namespace Game
 using ZorvoEngine::Texture;
 using ZorvoEngine::UI::RawImage;
 
-ZORVO_DEFINE_CLASS_IN(TexturePair, "Assembly-CSharp.dll", "", "TexturePair") { ZORVO_FIELDS(GAME_TEXTURE_PAIR_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(TextureLoader, "Assembly-CSharp.dll", "", "TextureLoader")
+GAME_DEFINE_CLASS(TexturePair) { ZORVO_FIELDS(GAME_TEXTURE_PAIR_FIELDS) }
+GAME_DEFINE_CLASS(TextureLoader)
 {
     ZORVO_METHOD_NAMED(OnUpdate, "Update");
     ZORVO_STATIC_FIELD(s_BaseMaterial, Private)

@@ -1,6 +1,7 @@
 #include "Game/Login/DeviceInfoCtrl.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 
@@ -10,7 +11,7 @@ namespace Game
 {
 using ZorvoEngine::SystemInfo;
 
-ZORVO_DEFINE_CLASS_IN(DeviceInfoCtrl, "Assembly-CSharp.dll", "", "DeviceInfoCtrl") {}
+GAME_DEFINE_CLASS(DeviceInfoCtrl) {}
 
 int32_t DeviceInfoCtrl::TierOfSystemMemory(int32_t mb) { return mb > 1199 ? 3 : mb >= 600 ? 2 : 1; }
 

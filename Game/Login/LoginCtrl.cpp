@@ -1,4 +1,5 @@
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Foundation/Hook.h"
 #include "Game/Login/ScreenshotUtil.h"
@@ -25,7 +26,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(LoginCtrl, "Assembly-CSharp.dll", "", "LoginCtrl")
+GAME_DEFINE_CLASS(LoginCtrl)
 {
 }
 

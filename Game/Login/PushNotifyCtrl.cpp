@@ -1,6 +1,7 @@
 #include "Game/Login/PushNotifyCtrl.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/NativeDialogPlugin.h"
 #include "Game/Network/NetManager.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(PushNotifyCtrl, "Assembly-CSharp.dll", "", "PushNotifyCtrl") {}
+GAME_DEFINE_CLASS(PushNotifyCtrl) {}
 
 namespace
 {

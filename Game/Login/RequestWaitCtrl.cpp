@@ -1,4 +1,5 @@
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/Notices.h"
@@ -12,7 +13,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(RequestWaitCtrl, "Assembly-CSharp.dll", "", "RequestWaitCtrl")
+GAME_DEFINE_CLASS(RequestWaitCtrl)
 {
 }
 

@@ -1,4 +1,5 @@
 #include "Game/Login/SettingsStore.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/Notices.h"
@@ -18,7 +19,7 @@ namespace Game
 using namespace System;
 using Json = nlohmann::ordered_json;
 
-ZORVO_DEFINE_CLASS_IN(SettingsStore, "Assembly-CSharp.dll", "", "SettingsStore")
+GAME_DEFINE_CLASS(SettingsStore)
 {
 }
 

@@ -1,11 +1,12 @@
 #include "Game/MainScreen/ActivityNoticeCondition.h"
 
 #include "Game/Badges/BadgeSources.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ActivityNoticeCondition, "Assembly-CSharp.dll", "", "ActivityNoticeCondition") {}
+GAME_DEFINE_CLASS(ActivityNoticeCondition) {}
 
 void ActivityNoticeCondition::Check(const BadgeCallback& callback)
 {

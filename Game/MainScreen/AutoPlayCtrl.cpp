@@ -1,5 +1,6 @@
 #include "Game/MainScreen/AutoPlayCtrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/BattleWindow.h"
@@ -13,7 +14,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(AutoPlayCtrl, "Assembly-CSharp.dll", "", "AutoPlayCtrl") {}
+GAME_DEFINE_CLASS(AutoPlayCtrl) {}
 // Tests start from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gAutoPlayCtrlReset = (ReplySink::AddSeamReset(&AutoPlayCtrl::Release), true);
 

@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Log/GameLog.h"
@@ -24,7 +25,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Mod19Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod19Sub1Ctrl") {}
+GAME_DEFINE_CLASS(Mod19Sub1Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod19Sub1CtrlReset = (ReplySink::AddSeamReset(&Mod19Sub1Ctrl::Release), true);
 // The per-account reset is there from the start, whether or not the controller has been made yet.

@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -22,9 +23,9 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ChapterStage, "Assembly-CSharp.dll", "", "ChapterStage") {}
-ZORVO_DEFINE_CLASS_IN(StageChapter, "Assembly-CSharp.dll", "", "StageChapter") {}
-ZORVO_DEFINE_CLASS_IN(Mod5Sub11Ctrl, "Assembly-CSharp.dll", "", "Mod5Sub11Ctrl") {}
+GAME_DEFINE_CLASS(ChapterStage) {}
+GAME_DEFINE_CLASS(StageChapter) {}
+GAME_DEFINE_CLASS(Mod5Sub11Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod5Sub11CtrlReset = (ReplySink::AddSeamReset(&Mod5Sub11Ctrl::Release), true);
 

@@ -1,6 +1,7 @@
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Mod6Sub6Ctrl, "Assembly-CSharp.dll", "", "Mod6Sub6Ctrl") {}
+GAME_DEFINE_CLASS(Mod6Sub6Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod6Sub6CtrlReset = (ReplySink::AddSeamReset(&Mod6Sub6Ctrl::Release), true);
 

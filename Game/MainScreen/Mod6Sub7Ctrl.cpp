@@ -1,6 +1,7 @@
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -13,7 +14,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Mod6Sub7Ctrl, "Assembly-CSharp.dll", "", "Mod6Sub7Ctrl") {}
+GAME_DEFINE_CLASS(Mod6Sub7Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod6Sub7CtrlReset = (ReplySink::AddSeamReset(&Mod6Sub7Ctrl::Release), true);
 

@@ -1,8 +1,9 @@
 #include "Game/MainScreen/SceneObjectEvent.h"
+#include "Game/Foundation/GameClasses.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneObjectNotice, "Assembly-CSharp.dll", "", "SceneObjectNotice")
+GAME_DEFINE_CLASS(SceneObjectNotice)
 {
     ZORVO_FIELDS(GAME_SCENE_OBJECT_NOTICE_FIELDS)
     ZORVO_CTOR();

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
@@ -17,7 +18,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win34Ctrl, "Assembly-CSharp.dll", "", "Win34Ctrl") {}
+GAME_DEFINE_CLASS(Win34Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin34CtrlReset = (ReplySink::AddSeamReset(&Win34Ctrl::Release), true);
 

@@ -1,4 +1,5 @@
 #include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -25,7 +26,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win36Ctrl, "Assembly-CSharp.dll", "", "Win36Ctrl") {}
+GAME_DEFINE_CLASS(Win36Ctrl) {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin36CtrlReset = (ReplySink::AddSeamReset(&Win36Ctrl::Release), true);
 // The per-account reset is there from the start, whether or not the controller has been made yet.

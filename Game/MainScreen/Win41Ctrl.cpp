@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win12Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -17,8 +18,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(MapPointSelection, "Assembly-CSharp.dll", "", "MapPointSelection") {}
-ZORVO_DEFINE_CLASS_IN(Win41Ctrl, "Assembly-CSharp.dll", "", "Win41Ctrl") {}
+GAME_DEFINE_CLASS(MapPointSelection) {}
+GAME_DEFINE_CLASS(Win41Ctrl) {}
 // Tests start from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin41CtrlReset = (ReplySink::AddSeamReset(&Win41Ctrl::Release), true);
 

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -20,7 +21,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win60HelperCtrl, "Assembly-CSharp.dll", "", "Win60HelperCtrl") {}
+GAME_DEFINE_CLASS(Win60HelperCtrl) {}
 // Tests start from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin60HelperCtrlReset = (ReplySink::AddSeamReset(&Win60HelperCtrl::Release), true);
 

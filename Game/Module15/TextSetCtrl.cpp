@@ -2,12 +2,13 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TextSetCtrl, "Assembly-CSharp.dll", "", "TextSetCtrl")
+GAME_DEFINE_CLASS(TextSetCtrl)
 {
     ZORVO_STATIC_FIELD(s_Materials, Private)
 }

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win106Calls.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -23,7 +24,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win106Ctrl, "Assembly-CSharp.dll", "", "Win106Ctrl") {}
+GAME_DEFINE_CLASS(Win106Ctrl) {}
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include "Game/Badges/BadgeSources.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module15/Win112Calls.h"
@@ -27,8 +28,8 @@ using namespace System;
 using TextArgs::Text;
 using TextArgs::TextArg;
 
-ZORVO_DEFINE_CLASS_IN(Win112Reward, "Assembly-CSharp.dll", "", "Win112Reward") {}
-ZORVO_DEFINE_CLASS_IN(Win112Ctrl, "Assembly-CSharp.dll", "", "Win112Ctrl") {}
+GAME_DEFINE_CLASS(Win112Reward) {}
+GAME_DEFINE_CLASS(Win112Ctrl) {}
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win118Calls.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -18,7 +19,7 @@ namespace Game
 using namespace System;
 using TextArgs::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win118Ctrl, "Assembly-CSharp.dll", "", "Win118Ctrl") {}
+GAME_DEFINE_CLASS(Win118Ctrl) {}
 GAME_DEFINE_RECORD(Win118Member, "", "Win118Member", GAME_WIN118_MEMBER_FIELDS)
 
 namespace

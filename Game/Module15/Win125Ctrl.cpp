@@ -1,4 +1,5 @@
 #include "Game/Module15/Win125Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -27,7 +28,7 @@ using namespace System;
 using TextArgs::Text;
 using TextArgs::TextArg;
 
-ZORVO_DEFINE_CLASS_IN(Win125Ctrl, "Assembly-CSharp.dll", "", "Win125Ctrl") {}
+GAME_DEFINE_CLASS(Win125Ctrl) {}
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Game/Module15/Win130Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -24,7 +25,7 @@ using namespace System;
 using TextArgs::Text;
 using TextArgs::TextArg;
 
-ZORVO_DEFINE_CLASS_IN(Win130Ctrl, "Assembly-CSharp.dll", "", "Win130Ctrl") {}
+GAME_DEFINE_CLASS(Win130Ctrl) {}
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -20,7 +21,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win90Ctrl, "Assembly-CSharp.dll", "", "Win90Ctrl") {}
+GAME_DEFINE_CLASS(Win90Ctrl) {}
 
 namespace
 {

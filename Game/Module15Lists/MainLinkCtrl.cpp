@@ -1,4 +1,5 @@
 #include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplySink.h"
@@ -44,6 +45,6 @@ bool MainLinkCtrl::TryGetMapLink(MapLink& link) const
     return m_HasLink;
 }
 
-ZORVO_DEFINE_CLASS_IN(MainLinkCtrl, "Assembly-CSharp.dll", "", "MainLinkCtrl") {}
+GAME_DEFINE_CLASS(MainLinkCtrl) {}
 [[maybe_unused]] static const bool gMainLinkCtrlReset = (ReplySink::AddSeamReset(&MainLinkCtrl::Release), true);
 } // namespace Game

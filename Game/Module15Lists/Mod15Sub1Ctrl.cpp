@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Module15Lists/MainMenuView.h"
@@ -424,6 +425,6 @@ void Mod15Sub1Ctrl::ResetForTests()
     ActivePackage::DailyWindowTest() = nullptr;
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod15Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod15Sub1Ctrl") {}
+GAME_DEFINE_CLASS(Mod15Sub1Ctrl) {}
 GAME_REGISTER_CONTROLLER_RESETS(Mod15Sub1Ctrl);
 } // namespace Game

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win79View.h"
@@ -75,7 +76,7 @@ void Win79Ctrl::Reset()
     m_Value = 0;
 }
 
-ZORVO_DEFINE_CLASS_IN(Win79Ctrl, "Assembly-CSharp.dll", "", "Win79Ctrl") {}
+GAME_DEFINE_CLASS(Win79Ctrl) {}
 [[maybe_unused]] static const bool gWin79CtrlReset = (ReplySink::AddSeamReset(&Win79Ctrl::Release),
                                                        PeriodicResets::Register("Win79Ctrl",
                                                                                 [] {

@@ -1,5 +1,6 @@
 #include "Game/Module15Lists/Win88Ctrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module15Lists/Win88View.h"
 #include "Game/Player/PlayerData.h"
@@ -22,6 +23,6 @@ void Win88Ctrl::Refresh()
         view->Refresh();
 }
 
-ZORVO_DEFINE_CLASS_IN(Win88Ctrl, "Assembly-CSharp.dll", "", "Win88Ctrl") {}
+GAME_DEFINE_CLASS(Win88Ctrl) {}
 [[maybe_unused]] static const bool gWin88CtrlReset = (ReplySink::AddSeamReset(&Win88Ctrl::Release), true);
 } // namespace Game

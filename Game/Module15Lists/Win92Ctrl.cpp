@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -12,7 +13,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win92Ctrl, "Assembly-CSharp.dll", "", "Win92Ctrl")
+GAME_DEFINE_CLASS(Win92Ctrl)
 {
 }
 

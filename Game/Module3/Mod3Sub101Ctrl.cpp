@@ -1,6 +1,7 @@
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -92,7 +93,7 @@ void Mod3Sub101Ctrl::OnTierNeedsReply(PacketBuffer& payload)
 
 void Mod3Sub101Ctrl::OnFlagsReply(PacketBuffer& payload) { flagWord = PacketIO::ReadUInt16(payload); }
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub101Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub101Ctrl") {}
+GAME_DEFINE_CLASS(Mod3Sub101Ctrl) {}
 void Mod3Sub101Ctrl::Reset()
 {
     requested = false;

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win12ViewFace.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -244,7 +245,7 @@ void Mod3Sub50Ctrl::Reset()
     listsAtOpening = -1;
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub50Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub50Ctrl") {}
+GAME_DEFINE_CLASS(Mod3Sub50Ctrl) {}
 [[maybe_unused]] static const bool gMod3Sub50CtrlReset = (ReplySink::AddSeamReset([] {
                                                               Mod3Sub50Ctrl::Release();
                                                               Win12EntryState::selectedEntry = -1;

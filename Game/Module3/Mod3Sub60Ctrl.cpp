@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
 #include "Game/Module3/Win59View.h"
@@ -314,7 +315,7 @@ void Mod3Sub60Ctrl::ClearState()
     loadedKey = 0;
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub60Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub60Ctrl") {}
+GAME_DEFINE_CLASS(Mod3Sub60Ctrl) {}
 [[maybe_unused]] static const bool gMod3Sub60CtrlReset = (ReplySink::AddSeamReset(&Mod3Sub60Ctrl::Release),
                                                           PeriodicResets::Register("Mod3Sub60Ctrl",
                                                                                    [] {

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3/Win12ViewFace.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -307,7 +308,7 @@ void Win12Ctrl::Reset()
     Win12State::selectedPosition = -1;
 }
 
-ZORVO_DEFINE_CLASS_IN(Win12Ctrl, "Assembly-CSharp.dll", "", "Win12Ctrl") {}
+GAME_DEFINE_CLASS(Win12Ctrl) {}
 [[maybe_unused]] static const bool gWin12CtrlReset = (ReplySink::AddSeamReset([] {
                                                           Win12Ctrl::Release();
                                                           Win12State::selectedPosition = -1;

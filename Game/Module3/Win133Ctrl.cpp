@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/StatColumns.h"
 #include "Game/Module3/Win133View.h"
@@ -221,6 +222,6 @@ void Win133Ctrl::OnGradeUpReply(bool ok)
         view->PlayResultEffect();
 }
 
-ZORVO_DEFINE_CLASS_IN(Win133Ctrl, "Assembly-CSharp.dll", "", "Win133Ctrl") {}
+GAME_DEFINE_CLASS(Win133Ctrl) {}
 [[maybe_unused]] static const bool gWin133CtrlReset = (ReplySink::AddSeamReset(&Win133Ctrl::Release), true);
 } // namespace Game

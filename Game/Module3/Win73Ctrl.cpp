@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win73View.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -323,7 +324,7 @@ void Win73Ctrl::Reset()
     kindExps = {};
 }
 
-ZORVO_DEFINE_CLASS_IN(Win73Ctrl, "Assembly-CSharp.dll", "", "Win73Ctrl") {}
+GAME_DEFINE_CLASS(Win73Ctrl) {}
 [[maybe_unused]] static const bool gWin73CtrlReset = (ReplySink::AddSeamReset(&Win73Ctrl::Release),
                                                       AccountResets::Register("Win73Ctrl", [] { Win73Ctrl::Instance()->Reset(); }),
                                                       true);

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3/Win777Board.h"
 #include "Game/Network/NetManager.h"
@@ -56,7 +57,7 @@ System::Ref<System::String> Win777Ctrl::GetLabelText(uint8_t labelKind)
     }
 }
 
-ZORVO_DEFINE_CLASS_IN(Win777Ctrl, "Assembly-CSharp.dll", "", "Win777Ctrl") {}
+GAME_DEFINE_CLASS(Win777Ctrl) {}
 [[maybe_unused]] static const bool gWin777CtrlReset = (ReplySink::AddSeamReset(&Win777Ctrl::Release),
                                                         AccountResets::Register("Win777Ctrl", [] { Win777Ctrl::Instance()->Clear(); }),
                                                         true);

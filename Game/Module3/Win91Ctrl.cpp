@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/Containers.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win91View.h"
 #include "Game/Network/NetManager.h"
@@ -272,6 +273,6 @@ void Win91Ctrl::OnComposeReply()
 
 Win91View* Win91Ctrl::GetWin91View() const { return Win91View::Find(); }
 
-ZORVO_DEFINE_CLASS_IN(Win91Ctrl, "Assembly-CSharp.dll", "", "Win91Ctrl") {}
+GAME_DEFINE_CLASS(Win91Ctrl) {}
 [[maybe_unused]] static const bool gWin91CtrlReset = (ReplySink::AddSeamReset(&Win91Ctrl::Release), true);
 } // namespace Game

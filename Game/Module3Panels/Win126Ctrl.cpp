@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win32Ctrl.h"
@@ -70,6 +71,6 @@ std::vector<Win126Ctrl::MenuEntry> Win126Ctrl::BuildMenu(int32_t mode)
     return entries;
 }
 
-ZORVO_DEFINE_CLASS_IN(Win126Ctrl, "Assembly-CSharp.dll", "", "Win126Ctrl") {}
+GAME_DEFINE_CLASS(Win126Ctrl) {}
 [[maybe_unused]] static const bool gWin126CtrlReset = (ReplySink::AddSeamReset(&Win126Ctrl::Release), true);
 } // namespace Game

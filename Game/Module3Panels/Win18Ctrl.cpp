@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3Panels/PanelEffects.h"
 #include "Game/Module3Panels/Win18View.h"
@@ -319,7 +320,7 @@ void Win18Ctrl::OnRoleListChanged()
         selection.clear();
 }
 
-ZORVO_DEFINE_CLASS_IN(Win18Ctrl, "Assembly-CSharp.dll", "", "Win18Ctrl") {}
+GAME_DEFINE_CLASS(Win18Ctrl) {}
 [[maybe_unused]] static const bool gWin18CtrlReset = (ReplySink::AddSeamReset(&Win18Ctrl::Release),
                                                       AccountResets::Register("Win18Ctrl", [] { Win18Ctrl::Instance()->Reset(); }),
                                                       GetResourceHooks().OpenWin18Page =

@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/Containers.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3/StatColumns.h"
 #include "Game/Module3Panels/PanelEffects.h"
@@ -530,7 +531,7 @@ TextArray Win32Ctrl::GetLevelGains() const
     return Win32Texts(gains);
 }
 
-ZORVO_DEFINE_CLASS_IN(Win32Ctrl, "Assembly-CSharp.dll", "", "Win32Ctrl") {}
+GAME_DEFINE_CLASS(Win32Ctrl) {}
 void Win32Ctrl::Reset()
 {
     autoRunning = false;

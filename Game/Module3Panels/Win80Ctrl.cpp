@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -1050,7 +1051,7 @@ void Win80Ctrl::ClearHint()
         view->SetHintText(String::Empty());
 }
 
-ZORVO_DEFINE_CLASS_IN(Win80Ctrl, "Assembly-CSharp.dll", "", "Win80Ctrl") {}
+GAME_DEFINE_CLASS(Win80Ctrl) {}
 [[maybe_unused]] static const bool gWin80CtrlReset = (ReplySink::AddSeamReset(&Win80Ctrl::Release),
                                                       AccountResets::Register("Win80Ctrl", [] { Win80Ctrl::Instance()->Reset(); }),
                                                       GetResourceHooks().OpenWin80 =

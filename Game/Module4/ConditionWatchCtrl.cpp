@@ -3,6 +3,7 @@
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -20,7 +21,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(ConditionWatchCtrl, "Assembly-CSharp.dll", "", "ConditionWatchCtrl")
+GAME_DEFINE_CLASS(ConditionWatchCtrl)
 {
 }
 

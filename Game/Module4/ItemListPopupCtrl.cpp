@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 #include "Game/Text/GameText.h"
@@ -10,7 +11,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ItemListPopupCtrl, "Assembly-CSharp.dll", "", "ItemListPopupCtrl") {}
+GAME_DEFINE_CLASS(ItemListPopupCtrl) {}
 [[maybe_unused]] const bool gItemListPopupReset = (ReplySink::AddSeamReset(&ItemListPopupCtrl::Release), true);
 
 namespace

@@ -1,4 +1,5 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/ReplyArgs.h"
@@ -20,7 +21,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub30Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub30Ctrl")
+GAME_DEFINE_CLASS(Mod3Sub30Ctrl)
 {
 }
 

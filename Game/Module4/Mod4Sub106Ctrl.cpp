@@ -1,4 +1,5 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/Hook.h"
 
 #include "Game/Foundation/AccountResets.h"
@@ -16,7 +17,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub106Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub106Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub106Ctrl)
 {
 }
 

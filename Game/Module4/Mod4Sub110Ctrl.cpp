@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -20,7 +21,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub110Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub110Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub110Ctrl)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Module4/Mod4Sub141Ctrl.h"
 
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Player/ActionGates.h"
@@ -16,7 +17,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub141Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub141Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub141Ctrl)
 {
 }
 

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -21,7 +22,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub17Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub17Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub17Ctrl)
 {
 }
 

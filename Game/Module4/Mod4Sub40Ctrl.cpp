@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -24,7 +25,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub40Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub40Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub40Ctrl)
 {
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Module4/Win117Ctrl.h"
 
 #include "Game/Assets/PathUtil.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -15,7 +16,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win117Ctrl, "Assembly-CSharp.dll", "", "Win117Ctrl")
+GAME_DEFINE_CLASS(Win117Ctrl)
 {
     // The downloaded pictures stay while the unused assets go (a picture gone would be fetched
     // again before its notice shows).

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Network/NetManager.h"
@@ -21,7 +22,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win56Ctrl, "Assembly-CSharp.dll", "", "Win56Ctrl")
+GAME_DEFINE_CLASS(Win56Ctrl)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Log/GameLog.h"
@@ -22,7 +23,7 @@ namespace Game
 using namespace System;
 using TextArgs::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win77Ctrl, "Assembly-CSharp.dll", "", "Win77Ctrl")
+GAME_DEFINE_CLASS(Win77Ctrl)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -18,7 +19,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win7Ctrl, "Assembly-CSharp.dll", "", "Win7Ctrl")
+GAME_DEFINE_CLASS(Win7Ctrl)
 {
 }
 GAME_DEFINE_RECORD(Win7Slot, "", "Win7Slot", GAME_WIN7_SLOT_FIELDS)

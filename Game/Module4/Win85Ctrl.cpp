@@ -1,5 +1,6 @@
 #include "Game/Module4/Win85Ctrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -18,7 +19,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win85Ctrl, "Assembly-CSharp.dll", "", "Win85Ctrl")
+GAME_DEFINE_CLASS(Win85Ctrl)
 {
 }
 

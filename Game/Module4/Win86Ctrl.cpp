@@ -1,11 +1,12 @@
 #include "Game/Module4/Win86Ctrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win86Ctrl, "Assembly-CSharp.dll", "", "Win86Ctrl")
+GAME_DEFINE_CLASS(Win86Ctrl)
 {
 }
 

@@ -2,13 +2,14 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win89Ctrl, "Assembly-CSharp.dll", "", "Win89Ctrl") {}
+GAME_DEFINE_CLASS(Win89Ctrl) {}
 [[maybe_unused]] const bool gWin89Reset = (ReplySink::AddSeamReset(&Win89Ctrl::Release), true);
 
 void Win89Ctrl::SetCounts(const std::vector<std::pair<uint16_t, uint32_t>>& counts)

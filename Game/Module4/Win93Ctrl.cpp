@@ -1,5 +1,6 @@
 #include "Game/Module4/Win93Ctrl.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -10,7 +11,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win93Ctrl, "Assembly-CSharp.dll", "", "Win93Ctrl")
+GAME_DEFINE_CLASS(Win93Ctrl)
 {
 }
 

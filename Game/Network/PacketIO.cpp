@@ -1,5 +1,6 @@
 #include "Game/Network/PacketIO.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -19,7 +20,7 @@ using namespace System;
 using System::IO::MemoryStream;
 using System::IO::Stream;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(PacketBuffer, "Assembly-CSharp.dll", "", "PacketBuffer")
+GAME_DEFINE_VALUE_TYPE(PacketBuffer)
 {
     ZORVO_FIELDS(GAME_PACKET_BUFFER_FIELDS)
 }

@@ -1,6 +1,7 @@
 #include "Game/Player/PlayerData.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Game/Text/GameText.h"
 
@@ -15,7 +16,7 @@ uint16_t PlayerData::s_GameValue;
 
 GAME_DEFINE_RECORD(BuffRecord, "", "BuffRecord", GAME_BUFF_RECORD_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(AccountEntry, "Assembly-CSharp.dll", "", "AccountEntry")
+GAME_DEFINE_CLASS(AccountEntry)
 {
     ZORVO_FIELDS(GAME_ACCOUNT_ENTRY_FIELDS)
     ZORVO_CTOR()
@@ -28,8 +29,8 @@ void AccountEntry::Ctor()
     ServerIds = List<uint16_t>::New();
 }
 
-ZORVO_DEFINE_CLASS_IN(TierChange, "Assembly-CSharp.dll", "", "TierChange") {}
-ZORVO_DEFINE_CLASS_IN(PlayerData, "Assembly-CSharp.dll", "", "PlayerData")
+GAME_DEFINE_CLASS(TierChange) {}
+GAME_DEFINE_CLASS(PlayerData)
 {
     ZORVO_FIELDS(GAME_PLAYER_DATA_FIELDS)
     ZORVO_STATIC_FIELD(s_GameValue, Public)

@@ -1,8 +1,9 @@
 #include "Game/PlayerGroup/HandlerTableCtrl.h"
+#include "Game/Foundation/GameClasses.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(HandlerTableCtrl, "Assembly-CSharp.dll", "", "HandlerTableCtrl") {}
+GAME_DEFINE_CLASS(HandlerTableCtrl) {}
 
 void HandlerTableCtrl::LoadRows(const System::Ref<System::List<Mod10Row>>& rows)
 {

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -29,7 +30,7 @@ namespace Game
 using namespace System;
 using TextArgs::Text;
 
-ZORVO_DEFINE_CLASS_IN(Mod10Ctrl, "Assembly-CSharp.dll", "", "Mod10Ctrl") {}
+GAME_DEFINE_CLASS(Mod10Ctrl) {}
 GAME_DEFINE_RECORD(GroupBrief, "", "GroupBrief", GAME_GROUP_BRIEF_FIELDS)
 GAME_DEFINE_RECORD(GroupInfo, "", "GroupInfo", GAME_GROUP_INFO_FIELDS)
 GAME_DEFINE_RECORD(GroupMember, "", "GroupMember", GAME_GROUP_MEMBER_FIELDS)

@@ -1,6 +1,7 @@
 #include "Game/PlayerGroup/Win138Ctrl.h"
 
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/PlayerGroup/Win138Calls.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win138Ctrl, "Assembly-CSharp.dll", "", "Win138Ctrl") {}
+GAME_DEFINE_CLASS(Win138Ctrl) {}
 GAME_DEFINE_RECORD(Win138Entry, "", "Win138Entry", GAME_WIN138_ENTRY_FIELDS)
 
 namespace

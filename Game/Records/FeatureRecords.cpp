@@ -1,6 +1,7 @@
 #include "Game/Records/FeatureRecords.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/Exception.h"
 
@@ -70,7 +71,7 @@ ChatMessage ChatMessage::Create()
 
 GAME_DEFINE_RECORD(AttachedEffect, "", "AttachedEffect", GAME_ATTACHED_EFFECT_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(EffectDisplayInfo, "Assembly-CSharp.dll", "", "EffectDisplayInfo")
+GAME_DEFINE_CLASS(EffectDisplayInfo)
 {
     ZORVO_FIELDS(GAME_EFFECT_DISPLAY_INFO_FIELDS)
 }

@@ -1,10 +1,11 @@
 #include "Game/Records/FixedSizeAttribute.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Runtime.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FixedSizeAttribute, "Assembly-CSharp.dll", "", "FixedSizeAttribute")
+GAME_DEFINE_CLASS(FixedSizeAttribute)
 {
     b.AddField("size", offsetof(FixedSizeAttribute, size), System::TypeRefOf<int32_t>(), System::Fields::Public);
 }

@@ -1,4 +1,5 @@
 #include "Game/Records/SupportRecords.h"
+#include "Game/Foundation/GameClasses.h"
 
 #include <cstddef>
 
@@ -18,23 +19,23 @@ void NamedValueList::InitDefaults()
     Values = System::List<NamedValue>::New();
 }
 
-ZORVO_DEFINE_CLASS_IN(PlayerSideObject, "Assembly-CSharp.dll", "", "PlayerSideObject")
+GAME_DEFINE_CLASS(PlayerSideObject)
 {
     ZORVO_FIELDS(GAME_PLAYER_SIDE_OBJECT_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(EmptyMarker, "Assembly-CSharp.dll", "", "EmptyMarker")
+GAME_DEFINE_CLASS(EmptyMarker)
 {
     ZORVO_FIELDS(GAME_EMPTY_MARKER_FIELDS)
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(NamedValueList, "Assembly-CSharp.dll", "", "NamedValueList")
+GAME_DEFINE_VALUE_TYPE(NamedValueList)
 {
     ZORVO_FIELDS(GAME_NAMED_VALUE_LIST_FIELDS)
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(LinkTexts, "Assembly-CSharp.dll", "", "LinkTexts")
+GAME_DEFINE_VALUE_TYPE(LinkTexts)
 {
     ZORVO_FIELDS(GAME_LINK_TEXTS_FIELDS)
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(LinkTextsEx, "Assembly-CSharp.dll", "", "LinkTextsEx")
+GAME_DEFINE_VALUE_TYPE(LinkTextsEx)
 {
     ZORVO_FIELDS(GAME_LINK_TEXTS_EX_FIELDS)
 }

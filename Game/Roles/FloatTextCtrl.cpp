@@ -2,6 +2,7 @@
 
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 
@@ -9,12 +10,12 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FloatTextItem, "Assembly-CSharp.dll", "", "FloatTextItem")
+GAME_DEFINE_CLASS(FloatTextItem)
 {
     ZORVO_FIELDS(GAME_FLOAT_TEXT_ITEM_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(FloatTextCtrl, "Assembly-CSharp.dll", "", "FloatTextCtrl") {}
+GAME_DEFINE_CLASS(FloatTextCtrl) {}
 
 // Tests forget the controller with the other single-instance controllers.
 [[maybe_unused]] static const bool gFloatTextCtrlReset = (ReplySink::AddSeamReset(&FloatTextCtrl::Release), true);

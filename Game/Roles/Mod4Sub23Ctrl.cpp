@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -20,7 +21,7 @@ namespace Game
 using namespace System;
 using namespace RoleFields;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub23Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub23Ctrl")
+GAME_DEFINE_CLASS(Mod4Sub23Ctrl)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleRowNames.h"
 
@@ -11,7 +12,7 @@ namespace Game
 {
 using namespace RoleFields;
 
-ZORVO_DEFINE_CLASS_IN(RoleListFilter, "Assembly-CSharp.dll", "", "RoleListFilter")
+GAME_DEFINE_CLASS(RoleListFilter)
 {
 }
 

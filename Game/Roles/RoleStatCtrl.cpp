@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
@@ -23,7 +24,7 @@ namespace Game
 using namespace System;
 using namespace RoleFields;
 
-ZORVO_DEFINE_CLASS_IN(RoleStatCtrl, "Assembly-CSharp.dll", "", "RoleStatCtrl")
+GAME_DEFINE_CLASS(RoleStatCtrl)
 {
 }
 

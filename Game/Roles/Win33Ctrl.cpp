@@ -2,6 +2,7 @@
 
 #include "Game/Badges/BadgeSources.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -14,7 +15,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win33Ctrl, "Assembly-CSharp.dll", "", "Win33Ctrl")
+GAME_DEFINE_CLASS(Win33Ctrl)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Characters/SceneTags.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameGeometry.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ColliderPiece, "Assembly-CSharp.dll", "", "ColliderPiece") {}
+GAME_DEFINE_CLASS(ColliderPiece) {}
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "Game/Scene/DayNightCycle.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(DayNightCycle, "Assembly-CSharp.dll", "", "DayNightCycle") {}
+GAME_DEFINE_CLASS(DayNightCycle) {}
 
 void DayNightCycle::Begin(const System::DateTime& serverTime)
 {

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameUtil.h"
@@ -18,8 +19,8 @@ namespace Game
 {
 using ZorvoEngine::ParticleSystem;
 
-ZORVO_DEFINE_CLASS_IN(EffectDuration, "Assembly-CSharp.dll", "", "EffectDuration") { ZORVO_FIELDS(GAME_EFFECT_DURATION_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(EffectData, "Assembly-CSharp.dll", "", "EffectData") {}
+GAME_DEFINE_CLASS(EffectDuration) { ZORVO_FIELDS(GAME_EFFECT_DURATION_FIELDS) }
+GAME_DEFINE_CLASS(EffectData) {}
 
 namespace
 {

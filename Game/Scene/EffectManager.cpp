@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Managed/List.h"
@@ -38,7 +39,7 @@ EffectState& Effects()
 }
 } // namespace
 
-ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager")
+GAME_DEFINE_CLASS(EffectManager)
 {
     ZORVO_METHOD(Update);
     // The cached prefabs stay while the unused assets go: an entry whose prefab went would never

@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Runtime/Utilities/Log.h"
@@ -12,12 +13,12 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FollowerComponent, "Assembly-CSharp.dll", "", "FollowerComponent")
+GAME_DEFINE_CLASS(FollowerComponent)
 {
     ZORVO_METHOD(Update);
 }
-ZORVO_DEFINE_CLASS_IN(FollowerSpawnRequest, "Assembly-CSharp.dll", "", "FollowerSpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(FollowerSpawnHandler, "Assembly-CSharp.dll", "", "FollowerSpawnHandler") {}
+GAME_DEFINE_CLASS(FollowerSpawnRequest) {}
+GAME_DEFINE_CLASS(FollowerSpawnHandler) {}
 GAME_DEFINE_SEAM(FollowerManager)
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
@@ -12,7 +13,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FrameRateOverlay, "Assembly-CSharp.dll", "", "FrameRateOverlay")
+GAME_DEFINE_CLASS(FrameRateOverlay)
 {
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Update);

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Data/ConfigTables.h"
@@ -42,7 +43,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(HomeSceneManager, "Assembly-CSharp.dll", "", "HomeSceneManager")
+GAME_DEFINE_CLASS(HomeSceneManager)
 {
     // The manager is a root of the asset unload's liveness scan: its environments hold the map's
     // scene data, prefab sets and materials while they are in use.
@@ -55,7 +56,7 @@ ZORVO_DEFINE_CLASS_IN(HomeSceneManager, "Assembly-CSharp.dll", "", "HomeSceneMan
     (::Game::ReplySink::AddSeamReset(&HomeSceneManager::Release), true);
 [[maybe_unused]] static const bool gHomeSceneAccountReset =
     (AccountResets::RegisterInstanceReset<HomeSceneManager>("HomeSceneManager", &HomeSceneManager::ResetAccount), true);
-ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraController") {}
+GAME_DEFINE_CLASS(CameraController) {}
 
 void HomeSceneManager::Init()
 {

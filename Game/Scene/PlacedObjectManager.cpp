@@ -3,6 +3,7 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -17,9 +18,9 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(PlacedObject, "Assembly-CSharp.dll", "", "PlacedObject") {}
-ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnRequest, "Assembly-CSharp.dll", "", "PlacedObjectSpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnHandler, "Assembly-CSharp.dll", "", "PlacedObjectSpawnHandler") {}
+GAME_DEFINE_CLASS(PlacedObject) {}
+GAME_DEFINE_CLASS(PlacedObjectSpawnRequest) {}
+GAME_DEFINE_CLASS(PlacedObjectSpawnHandler) {}
 GAME_DEFINE_SEAM(PlacedObjectManager)
 
 namespace

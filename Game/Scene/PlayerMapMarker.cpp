@@ -1,5 +1,6 @@
 #include "Game/Scene/PlayerMapMarker.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(PlayerMapMarker, "Assembly-CSharp.dll", "", "PlayerMapMarker") {}
+GAME_DEFINE_CLASS(PlayerMapMarker) {}
 
 System::Ref<System::String> PlayerMapMarker::GetCurrentMapName()
 {

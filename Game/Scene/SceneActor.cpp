@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -28,7 +29,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneActor, "Assembly-CSharp.dll", "", "SceneActor") {}
+GAME_DEFINE_CLASS(SceneActor) {}
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/EffectManager.h"
@@ -19,7 +20,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneArea, "Assembly-CSharp.dll", "", "SceneArea") {}
+GAME_DEFINE_CLASS(SceneArea) {}
 GAME_DEFINE_SEAM(SceneAreaManager)
 
 namespace

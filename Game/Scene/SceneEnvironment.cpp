@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Runtime/Utilities/Log.h"
@@ -19,9 +20,9 @@ namespace Game
 {
 using ZorvoEngine::Texture;
 
-ZORVO_DEFINE_CLASS_IN(SceneData, "Assembly-CSharp.dll", "", "SceneData") { ZORVO_FIELDS(GAME_SCENE_DATA_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ScenePrefabSet, "Assembly-CSharp.dll", "", "ScenePrefabSet") { ZORVO_FIELDS(GAME_SCENE_PREFAB_SET_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(SceneEnvironment, "Assembly-CSharp.dll", "", "SceneEnvironment")
+GAME_DEFINE_CLASS(SceneData) { ZORVO_FIELDS(GAME_SCENE_DATA_FIELDS) }
+GAME_DEFINE_CLASS(ScenePrefabSet) { ZORVO_FIELDS(GAME_SCENE_PREFAB_SET_FIELDS) }
+GAME_DEFINE_CLASS(SceneEnvironment)
 {
     ZORVO_CTOR()
     // What the environment holds stays loaded while it is held: the asset unload that ends every map

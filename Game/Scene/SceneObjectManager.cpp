@@ -1,13 +1,14 @@
 #include "Game/Scene/SceneObjectManager.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneObjectManager, "Assembly-CSharp.dll", "", "SceneObjectManager") {}
+GAME_DEFINE_CLASS(SceneObjectManager) {}
 
 void SceneObjectManager::HideAll() { SetAllActive(false); }
 void SceneObjectManager::ShowAll() { SetAllActive(true); }

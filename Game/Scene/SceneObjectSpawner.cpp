@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/PlayerData.h"
@@ -29,15 +30,15 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneMeshPiece, "Assembly-CSharp.dll", "", "SceneMeshPiece") {}
-ZORVO_DEFINE_CLASS_IN(SceneEffectSpot, "Assembly-CSharp.dll", "", "SceneEffectSpot") {}
-ZORVO_DEFINE_CLASS_IN(AreaTrigger, "Assembly-CSharp.dll", "", "AreaTrigger")
+GAME_DEFINE_CLASS(SceneMeshPiece) {}
+GAME_DEFINE_CLASS(SceneEffectSpot) {}
+GAME_DEFINE_CLASS(AreaTrigger)
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(OnTriggerEnter);
     ZORVO_METHOD(OnTriggerExit);
 }
-ZORVO_DEFINE_CLASS_IN(SceneObjectSpawner, "Assembly-CSharp.dll", "", "SceneObjectSpawner") {}
+GAME_DEFINE_CLASS(SceneObjectSpawner) {}
 
 namespace
 {

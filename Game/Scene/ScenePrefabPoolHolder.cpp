@@ -1,8 +1,9 @@
 #include "Game/Scene/ScenePrefabPoolHolder.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ScenePrefabPoolHolder, "Assembly-CSharp.dll", "", "ScenePrefabPoolHolder") {}
+GAME_DEFINE_CLASS(ScenePrefabPoolHolder) {}
 } // namespace Game

@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
@@ -15,10 +16,10 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SpawnRequest, "Assembly-CSharp.dll", "", "SpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(ActorSpawnRequest, "Assembly-CSharp.dll", "", "ActorSpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(SpawnHandler, "Assembly-CSharp.dll", "", "SpawnHandler") {}
-ZORVO_DEFINE_CLASS_IN(ActorSpawnHandler, "Assembly-CSharp.dll", "", "ActorSpawnHandler") {}
+GAME_DEFINE_CLASS(SpawnRequest) {}
+GAME_DEFINE_CLASS(ActorSpawnRequest) {}
+GAME_DEFINE_CLASS(SpawnHandler) {}
+GAME_DEFINE_CLASS(ActorSpawnHandler) {}
 GAME_DEFINE_SEAM(SceneSpawner)
 
 void SpawnRequest::Ctor(Ref<EffectDisplayInfo> requestData, int32_t requestNumber, Callback onDone, Vector3 at, Quaternion turn)

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneObjectSpawner.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -16,7 +17,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneTeamFollowCtrl, "Assembly-CSharp.dll", "", "SceneTeamFollowCtrl") {}
+GAME_DEFINE_CLASS(SceneTeamFollowCtrl) {}
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/InteractionFactory.h"
 
@@ -20,8 +21,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TriggerSpawnRequest, "Assembly-CSharp.dll", "", "TriggerSpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(TriggerSpawnHandler, "Assembly-CSharp.dll", "", "TriggerSpawnHandler") {}
+GAME_DEFINE_CLASS(TriggerSpawnRequest) {}
+GAME_DEFINE_CLASS(TriggerSpawnHandler) {}
 GAME_DEFINE_SEAM(SceneTriggerManager)
 
 namespace

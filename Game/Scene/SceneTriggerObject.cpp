@@ -7,6 +7,7 @@
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/ReplyRecords.h"
@@ -22,7 +23,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneTriggerObject, "Assembly-CSharp.dll", "", "SceneTriggerObject") {}
+GAME_DEFINE_CLASS(SceneTriggerObject) {}
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/InteractionFactory.h"
 
@@ -35,7 +36,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneUnit, "Assembly-CSharp.dll", "", "SceneUnit") {}
+GAME_DEFINE_CLASS(SceneUnit) {}
 
 namespace
 {

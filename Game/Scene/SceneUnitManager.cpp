@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ReplyRecords.h"
@@ -20,8 +21,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(UnitSpawnRequest, "Assembly-CSharp.dll", "", "UnitSpawnRequest") {}
-ZORVO_DEFINE_CLASS_IN(UnitSpawnHandler, "Assembly-CSharp.dll", "", "UnitSpawnHandler") {}
+GAME_DEFINE_CLASS(UnitSpawnRequest) {}
+GAME_DEFINE_CLASS(UnitSpawnHandler) {}
 GAME_DEFINE_SEAM(SceneUnitManager)
 
 namespace

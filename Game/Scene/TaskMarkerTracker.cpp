@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -14,7 +15,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TaskMarkerTracker, "Assembly-CSharp.dll", "", "TaskMarkerTracker") {}
+GAME_DEFINE_CLASS(TaskMarkerTracker) {}
 
 namespace
 {

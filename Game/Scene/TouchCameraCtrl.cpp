@@ -1,6 +1,7 @@
 #include "Game/Scene/TouchCameraCtrl.h"
 
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -21,7 +22,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TouchCameraCtrl, "Assembly-CSharp.dll", "", "TouchCameraCtrl")
+GAME_DEFINE_CLASS(TouchCameraCtrl)
 {
     ZORVO_FIELDS(GAME_TOUCH_CAMERA_CTRL_FIELDS)
     ZORVO_METHOD(Start);

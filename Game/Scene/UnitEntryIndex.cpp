@@ -1,10 +1,11 @@
 #include "Game/Scene/UnitEntryIndex.h"
+#include "Game/Foundation/GameClasses.h"
 
 #include <algorithm>
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(UnitEntryIndex, "Assembly-CSharp.dll", "", "UnitEntryIndex") {}
+GAME_DEFINE_CLASS(UnitEntryIndex) {}
 
 void UnitEntryIndex::Register(const System::Ref<UnitEntry>& entry)
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneSpawner.h"
@@ -17,8 +18,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SpawnedUnit, "Assembly-CSharp.dll", "", "SpawnedUnit") {}
-ZORVO_DEFINE_CLASS_IN(UnitSpawner, "Assembly-CSharp.dll", "", "UnitSpawner")
+GAME_DEFINE_CLASS(SpawnedUnit) {}
+GAME_DEFINE_CLASS(UnitSpawner)
 {
     ZORVO_METHOD(Stop);
 }

@@ -1,4 +1,5 @@
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Chat/MainPanelCtrl.h"
@@ -24,7 +25,7 @@ using namespace System;
 using TextArgs::Text;
 using TextArgs::TextArg;
 
-ZORVO_DEFINE_CLASS_IN(Mod15Sub3Ctrl, "Assembly-CSharp.dll", "", "Mod15Sub3Ctrl") {}
+GAME_DEFINE_CLASS(Mod15Sub3Ctrl) {}
 
 void Mod15Sub3Ctrl::Init()
 {

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module15Lists/ActivePackage.h"
@@ -22,8 +23,8 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win110Bout, "Assembly-CSharp.dll", "", "Win110Bout") { ZORVO_CTOR() }
-ZORVO_DEFINE_CLASS_IN(Win110Ctrl, "Assembly-CSharp.dll", "", "Win110Ctrl") {}
+GAME_DEFINE_CLASS(Win110Bout) { ZORVO_CTOR() }
+GAME_DEFINE_CLASS(Win110Ctrl) {}
 
 namespace
 {

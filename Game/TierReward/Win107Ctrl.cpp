@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -12,7 +13,7 @@ namespace Game
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Win107Ctrl, "Assembly-CSharp.dll", "", "Win107Ctrl") {}
+GAME_DEFINE_CLASS(Win107Ctrl) {}
 
 void Win107Ctrl::Show(uint16_t taskListId, int32_t shownValue, bool openWindow)
 {

@@ -1,6 +1,7 @@
 #include "Game/Utilities/ListBox.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -25,17 +26,17 @@ ZORVO_DEFINE_ENUM(Game::ListBoxState, "Assembly-CSharp.dll", "", "ListBoxState")
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ListBoxHeader, "Assembly-CSharp.dll", "", "ListBoxHeader")
+GAME_DEFINE_CLASS(ListBoxHeader)
 {
     ZORVO_FIELDS(GAME_LIST_BOX_HEADER_FIELDS)
     ZORVO_METHOD(Awake);
 }
-ZORVO_DEFINE_CLASS_IN(ListBoxItem, "Assembly-CSharp.dll", "", "ListBoxItem")
+GAME_DEFINE_CLASS(ListBoxItem)
 {
     ZORVO_FIELDS(GAME_LIST_BOX_ITEM_FIELDS)
     ZORVO_METHOD(Awake);
 }
-ZORVO_DEFINE_CLASS_IN(ListBox, "Assembly-CSharp.dll", "", "ListBox")
+GAME_DEFINE_CLASS(ListBox)
 {
     ZORVO_FIELDS(GAME_LIST_BOX_FIELDS)
     ZORVO_CTOR();

@@ -1,6 +1,7 @@
 #include "Game/Utilities/ShaderDemo.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
@@ -22,14 +23,14 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(DemoCameraController, "Assembly-CSharp.dll", "", "DemoCameraController")
+GAME_DEFINE_CLASS(DemoCameraController)
 {
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Update);
 }
-ZORVO_DEFINE_CLASS_IN(DemoDisplayMarker, "Assembly-CSharp.dll", "", "DemoDisplayMarker") {}
-ZORVO_DEFINE_CLASS_IN(DemoSceneMarker, "Assembly-CSharp.dll", "", "DemoSceneMarker") {}
-ZORVO_DEFINE_CLASS_IN(ShaderDemoPanel, "Assembly-CSharp.dll", "", "ShaderDemoPanel")
+GAME_DEFINE_CLASS(DemoDisplayMarker) {}
+GAME_DEFINE_CLASS(DemoSceneMarker) {}
+GAME_DEFINE_CLASS(ShaderDemoPanel)
 {
     ZORVO_METHOD(Start);
     ZORVO_METHOD(OnGUI);

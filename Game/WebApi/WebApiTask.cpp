@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Text/GameText.h"
@@ -103,9 +104,9 @@ void WebApiManager::ResetForTests()
     s_Task = nullptr;
 }
 
-ZORVO_DEFINE_CLASS_IN(WebApiTask, "Assembly-CSharp.dll", "", "WebApiTask") {}
-ZORVO_DEFINE_CLASS_IN(TableApiTask, "Assembly-CSharp.dll", "", "TableApiTask") {}
-ZORVO_DEFINE_CLASS_IN(WebApiCallbackReceiver, "Assembly-CSharp.dll", "", "WebApiCallbackReceiver")
+GAME_DEFINE_CLASS(WebApiTask) {}
+GAME_DEFINE_CLASS(TableApiTask) {}
+GAME_DEFINE_CLASS(WebApiCallbackReceiver)
 {
     ZORVO_METHOD(OnTextResult);
     ZORVO_METHOD(OnEmptyResult);

@@ -5,6 +5,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
@@ -25,7 +26,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattlePopup, "Assembly-CSharp.dll", "", "BattlePopup")
+GAME_DEFINE_CLASS(BattlePopup)
 {
     ZORVO_FIELDS(GAME_BATTLE_POPUP_FIELDS)
     ZORVO_METHOD(Follow);

@@ -1,6 +1,7 @@
 #include "Game/Battle/Ui/BattleSlotMarker.h"
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -16,7 +17,7 @@ namespace Game
 using System::Ref;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_CLASS_IN(BattleSlotMarker, "Assembly-CSharp.dll", "", "BattleSlotMarker")
+GAME_DEFINE_CLASS(BattleSlotMarker)
 {
     ZORVO_FIELDS(GAME_BATTLE_SLOT_MARKER_FIELDS)
     ZORVO_METHOD(UpdatePosition);

@@ -7,6 +7,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
@@ -25,7 +26,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BattleUnitCard, "Assembly-CSharp.dll", "", "BattleUnitCard")
+GAME_DEFINE_CLASS(BattleUnitCard)
 {
     ZORVO_FIELDS(GAME_BATTLE_UNIT_CARD_FIELDS)
     ZORVO_METHOD(OnClicked);

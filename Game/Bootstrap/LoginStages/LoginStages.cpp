@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -71,7 +72,7 @@ Ref<Tweening::Tweener> MoveFigure(const Ref<Animator>& figure, ZorvoEngine::Vect
 }
 } // namespace
 
-ZORVO_DEFINE_CLASS_IN(IntroStage, "Assembly-CSharp.dll", "", "IntroStage")
+GAME_DEFINE_CLASS(IntroStage)
 {
     ZORVO_FIELDS(GAME_INTRO_STAGE_FIELDS)
     ZORVO_CTOR();
@@ -85,7 +86,7 @@ ZORVO_DEFINE_CLASS_IN(IntroStage, "Assembly-CSharp.dll", "", "IntroStage")
                                                                                      }),
                                                               true);
 
-ZORVO_DEFINE_CLASS_IN(LoginBackdrop, "Assembly-CSharp.dll", "", "LoginBackdrop")
+GAME_DEFINE_CLASS(LoginBackdrop)
 {
     ZORVO_FIELDS(GAME_LOGIN_BACKDROP_FIELDS)
     ZORVO_METHOD(Start);

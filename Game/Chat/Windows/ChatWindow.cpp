@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Text/GameSprites.h"
@@ -38,22 +39,22 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(ChatBlockedRow, "ChatBlockedRow", GAME_CHAT_BLOC
 GAME_DEFINE_SERIALIZABLE_STRUCT(ChatConversationRow, "ChatConversationRow", GAME_CHAT_CONVERSATION_ROW_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(SystemLineRow, "SystemLineRow", GAME_SYSTEM_LINE_ROW_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(ChatMessageCell, "Assembly-CSharp.dll", "", "ChatMessageCell") { ZORVO_FIELDS(GAME_CHAT_MESSAGE_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ChatLinkCardCell, "Assembly-CSharp.dll", "", "ChatLinkCardCell")
+GAME_DEFINE_CLASS(ChatMessageCell) { ZORVO_FIELDS(GAME_CHAT_MESSAGE_CELL_FIELDS) }
+GAME_DEFINE_CLASS(ChatLinkCardCell)
 {
     ZORVO_FIELDS(GAME_CHAT_LINK_CARD_CELL_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(ChatEmoticonCell, "Assembly-CSharp.dll", "", "ChatEmoticonCell")
+GAME_DEFINE_CLASS(ChatEmoticonCell)
 {
     ZORVO_FIELDS(GAME_CHAT_EMOTICON_CELL_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(ChatBlockedCell, "Assembly-CSharp.dll", "", "ChatBlockedCell") { ZORVO_FIELDS(GAME_CHAT_BLOCKED_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ChatConversationCell, "Assembly-CSharp.dll", "", "ChatConversationCell") { ZORVO_FIELDS(GAME_CHAT_CONVERSATION_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(SystemLineCell, "Assembly-CSharp.dll", "", "SystemLineCell") { ZORVO_FIELDS(GAME_SYSTEM_LINE_CELL_FIELDS) }
+GAME_DEFINE_CLASS(ChatBlockedCell) { ZORVO_FIELDS(GAME_CHAT_BLOCKED_CELL_FIELDS) }
+GAME_DEFINE_CLASS(ChatConversationCell) { ZORVO_FIELDS(GAME_CHAT_CONVERSATION_CELL_FIELDS) }
+GAME_DEFINE_CLASS(SystemLineCell) { ZORVO_FIELDS(GAME_SYSTEM_LINE_CELL_FIELDS) }
 
-ZORVO_DEFINE_CLASS_IN(ChatWindow, "Assembly-CSharp.dll", "", "ChatWindow")
+GAME_DEFINE_CLASS(ChatWindow)
 {
     ZORVO_FIELDS(GAME_CHAT_WINDOW_FIELDS)
     ZORVO_CTOR();

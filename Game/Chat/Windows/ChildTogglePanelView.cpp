@@ -2,6 +2,7 @@
 
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/UI/GameUi.h"
@@ -16,7 +17,7 @@ using namespace ChatViews;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(TabPart, "TabPart", GAME_TOGGLE_PANEL_TAB_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(SubTabPart, "SubTabPart", GAME_TOGGLE_PANEL_SUB_TAB_FIELDS)
-ZORVO_DEFINE_CLASS_IN(ChildTogglePanelView, "Assembly-CSharp.dll", "", "ChildTogglePanelView")
+GAME_DEFINE_CLASS(ChildTogglePanelView)
 {
     ZORVO_FIELDS(GAME_CHILD_TOGGLE_PANEL_VIEW_FIELDS)
     ZORVO_CTOR();
@@ -156,7 +157,7 @@ void ChildTogglePanelView::Back() { UIManager::Back(); }
 void ChildTogglePanelView::OnEntryValue(int32_t) {}
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win113Entry, "Win113Entry", GAME_WIN113_ENTRY_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win113EntryCell, "Assembly-CSharp.dll", "", "Win113EntryCell")
+GAME_DEFINE_CLASS(Win113EntryCell)
 {
     ZORVO_FIELDS(GAME_WIN113_ENTRY_CELL_FIELDS)
     ZORVO_CTOR();

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
@@ -34,22 +35,14 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win104TabWidget, "Assembly-CSharp.dll", "", "Win104TabWidget")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN104_TAB_WIDGET_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win104CellWidgets, "Assembly-CSharp.dll", "", "Win104CellWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN104_CELL_WIDGETS_FIELDS)
-}
-ZORVO_DEFINE_CLASS_IN(Win104Cell, "Assembly-CSharp.dll", "", "Win104Cell")
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win104TabWidget, "Win104TabWidget", GAME_WIN104_TAB_WIDGET_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win104CellWidgets, "Win104CellWidgets", GAME_WIN104_CELL_WIDGETS_FIELDS)
+GAME_DEFINE_CLASS(Win104Cell)
 {
     ZORVO_FIELDS(GAME_WIN104_CELL_FIELDS)
     ZORVO_METHOD(OnItemUpdate);
 }
-ZORVO_DEFINE_CLASS_IN(Win104View, "Assembly-CSharp.dll", "", "Win104View")
+GAME_DEFINE_CLASS(Win104View)
 {
     ZORVO_FIELDS(GAME_WIN104_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -11,6 +11,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -44,23 +45,15 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(FriendTabWidget, "Assembly-CSharp.dll", "", "FriendTabWidget")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_FRIEND_TAB_WIDGET_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(FriendCellSlot, "Assembly-CSharp.dll", "", "FriendCellSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_FRIEND_CELL_SLOT_FIELDS)
-}
-ZORVO_DEFINE_CLASS_IN(FriendCell, "Assembly-CSharp.dll", "", "FriendCell")
+GAME_DEFINE_SERIALIZABLE_STRUCT(FriendTabWidget, "FriendTabWidget", GAME_FRIEND_TAB_WIDGET_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(FriendCellSlot, "FriendCellSlot", GAME_FRIEND_CELL_SLOT_FIELDS)
+GAME_DEFINE_CLASS(FriendCell)
 {
     ZORVO_FIELDS(GAME_FRIEND_CELL_FIELDS)
     ZORVO_CTOR();
     ZORVO_METHOD(UpdateRow);
 }
-ZORVO_DEFINE_CLASS_IN(Win105View, "Assembly-CSharp.dll", "", "Win105View")
+GAME_DEFINE_CLASS(Win105View)
 {
     ZORVO_FIELDS(GAME_WIN105_VIEW_FIELDS)
     ZORVO_CTOR();

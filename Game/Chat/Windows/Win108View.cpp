@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/UI/Framework/UIControlLook.h"
 #include "Game/Network/NetManager.h"
@@ -33,7 +34,7 @@ using namespace ChatViews;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win108View::ActionSlot, "Win108View/ActionSlot", GAME_CARD_ACTION_SLOT_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win108View::InfoRow, "Win108View/InfoRow", GAME_CARD_INFO_ROW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win108View, "Assembly-CSharp.dll", "", "Win108View")
+GAME_DEFINE_CLASS(Win108View)
 {
     ZORVO_FIELDS(GAME_WIN108_VIEW_FIELDS)
     ZORVO_CTOR();

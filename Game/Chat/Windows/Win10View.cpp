@@ -4,6 +4,7 @@
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -24,7 +25,7 @@ namespace Game
 {
 using namespace ChatViews;
 
-ZORVO_DEFINE_CLASS_IN(Win10View, "Assembly-CSharp.dll", "", "Win10View")
+GAME_DEFINE_CLASS(Win10View)
 {
     ZORVO_FIELDS(GAME_WIN10_VIEW_FIELDS)
     ZORVO_CTOR();

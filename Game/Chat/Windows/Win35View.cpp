@@ -7,6 +7,7 @@
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
@@ -27,18 +28,18 @@ namespace Game
 using namespace ChatViews;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(PartyMemberView, "PartyMemberView", GAME_PARTY_MEMBER_VIEW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(PartyMemberCell, "Assembly-CSharp.dll", "", "PartyMemberCell")
+GAME_DEFINE_CLASS(PartyMemberCell)
 {
     ZORVO_FIELDS(GAME_PARTY_MEMBER_CELL_FIELDS)
 }
 GAME_DEFINE_SERIALIZABLE_STRUCT(PartyCandidateView, "PartyCandidateView", GAME_PARTY_CANDIDATE_VIEW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(PartyCandidateCell, "Assembly-CSharp.dll", "", "PartyCandidateCell")
+GAME_DEFINE_CLASS(PartyCandidateCell)
 {
     ZORVO_FIELDS(GAME_PARTY_CANDIDATE_CELL_FIELDS)
     ZORVO_CTOR();
     ZORVO_METHOD(OnClick);
 }
-ZORVO_DEFINE_CLASS_IN(Win35View, "Assembly-CSharp.dll", "", "Win35View")
+GAME_DEFINE_CLASS(Win35View)
 {
     ZORVO_FIELDS(GAME_WIN35_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -1,5 +1,6 @@
 #include "Game/Data/Rows/StoredRows.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Exception.h"
 
 #include <algorithm>
@@ -12,12 +13,12 @@ GAME_DEFINE_RECORD(EffectSequenceRow, "", "EffectSequenceRow", GAME_EFFECT_SEQUE
 GAME_DEFINE_RECORD(DestinationRow, "", "DestinationRow", GAME_DESTINATION_ROW_FIELDS)
 GAME_DEFINE_RECORD(MapBattleEffectRow, "", "MapBattleEffectRow", GAME_MAP_BATTLE_EFFECT_ROW_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(MemberGroupRow, "Assembly-CSharp.dll", "", "MemberGroupRow")
+GAME_DEFINE_VALUE_TYPE(MemberGroupRow)
 {
     ZORVO_FIELDS(GAME_MEMBER_GROUP_ROW_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(UnitEntry, "Assembly-CSharp.dll", "", "UnitEntry")
+GAME_DEFINE_CLASS(UnitEntry)
 {
 }
 

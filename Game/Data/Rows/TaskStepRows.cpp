@@ -1,4 +1,5 @@
 #include "Game/Data/Rows/TaskStepRows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Runtime.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ using namespace System;
 GAME_DEFINE_RECORD(TaskMarkerEntry, "", "TaskMarkerEntry", GAME_TASK_MARKER_ENTRY_FIELDS)
 GAME_DEFINE_RECORD(TaskStepRow, "", "TaskStepRow", GAME_TASK_STEP_ROW_FIELDS)
 GAME_DEFINE_RECORD(TaskStepTableRow, "", "TaskStepTableRow", GAME_TASK_STEP_TABLE_ROW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(TaskRecord, "Assembly-CSharp.dll", "", "TaskRecord") {}
+GAME_DEFINE_CLASS(TaskRecord) {}
 
 namespace
 {

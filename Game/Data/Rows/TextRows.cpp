@@ -2,6 +2,7 @@
 
 #include "Game/Data/Tables/JsonRows.h"
 #include "Game/Data/Tables/TableFormat.h"
+#include "Game/Foundation/GameClasses.h"
 
 #include <limits>
 
@@ -28,7 +29,7 @@ GAME_DEFINE_RECORD(IdPoint, "", "IdPoint", GAME_ID_POINT_FIELDS)
 GAME_DEFINE_RECORD(IdPointsRow, "", "IdPointsRow", GAME_ID_POINTS_ROW_FIELDS)
 GAME_DEFINE_RECORD(TextListRow, "", "TextListRow", GAME_TEXT_LIST_ROW_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(IdMapRow, "Assembly-CSharp.dll", "", "IdMapRow")
+GAME_DEFINE_VALUE_TYPE(IdMapRow)
 {
     ZORVO_FIELDS(GAME_ID_MAP_ROW_FIELDS)
 }

@@ -1,4 +1,5 @@
 #include "Game/Formation/Views/FormationItemWindows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -35,24 +36,24 @@ using namespace ViewWidgets;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(FormationItemCell, "FormationItemCell", GAME_FORMATION_ITEM_CELL_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win29RowCell, "Assembly-CSharp.dll", "", "Win29RowCell")
+GAME_DEFINE_CLASS(Win29RowCell)
 {
     ZORVO_FIELDS(GAME_WIN29_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win13SubRowCell, "Assembly-CSharp.dll", "", "Win13SubRowCell")
+GAME_DEFINE_CLASS(Win13SubRowCell)
 {
     ZORVO_FIELDS(GAME_WIN13_SUB_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win29View, "Assembly-CSharp.dll", "", "Win29View")
+GAME_DEFINE_CLASS(Win29View)
 {
     ZORVO_FIELDS(GAME_WIN29_VIEW_FIELDS)
     ZORVO_METHOD(OnConfirm);
     ZORVO_METHOD(OnClose);
 }
 
-ZORVO_DEFINE_CLASS_IN(Win13SubView, "Assembly-CSharp.dll", "", "Win13SubView")
+GAME_DEFINE_CLASS(Win13SubView)
 {
     ZORVO_FIELDS(GAME_WIN13_SUB_VIEW_FIELDS)
     ZORVO_CTOR()

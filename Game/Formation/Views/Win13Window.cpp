@@ -13,6 +13,7 @@
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/Player/Inventory.h"
@@ -47,17 +48,17 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(PlaceIndexTag, "Assembly-CSharp.dll", "", "PlaceIndexTag")
+GAME_DEFINE_CLASS(PlaceIndexTag)
 {
     ZORVO_FIELDS(GAME_PLACE_INDEX_TAG_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(PostLinkRowCell, "Assembly-CSharp.dll", "", "PostLinkRowCell")
+GAME_DEFINE_CLASS(PostLinkRowCell)
 {
     ZORVO_FIELDS(GAME_POST_LINK_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win13Window, "Assembly-CSharp.dll", "", "Win13Window")
+GAME_DEFINE_CLASS(Win13Window)
 {
     ZORVO_FIELDS(GAME_WIN13_WINDOW_FIELDS)
     ZORVO_CTOR()

@@ -1,4 +1,5 @@
 #include "Game/Formation/Views/Win28Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -32,7 +33,7 @@ using namespace ViewWidgets;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(TimedSlotRow, "TimedSlotRow", GAME_TIMED_SLOT_ROW_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win28Window, "Assembly-CSharp.dll", "", "Win28Window")
+GAME_DEFINE_CLASS(Win28Window)
 {
     ZORVO_FIELDS(GAME_WIN28_WINDOW_FIELDS)
     ZORVO_METHOD(Close);

@@ -1,11 +1,12 @@
 #include "Game/Login/DevWindow/EffectStepItem.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/UI/Text.h"
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(EffectStepItem, "Assembly-CSharp.dll", "", "EffectStepItem")
+GAME_DEFINE_CLASS(EffectStepItem)
 {
     ZORVO_FIELDS(GAME_EFFECT_STEP_ITEM_FIELDS)
     ZORVO_METHOD(RefreshCaption);

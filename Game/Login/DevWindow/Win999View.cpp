@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/DevWindow/EffectStepItem.h"
 #include "Game/Login/Widgets/RuntimeListPanel.h"
 #include "Game/Login/Widgets/SimpleDropdown.h"
@@ -17,7 +18,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win999View, "Assembly-CSharp.dll", "", "Win999View")
+GAME_DEFINE_CLASS(Win999View)
 {
     ZORVO_FIELDS(GAME_WIN999_VIEW_FIELDS)
     ZORVO_METHOD(ToggleServerSwitchA);

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/EngineNames.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -19,8 +20,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(RuntimeListPanel, "Assembly-CSharp.dll", "", "RuntimeListPanel") {}
-ZORVO_DEFINE_CLASS_IN(TaggedListPanel, "Assembly-CSharp.dll", "", "TaggedListPanel") {}
+GAME_DEFINE_CLASS(RuntimeListPanel) {}
+GAME_DEFINE_CLASS(TaggedListPanel) {}
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Game/Login/Widgets/SimpleDropdown.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -13,14 +14,14 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SimpleDropdownOption, "Assembly-CSharp.dll", "", "SimpleDropdownOption")
+GAME_DEFINE_CLASS(SimpleDropdownOption)
 {
     ZORVO_FIELDS(GAME_SIMPLE_DROPDOWN_OPTION_FIELDS)
     ZORVO_METHOD(Start);
     ZORVO_METHOD(Report);
 }
 
-ZORVO_DEFINE_CLASS_IN(SimpleDropdown, "Assembly-CSharp.dll", "", "SimpleDropdown")
+GAME_DEFINE_CLASS(SimpleDropdown)
 {
     ZORVO_FIELDS(GAME_SIMPLE_DROPDOWN_FIELDS)
     ZORVO_CTOR();

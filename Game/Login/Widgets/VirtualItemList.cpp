@@ -1,6 +1,7 @@
 #include "Game/Login/Widgets/VirtualItemList.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -8,7 +9,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(VirtualItemList, "Assembly-CSharp.dll", "", "VirtualItemList")
+GAME_DEFINE_CLASS(VirtualItemList)
 {
     ZORVO_FIELDS(GAME_VIRTUAL_ITEM_LIST_FIELDS)
     ZORVO_METHOD(Update);

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -8,8 +9,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(HeadDisplayItem, "Assembly-CSharp.dll", "", "HeadDisplayItem") {}
-ZORVO_DEFINE_CLASS_IN(HeadDisplayLayerView, "Assembly-CSharp.dll", "", "HeadDisplayLayerView")
+GAME_DEFINE_CLASS(HeadDisplayItem) {}
+GAME_DEFINE_CLASS(HeadDisplayLayerView)
 {
     ZORVO_FIELDS(GAME_HEAD_DISPLAY_LAYER_FIELDS)
 }

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
@@ -13,14 +14,14 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win57Ctrl, "Assembly-CSharp.dll", "", "Win57Ctrl") {}
-ZORVO_DEFINE_CLASS_IN(Win57Cell, "Assembly-CSharp.dll", "", "Win57Cell")
+GAME_DEFINE_CLASS(Win57Ctrl) {}
+GAME_DEFINE_CLASS(Win57Cell)
 {
     ZORVO_FIELDS(GAME_WIN57_CELL_FIELDS)
     ZORVO_CTOR();
     ZORVO_METHOD(OnClick);
 }
-ZORVO_DEFINE_CLASS_IN(Win57View, "Assembly-CSharp.dll", "", "Win57View")
+GAME_DEFINE_CLASS(Win57View)
 {
     ZORVO_FIELDS(GAME_WIN57_VIEW_FIELDS)
     ZORVO_METHOD(OnClose);

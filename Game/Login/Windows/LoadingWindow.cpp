@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -28,7 +29,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win4View, "Assembly-CSharp.dll", "", "Win4View")
+GAME_DEFINE_CLASS(Win4View)
 {
     ZORVO_FIELDS(GAME_WIN4_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -3,6 +3,7 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -25,7 +26,7 @@ namespace Game
 {
 using ZorvoEngine::UI::InputContentKind;
 
-ZORVO_DEFINE_CLASS_IN(LoginWindow, "Assembly-CSharp.dll", "", "LoginWindow")
+GAME_DEFINE_CLASS(LoginWindow)
 {
     ZORVO_FIELDS(GAME_LOGIN_WINDOW_FIELDS)
     ZORVO_METHOD(Update);

@@ -3,6 +3,7 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Text/GameText.h"
@@ -18,7 +19,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(RoleCreateWindow, "Assembly-CSharp.dll", "", "RoleCreateWindow")
+GAME_DEFINE_CLASS(RoleCreateWindow)
 {
     ZORVO_FIELDS(GAME_ROLE_CREATE_WINDOW_FIELDS)
     ZORVO_CTOR();

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
 #include "Game/Player/PlayerData.h"
@@ -17,18 +18,18 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win116Ctrl, "Assembly-CSharp.dll", "", "Win116Ctrl") {}
+GAME_DEFINE_CLASS(Win116Ctrl) {}
 ZORVO_DEFINE_CLASS_IN(Win116Slot, "Assembly-CSharp.dll", "", "Win116Cell/Slot")
 {
     // Serialized with the cell, so the list's clones of the row template get their own slots.
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_WIN116_SLOT_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win116Cell, "Assembly-CSharp.dll", "", "Win116Cell")
+GAME_DEFINE_CLASS(Win116Cell)
 {
     ZORVO_FIELDS(GAME_WIN116_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win116View, "Assembly-CSharp.dll", "", "Win116View")
+GAME_DEFINE_CLASS(Win116View)
 {
     ZORVO_FIELDS(GAME_WIN116_VIEW_FIELDS)
     ZORVO_METHOD(Start);

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
@@ -26,7 +27,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win53View, "Assembly-CSharp.dll", "", "Win53View")
+GAME_DEFINE_CLASS(Win53View)
 {
     ZORVO_FIELDS(GAME_WIN53_VIEW_FIELDS)
     ZORVO_METHOD(OnToggle);

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -10,12 +11,12 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win58Cell, "Assembly-CSharp.dll", "", "Win58Cell")
+GAME_DEFINE_CLASS(Win58Cell)
 {
     ZORVO_FIELDS(GAME_WIN58_CELL_FIELDS)
     ZORVO_CTOR();
 }
-ZORVO_DEFINE_CLASS_IN(Win58View, "Assembly-CSharp.dll", "", "Win58View")
+GAME_DEFINE_CLASS(Win58View)
 {
     ZORVO_FIELDS(GAME_WIN58_VIEW_FIELDS)
     ZORVO_METHOD(OnClose);

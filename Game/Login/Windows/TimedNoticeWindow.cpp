@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/TimedNoticeWindow.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -10,8 +11,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win54Ctrl, "Assembly-CSharp.dll", "", "Win54Ctrl") {}
-ZORVO_DEFINE_CLASS_IN(Win54View, "Assembly-CSharp.dll", "", "Win54View")
+GAME_DEFINE_CLASS(Win54Ctrl) {}
+GAME_DEFINE_CLASS(Win54View)
 {
     ZORVO_FIELDS(GAME_WIN54_VIEW_FIELDS)
     ZORVO_METHOD(Cancel);

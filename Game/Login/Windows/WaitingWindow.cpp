@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -12,7 +13,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "WaitingWindow")
+GAME_DEFINE_CLASS(WaitingWindow)
 {
     ZORVO_FIELDS(GAME_WAITING_WINDOW_FIELDS)
     ZORVO_METHOD(SetMode);

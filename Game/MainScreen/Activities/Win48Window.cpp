@@ -1,5 +1,6 @@
 // The activity selection window (window 48).
 #include "Game/MainScreen/Activities/Win48Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -46,7 +47,7 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win48Cell, "Assembly-CSharp.dll", "", "Win48Cell")
+GAME_DEFINE_CLASS(Win48Cell)
 {
     ZORVO_FIELDS(GAME_WIN48_CELL_FIELDS)
 }

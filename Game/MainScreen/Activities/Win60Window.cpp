@@ -1,5 +1,6 @@
 // Window 60: the module-5 tracks and chapter stages.
 #include "Game/MainScreen/Activities/Win60Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -37,7 +38,7 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win60TabCell, "Assembly-CSharp.dll", "", "Win60TabCell")
+GAME_DEFINE_CLASS(Win60TabCell)
 {
     ZORVO_FIELDS(GAME_WIN60_TAB_FIELDS)
 }

@@ -1,6 +1,7 @@
 // The battle window's set-up, showing and hiding, information panel, command panel slide, banner
 // variants and the battle controls (skip, retreat, speed, auto battle).
 #include "Game/MainScreen/BattleWindow/Win11View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Battle/BattleFlow.h"
@@ -43,7 +44,7 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(ActionDetail, "Win11View/ActionDetail", GAME_BAT
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(ActionSlot, "Win11View/ActionSlot", GAME_BATTLE_ACTION_SLOT_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win11View, "Assembly-CSharp.dll", "", "Win11View")
+GAME_DEFINE_CLASS(Win11View)
 {
     ZORVO_FIELDS(GAME_WIN11_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -38,22 +39,22 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win34TipCellA, "Assembly-CSharp.dll", "", "Win34TipCellA")
+GAME_DEFINE_CLASS(Win34TipCellA)
 {
     ZORVO_FIELDS(GAME_WIN34_TIP_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win34TipCellB, "Assembly-CSharp.dll", "", "Win34TipCellB")
+GAME_DEFINE_CLASS(Win34TipCellB)
 {
     ZORVO_FIELDS(GAME_WIN34_TIP_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win34RewardCell, "Assembly-CSharp.dll", "", "Win34RewardCell")
+GAME_DEFINE_CLASS(Win34RewardCell)
 {
     ZORVO_FIELDS(GAME_WIN34_REWARD_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win34View, "Assembly-CSharp.dll", "", "Win34View")
+GAME_DEFINE_CLASS(Win34View)
 {
     ZORVO_FIELDS(GAME_WIN34_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -1,6 +1,7 @@
 // The chapter map window (window 42): its index of parts and chapters, the strip of pages, opening
 // and closing chapters, the chests and the scroll to the player's position.
 #include "Game/MainScreen/Campaign/Win42View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -40,19 +41,19 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win42PageItem, "Assembly-CSharp.dll", "", "Win42PageItem")
+GAME_DEFINE_CLASS(Win42PageItem)
 {
     ZORVO_FIELDS(GAME_WIN42_PAGE_ITEM_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win42CardItem, "Assembly-CSharp.dll", "", "Win42CardItem")
+GAME_DEFINE_CLASS(Win42CardItem)
 {
     ZORVO_FIELDS(GAME_WIN42_CARD_ITEM_FIELDS)
 }
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win42Tab, "Win42View/Tab", GAME_WIN42_TAB_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win42View, "Assembly-CSharp.dll", "", "Win42View")
+GAME_DEFINE_CLASS(Win42View)
 {
     ZORVO_FIELDS(GAME_WIN42_VIEW_FIELDS)
     ZORVO_METHOD(SetDifficulty);

@@ -5,6 +5,7 @@
 // durations D and E in milliseconds, 6 the context mode (0-2), 7 the stay flag (2147483647: left as
 // it is). A missing argument reads as 2147483647 and extra ones are not read.
 #include "Game/MainScreen/Campaign/Win45View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -55,7 +56,7 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(Win45SweepButton, "Win45View/SweepButton", GAME_
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win45ChoiceRow, "Win45View/ChoiceRow", GAME_WIN45_CHOICE_ROW_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win45View, "Assembly-CSharp.dll", "", "Win45View")
+GAME_DEFINE_CLASS(Win45View)
 {
     ZORVO_FIELDS(GAME_WIN45_VIEW_FIELDS)
     ZORVO_METHOD(OnFight);

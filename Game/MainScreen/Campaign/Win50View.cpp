@@ -1,5 +1,6 @@
 // The clear-record window (window 50).
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
@@ -24,7 +25,7 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(Win50Slot, "Win50View/Slot", GAME_WIN50_SLOT_FIE
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win50Row, "Win50Row", GAME_WIN50_ROW_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win50View, "Assembly-CSharp.dll", "", "Win50View")
+GAME_DEFINE_CLASS(Win50View)
 {
     ZORVO_FIELDS(GAME_WIN50_VIEW_FIELDS)
     ZORVO_METHOD(ShowDetail);

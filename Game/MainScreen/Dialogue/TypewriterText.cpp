@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/Text.h"
 
@@ -9,7 +10,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(TypewriterText, "Assembly-CSharp.dll", "", "TypewriterText")
+GAME_DEFINE_CLASS(TypewriterText)
 {
     ZORVO_FIELDS(GAME_TYPEWRITER_TEXT_FIELDS)
     ZORVO_CTOR();

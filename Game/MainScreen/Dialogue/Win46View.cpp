@@ -1,5 +1,6 @@
 #include "Game/MainScreen/Dialogue/Win46View.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIControlLook.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -34,7 +35,7 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win46View, "Assembly-CSharp.dll", "", "Win46View")
+GAME_DEFINE_CLASS(Win46View)
 {
     ZORVO_FIELDS(GAME_WIN46_VIEW_FIELDS)
     ZORVO_METHOD(OnAdvanceClick);

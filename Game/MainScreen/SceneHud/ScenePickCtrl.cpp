@@ -5,6 +5,7 @@
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module4/Win7Ctrl.h"
@@ -35,8 +36,8 @@ namespace Game
 {
 using ZorvoEngine::RaycastHit;
 
-ZORVO_DEFINE_CLASS_IN(ScenePickTarget, "Assembly-CSharp.dll", "", "ScenePickTarget") {}
-ZORVO_DEFINE_CLASS_IN(ScenePickCtrl, "Assembly-CSharp.dll", "", "ScenePickCtrl") {}
+GAME_DEFINE_CLASS(ScenePickTarget) {}
+GAME_DEFINE_CLASS(ScenePickCtrl) {}
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/SceneHud/ScenePickCtrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/UI/Components/ButtonWiring.h"
@@ -22,7 +23,7 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win49View, "Assembly-CSharp.dll", "", "Win49View")
+GAME_DEFINE_CLASS(Win49View)
 {
     ZORVO_FIELDS(GAME_WIN49_VIEW_FIELDS)
     ZORVO_METHOD(Update);

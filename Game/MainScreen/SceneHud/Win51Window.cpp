@@ -1,6 +1,7 @@
 #include "Game/MainScreen/SceneHud/Win51Window.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -15,7 +16,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win51Window, "Assembly-CSharp.dll", "", "Win51Window")
+GAME_DEFINE_CLASS(Win51Window)
 {
     ZORVO_FIELDS(GAME_WIN51_WINDOW_FIELDS)
     ZORVO_METHOD(OnAutoClicked);

@@ -13,6 +13,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Win36Ctrl.h"
@@ -76,7 +77,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(MainWindowView, "Assembly-CSharp.dll", "", "MainWindowView")
+GAME_DEFINE_CLASS(MainWindowView)
 {
     ZORVO_FIELDS(GAME_MAIN_WINDOW_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -1,4 +1,5 @@
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -24,7 +25,7 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(RankTreeCell, "Assembly-CSharp.dll", "", "RankTreeCell")
+GAME_DEFINE_CLASS(RankTreeCell)
 {
     ZORVO_FIELDS(GAME_RANK_TREE_CELL_FIELDS)
 }
@@ -32,12 +33,12 @@ ZORVO_DEFINE_CLASS_IN(RankTreeCell, "Assembly-CSharp.dll", "", "RankTreeCell")
 // Serialized with its cell, so that a cloned cell holds its own slots' widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(RankMemberSlot, "RankMemberSlot", GAME_RANK_MEMBER_SLOT_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(RankRecordCell, "Assembly-CSharp.dll", "", "RankRecordCell")
+GAME_DEFINE_CLASS(RankRecordCell)
 {
     ZORVO_FIELDS(GAME_RANK_RECORD_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win106View, "Assembly-CSharp.dll", "", "Win106View")
+GAME_DEFINE_CLASS(Win106View)
 {
     ZORVO_FIELDS(GAME_WIN106_VIEW_FIELDS)
     ZORVO_METHOD(OnRewardsButton);
@@ -45,12 +46,12 @@ ZORVO_DEFINE_CLASS_IN(Win106View, "Assembly-CSharp.dll", "", "Win106View")
     ZORVO_METHOD(OnBackButton);
 }
 
-ZORVO_DEFINE_CLASS_IN(Win107TierCell, "Assembly-CSharp.dll", "", "Win107TierCell")
+GAME_DEFINE_CLASS(Win107TierCell)
 {
     ZORVO_FIELDS(GAME_WIN107_TIER_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win107View, "Assembly-CSharp.dll", "", "Win107View")
+GAME_DEFINE_CLASS(Win107View)
 {
     ZORVO_FIELDS(GAME_WIN107_VIEW_FIELDS)
     ZORVO_METHOD(Close);

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Module15/Views/SwitchedEffects.h"
 #include "Game/Module15/Views/Win110View.h"
@@ -29,14 +30,14 @@ namespace Game
 using System::New;
 using ZorvoEngine::WaitForSeconds;
 
-ZORVO_DEFINE_CLASS_IN(Win110Actor, "Assembly-CSharp.dll", "", "Win110Actor") {}
-ZORVO_DEFINE_CLASS_IN(Win110IdleHint, "Assembly-CSharp.dll", "", "Win110IdleHint")
+GAME_DEFINE_CLASS(Win110Actor) {}
+GAME_DEFINE_CLASS(Win110IdleHint)
 {
     ZORVO_FIELDS(GAME_WIN110_IDLE_HINT_FIELDS)
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(Update);
 }
-ZORVO_DEFINE_CLASS_IN(WaveText, "Assembly-CSharp.dll", "", "WaveText")
+GAME_DEFINE_CLASS(WaveText)
 {
     ZORVO_FIELDS(GAME_WAVE_TEXT_FIELDS)
     ZORVO_CTOR();

@@ -1,4 +1,5 @@
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Views/SwitchedEffects.h"
 
 #include "Game/Foundation/EngineNames.h"
@@ -31,7 +32,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win110View, "Assembly-CSharp.dll", "", "Win110View")
+GAME_DEFINE_CLASS(Win110View)
 {
     ZORVO_FIELDS(GAME_WIN110_VIEW_FIELDS)
     ZORVO_METHOD(OnBack);

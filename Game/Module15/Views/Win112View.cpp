@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Views/Win112View.h"
 #include "Game/Module15/Views/SwitchedEffects.h"
 #include "ScriptingAPI/UI/EventRecords.h"
@@ -39,7 +40,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
+GAME_DEFINE_CLASS(Win112View)
 {
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnClose);

@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Win118View.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -22,9 +23,9 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win118EntryCell, "Assembly-CSharp.dll", "", "Win118EntryCell") {}
-ZORVO_DEFINE_CLASS_IN(Win118MemberCell, "Assembly-CSharp.dll", "", "Win118MemberCell") {}
-ZORVO_DEFINE_CLASS_IN(Win118View, "Assembly-CSharp.dll", "", "Win118View")
+GAME_DEFINE_CLASS(Win118EntryCell) {}
+GAME_DEFINE_CLASS(Win118MemberCell) {}
+GAME_DEFINE_CLASS(Win118View)
 {
     ZORVO_FIELDS(GAME_WIN118_VIEW_FIELDS)
     ZORVO_METHOD(OnBack);

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Views/ContestSlots.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Module15/Win106Ctrl.h"
@@ -29,7 +30,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win125View, "Assembly-CSharp.dll", "", "Win125View")
+GAME_DEFINE_CLASS(Win125View)
 {
     ZORVO_FIELDS(GAME_WIN125_VIEW_FIELDS)
     ZORVO_METHOD(Update);

@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Win130LogCell.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -14,8 +15,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(Win130LogCellData, "Assembly-CSharp.dll", "", "Win130LogCellData") {}
-ZORVO_DEFINE_CLASS_IN(Win130LogCell, "Assembly-CSharp.dll", "", "Win130LogCell") { ZORVO_FIELDS(GAME_WIN130_LOG_CELL_FIELDS) }
+GAME_DEFINE_CLASS(Win130LogCellData) {}
+GAME_DEFINE_CLASS(Win130LogCell) { ZORVO_FIELDS(GAME_WIN130_LOG_CELL_FIELDS) }
 
 void Win130LogCellData::OnReplay()
 {

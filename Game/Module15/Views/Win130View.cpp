@@ -3,6 +3,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Module15/Win130Ctrl.h"
@@ -31,7 +32,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win130View, "Assembly-CSharp.dll", "", "Win130View")
+GAME_DEFINE_CLASS(Win130View)
 {
     ZORVO_FIELDS(GAME_WIN130_VIEW_FIELDS)
     ZORVO_METHOD(Update);

@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Win61View.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -20,7 +21,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win61View, "Assembly-CSharp.dll", "", "Win61View")
+GAME_DEFINE_CLASS(Win61View)
 {
     ZORVO_FIELDS(GAME_WIN61_VIEW_FIELDS)
 }

@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Win90TaskCell.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Views/Win90View.h"
 
 #include "Game/EventScripts/ButtonBinding.h"
@@ -17,7 +18,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win90TaskCell, "Assembly-CSharp.dll", "", "Win90TaskCell")
+GAME_DEFINE_CLASS(Win90TaskCell)
 {
     ZORVO_FIELDS(GAME_WIN90_TASK_CELL_FIELDS)
     ZORVO_CTOR();

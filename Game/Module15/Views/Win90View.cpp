@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -26,7 +27,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win90View, "Assembly-CSharp.dll", "", "Win90View")
+GAME_DEFINE_CLASS(Win90View)
 {
     ZORVO_FIELDS(GAME_WIN90_VIEW_FIELDS)
     ZORVO_METHOD(Update);

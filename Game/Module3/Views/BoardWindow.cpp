@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3/Win777Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
@@ -15,7 +16,7 @@ using System::Array;
 using ImageArray = Array<Ref<ZorvoEngine::UI::Image>>;
 using TextArray = Array<Ref<ZorvoEngine::UI::Text>>;
 
-ZORVO_DEFINE_CLASS_IN(Win777View, "Assembly-CSharp.dll", "", "Win777View")
+GAME_DEFINE_CLASS(Win777View)
 {
     ZORVO_FIELDS(GAME_WIN777_VIEW_FIELDS)
     ZORVO_CTOR();

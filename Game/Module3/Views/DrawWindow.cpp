@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -44,13 +45,13 @@ using namespace TextArgs;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win73RoleSlot, "Win73RoleSlot", GAME_WIN73_ROLE_SLOT_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win73RoleRowCell, "Assembly-CSharp.dll", "", "Win73RoleRowCell")
+GAME_DEFINE_CLASS(Win73RoleRowCell)
 {
     ZORVO_FIELDS(GAME_WIN73_ROLE_ROW_CELL_FIELDS)
     ZORVO_CTOR();
 }
 
-ZORVO_DEFINE_CLASS_IN(DrawWindow, "Assembly-CSharp.dll", "", "DrawWindow")
+GAME_DEFINE_CLASS(DrawWindow)
 {
     ZORVO_FIELDS(GAME_DRAW_WINDOW_FIELDS)
     ZORVO_CTOR();

@@ -1,6 +1,7 @@
 #include "Game/Module3/Views/FlyingIconWindow.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3/Win139Ctrl.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Scene/EffectManager.h"
@@ -12,7 +13,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FlyingIconWindow, "Assembly-CSharp.dll", "", "FlyingIconWindow") { ZORVO_FIELDS(GAME_FLYING_ICON_WINDOW_FIELDS) }
+GAME_DEFINE_CLASS(FlyingIconWindow) { ZORVO_FIELDS(GAME_FLYING_ICON_WINDOW_FIELDS) }
 
 void RegisterFlyingIconWindowScripts() { FlyingIconWindow::StaticClass(); }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
@@ -16,9 +17,9 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(HandInCell, "Assembly-CSharp.dll", "", "HandInCell") { ZORVO_FIELDS(GAME_HAND_IN_CELL_FIELDS) }
+GAME_DEFINE_CLASS(HandInCell) { ZORVO_FIELDS(GAME_HAND_IN_CELL_FIELDS) }
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub60View, "Assembly-CSharp.dll", "", "Mod3Sub60View")
+GAME_DEFINE_CLASS(Mod3Sub60View)
 {
     ZORVO_FIELDS(GAME_HAND_IN_WINDOW_FIELDS)
     ZORVO_METHOD(OnClose);

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/RoleSlotWindow.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -36,9 +37,9 @@ using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
 
-ZORVO_DEFINE_CLASS_IN(Win12SlotCell, "Assembly-CSharp.dll", "", "Win12SlotCell") { ZORVO_FIELDS(GAME_WIN12_SLOT_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(Win12EntryCell, "Assembly-CSharp.dll", "", "Win12EntryCell") { ZORVO_FIELDS(GAME_WIN12_ENTRY_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(Win12View, "Assembly-CSharp.dll", "", "Win12View")
+GAME_DEFINE_CLASS(Win12SlotCell) { ZORVO_FIELDS(GAME_WIN12_SLOT_CELL_FIELDS) }
+GAME_DEFINE_CLASS(Win12EntryCell) { ZORVO_FIELDS(GAME_WIN12_ENTRY_CELL_FIELDS) }
+GAME_DEFINE_CLASS(Win12View)
 {
     ZORVO_FIELDS(GAME_WIN12_VIEW_FIELDS)
     ZORVO_METHOD(Update);

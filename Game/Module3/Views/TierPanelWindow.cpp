@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
@@ -29,9 +30,9 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(TierGoodsCell, "Assembly-CSharp.dll", "", "TierGoodsCell") { ZORVO_FIELDS(GAME_TIER_GOODS_CELL_FIELDS) }
+GAME_DEFINE_CLASS(TierGoodsCell) { ZORVO_FIELDS(GAME_TIER_GOODS_CELL_FIELDS) }
 
-ZORVO_DEFINE_CLASS_IN(Mod3Sub101PanelView, "Assembly-CSharp.dll", "", "Mod3Sub101PanelView")
+GAME_DEFINE_CLASS(Mod3Sub101PanelView)
 {
     ZORVO_FIELDS(GAME_TIER_PANEL_WINDOW_FIELDS)
     ZORVO_METHOD(OnNext);

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/Win133Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 #include "Game/Foundation/SerializableStruct.h"
 
@@ -27,7 +28,7 @@ using namespace ViewWidgets;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win133Material, "Win133Material", GAME_WIN133_MATERIAL_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win133StatRow, "Win133StatRow", GAME_WIN133_STAT_ROW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win133Window, "Assembly-CSharp.dll", "", "Win133Window")
+GAME_DEFINE_CLASS(Win133Window)
 {
     ZORVO_FIELDS(GAME_WIN133_WINDOW_FIELDS)
     ZORVO_METHOD(OnSubmit);

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/Win91Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -29,9 +30,9 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::InfoBlock, "Win91InfoBlock", GAME_CRAF
 GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::ItemDetailPanel, "Win91ItemDetailPanel", GAME_CRAFT_ITEM_DETAIL_PANEL_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::RecipePanel, "Win91RecipePanel", GAME_CRAFT_RECIPE_PANEL_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::MaterialInfoPanel, "Win91MaterialInfoPanel", GAME_CRAFT_MATERIAL_INFO_PANEL_FIELDS)
-ZORVO_DEFINE_CLASS_IN(RecipeGridCell, "Assembly-CSharp.dll", "", "RecipeGridCell") { ZORVO_FIELDS(GAME_RECIPE_GRID_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ChainCell, "Assembly-CSharp.dll", "", "ChainCell") { ZORVO_FIELDS(GAME_CHAIN_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(Win91Window, "Assembly-CSharp.dll", "", "Win91Window")
+GAME_DEFINE_CLASS(RecipeGridCell) { ZORVO_FIELDS(GAME_RECIPE_GRID_CELL_FIELDS) }
+GAME_DEFINE_CLASS(ChainCell) { ZORVO_FIELDS(GAME_CHAIN_CELL_FIELDS) }
+GAME_DEFINE_CLASS(Win91Window)
 {
     ZORVO_FIELDS(GAME_WIN91_WINDOW_FIELDS)
     ZORVO_METHOD(OnClose);

@@ -1,6 +1,7 @@
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3Panels/Win126Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -12,7 +13,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win126View, "Assembly-CSharp.dll", "", "Win126View")
+GAME_DEFINE_CLASS(Win126View)
 {
     ZORVO_FIELDS(GAME_WIN126_VIEW_FIELDS)
     ZORVO_METHOD(OnBack);

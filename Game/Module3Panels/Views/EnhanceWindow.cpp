@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/EnhanceWindow.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
@@ -24,9 +25,9 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(EnhanceItemCell, "Assembly-CSharp.dll", "", "EnhanceItemCell") { ZORVO_FIELDS(GAME_ENHANCE_ITEM_CELL_FIELDS) }
+GAME_DEFINE_CLASS(EnhanceItemCell) { ZORVO_FIELDS(GAME_ENHANCE_ITEM_CELL_FIELDS) }
 GAME_DEFINE_SERIALIZABLE_STRUCT(EnhanceStatRow, "EnhanceStatRow", GAME_ENHANCE_STAT_ROW_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win32Window, "Assembly-CSharp.dll", "", "Win32Window")
+GAME_DEFINE_CLASS(Win32Window)
 {
     ZORVO_FIELDS(GAME_ENHANCE_WINDOW_FIELDS)
     ZORVO_METHOD(OnSingle);

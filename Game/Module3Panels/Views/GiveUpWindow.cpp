@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Inventory.h"
@@ -34,9 +35,9 @@ using namespace TextArgs;
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win18TabGroup, "Win18TabGroup", GAME_WIN18_TAB_GROUP_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win18CurrencyGroup, "Win18CurrencyGroup", GAME_WIN18_CURRENCY_GROUP_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win18GridSlot, "Win18GridSlot", GAME_WIN18_GRID_SLOT_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win18ListCell, "Assembly-CSharp.dll", "", "Win18ListCell") { ZORVO_FIELDS(GAME_WIN18_LIST_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(Win18GridRowCell, "Assembly-CSharp.dll", "", "Win18GridRowCell") { ZORVO_FIELDS(GAME_WIN18_GRID_ROW_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(GiveUpWindow, "Assembly-CSharp.dll", "", "GiveUpWindow")
+GAME_DEFINE_CLASS(Win18ListCell) { ZORVO_FIELDS(GAME_WIN18_LIST_CELL_FIELDS) }
+GAME_DEFINE_CLASS(Win18GridRowCell) { ZORVO_FIELDS(GAME_WIN18_GRID_ROW_CELL_FIELDS) }
+GAME_DEFINE_CLASS(GiveUpWindow)
 {
     ZORVO_FIELDS(GAME_GIVE_UP_WINDOW_FIELDS)
     ZORVO_METHOD(OnTabClicked);

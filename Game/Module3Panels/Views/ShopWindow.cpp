@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -23,12 +24,12 @@ using namespace ViewWidgets;
 GAME_DEFINE_SERIALIZABLE_STRUCT(GoodsCellWidgets, "GoodsCellWidgets", GAME_GOODS_CELL_WIDGETS_FIELDS)
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(ShopGroupTab, "ShopGroupTab", GAME_SHOP_GROUP_TAB_FIELDS)
-ZORVO_DEFINE_CLASS_IN(GoodsRowCell, "Assembly-CSharp.dll", "", "GoodsRowCell")
+GAME_DEFINE_CLASS(GoodsRowCell)
 {
     ZORVO_FIELDS(GAME_GOODS_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(ShopWindow, "Assembly-CSharp.dll", "", "ShopWindow")
+GAME_DEFINE_CLASS(ShopWindow)
 {
     ZORVO_FIELDS(GAME_SHOP_WINDOW_FIELDS)
     ZORVO_METHOD(Update);

@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -14,7 +15,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(BonusRowCell, "Assembly-CSharp.dll", "", "BonusRowCell")
+GAME_DEFINE_CLASS(BonusRowCell)
 {
     ZORVO_FIELDS(GAME_BONUS_ROW_CELL_FIELDS)
 }

@@ -2,6 +2,7 @@
 
 #include "Game/Badges/BadgeSources.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -22,7 +23,7 @@ public:
     ActivePackageRef package;
 };
 } // namespace
-ZORVO_DEFINE_CLASS_IN(NoticeEntry, "Assembly-CSharp.dll", "", "NoticeEntry") {}
+GAME_DEFINE_CLASS(NoticeEntry) {}
 
 void InstallNoticeSources()
 {

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win109View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/SpendRule.h"
 #include "Game/Foundation/SerializableStruct.h"
 
@@ -30,19 +31,19 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(CentredRowLayout, "Assembly-CSharp.dll", "", "CentredRowLayout")
+GAME_DEFINE_CLASS(CentredRowLayout)
 {
     ZORVO_FIELDS(GAME_CENTRED_ROW_LAYOUT_FIELDS)
     ZORVO_METHOD(Arrange);
 }
 // Serialized with its cell, so that a cloned row holds its own widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win109RewardPart, "Win109RewardPart", GAME_WIN109_REWARD_PART_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win109TaskCell, "Assembly-CSharp.dll", "", "Win109TaskCell")
+GAME_DEFINE_CLASS(Win109TaskCell)
 {
     ZORVO_FIELDS(GAME_WIN109_TASK_CELL_FIELDS)
     ZORVO_METHOD(OnGoClicked);
 }
-ZORVO_DEFINE_CLASS_IN(Win109View, "Assembly-CSharp.dll", "", "Win109View")
+GAME_DEFINE_CLASS(Win109View)
 {
     ZORVO_FIELDS(GAME_WIN109_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -1,6 +1,7 @@
 #include "Game/Module4/Views/Win117View.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win117Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -13,7 +14,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win117View, "Assembly-CSharp.dll", "", "Win117View")
+GAME_DEFINE_CLASS(Win117View)
 {
     ZORVO_FIELDS(GAME_WIN117_VIEW_FIELDS)
     ZORVO_METHOD(OnCloseClicked);

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Module4Services.h"
@@ -34,7 +35,7 @@ namespace Game
 using namespace ViewWidgets;
 using ZorvoEngine::UI::InputField;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub132View, "Assembly-CSharp.dll", "", "Mod4Sub132View")
+GAME_DEFINE_CLASS(Mod4Sub132View)
 {
     ZORVO_FIELDS(GAME_MOD4_SUB132_VIEW_FIELDS)
     ZORVO_METHOD(EditProfile);

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
@@ -23,11 +24,11 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub40ItemCell, "Assembly-CSharp.dll", "", "Mod4Sub40ItemCell")
+GAME_DEFINE_CLASS(Mod4Sub40ItemCell)
 {
     ZORVO_FIELDS(GAME_MOD4_SUB40_ITEM_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Mod4Sub40View, "Assembly-CSharp.dll", "", "Mod4Sub40View")
+GAME_DEFINE_CLASS(Mod4Sub40View)
 {
     ZORVO_FIELDS(GAME_MOD4_SUB40_VIEW_FIELDS)
     ZORVO_METHOD(Back);

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win36Window.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/Palette/ColourBytes.h"
@@ -43,11 +44,11 @@ using namespace ViewWidgets;
 GAME_DEFINE_SERIALIZABLE_STRUCT(TabWidgets, "TabWidgets", GAME_WIN36_TAB_WIDGETS_FIELDS)
 // Serialized with its cell, so that a cloned row holds its own widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(RowWidgets, "RowWidgets", GAME_WIN36_ROW_WIDGETS_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win36RowCell, "Assembly-CSharp.dll", "", "Win36RowCell")
+GAME_DEFINE_CLASS(Win36RowCell)
 {
     ZORVO_FIELDS(GAME_WIN36_ROW_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(PlayerInfoView, "Assembly-CSharp.dll", "", "PlayerInfoView")
+GAME_DEFINE_CLASS(PlayerInfoView)
 {
     ZORVO_FIELDS(GAME_PLAYER_INFO_VIEW_FIELDS)
     ZORVO_CTOR();

@@ -4,6 +4,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -27,7 +28,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win56View, "Assembly-CSharp.dll", "", "Win56View")
+GAME_DEFINE_CLASS(Win56View)
 {
     ZORVO_FIELDS(GAME_WIN56_VIEW_FIELDS)
     ZORVO_METHOD(OnSkip);

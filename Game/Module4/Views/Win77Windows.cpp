@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win77Windows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -34,7 +35,7 @@ using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win77SlotGroup, "Win77SlotGroup", GAME_WIN77_SLOT_GROUP_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win77SubView, "Assembly-CSharp.dll", "", "Win77SubView")
+GAME_DEFINE_CLASS(Win77SubView)
 {
     ZORVO_FIELDS(GAME_WIN77_SUB_VIEW_FIELDS)
     ZORVO_CTOR();
@@ -42,7 +43,7 @@ ZORVO_DEFINE_CLASS_IN(Win77SubView, "Assembly-CSharp.dll", "", "Win77SubView")
     ZORVO_METHOD(OnPrivilegesButton);
     ZORVO_METHOD(OnRoleButton);
 }
-ZORVO_DEFINE_CLASS_IN(Mod3Sub101View, "Assembly-CSharp.dll", "", "Mod3Sub101View")
+GAME_DEFINE_CLASS(Mod3Sub101View)
 {
     ZORVO_FIELDS(GAME_MOD3_SUB101_VIEW_FIELDS)
     ZORVO_METHOD(OnTierDetailButton);

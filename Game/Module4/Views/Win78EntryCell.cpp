@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win78EntryCell.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
@@ -18,7 +19,7 @@ using namespace ViewWidgets;
 
 // Serialized with its cell, so that a cloned row holds its own widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win78EntrySlot, "Win78EntrySlot", GAME_WIN78_ENTRY_SLOT_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win78EntryCell, "Assembly-CSharp.dll", "", "Win78EntryCell")
+GAME_DEFINE_CLASS(Win78EntryCell)
 {
     ZORVO_FIELDS(GAME_WIN78_ENTRY_CELL_FIELDS)
 }

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win7Windows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
@@ -23,22 +24,22 @@ using System::DateTime;
 
 // Serialized with its cell, so that a cloned row holds its own widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win7RowParts, "Win7RowParts", GAME_WIN7_ROW_PARTS_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win7RowCell, "Assembly-CSharp.dll", "", "Win7RowCell")
+GAME_DEFINE_CLASS(Win7RowCell)
 {
     ZORVO_FIELDS(GAME_WIN7_ROW_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win7View, "Assembly-CSharp.dll", "", "Win7View")
+GAME_DEFINE_CLASS(Win7View)
 {
     ZORVO_FIELDS(GAME_WIN7_VIEW_FIELDS)
     ZORVO_METHOD(Tick);
     ZORVO_METHOD(OnClose);
 }
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win7SubItemParts, "Win7SubItemParts", GAME_WIN7_SUB_ITEM_PARTS_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win7SubItemCell, "Assembly-CSharp.dll", "", "Win7SubItemCell")
+GAME_DEFINE_CLASS(Win7SubItemCell)
 {
     ZORVO_FIELDS(GAME_WIN7_SUB_ITEM_CELL_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(Win7SubView, "Assembly-CSharp.dll", "", "Win7SubView")
+GAME_DEFINE_CLASS(Win7SubView)
 {
     ZORVO_FIELDS(GAME_WIN7_SUB_VIEW_FIELDS)
     ZORVO_METHOD(Tick);

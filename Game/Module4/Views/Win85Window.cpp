@@ -1,6 +1,7 @@
 #include "Game/Module4/Views/Win85Window.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -16,7 +17,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win85View, "Assembly-CSharp.dll", "", "Win85View")
+GAME_DEFINE_CLASS(Win85View)
 {
     ZORVO_FIELDS(GAME_WIN85_VIEW_FIELDS)
     ZORVO_METHOD(Back);

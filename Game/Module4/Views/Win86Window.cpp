@@ -4,6 +4,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Module4/Win86Ctrl.h"
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -22,7 +23,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(EffectSoundView, "Assembly-CSharp.dll", "", "EffectSoundView")
+GAME_DEFINE_CLASS(EffectSoundView)
 {
     ZORVO_FIELDS(GAME_EFFECT_SOUND_VIEW_FIELDS)
     ZORVO_METHOD(OnClose);

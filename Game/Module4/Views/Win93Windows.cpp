@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win93Windows.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
@@ -20,14 +21,14 @@ using namespace ViewWidgets;
 using ZorvoEngine::UI::InputField;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win92Line, "Win92Line", GAME_WIN92_LINE_FIELDS)
-ZORVO_DEFINE_CLASS_IN(Win92View, "Assembly-CSharp.dll", "", "Win92View")
+GAME_DEFINE_CLASS(Win92View)
 {
     ZORVO_FIELDS(GAME_WIN92_VIEW_FIELDS)
     ZORVO_METHOD(Close);
     ZORVO_METHOD(OpenEntryKind2);
     ZORVO_METHOD(OpenEntryKind3);
 }
-ZORVO_DEFINE_CLASS_IN(Win93View, "Assembly-CSharp.dll", "", "Win93View")
+GAME_DEFINE_CLASS(Win93View)
 {
     ZORVO_FIELDS(GAME_WIN93_VIEW_FIELDS)
     ZORVO_METHOD(Close);

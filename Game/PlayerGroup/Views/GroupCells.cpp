@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
@@ -25,29 +26,29 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(GroupRowCellBase, "Assembly-CSharp.dll", "", "GroupRowCellBase") {}
-ZORVO_DEFINE_CLASS_IN(GroupRowCell, "Assembly-CSharp.dll", "", "GroupRowCell")
+GAME_DEFINE_CLASS(GroupRowCellBase) {}
+GAME_DEFINE_CLASS(GroupRowCell)
 {
     ZORVO_FIELDS(GAME_GROUP_ROW_CELL_FIELDS)
     ZORVO_METHOD(OnClick);
 }
-ZORVO_DEFINE_CLASS_IN(MemberRowCell, "Assembly-CSharp.dll", "", "MemberRowCell")
+GAME_DEFINE_CLASS(MemberRowCell)
 {
     ZORVO_FIELDS(GAME_MEMBER_ROW_CELL_FIELDS)
     ZORVO_METHOD(OnClick);
 }
-ZORVO_DEFINE_CLASS_IN(RosterRowCell, "Assembly-CSharp.dll", "", "RosterRowCell")
+GAME_DEFINE_CLASS(RosterRowCell)
 {
     ZORVO_FIELDS(GAME_ROSTER_ROW_CELL_FIELDS)
     ZORVO_METHOD(OnClick);
 }
-ZORVO_DEFINE_CLASS_IN(ApplicantRowCell, "Assembly-CSharp.dll", "", "ApplicantRowCell")
+GAME_DEFINE_CLASS(ApplicantRowCell)
 {
     ZORVO_FIELDS(GAME_APPLICANT_ROW_CELL_FIELDS)
     ZORVO_METHOD(OnTab);
 }
-ZORVO_DEFINE_CLASS_IN(LogRowCell, "Assembly-CSharp.dll", "", "LogRowCell") { ZORVO_FIELDS(GAME_LOG_ROW_CELL_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(ConfigRowCell, "Assembly-CSharp.dll", "", "ConfigRowCell")
+GAME_DEFINE_CLASS(LogRowCell) { ZORVO_FIELDS(GAME_LOG_ROW_CELL_FIELDS) }
+GAME_DEFINE_CLASS(ConfigRowCell)
 {
     ZORVO_FIELDS(GAME_CONFIG_ROW_CELL_FIELDS)
     ZORVO_CTOR();

@@ -2,6 +2,7 @@
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/LinkLists/ThreeListCtrl.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -19,8 +20,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(ThreeListRowCell, "Assembly-CSharp.dll", "", "ThreeListRowCell") {}
-ZORVO_DEFINE_CLASS_IN(ThreeListView, "Assembly-CSharp.dll", "", "ThreeListView")
+GAME_DEFINE_CLASS(ThreeListRowCell) {}
+GAME_DEFINE_CLASS(ThreeListView)
 {
     ZORVO_FIELDS(GAME_THREE_LIST_VIEW_FIELDS)
     ZORVO_METHOD(SelectTab);

@@ -5,6 +5,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
@@ -31,9 +32,9 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(GuideEntryCell, "Assembly-CSharp.dll", "", "GuideEntryCell") {}
-ZORVO_DEFINE_CLASS_IN(GuideRewardCell, "Assembly-CSharp.dll", "", "GuideRewardCell") {}
-ZORVO_DEFINE_CLASS_IN(Win134View, "Assembly-CSharp.dll", "", "Win134View")
+GAME_DEFINE_CLASS(GuideEntryCell) {}
+GAME_DEFINE_CLASS(GuideRewardCell) {}
+GAME_DEFINE_CLASS(Win134View)
 {
     ZORVO_FIELDS(GAME_WIN134_VIEW_FIELDS)
     ZORVO_METHOD(OnTabChanged);

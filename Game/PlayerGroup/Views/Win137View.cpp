@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -31,7 +32,7 @@ namespace Game
 using namespace ViewWidgets;
 using ZorvoEngine::UI::InputField;
 
-ZORVO_DEFINE_CLASS_IN(Win137View, "Assembly-CSharp.dll", "", "Win137View")
+GAME_DEFINE_CLASS(Win137View)
 {
     ZORVO_FIELDS(GAME_WIN137_VIEW_FIELDS)
     ZORVO_METHOD(Update);

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -30,9 +31,9 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_CLASS_IN(Win138ActivityRowCell, "Assembly-CSharp.dll", "", "Win138ActivityRowCell") {}
-ZORVO_DEFINE_CLASS_IN(Win138MemberRowCell, "Assembly-CSharp.dll", "", "Win138MemberRowCell") { ZORVO_METHOD(OnClick); }
-ZORVO_DEFINE_CLASS_IN(Win138View, "Assembly-CSharp.dll", "", "Win138View")
+GAME_DEFINE_CLASS(Win138ActivityRowCell) {}
+GAME_DEFINE_CLASS(Win138MemberRowCell) { ZORVO_METHOD(OnClick); }
+GAME_DEFINE_CLASS(Win138View)
 {
     ZORVO_FIELDS(GAME_WIN138_VIEW_FIELDS)
     ZORVO_METHOD(OnClaimButton);

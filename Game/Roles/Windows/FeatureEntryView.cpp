@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
@@ -23,7 +24,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(FeatureEntryView, "Assembly-CSharp.dll", "", "FeatureEntryView")
+GAME_DEFINE_CLASS(FeatureEntryView)
 {
     ZORVO_FIELDS(GAME_FEATURE_ENTRY_VIEW_FIELDS)
     ZORVO_METHOD(OnEntryClicked);

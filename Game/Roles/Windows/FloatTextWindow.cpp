@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Tween/TweenRunner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -21,12 +22,12 @@ using Tweening::Sequence;
 using Tweening::Tweener;
 using Tweening::Tweens;
 
-ZORVO_DEFINE_CLASS_IN(FloatTextSlot, "Assembly-CSharp.dll", "", "FloatTextSlot")
+GAME_DEFINE_CLASS(FloatTextSlot)
 {
     ZORVO_FIELDS(GAME_FLOAT_TEXT_SLOT_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(FloatTextWindow, "Assembly-CSharp.dll", "", "FloatTextWindow")
+GAME_DEFINE_CLASS(FloatTextWindow)
 {
     ZORVO_FIELDS(GAME_FLOAT_TEXT_WINDOW_FIELDS)
     ZORVO_CTOR();

@@ -1,5 +1,6 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Data/Palette/ColourBytes.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -20,14 +21,14 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(SkillSlotCell, "Assembly-CSharp.dll", "", "SkillSlotCell")
+GAME_DEFINE_CLASS(SkillSlotCell)
 {
     ZORVO_FIELDS(GAME_SKILL_SLOT_CELL_FIELDS)
     ZORVO_METHOD(UpdateItem);
     ZORVO_METHOD(GetGameObject);
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod4Sub23View, "Assembly-CSharp.dll", "", "Mod4Sub23View")
+GAME_DEFINE_CLASS(Mod4Sub23View)
 {
     ZORVO_FIELDS(GAME_MOD4SUB23_VIEW_FIELDS)
     ZORVO_METHOD(GoHome);

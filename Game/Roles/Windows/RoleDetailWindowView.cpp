@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -58,7 +59,7 @@ const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 25
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(ActionSlotWidgets, "ActionSlotWidgets", GAME_ACTION_SLOT_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
+GAME_DEFINE_CLASS(RoleDetailWindowView)
 {
     ZORVO_FIELDS(GAME_ROLE_DETAIL_WINDOW_VIEW_FIELDS)
     // The slot buttons' and the equip-all button's listeners.

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
@@ -58,7 +59,7 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(LevelPanelWidgets, "Win22View/LevelPanelWidgets"
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(StarPanelWidgets, "Win22View/StarPanelWidgets", GAME_STAR_PANEL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
+GAME_DEFINE_CLASS(RoleGrowthView)
 {
     ZORVO_METHOD(OnLevelPress);
     ZORVO_METHOD(OnLevelRelease);

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/RolePickerView.h"
 #include "Game/Foundation/SoundMgr.h"
@@ -36,7 +37,7 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(CardItemSlot, "RolePickerView/CardItemSlot", GAM
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(CardActionSlot, "RolePickerView/CardActionSlot", GAME_CARD_ACTION_SLOT_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(RolePickerView, "Assembly-CSharp.dll", "", "RolePickerView")
+GAME_DEFINE_CLASS(RolePickerView)
 {
     ZORVO_FIELDS(GAME_ROLE_PICKER_VIEW_FIELDS)
     ZORVO_METHOD(OnTabClick);

@@ -1,5 +1,6 @@
 #include "Game/Roles/Windows/RoleSlotCell.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/RoleDetailView.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win22View.h"
@@ -8,7 +9,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(RoleStripCell, "Assembly-CSharp.dll", "", "RoleStripCell")
+GAME_DEFINE_CLASS(RoleStripCell)
 {
     ZORVO_FIELDS(GAME_ROLE_STRIP_CELL_FIELDS)
 }

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
@@ -21,12 +22,12 @@ GAME_DEFINE_SERIALIZABLE_STRUCT(TransferSkillCell, "Win27View/SkillCell", GAME_T
 GAME_DEFINE_SERIALIZABLE_STRUCT(TransferSkillPanel, "Win27View/SkillPanel", GAME_TRANSFER_SKILL_PANEL_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(TransferBoostToggle, "Win27View/BoostToggle", GAME_TRANSFER_BOOST_TOGGLE_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(Win27RoleCell, "Assembly-CSharp.dll", "", "Win27RoleCell")
+GAME_DEFINE_CLASS(Win27RoleCell)
 {
     ZORVO_FIELDS(GAME_WIN27_ROLE_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(SkillTransferView, "Assembly-CSharp.dll", "", "SkillTransferView")
+GAME_DEFINE_CLASS(SkillTransferView)
 {
     ZORVO_FIELDS(GAME_SKILL_TRANSFER_VIEW_FIELDS)
     ZORVO_METHOD(Update);

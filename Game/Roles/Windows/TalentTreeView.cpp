@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
@@ -23,12 +24,12 @@ using namespace ViewWidgets;
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(TalentCellWidgets, "TalentCellWidgets", GAME_TALENT_CELL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(TalentRowCell, "Assembly-CSharp.dll", "", "TalentRowCell")
+GAME_DEFINE_CLASS(TalentRowCell)
 {
     ZORVO_FIELDS(GAME_TALENT_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(TalentTreeView, "Assembly-CSharp.dll", "", "TalentTreeView")
+GAME_DEFINE_CLASS(TalentTreeView)
 {
     ZORVO_FIELDS(GAME_TALENT_TREE_VIEW_FIELDS)
     ZORVO_METHOD(OnClick);

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -21,12 +22,12 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win25RoleCell, "Assembly-CSharp.dll", "", "Win25RoleCell")
+GAME_DEFINE_CLASS(Win25RoleCell)
 {
     ZORVO_FIELDS(GAME_WIN25_ROLE_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(TrainingWindowView, "Assembly-CSharp.dll", "", "TrainingWindowView")
+GAME_DEFINE_CLASS(TrainingWindowView)
 {
     ZORVO_FIELDS(GAME_TRAINING_WINDOW_VIEW_FIELDS)
     ZORVO_METHOD(Update);

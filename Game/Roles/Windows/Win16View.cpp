@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -21,12 +22,12 @@ using namespace ViewWidgets;
 // Serialized with its cell, so that a cloned cell holds its own slot's widgets.
 GAME_DEFINE_SERIALIZABLE_STRUCT(RoleSlotWidgets, "RoleSlotWidgets", GAME_ROLE_SLOT_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_CLASS_IN(RoleListRowCell, "Assembly-CSharp.dll", "", "RoleListRowCell")
+GAME_DEFINE_CLASS(RoleListRowCell)
 {
     ZORVO_FIELDS(GAME_ROLE_LIST_ROW_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win16View, "Assembly-CSharp.dll", "", "Win16View")
+GAME_DEFINE_CLASS(Win16View)
 {
     ZORVO_FIELDS(GAME_WIN16_VIEW_FIELDS)
     ZORVO_METHOD(OnTabClick);

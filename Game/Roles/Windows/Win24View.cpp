@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/Win24View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -19,12 +20,12 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(StepListCell, "Assembly-CSharp.dll", "", "StepListCell")
+GAME_DEFINE_CLASS(StepListCell)
 {
     ZORVO_FIELDS(GAME_STEP_LIST_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Win24View, "Assembly-CSharp.dll", "", "Win24View")
+GAME_DEFINE_CLASS(Win24View)
 {
     ZORVO_FIELDS(GAME_WIN24_VIEW_FIELDS)
     ZORVO_METHOD(SelectTab);

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/Win39View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -13,7 +14,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Win39View, "Assembly-CSharp.dll", "", "Win39View")
+GAME_DEFINE_CLASS(Win39View)
 {
     ZORVO_FIELDS(GAME_WIN39_VIEW_FIELDS)
     ZORVO_METHOD(OnGoClicked);

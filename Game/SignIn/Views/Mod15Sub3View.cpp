@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
@@ -31,17 +32,17 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_CLASS_IN(Mod15Sub3DayCell, "Assembly-CSharp.dll", "", "Mod15Sub3DayCell")
+GAME_DEFINE_CLASS(Mod15Sub3DayCell)
 {
     ZORVO_FIELDS(GAME_MOD15_SUB3_DAY_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod15Sub3Row, "Assembly-CSharp.dll", "", "Mod15Sub3Row")
+GAME_DEFINE_CLASS(Mod15Sub3Row)
 {
     ZORVO_FIELDS(GAME_MOD15_SUB3_ROW_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(Mod15Sub3View, "Assembly-CSharp.dll", "", "Mod15Sub3View")
+GAME_DEFINE_CLASS(Mod15Sub3View)
 {
     ZORVO_FIELDS(GAME_MOD15_SUB3_VIEW_FIELDS)
     ZORVO_METHOD(Back);

@@ -3,6 +3,7 @@
 // the privilege entries' marks and texts, the server's active state and the two windows' openings.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -28,7 +29,7 @@ public:
     void RefreshHeader() override { ++headers; }
 };
 } // namespace
-ZORVO_DEFINE_CLASS_IN(Win78Probe, "Assembly-CSharp.dll", "", "Win78Probe") {}
+GAME_DEFINE_CLASS(Win78Probe) {}
 
 namespace
 {

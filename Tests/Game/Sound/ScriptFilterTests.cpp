@@ -1,6 +1,7 @@
 // A script behaviour with OnAudioFilterRead beside an audio source filters its sound; a filter that
 // is disabled or raises passes its input through.
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -38,7 +39,7 @@ public:
     static inline int lastChannels = 0;
 };
 
-ZORVO_DEFINE_CLASS_IN(HalvingFilter, "Assembly-CSharp.dll", "", "HalvingFilter")
+GAME_DEFINE_CLASS(HalvingFilter)
 {
     ZORVO_METHOD(OnAudioFilterRead);
 }

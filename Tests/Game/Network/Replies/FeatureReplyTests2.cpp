@@ -9,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win79Ctrl.h"
 #include "Game/Module4/Win36Panels.h"
@@ -70,7 +71,7 @@ public:
 private:
     std::vector<TitleRow> titles;
 };
-ZORVO_DEFINE_CLASS_IN(Win36Probe, "Assembly-CSharp.dll", "", "Win36Probe") {}
+GAME_DEFINE_CLASS(Win36Probe) {}
 
 TEST_F(FeatureReplyTest2, Module8Notices)
 {

@@ -1,6 +1,7 @@
 // The base of the list cells, the layout contract's lookups and names, and the button face binder
 // on a hand-built face.
 #include "Game/Shared/ButtonFaceBinder.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/UI/Cells/CellComponentBase.h"
 #include "Tests/Game/UI/Cells/CellTestSupport.h"
@@ -39,7 +40,7 @@ public:
     int binds = 0;
     int draws = 0;
 };
-ZORVO_DEFINE_CLASS_IN(TestRowCell, "Assembly-CSharp.dll", "", "TestRowCell")
+GAME_DEFINE_CLASS(TestRowCell)
 {
     ZORVO_FIELDS(TEST_ROW_CELL_FIELDS)
 }

@@ -3,6 +3,7 @@
 #include "Game/Bag/Win84Ctrl.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/MainScreen/Win41View.h"
@@ -48,7 +49,7 @@ public:
     }
     std::vector<std::string> asked;
 };
-ZORVO_DEFINE_CLASS_IN(TestCellOwner, "Assembly-CSharp.dll", "", "TestCellOwner")
+GAME_DEFINE_CLASS(TestCellOwner)
 {
     ZORVO_FIELDS(TEST_CELL_OWNER_FIELDS)
 }

@@ -1,4 +1,5 @@
 #include "Game/UI/Formation/Formation.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -30,7 +31,7 @@ public:
     }
     void Stop() override { calls.push_back("stop"); }
 };
-ZORVO_DEFINE_CLASS_IN(RecordingMover, "Assembly-CSharp.dll", "", "RecordingMover")
+GAME_DEFINE_CLASS(RecordingMover)
 {
     b.Interface(IFormationMover::StaticClass());
 }

@@ -1,5 +1,6 @@
 // A shown text that still holds a placeholder once filled is told by its text id and its window.
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Dictionary.h"
@@ -25,7 +26,7 @@ class ShownTextTestWindow final : public Game::UIWindow
 public:
     Ref<String> GetWindowName() override { return CachedGameObject()->get_name(); }
 };
-ZORVO_DEFINE_CLASS_IN(ShownTextTestWindow, "Assembly-CSharp.dll", "", "ShownTextTestWindow") {}
+GAME_DEFINE_CLASS(ShownTextTestWindow) {}
 
 TEST(ShownTexts, APlaceholderLeftIsToldByTextIdAndWindow)
 {

@@ -3,6 +3,7 @@
 // come at 60, 10 and 4 a second; the touches carry the platform's own times, so at 4 a second two
 // or three taps are read in one frame and still count as taps of their own.
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Platform/Tween/Tween.h"
@@ -35,7 +36,7 @@ class BurstTestWindow final : public Game::UIWindow
 public:
     System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
 };
-ZORVO_DEFINE_CLASS_IN(BurstTestWindow, "Assembly-CSharp.dll", "", "BurstTestWindow") {}
+GAME_DEFINE_CLASS(BurstTestWindow) {}
 
 // A row of the task list: the list index it shows.
 #define BURST_TEST_ROW_FIELDS(F) F(int32_t, shown, Public)
@@ -46,7 +47,7 @@ class BurstTaskRow final : public MonoBehaviour, public Game::IScrollListItem
 public:
     void SetIndex(int32_t index) override { shown = index; }
 };
-ZORVO_DEFINE_CLASS_IN(BurstTaskRow, "Assembly-CSharp.dll", "", "BurstTaskRow")
+GAME_DEFINE_CLASS(BurstTaskRow)
 {
     ZORVO_FIELDS(BURST_TEST_ROW_FIELDS)
 }

@@ -4,6 +4,7 @@
 // once the layer's windows stand apart in depth, and a name tag parked in the layer after the windows
 // is drawn beneath them. The 64 x 32 back buffer is the screen; canvas units are pixels.
 #include "Game/UI/Framework/UIDrawOrder.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -31,7 +32,7 @@ public:
     System::Ref<System::String> GetWindowName() override { return System::String::New("Wn900"); }
 };
 } // namespace
-ZORVO_DEFINE_CLASS_IN(OrderedWindow, "Assembly-CSharp.dll", "", "OrderedWindow") {}
+GAME_DEFINE_CLASS(OrderedWindow) {}
 
 namespace
 {

@@ -2,6 +2,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Data/ConfigTables.h"
@@ -41,7 +42,7 @@ class NamedTestWindow final : public Game::UIWindow
 public:
     System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
 };
-ZORVO_DEFINE_CLASS_IN(NamedTestWindow, "Assembly-CSharp.dll", "", "NamedTestWindow") {}
+GAME_DEFINE_CLASS(NamedTestWindow) {}
 
 namespace
 {

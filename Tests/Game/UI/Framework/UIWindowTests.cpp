@@ -1,5 +1,6 @@
 #include "Tests/Game/UI/Framework/FrameworkTestSupport.h"
 
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ using FrameworkTest::MakeWindow;
 using FrameworkTest::Trace;
 using System::Ref;
 
-ZORVO_DEFINE_CLASS_IN(TraceWindow, "Assembly-CSharp.dll", "", "TraceWindow") {}
+GAME_DEFINE_CLASS(TraceWindow) {}
 
 namespace
 {

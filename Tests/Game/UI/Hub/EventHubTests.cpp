@@ -1,4 +1,5 @@
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
@@ -65,7 +66,7 @@ public:
         ++s_Seen; // still alive after removing itself inside the dispatch
     }
 };
-ZORVO_DEFINE_CLASS_IN(HubProbe, "Assembly-CSharp.dll", "", "HubProbe")
+GAME_DEFINE_CLASS(HubProbe)
 {
     ZORVO_CTOR()
 }

@@ -1,5 +1,6 @@
 // The recycling list of 1,000 rows in a vertical scroll view (cells 100 high, a pool of six).
 #include "Game/UI/Lists/RecyclingScrollList.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Tween/Tween.h"
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -28,7 +29,7 @@ class ListRow final : public MonoBehaviour, public IScrollListItem
 public:
     void SetIndex(int32_t index) override { shown = index; }
 };
-ZORVO_DEFINE_CLASS_IN(ListRow, "Assembly-CSharp.dll", "", "ListRow")
+GAME_DEFINE_CLASS(ListRow)
 {
     ZORVO_FIELDS(TEST_LIST_ROW_FIELDS)
 }

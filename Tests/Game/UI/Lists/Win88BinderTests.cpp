@@ -1,6 +1,7 @@
 // Window 88's list panel binders: the list found below a panel and its item widget, the pool built,
 // and the marker put on the widget of the marked name.
 #include "Game/Module15Lists/Win88View.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -26,7 +27,7 @@ public:
     GameObjectRef GetWidgetObject() override { return get_gameObject(); }
     void SetIndex(int32_t) override {}
 };
-ZORVO_DEFINE_CLASS_IN(TestWin88Widget, "Assembly-CSharp.dll", "", "TestWin88Widget")
+GAME_DEFINE_CLASS(TestWin88Widget)
 {
     ZORVO_FIELDS(TEST_WIN88_WIDGET_FIELDS)
 }

@@ -1,6 +1,7 @@
 // The listener muter: stored listeners of the muted method on active buttons and toggles below it
 // stop running; other methods, runtime listeners and inactive controls are left alone.
 #include "Game/UI/Widgets/ListenerMuter.h"
+#include "Game/Foundation/GameClasses.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -27,7 +28,7 @@ public:
     void OpenShop() { calls.push_back("shop"); }
     static inline std::vector<std::string> calls;
 };
-ZORVO_DEFINE_CLASS_IN(MuterTarget, "Assembly-CSharp.dll", "", "MuterTarget")
+GAME_DEFINE_CLASS(MuterTarget)
 {
     ZORVO_FIELDS(TEST_MUTER_TARGET_FIELDS)
     ZORVO_METHOD(PlayClickSound);

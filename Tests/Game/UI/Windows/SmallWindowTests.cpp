@@ -1,5 +1,6 @@
 // Window 52's curtain and window 65's fade on the event hub, and the panel with an extra object.
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/Windows/SmallWindows.h"
 #include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
@@ -23,7 +24,7 @@ class HudWindow final : public UIWindow
 public:
     Ref<System::String> GetWindowName() override { return System::String::New("Wn008Hud"); }
 };
-ZORVO_DEFINE_CLASS_IN(HudWindow, "Assembly-CSharp.dll", "", "HudWindow") {}
+GAME_DEFINE_CLASS(HudWindow) {}
 
 namespace
 {

@@ -1,0 +1,16 @@
+#pragma once
+// The game's managed classes: each lives in the game's script assembly with no namespace, under its
+// own C++ name. Defined in the class's source file, the description body following:
+//     GAME_DEFINE_CLASS(Win104View)
+//     {
+//         ZORVO_FIELDS(GAME_WIN104_VIEW_FIELDS)
+//         ZORVO_CTOR();
+//     }
+
+#include "Platform/Managed/ClassInfo.h"
+
+#define GAME_SCRIPT_ASSEMBLY "Assembly-CSharp.dll"
+
+#define GAME_DEFINE_CLASS(ClassName) ZORVO_DEFINE_CLASS_IN(ClassName, GAME_SCRIPT_ASSEMBLY, "", #ClassName)
+#define GAME_DEFINE_VALUE_TYPE(StructName) ZORVO_DEFINE_VALUE_TYPE_IN(StructName, GAME_SCRIPT_ASSEMBLY, "", #StructName)
+#define GAME_DEFINE_INTERFACE(ClassName) ZORVO_DEFINE_INTERFACE_IN(ClassName, GAME_SCRIPT_ASSEMBLY, "", #ClassName)
