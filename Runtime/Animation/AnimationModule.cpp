@@ -171,10 +171,7 @@ void AnimationModuleIdentity() {}
 
 void RegisterAnimationCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackIdentity].Register(&AnimationModuleIdentity);
-    callbacks.arrays[kModuleCallbackInitialize].Register(&InitializeAnimationModule);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&CleanupAnimationModule);
+    RegisterModuleLifetime(&AnimationModuleIdentity, &InitializeAnimationModule, &CleanupAnimationModule);
 }
 } // namespace
 
@@ -183,9 +180,5 @@ IAnimation* GetAnimationModuleInterface() { return gModule; }
 void RegisterAnimationModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterAnimationClasses);
-    AddModuleCallbackRegistration(&RegisterAnimationCallbacks);
+    AddModuleStepsOnce(registered, &RegisterAnimationClasses, &RegisterAnimationCallbacks);
 }

@@ -90,10 +90,7 @@ void StopVideoTexturesAtSceneLoad()
 
 void RegisterAudioCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&AudioModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&AudioModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&AudioModuleShutdown);
+    RegisterModuleLifetime(&AudioModuleIdentity, &AudioModuleStartup, &AudioModuleShutdown);
 }
 } // namespace
 
@@ -110,11 +107,7 @@ void RegisterAudioClasses()
 void RegisterAudioModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterAudioClasses);
-    AddModuleCallbackRegistration(&RegisterAudioCallbacks);
+    AddModuleStepsOnce(registered, &RegisterAudioClasses, &RegisterAudioCallbacks);
 }
 
 void AudioModuleStartup()

@@ -187,10 +187,7 @@ void IMGUIModuleIdentity()
 
 void RegisterIMGUICallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&IMGUIModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&IMGUIModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&IMGUIModuleShutdown);
+    RegisterModuleLifetime(&IMGUIModuleIdentity, &IMGUIModuleStartup, &IMGUIModuleShutdown);
 }
 
 float IMGUIRealtime()
@@ -414,10 +411,7 @@ GUIManager* GetGUIManagerPtr() { return gGUIManager; }
 void RegisterIMGUIModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleCallbackRegistration(&RegisterIMGUICallbacks);
+    AddModuleStepsOnce(registered, nullptr, &RegisterIMGUICallbacks);
 }
 
 void IMGUIModuleStartup()

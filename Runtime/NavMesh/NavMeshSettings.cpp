@@ -213,19 +213,12 @@ void NavMeshModuleIdentity() {}
 
 void RegisterNavMeshCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackIdentity].Register(&NavMeshModuleIdentity);
-    callbacks.arrays[kModuleCallbackInitialize].Register(&NavMeshModuleStartup);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&NavMeshModuleShutdown);
+    RegisterModuleLifetime(&NavMeshModuleIdentity, &NavMeshModuleStartup, &NavMeshModuleShutdown);
 }
 } // namespace
 
 void RegisterNavMeshModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterNavMeshClasses);
-    AddModuleCallbackRegistration(&RegisterNavMeshCallbacks);
+    AddModuleStepsOnce(registered, &RegisterNavMeshClasses, &RegisterNavMeshCallbacks);
 }

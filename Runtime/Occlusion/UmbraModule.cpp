@@ -406,10 +406,7 @@ void OcclusionModuleIdentity() {}
 
 void RegisterOcclusionCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&OcclusionModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&OcclusionModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&OcclusionModuleShutdown);
+    RegisterModuleLifetime(&OcclusionModuleIdentity, &OcclusionModuleStartup, &OcclusionModuleShutdown);
 }
 } // namespace
 
@@ -446,9 +443,5 @@ void OcclusionModuleShutdown()
 void RegisterOcclusionModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterOcclusionClasses);
-    AddModuleCallbackRegistration(&RegisterOcclusionCallbacks);
+    AddModuleStepsOnce(registered, &RegisterOcclusionClasses, &RegisterOcclusionCallbacks);
 }

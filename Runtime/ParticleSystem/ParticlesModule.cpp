@@ -28,10 +28,7 @@ void ModuleIdentity() {}
 
 void RegisterParticlesCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&ParticlesModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&ModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&ParticlesModuleShutdown);
+    RegisterModuleLifetime(&ModuleIdentity, &ParticlesModuleStartup, &ParticlesModuleShutdown);
 }
 } // namespace
 
@@ -62,9 +59,5 @@ void ParticlesModuleShutdown()
 void RegisterParticlesModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterParticleSystemClasses);
-    AddModuleCallbackRegistration(&RegisterParticlesCallbacks);
+    AddModuleStepsOnce(registered, &RegisterParticleSystemClasses, &RegisterParticlesCallbacks);
 }

@@ -210,10 +210,7 @@ void PhysicsModuleIdentity() {}
 
 void RegisterPhysicsCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&PhysicsModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&PhysicsModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&PhysicsModuleShutdown);
+    RegisterModuleLifetime(&PhysicsModuleIdentity, &PhysicsModuleStartup, &PhysicsModuleShutdown);
 }
 } // namespace
 
@@ -238,11 +235,7 @@ void RegisterPhysicsClasses()
 void RegisterPhysicsModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterPhysicsClasses);
-    AddModuleCallbackRegistration(&RegisterPhysicsCallbacks);
+    AddModuleStepsOnce(registered, &RegisterPhysicsClasses, &RegisterPhysicsCallbacks);
 }
 
 void PhysicsModuleStartup()

@@ -107,10 +107,7 @@ void Physics2DModuleIdentity() {}
 
 void RegisterPhysics2DCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&Physics2DModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&Physics2DModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&Physics2DModuleShutdown);
+    RegisterModuleLifetime(&Physics2DModuleIdentity, &Physics2DModuleStartup, &Physics2DModuleShutdown);
 }
 
 Transform* TransformOf(Zorvo::Component& component)
@@ -447,11 +444,7 @@ void RegisterPhysics2DClasses()
 void RegisterPhysics2DModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterPhysics2DClasses);
-    AddModuleCallbackRegistration(&RegisterPhysics2DCallbacks);
+    AddModuleStepsOnce(registered, &RegisterPhysics2DClasses, &RegisterPhysics2DCallbacks);
 }
 
 void Physics2DModuleStartup()

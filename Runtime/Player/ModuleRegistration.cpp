@@ -58,6 +58,25 @@ void RunStaticDestroy(void* object)
 void AddModuleClassRegistration(ModuleRegistrationFunction function) { gClassRegistrations.Add(function); }
 void AddModuleCallbackRegistration(ModuleRegistrationFunction function) { gCallbackRegistrations.Add(function); }
 
+void AddModuleStepsOnce(bool& registered, ModuleRegistrationFunction classes, ModuleRegistrationFunction callbacks)
+{
+    if (registered)
+        return;
+    registered = true;
+    if (classes != nullptr)
+        AddModuleClassRegistration(classes);
+    AddModuleCallbackRegistration(callbacks);
+}
+
+void RegisterModuleLifetime(ModuleRegistrationFunction identity, ModuleRegistrationFunction initialize,
+                            ModuleRegistrationFunction shutdown)
+{
+    ModuleCallbacks& callbacks = GetModuleCallbacks();
+    callbacks.arrays[kModuleCallbackIdentity].Register(identity);
+    callbacks.arrays[kModuleCallbackInitialize].Register(initialize);
+    callbacks.arrays[kModuleCallbackShutdown].Register(shutdown);
+}
+
 void RegisterModuleClasses() { gClassRegistrations.Run(); }
 void RegisterModuleCallbacks() { gCallbackRegistrations.Run(); }
 

@@ -23,6 +23,13 @@ typedef void (*AfterModuleRegistrationCallback)(ModuleCallbacks& callbacks);
 // At most 32 steps per list (the same limit as a callback array).
 void AddModuleClassRegistration(ModuleRegistrationFunction function);
 void AddModuleCallbackRegistration(ModuleRegistrationFunction function);
+// A module's steps added once per process, with the module's own flag: its class step (none when
+// null), then its callback step. Later calls do nothing.
+void AddModuleStepsOnce(bool& registered, ModuleRegistrationFunction classes, ModuleRegistrationFunction callbacks);
+// The callback step most modules take: its identity, initialise and cleanup callbacks, each in its
+// array of the module callback record.
+void RegisterModuleLifetime(ModuleRegistrationFunction identity, ModuleRegistrationFunction initialize,
+                            ModuleRegistrationFunction shutdown);
 
 // Runs every module's class-registration step (inside the engine's class registration, before the
 // class registry is initialised).

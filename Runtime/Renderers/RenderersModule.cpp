@@ -77,21 +77,14 @@ void RenderersModuleIdentity()
 
 void RegisterRenderersCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&RenderersModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&RenderersModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&RenderersModuleShutdown);
+    RegisterModuleLifetime(&RenderersModuleIdentity, &RenderersModuleStartup, &RenderersModuleShutdown);
 }
 } // namespace
 
 void RegisterRenderersModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterRendererClasses);
-    AddModuleCallbackRegistration(&RegisterRenderersCallbacks);
+    AddModuleStepsOnce(registered, &RegisterRendererClasses, &RegisterRenderersCallbacks);
 }
 
 void RenderersFrameUpdate()

@@ -74,10 +74,7 @@ void TerrainPhysicsModuleIdentity() {}
 
 void RegisterTerrainPhysicsCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&TerrainPhysicsModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&TerrainPhysicsModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&TerrainPhysicsModuleShutdown);
+    RegisterModuleLifetime(&TerrainPhysicsModuleIdentity, &TerrainPhysicsModuleStartup, &TerrainPhysicsModuleShutdown);
 }
 
 void HandleTerrainChanged(Zorvo::Component& receiver, int, MessageData& data)
@@ -356,11 +353,7 @@ void RegisterTerrainColliderClass()
 void RegisterTerrainPhysicsModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterTerrainColliderClass);
-    AddModuleCallbackRegistration(&RegisterTerrainPhysicsCallbacks);
+    AddModuleStepsOnce(registered, &RegisterTerrainColliderClass, &RegisterTerrainPhysicsCallbacks);
 }
 
 void TerrainPhysicsModuleStartup()

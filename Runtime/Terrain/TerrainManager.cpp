@@ -89,10 +89,7 @@ void TerrainModuleIdentity() {}
 
 void RegisterTerrainCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&TerrainModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&TerrainModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&TerrainModuleShutdown);
+    RegisterModuleLifetime(&TerrainModuleIdentity, &TerrainModuleStartup, &TerrainModuleShutdown);
 }
 
 void RegisterTerrainComponentClass()
@@ -412,11 +409,7 @@ void RegisterTerrainClasses()
 void RegisterTerrainModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterTerrainClasses);
-    AddModuleCallbackRegistration(&RegisterTerrainCallbacks);
+    AddModuleStepsOnce(registered, &RegisterTerrainClasses, &RegisterTerrainCallbacks);
 }
 
 // Destroying every object at shut-down frees the objects terrain data made for itself in the same

@@ -52,10 +52,7 @@ void ResetAllDynamicFontsCallback()
 
 void RegisterTextRenderingCallbacks()
 {
-    ModuleCallbacks& callbacks = GetModuleCallbacks();
-    callbacks.arrays[kModuleCallbackInitialize].Register(&TextRenderingModuleStartup);
-    callbacks.arrays[kModuleCallbackIdentity].Register(&TextRenderingModuleIdentity);
-    callbacks.arrays[kModuleCallbackShutdown].Register(&TextRenderingModuleShutdown);
+    RegisterModuleLifetime(&TextRenderingModuleIdentity, &TextRenderingModuleStartup, &TextRenderingModuleShutdown);
 }
 } // namespace
 
@@ -68,11 +65,7 @@ void RegisterTextRenderingClasses()
 void RegisterTextRenderingModule()
 {
     static bool registered = false;
-    if (registered)
-        return;
-    registered = true;
-    AddModuleClassRegistration(&RegisterTextRenderingClasses);
-    AddModuleCallbackRegistration(&RegisterTextRenderingCallbacks);
+    AddModuleStepsOnce(registered, &RegisterTextRenderingClasses, &RegisterTextRenderingCallbacks);
 }
 
 void TextRenderingModuleStartup()
