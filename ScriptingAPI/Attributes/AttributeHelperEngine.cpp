@@ -9,13 +9,13 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(RequiresComponentAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RequiresComponentAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(RequiresComponentAttribute)
 {
     ZORVO_FIELDS(ZORVO_REQUIRES_COMPONENT_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(SingleInstanceAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SingleInstanceAttribute") {}
-ZORVO_DEFINE_CLASS_IN(RunInEditModeAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RunInEditModeAttribute") {}
-ZORVO_DEFINE_CLASS_IN(AttributeHelperEngine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AttributeHelperEngine")
+ZORVO_DEFINE_ENGINE_CLASS(SingleInstanceAttribute) {}
+ZORVO_DEFINE_ENGINE_CLASS(RunInEditModeAttribute) {}
+ZORVO_DEFINE_ENGINE_CLASS(AttributeHelperEngine)
 {
     ZORVO_METHOD(GetParentTypeDisallowingMultipleInclusion)
     ZORVO_METHOD(GetRequiredComponents)

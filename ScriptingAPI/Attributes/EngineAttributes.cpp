@@ -11,57 +11,57 @@ namespace ZorvoEngine
 using namespace System;
 
 // In the engine's own namespace, where the scripting manager looks it up.
-ZORVO_DEFINE_CLASS_IN(FormerlySerializedAsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FormerlySerializedAsAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(FormerlySerializedAsAttribute)
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
     ZORVO_METHOD(get_oldName)
 }
-ZORVO_DEFINE_CLASS_IN(MenuPathAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MenuPathAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(MenuPathAttribute)
 {
     ZORVO_FIELDS(ZORVO_MENU_PATH_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(ContextActionAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ContextActionAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(ContextActionAttribute)
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
 }
-ZORVO_DEFINE_CLASS_IN(FieldTooltipAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FieldTooltipAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(FieldTooltipAttribute)
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
 }
-ZORVO_DEFINE_CLASS_IN(FieldHeadingAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FieldHeadingAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(FieldHeadingAttribute)
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
 }
-ZORVO_DEFINE_CLASS_IN(FloatValueAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FloatValueAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(FloatValueAttribute)
 {
     ZORVO_FIELDS(ZORVO_FLOAT_VALUE_FIELDS)
     ZORVO_CTOR()
 }
-ZORVO_DEFINE_CLASS_IN(FloatRangeAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "FloatRangeAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(FloatRangeAttribute)
 {
     ZORVO_FIELDS(ZORVO_FLOAT_RANGE_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(IntPairAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "IntPairAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(IntPairAttribute)
 {
     ZORVO_FIELDS(ZORVO_INT_PAIR_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(IntValueAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "IntValueAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(IntValueAttribute)
 {
     ZORVO_FIELDS(ZORVO_INT_VALUE_FIELDS)
     ZORVO_CTOR()
 }
-ZORVO_DEFINE_CLASS_IN(DefaultArgumentAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "DefaultArgumentAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(DefaultArgumentAttribute)
 {
     ZORVO_FIELDS(ZORVO_DEFAULT_ARGUMENT_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(NoDocsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "NoDocsAttribute") {}
-ZORVO_DEFINE_CLASS_IN(TypeInferenceAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TypeInferenceAttribute")
+ZORVO_DEFINE_ENGINE_CLASS(NoDocsAttribute) {}
+ZORVO_DEFINE_ENGINE_CLASS(TypeInferenceAttribute)
 {
     ZORVO_FIELDS(ZORVO_ONE_STRING_FIELD)
 }
 void TypeInferenceAttribute::Ctor(TypeInferenceRules rule) { m_Text = System::EnumName(rule); }
 
-ZORVO_DEFINE_CLASS_IN(SetupCoroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SetupCoroutine")
+ZORVO_DEFINE_ENGINE_CLASS(SetupCoroutine)
 {
     ZORVO_METHOD(InvokeMember)
     ZORVO_METHOD(InvokeStatic)

@@ -99,7 +99,7 @@ bool IsSystemFrameText(TextView line)
 
 Ref<String> StackTraceUtility::s_ProjectFolder;
 
-ZORVO_DEFINE_CLASS_IN(StackTraceUtility, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "StackTraceUtility")
+ZORVO_DEFINE_ENGINE_CLASS(StackTraceUtility)
 {
     ZORVO_STATIC_FIELD(s_ProjectFolder, Private)
     ZORVO_METHOD(SetProjectFolder)

@@ -19,7 +19,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Keyframe, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Keyframe")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(Keyframe)
 {
     b.AddField("m_Time", offsetof(Keyframe, m_Time), TypeRefOf<float>(), kFieldPrivate);
     b.AddField("m_Value", offsetof(Keyframe, m_Value), TypeRefOf<float>(), kFieldPrivate);
@@ -27,20 +27,20 @@ ZORVO_DEFINE_VALUE_TYPE_IN(Keyframe, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Keyfram
     b.AddField("m_OutTangent", offsetof(Keyframe, m_OutTangent), TypeRefOf<float>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_CLASS_IN(Motion, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Motion") {}
+ZORVO_DEFINE_ENGINE_CLASS(Motion) {}
 
-ZORVO_DEFINE_CLASS_IN(AnimationClip, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimationClip")
+ZORVO_DEFINE_ENGINE_CLASS(AnimationClip)
 {
     ZORVO_METHOD(get_length)
 }
 
-ZORVO_DEFINE_CLASS_IN(AnimationCurve, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimationCurve")
+ZORVO_DEFINE_ENGINE_CLASS(AnimationCurve)
 {
     ZORVO_FIELDS(ZORVO_ANIMATION_CURVE_FIELDS)
     ZORVO_CTOR()
 }
 
-ZORVO_DEFINE_CLASS_IN(Animation, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Animation")
+ZORVO_DEFINE_ENGINE_CLASS(Animation)
 {
     b.Interface(IEnumerable::StaticClass());
     ZORVO_METHOD_SIG(Play, bool(const Ref<String>&))

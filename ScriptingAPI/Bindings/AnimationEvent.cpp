@@ -17,7 +17,7 @@ int32_t AnimatorNameHash(const Ref<String>& name)
     return int32_t(Crc32Finish(Crc32Update(Crc32Begin(), utf8.data(), utf8.size())));
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(AnimatorStateInfo, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimatorStateInfo")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(AnimatorStateInfo)
 {
     b.AddField("m_Name", offsetof(AnimatorStateInfo, m_Name), System::TypeRefOf<int32_t>(), System::kFieldPrivate);
     b.AddField("m_Path", offsetof(AnimatorStateInfo, m_Path), System::TypeRefOf<int32_t>(), System::kFieldPrivate);
@@ -30,7 +30,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(AnimatorStateInfo, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
     b.AddField("m_Loop", offsetof(AnimatorStateInfo, m_Loop), System::TypeRefOf<int32_t>(), System::kFieldPrivate);
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(AnimatorClipInfo, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimatorClipInfo")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(AnimatorClipInfo)
 {
     b.AddField("m_ClipInstanceID", offsetof(AnimatorClipInfo, m_ClipInstanceID), System::TypeRefOf<int32_t>(), System::kFieldPrivate);
     b.AddField("m_Weight", offsetof(AnimatorClipInfo, m_Weight), System::TypeRefOf<float>(), System::kFieldPrivate);
@@ -44,7 +44,7 @@ bool AnimatorStateInfo::MatchesName(const Ref<String>& name) const
 
 bool AnimatorStateInfo::MatchesTag(const Ref<String>& tag) const { return AnimatorNameHash(tag) == m_Tag; }
 
-ZORVO_DEFINE_CLASS_IN(AnimationEvent, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimationEvent")
+ZORVO_DEFINE_ENGINE_CLASS(AnimationEvent)
 {
     ZORVO_FIELDS(ZORVO_ANIMATION_EVENT_FIELDS)
     ZORVO_CTOR()

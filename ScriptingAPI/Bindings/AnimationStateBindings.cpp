@@ -4,12 +4,12 @@
 
 namespace ZorvoEngine
 {
-ZORVO_DEFINE_CLASS_IN(TrackedReference, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TrackedReference")
+ZORVO_DEFINE_ENGINE_CLASS(TrackedReference)
 {
     ZORVO_FIELDS(ZORVO_TRACKED_REFERENCE_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(AnimationState, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimationState")
+ZORVO_DEFINE_ENGINE_CLASS(AnimationState)
 {
     ZORVO_METHOD(set_enabled)
     ZORVO_METHOD(set_weight)

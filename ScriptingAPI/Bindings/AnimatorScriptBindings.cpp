@@ -15,7 +15,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(AnimatorTransitionInfo, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AnimatorTransitionInfo")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(AnimatorTransitionInfo)
 {
     b.AddField("m_FullPath", offsetof(AnimatorTransitionInfo, m_FullPath), TypeRefOf<int32_t>(), kFieldPrivate);
     b.AddField("m_UserName", offsetof(AnimatorTransitionInfo, m_UserName), TypeRefOf<int32_t>(), kFieldPrivate);
@@ -25,12 +25,12 @@ ZORVO_DEFINE_VALUE_TYPE_IN(AnimatorTransitionInfo, ZORVO_ENGINE_IMAGE, "ZorvoEng
     b.AddField("m_TransitionType", offsetof(AnimatorTransitionInfo, m_TransitionType), TypeRefOf<int32_t>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_CLASS_IN(RuntimeAnimatorController, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RuntimeAnimatorController")
+ZORVO_DEFINE_ENGINE_CLASS(RuntimeAnimatorController)
 {
     ZORVO_METHOD(get_animationClips)
 }
 
-ZORVO_DEFINE_CLASS_IN(Animator, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Animator")
+ZORVO_DEFINE_ENGINE_CLASS(Animator)
 {
     ZORVO_METHOD(StringToHash)
     ZORVO_METHOD(get_isInitialized)

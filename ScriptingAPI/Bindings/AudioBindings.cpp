@@ -24,7 +24,7 @@ using namespace System;
 
 Ref<AudioConfigurationChangedCallback> AudioSettings::s_OnAudioConfigurationChanged;
 
-ZORVO_DEFINE_CLASS_IN(AudioClip, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AudioClip")
+ZORVO_DEFINE_ENGINE_CLASS(AudioClip)
 {
     ZORVO_FIELDS(ZORVO_AUDIO_CLIP_FIELDS)
     ZORVO_METHOD(get_samples)
@@ -36,7 +36,7 @@ ZORVO_DEFINE_CLASS_IN(AudioClip, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AudioClip")
     ZORVO_METHOD(InvokePCMSetPositionCallback_Internal)
 }
 
-ZORVO_DEFINE_CLASS_IN(AudioSource, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AudioSource")
+ZORVO_DEFINE_ENGINE_CLASS(AudioSource)
 {
     ZORVO_METHOD(set_volume)
     ZORVO_METHOD(set_pitch)
@@ -54,7 +54,7 @@ ZORVO_DEFINE_CLASS_IN(AudioSource, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AudioSour
     ZORVO_METHOD(set_mute)
 }
 
-ZORVO_DEFINE_CLASS_IN(Microphone, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Microphone")
+ZORVO_DEFINE_ENGINE_CLASS(Microphone)
 {
     ZORVO_METHOD(Start)
     ZORVO_METHOD(End)
@@ -62,7 +62,7 @@ ZORVO_DEFINE_CLASS_IN(Microphone, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Microphone
     ZORVO_METHOD(IsRecording)
 }
 
-ZORVO_DEFINE_CLASS_IN(AudioSettings, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AudioSettings")
+ZORVO_DEFINE_ENGINE_CLASS(AudioSettings)
 {
     ZORVO_STATIC_FIELD(s_OnAudioConfigurationChanged, Private)
     ZORVO_METHOD(InvokeOnAudioConfigurationChanged)

@@ -27,7 +27,7 @@ Ref<CameraCallback> Camera::onPreCull;
 Ref<CameraCallback> Camera::onPreRender;
 Ref<CameraCallback> Camera::onPostRender;
 
-ZORVO_DEFINE_CLASS_IN(Camera, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Camera")
+ZORVO_DEFINE_ENGINE_CLASS(Camera)
 {
     ZORVO_STATIC_FIELD(onPreCull, Public)
     ZORVO_STATIC_FIELD(onPreRender, Public)

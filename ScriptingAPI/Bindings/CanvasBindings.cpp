@@ -82,7 +82,7 @@ int32_t CanvasGroup_get_ignoreParentGroups(Object* self) { return GroupOf(self).
 
 // ---- The script class ----
 
-ZORVO_DEFINE_CLASS_IN(Canvas, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Canvas")
+ZORVO_DEFINE_ENGINE_CLASS(Canvas)
 {
     ZORVO_METHOD(SendWillRenderCanvases)
 }

@@ -9,7 +9,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(ControllerColliderHit, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ControllerColliderHit")
+ZORVO_DEFINE_ENGINE_CLASS(ControllerColliderHit)
 {
     ZORVO_FIELDS(ZORVO_CONTROLLER_COLLIDER_HIT_FIELDS)
     ZORVO_METHOD(get_controller)
@@ -20,7 +20,7 @@ ZORVO_DEFINE_CLASS_IN(ControllerColliderHit, ZORVO_ENGINE_IMAGE, "ZorvoEngine", 
     ZORVO_METHOD(get_moveLength)
 }
 
-ZORVO_DEFINE_CLASS_IN(CharacterController, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "CharacterController")
+ZORVO_DEFINE_ENGINE_CLASS(CharacterController)
 {
     ZORVO_METHOD(SimpleMove)
     ZORVO_METHOD(Move)

@@ -27,20 +27,20 @@ static_assert(offsetof(CullingGroupEvent, m_Index) == offsetof(::CullingGroupEve
                   offsetof(CullingGroupEvent, m_ThisState) == offsetof(::CullingGroupEvent, currentState),
               "script events are the native records");
 
-ZORVO_DEFINE_VALUE_TYPE_IN(BoundingSphere, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "BoundingSphere")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(BoundingSphere)
 {
     b.AddField("position", offsetof(BoundingSphere, position), TypeRefOf<Vector3>(), kFieldPublic);
     b.AddField("radius", offsetof(BoundingSphere, radius), TypeRefOf<float>(), kFieldPublic);
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(CullingGroupEvent, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "CullingGroupEvent")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(CullingGroupEvent)
 {
     b.AddField("m_Index", offsetof(CullingGroupEvent, m_Index), TypeRefOf<int32_t>(), kFieldPrivate);
     b.AddField("m_PrevState", offsetof(CullingGroupEvent, m_PrevState), TypeRefOf<uint8_t>(), kFieldPrivate);
     b.AddField("m_ThisState", offsetof(CullingGroupEvent, m_ThisState), TypeRefOf<uint8_t>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_CLASS_IN(CullingGroup, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "CullingGroup")
+ZORVO_DEFINE_ENGINE_CLASS(CullingGroup)
 {
     ZORVO_FIELDS(ZORVO_CULLINGGROUP_FIELDS)
     ZORVO_CTOR()

@@ -18,11 +18,11 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(InternalDrawTextureArguments, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "InternalDrawTextureArguments")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(InternalDrawTextureArguments)
 {
 }
 
-ZORVO_DEFINE_CLASS_IN(GUILayer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "GUILayer")
+ZORVO_DEFINE_ENGINE_CLASS(GUILayer)
 {
 }
 

@@ -9,7 +9,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Light, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Light")
+ZORVO_DEFINE_ENGINE_CLASS(Light)
 {
     ZORVO_METHOD(set_intensity)
 }

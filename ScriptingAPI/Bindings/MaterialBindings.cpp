@@ -23,11 +23,11 @@ const char* const kMaterialMainColor = "_Color";
 const char* const kMaterialMainTexture = "_MainTex";
 } // namespace
 
-ZORVO_DEFINE_CLASS_IN(Shader, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Shader")
+ZORVO_DEFINE_ENGINE_CLASS(Shader)
 {
 }
 
-ZORVO_DEFINE_CLASS_IN(Material, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Material")
+ZORVO_DEFINE_ENGINE_CLASS(Material)
 {
     ZORVO_METHOD(get_shader)
 }

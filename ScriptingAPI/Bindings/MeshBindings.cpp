@@ -21,7 +21,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(BoneWeight, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "BoneWeight")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(BoneWeight)
 {
     b.AddField("m_Weight0", offsetof(BoneWeight, weight0), TypeRefOf<float>(), kFieldPrivate);
     b.AddField("m_Weight1", offsetof(BoneWeight, weight1), TypeRefOf<float>(), kFieldPrivate);
@@ -70,7 +70,7 @@ bool operator==(const BoneWeight& a, const BoneWeight& b)
 }
 bool operator!=(const BoneWeight& a, const BoneWeight& b) { return !(a == b); }
 
-ZORVO_DEFINE_CLASS_IN(Mesh, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Mesh")
+ZORVO_DEFINE_ENGINE_CLASS(Mesh)
 {
     ZORVO_CTOR()
     ZORVO_METHOD(get_vertices)
@@ -79,7 +79,7 @@ ZORVO_DEFINE_CLASS_IN(Mesh, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Mesh")
     ZORVO_METHOD(get_subMeshCount)
 }
 
-ZORVO_DEFINE_CLASS_IN(MeshFilter, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MeshFilter")
+ZORVO_DEFINE_ENGINE_CLASS(MeshFilter)
 {
     ZORVO_METHOD(get_mesh)
     ZORVO_METHOD(get_sharedMesh)

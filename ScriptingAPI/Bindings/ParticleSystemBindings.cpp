@@ -9,7 +9,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(ParticleSystem, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ParticleSystem")
+ZORVO_DEFINE_ENGINE_CLASS(ParticleSystem)
 {
     ZORVO_METHOD(get_startDelay)
     ZORVO_METHOD(get_startLifetime)

@@ -21,7 +21,7 @@ static_assert(sizeof(RaycastHit2D) == sizeof(::RaycastHit2D), "the script hit re
 static_assert(offsetof(RaycastHit2D, m_Fraction) == offsetof(::RaycastHit2D, fraction), "the script hit record has the engine's layout");
 static_assert(offsetof(RaycastHit2D, m_Collider) == offsetof(::RaycastHit2D, collider), "the script hit record has the engine's layout");
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RaycastHit2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RaycastHit2D")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(RaycastHit2D)
 {
     b.AddField("m_Centroid", offsetof(RaycastHit2D, m_Centroid), TypeRefOf<Vector2>(), kFieldPrivate);
     b.AddField("m_Point", offsetof(RaycastHit2D, m_Point), TypeRefOf<Vector2>(), kFieldPrivate);
@@ -31,7 +31,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(RaycastHit2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Ray
     b.AddField("m_Collider", offsetof(RaycastHit2D, m_Collider), TypeRefOf<Ref<Collider2D>>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ContactPoint2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ContactPoint2D")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(ContactPoint2D)
 {
     b.AddField("m_Point", offsetof(ContactPoint2D, m_Point), TypeRefOf<Vector2>(), kFieldPrivate);
     b.AddField("m_Normal", offsetof(ContactPoint2D, m_Normal), TypeRefOf<Vector2>(), kFieldPrivate);
@@ -39,7 +39,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(ContactPoint2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "C
     b.AddField("m_OtherCollider", offsetof(ContactPoint2D, m_OtherCollider), TypeRefOf<Ref<Collider2D>>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_CLASS_IN(Collision2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collision2D")
+ZORVO_DEFINE_ENGINE_CLASS(Collision2D)
 {
     ZORVO_FIELDS(ZORVO_COLLISION2D_FIELDS)
     ZORVO_METHOD(get_rigidbody)
@@ -49,18 +49,18 @@ ZORVO_DEFINE_CLASS_IN(Collision2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collision
     ZORVO_METHOD(get_enabled)
 }
 
-ZORVO_DEFINE_CLASS_IN(Physics2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Physics2D")
+ZORVO_DEFINE_ENGINE_CLASS(Physics2D)
 {
     ZORVO_STATIC_METHOD_SIG(Raycast, RaycastHit2D(Vector2, Vector2, float, int32_t))
     ZORVO_STATIC_METHOD_SIG(RaycastAll, Ref<System::Array<RaycastHit2D>>(Vector2, Vector2, float, int32_t))
     ZORVO_STATIC_METHOD_SIG(OverlapPoint, Ref<Collider2D>(Vector2, int32_t))
 }
 
-ZORVO_DEFINE_CLASS_IN(Rigidbody2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Rigidbody2D")
+ZORVO_DEFINE_ENGINE_CLASS(Rigidbody2D)
 {
 }
 
-ZORVO_DEFINE_CLASS_IN(Collider2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collider2D")
+ZORVO_DEFINE_ENGINE_CLASS(Collider2D)
 {
     ZORVO_METHOD(get_attachedRigidbody)
 }

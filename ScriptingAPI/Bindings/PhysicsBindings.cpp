@@ -28,7 +28,7 @@ static_assert(sizeof(RaycastHit) == sizeof(::RaycastHit), "the script hit record
 static_assert(offsetof(RaycastHit, m_Distance) == offsetof(::RaycastHit, distance), "the script hit record has the engine's layout");
 static_assert(offsetof(RaycastHit, m_Collider) == offsetof(::RaycastHit, collider), "the script hit record has the engine's layout");
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RaycastHit, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RaycastHit")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(RaycastHit)
 {
     b.AddField("m_Point", offsetof(RaycastHit, m_Point), TypeRefOf<Vector3>(), kFieldPrivate);
     b.AddField("m_Normal", offsetof(RaycastHit, m_Normal), TypeRefOf<Vector3>(), kFieldPrivate);
@@ -38,7 +38,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(RaycastHit, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Rayca
     b.AddField("m_Collider", offsetof(RaycastHit, m_Collider), TypeRefOf<Ref<Collider>>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ContactPoint, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ContactPoint")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(ContactPoint)
 {
     b.AddField("m_Point", offsetof(ContactPoint, m_Point), TypeRefOf<Vector3>(), kFieldPrivate);
     b.AddField("m_Normal", offsetof(ContactPoint, m_Normal), TypeRefOf<Vector3>(), kFieldPrivate);
@@ -46,7 +46,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(ContactPoint, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Con
     b.AddField("m_OtherColliderInstanceID", offsetof(ContactPoint, m_OtherColliderInstanceID), TypeRefOf<int32_t>(), kFieldPrivate);
 }
 
-ZORVO_DEFINE_CLASS_IN(Collision, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collision")
+ZORVO_DEFINE_ENGINE_CLASS(Collision)
 {
     ZORVO_FIELDS(ZORVO_COLLISION_FIELDS)
     ZORVO_METHOD(get_relativeVelocity)
@@ -55,20 +55,20 @@ ZORVO_DEFINE_CLASS_IN(Collision, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collision")
     ZORVO_METHOD(get_contacts)
 }
 
-ZORVO_DEFINE_CLASS_IN(Physics, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Physics")
+ZORVO_DEFINE_ENGINE_CLASS(Physics)
 {
     ZORVO_STATIC_METHOD_SIG(Raycast, bool(Ray, RaycastHit&, float))
     ZORVO_STATIC_METHOD_SIG(CheckSphere, bool(Vector3, float, int32_t))
 }
 
-ZORVO_DEFINE_CLASS_IN(Rigidbody, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Rigidbody")
+ZORVO_DEFINE_ENGINE_CLASS(Rigidbody)
 {
     ZORVO_METHOD(set_useGravity)
     ZORVO_METHOD(set_isKinematic)
     ZORVO_METHOD(AddForce)
 }
 
-ZORVO_DEFINE_CLASS_IN(Collider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collider")
+ZORVO_DEFINE_ENGINE_CLASS(Collider)
 {
     ZORVO_METHOD(get_enabled)
     ZORVO_METHOD(set_enabled)
@@ -77,23 +77,23 @@ ZORVO_DEFINE_CLASS_IN(Collider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Collider")
     ZORVO_METHOD(set_isTrigger)
 }
 
-ZORVO_DEFINE_CLASS_IN(BoxCollider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "BoxCollider")
+ZORVO_DEFINE_ENGINE_CLASS(BoxCollider)
 {
     ZORVO_METHOD(get_center)
     ZORVO_METHOD(get_size)
 }
 
-ZORVO_DEFINE_CLASS_IN(SphereCollider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SphereCollider")
+ZORVO_DEFINE_ENGINE_CLASS(SphereCollider)
 {
     ZORVO_METHOD(get_radius)
 }
 
-ZORVO_DEFINE_CLASS_IN(MeshCollider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MeshCollider")
+ZORVO_DEFINE_ENGINE_CLASS(MeshCollider)
 {
     ZORVO_METHOD(get_sharedMesh)
 }
 
-ZORVO_DEFINE_CLASS_IN(CapsuleCollider, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "CapsuleCollider")
+ZORVO_DEFINE_ENGINE_CLASS(CapsuleCollider)
 {
     ZORVO_METHOD(get_radius)
     ZORVO_METHOD(get_height)

@@ -159,7 +159,7 @@ Rect RectTransformUtility_PixelAdjustRect(Object* rectWrapper, Object* canvasWra
 
 // ---- The script class ----
 
-ZORVO_DEFINE_CLASS_IN(RectTransform, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RectTransform")
+ZORVO_DEFINE_ENGINE_CLASS(RectTransform)
 {
     ZORVO_METHOD(SendReapplyDrivenProperties)
 }

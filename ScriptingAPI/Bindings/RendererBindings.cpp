@@ -19,15 +19,15 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(Renderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Renderer")
+ZORVO_DEFINE_ENGINE_CLASS(Renderer)
 {
     ZORVO_METHOD(get_enabled)
     ZORVO_METHOD(get_sortingOrder)
 }
 
-ZORVO_DEFINE_CLASS_IN(MeshRenderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MeshRenderer") {}
+ZORVO_DEFINE_ENGINE_CLASS(MeshRenderer) {}
 
-ZORVO_DEFINE_CLASS_IN(SkinnedMeshRenderer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SkinnedMeshRenderer")
+ZORVO_DEFINE_ENGINE_CLASS(SkinnedMeshRenderer)
 {
     ZORVO_METHOD(get_bones)
 }

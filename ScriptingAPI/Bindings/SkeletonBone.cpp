@@ -3,7 +3,7 @@
 
 namespace ZorvoEngine
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(SkeletonBone, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SkeletonBone")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(SkeletonBone)
 {
     b.AddField("name", offsetof(SkeletonBone, name), System::TypeRefOf<System::Ref<System::String>>(), System::kFieldPublic);
     b.AddField("position", offsetof(SkeletonBone, position), System::TypeRefOf<Vector3>(), System::kFieldPublic);

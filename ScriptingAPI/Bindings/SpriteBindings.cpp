@@ -12,7 +12,7 @@ ZORVO_DEFINE_INTERFACE_IN(IRaycastHitFilter, ZORVO_ENGINE_IMAGE, "ZorvoEngine", 
     ZORVO_METHOD(AcceptsRaycastAt)
 }
 
-ZORVO_DEFINE_CLASS_IN(Texture2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Texture2D")
+ZORVO_DEFINE_ENGINE_CLASS(Texture2D)
 {
     ZORVO_STATIC_METHOD_SIG(get_whiteTexture, Ref<Texture2D>())
     ZORVO_METHOD(GetPixelBilinear)
@@ -72,7 +72,7 @@ SpriteInPlace ReadSpriteInPlace(const ::Sprite& sprite)
     return facts;
 }
 
-ZORVO_DEFINE_CLASS_IN(Sprite, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Sprite")
+ZORVO_DEFINE_ENGINE_CLASS(Sprite)
 {
     ZORVO_METHOD(get_rect)
     ZORVO_METHOD(get_textureRect)
@@ -140,7 +140,7 @@ Vector2 DataUtility::GetMinSize(const Ref<Sprite>& sprite)
 }
 } // namespace Sprites
 
-ZORVO_DEFINE_CLASS_IN(CanvasGroup, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "CanvasGroup")
+ZORVO_DEFINE_ENGINE_CLASS(CanvasGroup)
 {
     b.Interface(IRaycastHitFilter::StaticClass());
     ZORVO_METHOD(get_alpha)

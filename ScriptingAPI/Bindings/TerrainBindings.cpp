@@ -16,7 +16,7 @@ using namespace System;
 
 static_assert(sizeof(::TreeInstance) == sizeof(ZorvoEngine::TreeInstance), "the script value mirrors the engine record");
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TreeInstance, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TreeInstance")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(TreeInstance)
 {
     b.AddField("position", offsetof(TreeInstance, position), TypeRefOf<Vector3>(), kFieldPublic);
     b.AddField("widthScale", offsetof(TreeInstance, widthScale), TypeRefOf<float>(), kFieldPublic);
@@ -28,14 +28,14 @@ ZORVO_DEFINE_VALUE_TYPE_IN(TreeInstance, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Tre
     b.AddField("temporaryDistance", offsetof(TreeInstance, temporaryDistance), TypeRefOf<float>(), kFieldAssembly);
 }
 
-ZORVO_DEFINE_CLASS_IN(TreePrototype, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TreePrototype")
+ZORVO_DEFINE_ENGINE_CLASS(TreePrototype)
 {
     ZORVO_FIELDS(ZORVO_TREE_PROTOTYPE_FIELDS)
     ZORVO_METHOD(get_prefab)
     ZORVO_METHOD(get_bendFactor)
 }
 
-ZORVO_DEFINE_CLASS_IN(TerrainData, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TerrainData")
+ZORVO_DEFINE_ENGINE_CLASS(TerrainData)
 {
     ZORVO_METHOD(get_heightmapWidth)
     ZORVO_METHOD(get_heightmapHeight)
@@ -46,7 +46,7 @@ ZORVO_DEFINE_CLASS_IN(TerrainData, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TerrainDa
     ZORVO_METHOD(get_treePrototypes)
 }
 
-ZORVO_DEFINE_CLASS_IN(Terrain, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Terrain")
+ZORVO_DEFINE_ENGINE_CLASS(Terrain)
 {
     ZORVO_METHOD(get_terrainData)
     ZORVO_METHOD(GetPosition)

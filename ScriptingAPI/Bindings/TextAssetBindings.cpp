@@ -10,7 +10,7 @@ namespace ZorvoEngine
 {
 using namespace System;
 
-ZORVO_DEFINE_CLASS_IN(TextAsset, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "TextAsset")
+ZORVO_DEFINE_ENGINE_CLASS(TextAsset)
 {
     ZORVO_METHOD(get_text)
     ZORVO_METHOD(get_bytes)

@@ -24,11 +24,11 @@ namespace ZorvoEngine
 {
 using System::Ref;
 
-ZORVO_DEFINE_CLASS_IN(Texture, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Texture")
+ZORVO_DEFINE_ENGINE_CLASS(Texture)
 {
 }
 
-ZORVO_DEFINE_CLASS_IN(RenderTexture, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RenderTexture")
+ZORVO_DEFINE_ENGINE_CLASS(RenderTexture)
 {
 }
 

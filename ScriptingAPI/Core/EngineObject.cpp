@@ -28,7 +28,7 @@ Fn* Icall(const char* name)
 }
 } // namespace
 
-ZORVO_DEFINE_CLASS_IN(Object, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Object")
+ZORVO_DEFINE_ENGINE_CLASS(Object)
 {
     ZORVO_FIELDS(ZORVO_ENGINE_OBJECT_FIELDS)
     ZORVO_CTOR()
@@ -87,10 +87,10 @@ Ref<Object> Object::FindFirstObjectOfType(const Ref<System::Type>& type)
     return Ref<Object>(static_cast<Object*>(*static_cast<System::Object**>(static_cast<void*>(found->DataBytes()))));
 }
 
-ZORVO_DEFINE_CLASS_IN(Component, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Component") {}
-ZORVO_DEFINE_CLASS_IN(Behaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Behaviour") {}
+ZORVO_DEFINE_ENGINE_CLASS(Component) {}
+ZORVO_DEFINE_ENGINE_CLASS(Behaviour) {}
 
-ZORVO_DEFINE_CLASS_IN(MonoBehaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "MonoBehaviour")
+ZORVO_DEFINE_ENGINE_CLASS(MonoBehaviour)
 {
     ZORVO_METHOD(StartCoroutine_Auto)
     ZORVO_METHOD(StopAllCoroutines)
@@ -154,7 +154,7 @@ bool MonoBehaviour::IsInvoking(const Ref<System::String>& methodName)
     return f(this, methodName.Get());
 }
 
-ZORVO_DEFINE_CLASS_IN(ScriptableObject, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ScriptableObject") {}
+ZORVO_DEFINE_ENGINE_CLASS(ScriptableObject) {}
 
 Ref<System::Object> ScriptableObject::CreateInstanceFromType(System::Type* type)
 {
@@ -166,20 +166,20 @@ Ref<ScriptableObject> ScriptableObject::CreateInstance(const Ref<System::Type>& 
 {
     return CheckedCast<ScriptableObject>(CreateInstanceFromType(type.Get()));
 }
-ZORVO_DEFINE_CLASS_IN(StateMachineBehaviour, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "StateMachineBehaviour") {}
-ZORVO_DEFINE_CLASS_IN(YieldInstruction, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "YieldInstruction") {}
-ZORVO_DEFINE_CLASS_IN(WaitForSeconds, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForSeconds")
+ZORVO_DEFINE_ENGINE_CLASS(StateMachineBehaviour) {}
+ZORVO_DEFINE_ENGINE_CLASS(YieldInstruction) {}
+ZORVO_DEFINE_ENGINE_CLASS(WaitForSeconds)
 {
     ZORVO_FIELDS(ZORVO_WAIT_FOR_SECONDS_FIELDS)
 }
-ZORVO_DEFINE_CLASS_IN(WaitForFixedUpdate, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForFixedUpdate") {}
-ZORVO_DEFINE_CLASS_IN(WaitForEndOfFrame, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WaitForEndOfFrame") {}
-ZORVO_DEFINE_CLASS_IN(Coroutine, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Coroutine")
+ZORVO_DEFINE_ENGINE_CLASS(WaitForFixedUpdate) {}
+ZORVO_DEFINE_ENGINE_CLASS(WaitForEndOfFrame) {}
+ZORVO_DEFINE_ENGINE_CLASS(Coroutine)
 {
     ZORVO_FIELDS(ZORVO_COROUTINE_OBJECT_FIELDS)
 }
 
-ZORVO_DEFINE_CLASS_IN(AsyncOperation, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AsyncOperation")
+ZORVO_DEFINE_ENGINE_CLASS(AsyncOperation)
 {
     ZORVO_FIELDS(ZORVO_ASYNC_OPERATION_FIELDS)
     ZORVO_METHOD(get_progress)
@@ -214,12 +214,12 @@ Coroutine::~Coroutine()
         f(m_Ptr);
 }
 
-ZORVO_DEFINE_CLASS_IN(SerializeField, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SerializeField") {}
-ZORVO_DEFINE_CLASS_IN(SerializePrivateVariables, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "SerializePrivateVariables") {}
+ZORVO_DEFINE_ENGINE_CLASS(SerializeField) {}
+ZORVO_DEFINE_ENGINE_CLASS(SerializePrivateVariables) {}
 ZORVO_DEFINE_CLASS_IN(SharedBetweenAnimatorsAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
                       "SharedBetweenAnimatorsAttribute") {}
-ZORVO_DEFINE_CLASS_IN(ImageEffectTransformsToLDR, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ImageEffectTransformsToLDR") {}
-ZORVO_DEFINE_CLASS_IN(ImageEffectOpaque, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ImageEffectOpaque") {}
+ZORVO_DEFINE_ENGINE_CLASS(ImageEffectTransformsToLDR) {}
+ZORVO_DEFINE_ENGINE_CLASS(ImageEffectOpaque) {}
 ZORVO_DEFINE_CLASS_IN(RuntimeInitializeOnLoadMethodAttribute, ZORVO_ENGINE_IMAGE, "ZorvoEngine",
                       "RuntimeInitializeOnLoadMethodAttribute") {}
 
@@ -230,7 +230,7 @@ ZORVO_DEFINE_INTERFACE_IN(ISerializationCallbackReceiver, ZORVO_ENGINE_IMAGE, "Z
     ZORVO_METHOD(OnAfterDeserialize)
 }
 
-ZORVO_DEFINE_CLASS_IN(ZorvoException, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "ZorvoException")
+ZORVO_DEFINE_ENGINE_CLASS(ZorvoException)
 {
     ZORVO_CTOR()
 }

@@ -15,6 +15,12 @@
 #include "Platform/Managed/Type.h"
 
 #define ZORVO_ENGINE_IMAGE "ZorvoEngine.dll"
+// The engine's own managed classes, in its image and namespace under their C++ names.
+#define ZORVO_DEFINE_ENGINE_CLASS(ClassName) ZORVO_DEFINE_CLASS_IN(ClassName, ZORVO_ENGINE_IMAGE, "ZorvoEngine", #ClassName)
+#define ZORVO_DEFINE_ENGINE_VALUE_TYPE(StructName)                                               \
+    ZORVO_DEFINE_VALUE_TYPE_IN(StructName, ZORVO_ENGINE_IMAGE, "ZorvoEngine", #StructName)
+#define ZORVO_DEFINE_ENGINE_INTERFACE(ClassName)                                                 \
+    ZORVO_DEFINE_INTERFACE_IN(ClassName, ZORVO_ENGINE_IMAGE, "ZorvoEngine", #ClassName)
 
 namespace System
 {

@@ -9,7 +9,7 @@ namespace ZorvoEngine
 using System::Ref;
 using System::String;
 
-ZORVO_DEFINE_CLASS_IN(GameObject, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "GameObject")
+ZORVO_DEFINE_ENGINE_CLASS(GameObject)
 {
     ZORVO_CTOR()
     ZORVO_METHOD(get_transform)

@@ -11,7 +11,7 @@ namespace ZorvoEngine
 using System::Ref;
 using System::String;
 
-ZORVO_DEFINE_CLASS_IN(Transform, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Transform")
+ZORVO_DEFINE_ENGINE_CLASS(Transform)
 {
     b.Interface(System::IEnumerable::StaticClass());
     ZORVO_METHOD(get_parent)

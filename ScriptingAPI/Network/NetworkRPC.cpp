@@ -27,24 +27,24 @@
 
 namespace ZorvoEngine
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(NetworkPlayer, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "NetworkPlayer")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(NetworkPlayer)
 {
     b.AddField("index", offsetof(NetworkPlayer, index), System::TypeRefOf<int32_t>(), System::kFieldAssembly);
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(NetworkViewID, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "NetworkViewID")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(NetworkViewID)
 {
     b.AddField("a", offsetof(NetworkViewID, a), System::TypeRefOf<int32_t>(), System::kFieldAssembly);
     b.AddField("b", offsetof(NetworkViewID, b), System::TypeRefOf<int32_t>(), System::kFieldAssembly);
     b.AddField("c", offsetof(NetworkViewID, c), System::TypeRefOf<int32_t>(), System::kFieldAssembly);
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(NetworkMessageInfo, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "NetworkMessageInfo")
+ZORVO_DEFINE_ENGINE_VALUE_TYPE(NetworkMessageInfo)
 {
     b.AddField("m_TimeStamp", offsetof(NetworkMessageInfo, m_TimeStamp), System::TypeRefOf<double>(), System::kFieldPrivate);
     b.AddField("m_Sender", offsetof(NetworkMessageInfo, m_Sender), System::TypeRefOf<NetworkPlayer>(), System::kFieldPrivate);
     b.AddField("m_ViewID", offsetof(NetworkMessageInfo, m_ViewID), System::TypeRefOf<NetworkViewID>(), System::kFieldPrivate);
 }
-ZORVO_DEFINE_CLASS_IN(RPC, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "RPC") {}
-ZORVO_DEFINE_CLASS_IN(BitStream, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "BitStream") {}
+ZORVO_DEFINE_ENGINE_CLASS(RPC) {}
+ZORVO_DEFINE_ENGINE_CLASS(BitStream) {}
 static_assert(sizeof(NetworkViewID) == 12, "view identifiers travel in arrays as 12 bytes");
 
 namespace

@@ -21,7 +21,7 @@ ZORVO_DEFINE_CLASS_IN(ClickEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Button/Butt
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(Button, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Button")
+ZORVO_DEFINE_UI_CLASS(Button)
 {
     ZORVO_FIELDS(ZORVO_UI_BUTTON_FIELDS)
     ZORVO_CTOR()
@@ -98,7 +98,7 @@ ZORVO_DEFINE_CLASS_IN(ToggleEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Toggle/Tog
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(Toggle, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Toggle")
+ZORVO_DEFINE_UI_CLASS(Toggle)
 {
     ZORVO_FIELDS(ZORVO_UI_TOGGLE_FIELDS)
     ZORVO_CTOR()
@@ -219,7 +219,7 @@ void Toggle::OnDidApplyAnimationProperties()
 
 // ---- toggle group ----
 
-ZORVO_DEFINE_CLASS_IN(ToggleGroup, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ToggleGroup")
+ZORVO_DEFINE_UI_CLASS(ToggleGroup)
 {
     ZORVO_FIELDS(ZORVO_UI_TOGGLE_GROUP_FIELDS)
     ZORVO_CTOR()

@@ -50,7 +50,7 @@ ZORVO_DEFINE_CLASS_IN(DropdownEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Dropdown
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(Dropdown, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Dropdown")
+ZORVO_DEFINE_UI_CLASS(Dropdown)
 {
     ZORVO_FIELDS(ZORVO_UI_DROPDOWN_FIELDS)
     ZORVO_CTOR()

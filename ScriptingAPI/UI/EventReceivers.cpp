@@ -4,7 +4,7 @@
 
 namespace ZorvoEngine::UI
 {
-ZORVO_DEFINE_INTERFACE_IN(IEventReceiver, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IEventReceiver") {}
+ZORVO_DEFINE_UI_INTERFACE(IEventReceiver) {}
 
 #define ZORVO_UI_DEFINE_RECEIVER(Name, Operation)                                                \
     ZORVO_DEFINE_INTERFACE_IN(Name, ZORVO_UI_IMAGE, "ZorvoEngine.UI", #Name)                     \

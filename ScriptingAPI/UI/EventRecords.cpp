@@ -11,7 +11,7 @@ namespace ZorvoEngine::UI
 {
 using System::String;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RaycastRecord, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "RaycastRecord")
+ZORVO_DEFINE_UI_VALUE_TYPE(RaycastRecord)
 {
     using System::TypeRefOf;
     b.AddField("gameObject", offsetof(RaycastRecord, gameObject), TypeRefOf<Ref<GameObject>>(), System::kFieldPublic);
@@ -78,14 +78,14 @@ Ref<String> RaycastRecord::ToString() const
 
 // ---- records ----
 
-ZORVO_DEFINE_CLASS_IN(EventRecordBase, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "EventRecordBase")
+ZORVO_DEFINE_UI_CLASS(EventRecordBase)
 {
     ZORVO_METHOD(Reset)
     ZORVO_METHOD(Use)
     ZORVO_METHOD(get_used)
 }
 
-ZORVO_DEFINE_CLASS_IN(EventRecord, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "EventRecord")
+ZORVO_DEFINE_UI_CLASS(EventRecord)
 {
     ZORVO_METHOD(get_selection)
     ZORVO_METHOD(set_selection)
@@ -124,7 +124,7 @@ void EventRecord::set_selection(const Ref<GameObject>& value)
     EventSystemOrThrow()->ChangeSelection(value, Ref<EventRecord>(this));
 }
 
-ZORVO_DEFINE_CLASS_IN(AxisEventRecord, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "AxisEventRecord") {}
+ZORVO_DEFINE_UI_CLASS(AxisEventRecord) {}
 
 void AxisEventRecord::Ctor(const Ref<EventSystem>& eventSystem)
 {
@@ -133,7 +133,7 @@ void AxisEventRecord::Ctor(const Ref<EventSystem>& eventSystem)
     m_Direction = NavDirection::None;
 }
 
-ZORVO_DEFINE_CLASS_IN(PointerEventRecord, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "PointerEventRecord")
+ZORVO_DEFINE_UI_CLASS(PointerEventRecord)
 {
     ZORVO_METHOD(get_pressTarget)
     ZORVO_METHOD(set_pressTarget)

@@ -68,7 +68,7 @@ void UIComponentBase::set_enabled(bool value)
 
 // ---- raycasters ----
 
-ZORVO_DEFINE_CLASS_IN(RaycasterBase, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "RaycasterBase")
+ZORVO_DEFINE_UI_CLASS(RaycasterBase)
 {
     ZORVO_METHOD(get_raycastCamera)
     ZORVO_METHOD(get_sortOrderPriority)

@@ -5,6 +5,12 @@
 #include "ScriptingAPI/UI/EventRecords.h"
 
 #define ZORVO_UI_IMAGE "ZorvoEngine.UI.dll"
+// The UI's managed classes, in the UI image and namespace under their C++ names.
+#define ZORVO_DEFINE_UI_CLASS(ClassName) ZORVO_DEFINE_CLASS_IN(ClassName, ZORVO_UI_IMAGE, "ZorvoEngine.UI", #ClassName)
+#define ZORVO_DEFINE_UI_VALUE_TYPE(StructName)                                                   \
+    ZORVO_DEFINE_VALUE_TYPE_IN(StructName, ZORVO_UI_IMAGE, "ZorvoEngine.UI", #StructName)
+#define ZORVO_DEFINE_UI_INTERFACE(ClassName)                                                     \
+    ZORVO_DEFINE_INTERFACE_IN(ClassName, ZORVO_UI_IMAGE, "ZorvoEngine.UI", #ClassName)
 
 namespace ZorvoEngine::UI
 {

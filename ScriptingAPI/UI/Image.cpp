@@ -33,7 +33,7 @@ namespace ZorvoEngine::UI
 using System::String;
 using Sprites::DataUtility;
 
-ZORVO_DEFINE_CLASS_IN(Image, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Image")
+ZORVO_DEFINE_UI_CLASS(Image)
 {
     ZORVO_FIELDS(ZORVO_UI_IMAGE_FIELDS)
     ZORVO_CTOR()

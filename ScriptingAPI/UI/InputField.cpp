@@ -95,7 +95,7 @@ ZORVO_DEFINE_CLASS_IN(EndEditEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "InputFiel
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(InputField, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "InputField")
+ZORVO_DEFINE_UI_CLASS(InputField)
 {
     ZORVO_FIELDS(ZORVO_UI_INPUT_FIELD_FIELDS)
     ZORVO_CTOR()

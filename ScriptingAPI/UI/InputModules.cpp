@@ -133,9 +133,9 @@ void InputModuleBase::OnDisable()
 
 // ---- mouse button state ----
 
-ZORVO_DEFINE_CLASS_IN(MouseButtonFrame, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "MouseButtonFrame") {}
-ZORVO_DEFINE_CLASS_IN(TrackedButton, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "TrackedButton") {}
-ZORVO_DEFINE_CLASS_IN(MouseButtonsState, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "MouseButtonsState")
+ZORVO_DEFINE_UI_CLASS(MouseButtonFrame) {}
+ZORVO_DEFINE_UI_CLASS(TrackedButton) {}
+ZORVO_DEFINE_UI_CLASS(MouseButtonsState)
 {
     ZORVO_CTOR()
 }

@@ -826,7 +826,7 @@ float LayoutQuery::GetFlexibleSize(const Ref<RectTransform>& rect, int32_t axis)
 
 // ---- layout element ----
 
-ZORVO_DEFINE_CLASS_IN(LayoutElement, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutElement")
+ZORVO_DEFINE_UI_CLASS(LayoutElement)
 {
     ZORVO_FIELDS(ZORVO_UI_LAYOUT_ELEMENT_FIELDS)
     ZORVO_CTOR()

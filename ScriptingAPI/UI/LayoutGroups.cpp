@@ -364,7 +364,7 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     }
 }
 
-ZORVO_DEFINE_CLASS_IN(HorizontalLayoutGroup, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "HorizontalLayoutGroup") {}
+ZORVO_DEFINE_UI_CLASS(HorizontalLayoutGroup) {}
 
 void HorizontalLayoutGroup::CalculateHorizontalInput()
 {
@@ -372,7 +372,7 @@ void HorizontalLayoutGroup::CalculateHorizontalInput()
     ComputeAxisTotals(0, false);
 }
 
-ZORVO_DEFINE_CLASS_IN(VerticalLayoutGroup, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "VerticalLayoutGroup") {}
+ZORVO_DEFINE_UI_CLASS(VerticalLayoutGroup) {}
 
 void VerticalLayoutGroup::CalculateHorizontalInput()
 {
@@ -382,7 +382,7 @@ void VerticalLayoutGroup::CalculateHorizontalInput()
 
 // ---- grid ----
 
-ZORVO_DEFINE_CLASS_IN(GridLayoutGroup, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "GridLayoutGroup")
+ZORVO_DEFINE_UI_CLASS(GridLayoutGroup)
 {
     ZORVO_FIELDS(ZORVO_UI_GRID_GROUP_FIELDS)
     ZORVO_CTOR()
@@ -524,7 +524,7 @@ void GridLayoutGroup::SetVerticalLayout()
 
 // ---- content size fitter ----
 
-ZORVO_DEFINE_CLASS_IN(ContentSizeFitter, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ContentSizeFitter")
+ZORVO_DEFINE_UI_CLASS(ContentSizeFitter)
 {
     ZORVO_FIELDS(ZORVO_UI_CONTENT_FITTER_FIELDS)
     b.Interface(ISizeDriver::StaticClass());
@@ -573,7 +573,7 @@ void ContentSizeFitter::OnDisable()
 
 // ---- aspect ratio fitter ----
 
-ZORVO_DEFINE_CLASS_IN(AspectRatioFitter, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "AspectRatioFitter")
+ZORVO_DEFINE_UI_CLASS(AspectRatioFitter)
 {
     ZORVO_FIELDS(ZORVO_UI_ASPECT_FITTER_FIELDS)
     ZORVO_CTOR()
@@ -652,7 +652,7 @@ void AspectRatioFitter::UpdateRect()
 
 // ---- canvas scaler ----
 
-ZORVO_DEFINE_CLASS_IN(CanvasScaler, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "CanvasScaler")
+ZORVO_DEFINE_UI_CLASS(CanvasScaler)
 {
     ZORVO_FIELDS(ZORVO_UI_CANVAS_SCALER_FIELDS)
     ZORVO_CTOR()

@@ -182,7 +182,7 @@ void MaskSupport::CollectRectMasks(const Ref<Rect2DMask>& rectMask, const Ref<Sy
 
 // ---- stencil mask ----
 
-ZORVO_DEFINE_CLASS_IN(Mask, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Mask")
+ZORVO_DEFINE_UI_CLASS(Mask)
 {
     ZORVO_FIELDS(ZORVO_UI_MASK_FIELDS)
     ZORVO_CTOR()

@@ -5,7 +5,7 @@
 
 namespace ZorvoEngine::UI
 {
-ZORVO_DEFINE_CLASS_IN(RawImage, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "RawImage")
+ZORVO_DEFINE_UI_CLASS(RawImage)
 {
     ZORVO_FIELDS(ZORVO_UI_RAW_IMAGE_FIELDS)
     ZORVO_CTOR()

@@ -75,7 +75,7 @@ const std::vector<ScreenBounds>& CameraFreeBoundsOf(const GraphicList& graphics)
 }
 } // namespace
 
-ZORVO_DEFINE_CLASS_IN(GraphicRaycaster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "GraphicRaycaster")
+ZORVO_DEFINE_UI_CLASS(GraphicRaycaster)
 {
     ZORVO_FIELDS(ZORVO_UI_GRAPHIC_RAYCASTER_FIELDS)
     ZORVO_CTOR()
@@ -249,7 +249,7 @@ void GraphicRaycaster::RaycastGraphics(const Ref<Canvas>& canvas, const Ref<Came
 
 // ---- physics raycasters ----
 
-ZORVO_DEFINE_CLASS_IN(PhysicsRaycaster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "PhysicsRaycaster")
+ZORVO_DEFINE_UI_CLASS(PhysicsRaycaster)
 {
     ZORVO_FIELDS(ZORVO_UI_PHYSICS_RAYCASTER_FIELDS)
     ZORVO_CTOR()
@@ -305,7 +305,7 @@ void PhysicsRaycaster::Raycast(const Ref<PointerEventRecord>& pointer, const Ref
     hits.clear();
 }
 
-ZORVO_DEFINE_CLASS_IN(Physics2DRaycaster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Physics2DRaycaster")
+ZORVO_DEFINE_UI_CLASS(Physics2DRaycaster)
 {
     ZORVO_CTOR()
 }

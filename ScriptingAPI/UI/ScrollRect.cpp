@@ -31,7 +31,7 @@ ZORVO_DEFINE_CLASS_IN(ScrollRectEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Scroll
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(ScrollRect, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "ScrollRect")
+ZORVO_DEFINE_UI_CLASS(ScrollRect)
 {
     ZORVO_FIELDS(ZORVO_UI_SCROLL_RECT_FIELDS)
     ZORVO_CTOR()

@@ -13,7 +13,7 @@ ZORVO_DEFINE_CLASS_IN(ScrollbarEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Scrollb
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(Scrollbar, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Scrollbar")
+ZORVO_DEFINE_UI_CLASS(Scrollbar)
 {
     ZORVO_FIELDS(ZORVO_UI_SCROLLBAR_FIELDS)
     ZORVO_CTOR()

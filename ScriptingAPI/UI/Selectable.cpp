@@ -129,7 +129,7 @@ void StateTriggerNames::Ctor()
 
 // ---- selectable ----
 
-ZORVO_DEFINE_CLASS_IN(Selectable, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Selectable")
+ZORVO_DEFINE_UI_CLASS(Selectable)
 {
     ZORVO_FIELDS(ZORVO_UI_SELECTABLE_FIELDS)
     ZORVO_CTOR()

@@ -21,7 +21,7 @@ ZORVO_DEFINE_CLASS_IN(SliderEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Slider/Sli
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
-ZORVO_DEFINE_CLASS_IN(Slider, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Slider")
+ZORVO_DEFINE_UI_CLASS(Slider)
 {
     ZORVO_FIELDS(ZORVO_UI_SLIDER_FIELDS)
     ZORVO_CTOR()

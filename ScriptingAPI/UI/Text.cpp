@@ -43,7 +43,7 @@ void TextFontSettings::OnAfterDeserialize()
     m_MaxSize = std::clamp(m_MaxSize, 0, 300);
 }
 
-ZORVO_DEFINE_CLASS_IN(Text, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Text")
+ZORVO_DEFINE_UI_CLASS(Text)
 {
     ZORVO_FIELDS(ZORVO_UI_TEXT_FIELDS)
     ZORVO_CTOR()
@@ -52,7 +52,7 @@ ZORVO_DEFINE_CLASS_IN(Text, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Text")
     ZORVO_METHOD(set_text)
 }
 
-ZORVO_DEFINE_CLASS_IN(TextEllipsis, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "TextEllipsis") {}
+ZORVO_DEFINE_UI_CLASS(TextEllipsis) {}
 
 void Text::Ctor()
 {

@@ -196,11 +196,11 @@ void VertexHelper::Dispose()
     m_Indices = nullptr;
 }
 
-ZORVO_DEFINE_INTERFACE_IN(IMeshModifier, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMeshModifier") {}
+ZORVO_DEFINE_UI_INTERFACE(IMeshModifier) {}
 
 // ---- mesh effects ----
 
-ZORVO_DEFINE_CLASS_IN(BaseMeshEffect, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "BaseMeshEffect")
+ZORVO_DEFINE_UI_CLASS(BaseMeshEffect)
 {
     b.Interface(IMeshModifier::StaticClass());
 }
@@ -243,7 +243,7 @@ void BaseMeshEffect::OnDidApplyAnimationProperties()
     UIComponentBase::OnDidApplyAnimationProperties();
 }
 
-ZORVO_DEFINE_CLASS_IN(Shadow, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Shadow")
+ZORVO_DEFINE_UI_CLASS(Shadow)
 {
     ZORVO_FIELDS(ZORVO_UI_SHADOW_FIELDS)
     ZORVO_CTOR()
@@ -313,7 +313,7 @@ void Shadow::ModifyMesh(VertexHelper& vertices)
     ListRecycler<UIVertex>::Release(list);
 }
 
-ZORVO_DEFINE_CLASS_IN(Outline, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Outline") {}
+ZORVO_DEFINE_UI_CLASS(Outline) {}
 
 void Outline::ModifyMesh(VertexHelper& vertices)
 {
@@ -335,7 +335,7 @@ void Outline::ModifyMesh(VertexHelper& vertices)
     ListRecycler<UIVertex>::Release(list);
 }
 
-ZORVO_DEFINE_CLASS_IN(PositionAsUV1, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "PositionAsUV1") {}
+ZORVO_DEFINE_UI_CLASS(PositionAsUV1) {}
 
 void PositionAsUV1::ModifyMesh(VertexHelper& vertices)
 {

@@ -15,9 +15,9 @@ namespace ZorvoEngine
 using namespace System;
 using System::Text::Encoding;
 
-ZORVO_DEFINE_CLASS_IN(WWWEscaper, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WWWEscaper") {}
+ZORVO_DEFINE_ENGINE_CLASS(WWWEscaper) {}
 
-ZORVO_DEFINE_CLASS_IN(WWWPostForm, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WWWPostForm")
+ZORVO_DEFINE_ENGINE_CLASS(WWWPostForm)
 {
     ZORVO_FIELDS(ZORVO_WWW_POST_FORM_FIELDS)
     ZORVO_CTOR()

@@ -31,7 +31,7 @@ namespace ZorvoEngine
 using namespace System;
 using System::Text::Encoding;
 
-ZORVO_DEFINE_CLASS_IN(WWW, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WWW")
+ZORVO_DEFINE_ENGINE_CLASS(WWW)
 {
     ZORVO_FIELDS(ZORVO_WWW_FIELDS)
     ZORVO_METHOD(Dispose)
@@ -42,17 +42,17 @@ ZORVO_DEFINE_CLASS_IN(WWW, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "WWW")
     ZORVO_METHOD(get_texture)
     ZORVO_METHOD(get_assetBundle)
 }
-ZORVO_DEFINE_CLASS_IN(AssetBundleRequest, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundleRequest")
+ZORVO_DEFINE_ENGINE_CLASS(AssetBundleRequest)
 {
     ZORVO_METHOD(get_asset)
     ZORVO_METHOD(get_allAssets)
 }
-ZORVO_DEFINE_CLASS_IN(AssetBundleCreateRequest, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundleCreateRequest")
+ZORVO_DEFINE_ENGINE_CLASS(AssetBundleCreateRequest)
 {
     ZORVO_METHOD(get_assetBundle)
     ZORVO_METHOD(DisableCompatibilityChecks)
 }
-ZORVO_DEFINE_CLASS_IN(AssetBundle, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "AssetBundle")
+ZORVO_DEFINE_ENGINE_CLASS(AssetBundle)
 {
     ZORVO_METHOD(CreateFromMemory)
     ZORVO_METHOD(LoadAssetAsync)
