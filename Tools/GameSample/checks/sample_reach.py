@@ -290,7 +290,8 @@ def unused_windows(sources, used):
                 return True
         return False
 
-    # Content names a component by its script name, which a class's registration gives.
+    # Content names a component by its script name, which a class's registration gives
+    # (GAME_DEFINE_CLASS gives the class's own name, as the lookup below does for a class not found).
     script = {}
     for text in sources.files.values():
         for m in re.finditer(r'ZORVO_DEFINE_CLASS_IN\(\s*(\w+)\s*,\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"([^"]+)"', text):
@@ -308,11 +309,11 @@ def unused_windows(sources, used):
 ENGINE_MESSAGES = {"Update", "LateUpdate", "FixedUpdate", "Awake", "Start", "OnEnable", "OnDisable", "OnDestroy", "OnGUI",
                    "OnRenderObject", "OnValidate", "OnTriggerEnter", "OnTriggerExit", "OnTriggerStay", "OnCollisionEnter",
                    "OnCollisionExit", "OnApplicationPause", "OnApplicationFocus", "OnApplicationQuit"}
-REGISTRATION = re.compile(r"\bZORVO_DEFINE_CLASS_IN\s*\(\s*([\w:]+)[^)]*\)\s*\{")
+REGISTRATION = re.compile(r"\b(?:ZORVO_DEFINE_CLASS_IN|ZORVO_DEFINE_(?:ENGINE|UI)_CLASS|GAME_DEFINE_CLASS)\s*\(\s*([\w:]+)[^)]*\)\s*\{")
 
 
 def engine_messages(sources):
-    """"CLASS::NAME" of every engine message a class registers (ZORVO_METHOD in its ZORVO_DEFINE_CLASS_IN block)."""
+    """"CLASS::NAME" of every engine message a class registers (ZORVO_METHOD in its ZORVO_DEFINE_CLASS_IN or GAME_DEFINE_CLASS block)."""
     found = set()
     for text in sources.files.values():
         plain = blank_strings(text)
