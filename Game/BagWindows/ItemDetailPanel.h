@@ -7,6 +7,7 @@
 // owning window's layout.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Player/Inventory.h"
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -24,11 +25,7 @@ class SpriteFrameAnimation;
     F(System::Ref<ZorvoEngine::RectTransform>, rect, Public)
 
 // One stacked text of the panel.
-struct TextSection
-{
-    ZORVO_VALUE_TYPE(TextSection)
-    ZORVO_DECLARE_FIELDS(GAME_TEXT_SECTION_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TextSection, GAME_TEXT_SECTION_FIELDS);
 
 #define GAME_ITEM_DETAIL_PANEL_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::UI::Button>, button1, Public)                                     \

@@ -7,6 +7,7 @@
 #include "Game/Bag/Win132View.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Array.h"
 
@@ -20,11 +21,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::GameObject>, normalState, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, selectedState, Public)
 
-struct Win132OptionCell
-{
-    ZORVO_VALUE_TYPE(Win132OptionCell)
-    ZORVO_DECLARE_FIELDS(GAME_WIN132_OPTION_CELL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win132OptionCell, GAME_WIN132_OPTION_CELL_FIELDS);
 
 #define GAME_MOD4_SUB135_VIEW_FIELDS(F)                                                          \
     F(System::Ref<System::Array<Win132OptionCell>>, optionCells, Public)                         \

@@ -9,6 +9,7 @@
 #include "Game/Bag/Win71View.h"
 #include "Game/BagWindows/ItemDetailPanel.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -75,11 +76,7 @@ protected:
     F(System::Ref<ZorvoEngine::UI::Text>, caption, Public)
 
 // A tab: its button and caption.
-struct Win71TabButton
-{
-    ZORVO_VALUE_TYPE(Win71TabButton)
-    ZORVO_DECLARE_FIELDS(GAME_WIN71_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win71TabButton, GAME_WIN71_TAB_FIELDS);
 
 #define GAME_WIN71_ACTION_SECTION_FIELDS(F)                                                      \
     F(System::Ref<ZorvoEngine::UI::Image>, frame, Public)                                        \
@@ -89,11 +86,7 @@ struct Win71TabButton
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)
 
 // One section of the equipment action popup.
-struct Win71ActionSection
-{
-    ZORVO_VALUE_TYPE(Win71ActionSection)
-    ZORVO_DECLARE_FIELDS(GAME_WIN71_ACTION_SECTION_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win71ActionSection, GAME_WIN71_ACTION_SECTION_FIELDS);
 
 #define GAME_LIST_CELL_FORWARDER_FIELDS(F) F(System::Ref<System::Array<ItemCell>>, cells, Public)
 

@@ -4,6 +4,7 @@
 // item-set table.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Array.h"
 
@@ -15,11 +16,7 @@ namespace Game
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, lines, Public)
 
 // One bonus row: its root, title and line texts (at least two).
-struct Win72BonusRow
-{
-    ZORVO_VALUE_TYPE(Win72BonusRow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN72_BONUS_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win72BonusRow, GAME_WIN72_BONUS_ROW_FIELDS);
 
 #define GAME_WIN72_VIEW_FIELDS(F)                                                                \
     F(System::Ref<ZorvoEngine::RectTransform>, contentRect, Public)                              \

@@ -6,6 +6,7 @@
 #include "Game/Bag/Win74Ctrl.h"
 #include "Game/Bag/Win74View.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -47,21 +48,13 @@ public:
     F(System::Ref<ZorvoEngine::UI::Graphic>, graphicB, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, highlight, Public)
 
-struct Win74Tab
-{
-    ZORVO_VALUE_TYPE(Win74Tab)
-    ZORVO_DECLARE_FIELDS(GAME_WIN74_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win74Tab, GAME_WIN74_TAB_FIELDS);
 
 #define GAME_WIN74_BAG_TAB_FIELDS(F)                                                             \
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)
 
-struct Win74BagTab
-{
-    ZORVO_VALUE_TYPE(Win74BagTab)
-    ZORVO_DECLARE_FIELDS(GAME_WIN74_BAG_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win74BagTab, GAME_WIN74_BAG_TAB_FIELDS);
 
 #define GAME_WIN74_TREE_CELL_FIELDS(F)                                                           \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \

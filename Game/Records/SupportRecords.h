@@ -2,6 +2,7 @@
 // Small support records the game declares and the player state holds: a side object of the
 // player, an empty marker, a named list of values and the two link-text records.
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/List.h"
@@ -62,11 +63,7 @@ struct NamedValueList
     F(System::Ref<System::String>, Text2, Public)                                                \
     F(int64_t, Value72, Public)                                                                  \
     F(System::Ref<System::Array<uint8_t>>, Bytes, Public)
-struct LinkTexts
-{
-    ZORVO_VALUE_TYPE(LinkTexts)
-    ZORVO_DECLARE_FIELDS(GAME_LINK_TEXTS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(LinkTexts, GAME_LINK_TEXTS_FIELDS);
 
 #define GAME_LINK_TEXTS_EX_FIELDS(F)                                                             \
     F(LinkTexts, Base, Public)                                                                   \
@@ -74,9 +71,5 @@ struct LinkTexts
     F(int32_t, Value92, Public)                                                                  \
     F(System::Ref<System::String>, Text3, Public)                                                \
     F(System::Ref<System::Array<uint8_t>>, Bytes2, Public)
-struct LinkTextsEx
-{
-    ZORVO_VALUE_TYPE(LinkTextsEx)
-    ZORVO_DECLARE_FIELDS(GAME_LINK_TEXTS_EX_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(LinkTextsEx, GAME_LINK_TEXTS_EX_FIELDS);
 } // namespace Game

@@ -10,6 +10,7 @@
 
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Tween/Tween.h"
@@ -44,11 +45,7 @@ class ChatWindow;
     F(System::Ref<ZorvoEngine::AudioSource>, audioSource, Public)                                \
     F(System::Ref<ZorvoEngine::UI::Button>, linkButton, Public)                                  \
     F(System::Ref<ZorvoEngine::GameObject>, hiddenPart, Public)
-struct ChatMessageRow
-{
-    ZORVO_VALUE_TYPE(ChatMessageRow)
-    ZORVO_DECLARE_FIELDS(GAME_CHAT_MESSAGE_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ChatMessageRow, GAME_CHAT_MESSAGE_ROW_FIELDS);
 
 // A card of the link picker: its button, icon, quality frame, grade mark, level and badge.
 #define GAME_CHAT_LINK_CARD_FIELDS(F)                                                            \
@@ -70,11 +67,7 @@ struct ChatLinkCard
 #define GAME_CHAT_EMOTICON_SLOT_FIELDS(F)                                                        \
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Image>, image, Public)
-struct ChatEmoticonSlot
-{
-    ZORVO_VALUE_TYPE(ChatEmoticonSlot)
-    ZORVO_DECLARE_FIELDS(GAME_CHAT_EMOTICON_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ChatEmoticonSlot, GAME_CHAT_EMOTICON_SLOT_FIELDS);
 
 #define GAME_CHAT_BLOCKED_ROW_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
@@ -83,11 +76,7 @@ struct ChatEmoticonSlot
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, onlineText, Public)
-struct ChatBlockedRow
-{
-    ZORVO_VALUE_TYPE(ChatBlockedRow)
-    ZORVO_DECLARE_FIELDS(GAME_CHAT_BLOCKED_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ChatBlockedRow, GAME_CHAT_BLOCKED_ROW_FIELDS);
 
 // A conversation row: its root, a first part, the partner's icon, a private-only part, the select
 // button, the unread mark, the delete button, the partner button, the tier label and the partner's
@@ -119,11 +108,7 @@ struct ChatConversationRow
     F(System::Ref<ZorvoEngine::GameObject>, line, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Text>, text, Public)                                          \
     F(System::Ref<ZorvoEngine::GameObject>, background, Public)
-struct SystemLineRow
-{
-    ZORVO_VALUE_TYPE(SystemLineRow)
-    ZORVO_DECLARE_FIELDS(GAME_SYSTEM_LINE_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(SystemLineRow, GAME_SYSTEM_LINE_ROW_FIELDS);
 
 // ---- The list cells: each hands its data index and its widgets to window 103 ----
 

@@ -4,6 +4,7 @@
 // two captions. The main window opens it with [0] (the first tab), the developer commands with [1].
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
@@ -13,11 +14,7 @@ namespace Game
 #define GAME_TOGGLE_PANEL_TAB_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::GameObject>, Content, Public)                                     \
     F(System::Ref<ZorvoEngine::GameObject>, Header, Public)
-struct TabPart
-{
-    ZORVO_VALUE_TYPE(TabPart)
-    ZORVO_DECLARE_FIELDS(GAME_TOGGLE_PANEL_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TabPart, GAME_TOGGLE_PANEL_TAB_FIELDS);
 
 // A sub-tab: caption and icon coloured as selected or not, its marker and the panel it shows.
 #define GAME_TOGGLE_PANEL_SUB_TAB_FIELDS(F)                                                      \
@@ -25,11 +22,7 @@ struct TabPart
     F(System::Ref<ZorvoEngine::Component>, Marker, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Graphic>, Icon, Public)                                       \
     F(System::Ref<ZorvoEngine::GameObject>, Panel, Public)
-struct SubTabPart
-{
-    ZORVO_VALUE_TYPE(SubTabPart)
-    ZORVO_DECLARE_FIELDS(GAME_TOGGLE_PANEL_SUB_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(SubTabPart, GAME_TOGGLE_PANEL_SUB_TAB_FIELDS);
 
 #define GAME_CHILD_TOGGLE_PANEL_VIEW_FIELDS(F)                                                   \
     F(System::Ref<System::Array<TabPart>>, Tabs, Public)                                         \

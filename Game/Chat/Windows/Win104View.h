@@ -6,6 +6,7 @@
 // The window reads the mail controller's lists (Game/Chat/Win104Ctrl.h) and registers its face with
 // it while it is set up.
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/EngineFwd.h"
@@ -26,11 +27,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Graphic>, Caption2, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, Group, Public)                                       \
     F(System::Ref<ZorvoEngine::GameObject>, Badge, Public)
-struct Win104TabWidget
-{
-    ZORVO_VALUE_TYPE(Win104TabWidget)
-    ZORVO_DECLARE_FIELDS(GAME_WIN104_TAB_WIDGET_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win104TabWidget, GAME_WIN104_TAB_WIDGET_FIELDS);
 
 // The widgets of one cell of the five lists: a mail row, an attachment slot or a picker row.
 #define GAME_WIN104_CELL_WIDGETS_FIELDS(F)                                                       \
@@ -43,11 +40,7 @@ struct Win104TabWidget
     F(System::Ref<ZorvoEngine::UI::Image>, ExtraMark1, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::Image>, ExtraMark2, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::Toggle>, Check, Public)
-struct Win104CellWidgets
-{
-    ZORVO_VALUE_TYPE(Win104CellWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_WIN104_CELL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win104CellWidgets, GAME_WIN104_CELL_WIDGETS_FIELDS);
 
 #define GAME_WIN104_CELL_FIELDS(F) F(Win104CellWidgets, widgets, Public)
 class Win104Cell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem

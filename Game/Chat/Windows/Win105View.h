@@ -7,6 +7,7 @@
 
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/ChosenRow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -23,11 +24,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Graphic>, Caption2, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, Page, Public)                                        \
     F(System::Ref<ZorvoEngine::Component>, Badge, Public)
-struct FriendTabWidget
-{
-    ZORVO_VALUE_TYPE(FriendTabWidget)
-    ZORVO_DECLARE_FIELDS(GAME_FRIEND_TAB_WIDGET_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(FriendTabWidget, GAME_FRIEND_TAB_WIDGET_FIELDS);
 
 // One entry of a row: its texts, portrait, four buttons and the status panel.
 #define GAME_FRIEND_CELL_SLOT_FIELDS(F)                                                          \
@@ -42,11 +39,7 @@ struct FriendTabWidget
     F(System::Ref<ZorvoEngine::UI::Button>, ButtonC, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Button>, ButtonD, Public)                                     \
     F(System::Ref<ZorvoEngine::Transform>, StatusPanel, Public)
-struct FriendCellSlot
-{
-    ZORVO_VALUE_TYPE(FriendCellSlot)
-    ZORVO_DECLARE_FIELDS(GAME_FRIEND_CELL_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(FriendCellSlot, GAME_FRIEND_CELL_SLOT_FIELDS);
 
 using FriendCellSlotArray = System::Array<FriendCellSlot>;
 using FriendTabArray = System::Array<FriendTabWidget>;

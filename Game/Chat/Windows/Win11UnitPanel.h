@@ -5,6 +5,7 @@
 // come with the window's prefab; only the battle window's code reads them.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Runtime.h"
 
@@ -17,11 +18,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Graphic>, firstGraphic, Public)                               \
     F(System::Ref<ZorvoEngine::UI::Graphic>, secondGraphic, Public)                              \
     F(System::Ref<ZorvoEngine::UI::Shadow>, markShadow, Public)
-struct Win11StateMark
-{
-    ZORVO_VALUE_TYPE(Win11StateMark)
-    ZORVO_DECLARE_FIELDS(GAME_WIN11_STATE_MARK_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win11StateMark, GAME_WIN11_STATE_MARK_FIELDS);
 
 // An icon slot: its object, icon and number label, and the icon number last applied (0: none).
 #define GAME_WIN11_ICON_SLOT_FIELDS(F)                                                           \
@@ -29,11 +26,7 @@ struct Win11StateMark
     F(System::Ref<ZorvoEngine::UI::Image>, slotIcon, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, slotNumberLabel, Public)                               \
     F(uint16_t, slotIconNumber, Public)
-struct Win11IconSlot
-{
-    ZORVO_VALUE_TYPE(Win11IconSlot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN11_ICON_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win11IconSlot, GAME_WIN11_ICON_SLOT_FIELDS);
 
 #define GAME_WIN11_UNIT_PANEL_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::GameObject>, panelRoot, Public)                                   \

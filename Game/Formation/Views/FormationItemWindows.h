@@ -8,6 +8,7 @@
 #include "Game/Formation/FormationRecords.h"
 #include "Game/Formation/Win31View.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -33,11 +34,7 @@ using FormationItemGraphics = System::Array<System::Ref<ZorvoEngine::UI::Graphic
     F(System::Ref<ZorvoEngine::GameObject>, stateLabel, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Text>, stateText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)
-struct FormationItemCell
-{
-    ZORVO_VALUE_TYPE(FormationItemCell)
-    ZORVO_DECLARE_FIELDS(GAME_FORMATION_ITEM_CELL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(FormationItemCell, GAME_FORMATION_ITEM_CELL_FIELDS);
 
 #define GAME_WIN29_ROW_CELL_FIELDS(F) F(System::Ref<System::Array<FormationItemCell>>, cells, Public)
 class Win29RowCell final : public ZorvoEngine::MonoBehaviour, public IScrollListItem

@@ -7,6 +7,7 @@
 #include "Game/Formation/Win28Slots.h"
 #include "Game/Formation/Win28View.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -33,11 +34,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Button>, chooseRoleButton, Public)                            \
     F(System::Ref<ZorvoEngine::GameObject>, roleHint, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, itemHint, Public)
-struct TimedSlotRow
-{
-    ZORVO_VALUE_TYPE(TimedSlotRow)
-    ZORVO_DECLARE_FIELDS(GAME_TIMED_SLOT_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TimedSlotRow, GAME_TIMED_SLOT_ROW_FIELDS);
 
 #define GAME_WIN28_WINDOW_FIELDS(F)                                                              \
     F(System::Ref<ZorvoEngine::GameObject>, tierNotice, Public)                                  \

@@ -6,6 +6,7 @@
 
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Win48View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -43,11 +44,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Image>, image, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Text>, text, Public)                                          \
     F(System::Ref<ZorvoEngine::UI::Shadow>, shadow, Public)
-struct Win48StyledButton
-{
-    ZORVO_VALUE_TYPE(Win48StyledButton)
-    ZORVO_DECLARE_FIELDS(GAME_WIN48_STYLED_BUTTON_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win48StyledButton, GAME_WIN48_STYLED_BUTTON_FIELDS);
 
 #define GAME_WIN48_WINDOW_FIELDS(F)                                                              \
     F(System::Ref<RecyclingScrollList>, list, Public)                                            \

@@ -5,6 +5,7 @@
 // marks, and the main button that enters (5,11) or sweeps the chapter (5,12)), with reset and rewards.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -42,11 +43,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Image>, image, Public)                                        \
     F(System::Ref<ZorvoEngine::GameObject>, mark, Public)                                        \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)
-struct Win60Slot
-{
-    ZORVO_VALUE_TYPE(Win60Slot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN60_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win60Slot, GAME_WIN60_SLOT_FIELDS);
 
 // A difficulty cell: its name, lock text, two labels, cleared and enterable groups.
 #define GAME_WIN60_DIFFICULTY_FIELDS(F)                                                          \
@@ -56,11 +53,7 @@ struct Win60Slot
     F(System::Ref<ZorvoEngine::GameObject>, cleared, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, sweepLabel, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, enterable, Public)
-struct Win60Difficulty
-{
-    ZORVO_VALUE_TYPE(Win60Difficulty)
-    ZORVO_DECLARE_FIELDS(GAME_WIN60_DIFFICULTY_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win60Difficulty, GAME_WIN60_DIFFICULTY_FIELDS);
 
 #define GAME_WIN60_WINDOW_FIELDS(F)                                                              \
     F(System::Ref<ZorvoEngine::GameObject>, difficultyPanel, Public)                             \

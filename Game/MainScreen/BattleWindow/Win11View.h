@@ -11,6 +11,7 @@
 
 #include "Game/Chat/Windows/Win11UnitPanel.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -41,11 +42,7 @@ class PrefabPool;
     F(System::Ref<ZorvoEngine::Component>, Hint, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, Text, Public)                                          \
     F(System::Ref<ZorvoEngine::UI::Text>, Countdown, Public)
-struct BattleBanner
-{
-    ZORVO_VALUE_TYPE(BattleBanner)
-    ZORVO_DECLARE_FIELDS(GAME_BATTLE_BANNER_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(BattleBanner, GAME_BATTLE_BANNER_FIELDS);
 
 // The information panel: its root, the battle's title and the two sides' names.
 #define GAME_BATTLE_INFO_PANEL_FIELDS(F)                                                         \
@@ -53,11 +50,7 @@ struct BattleBanner
     F(System::Ref<ZorvoEngine::UI::Text>, Title, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, SideAName, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, SideBName, Public)
-struct InfoPanel
-{
-    ZORVO_VALUE_TYPE(InfoPanel)
-    ZORVO_DECLARE_FIELDS(GAME_BATTLE_INFO_PANEL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(InfoPanel, GAME_BATTLE_INFO_PANEL_FIELDS);
 
 // The details of a pressed action.
 #define GAME_BATTLE_ACTION_DETAIL_FIELDS(F)                                                      \
@@ -67,11 +60,7 @@ struct InfoPanel
     F(System::Ref<ZorvoEngine::UI::Text>, Name, Public)                                          \
     F(System::Ref<ZorvoEngine::UI::Text>, KindText, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, Description, Public)
-struct ActionDetail
-{
-    ZORVO_VALUE_TYPE(ActionDetail)
-    ZORVO_DECLARE_FIELDS(GAME_BATTLE_ACTION_DETAIL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ActionDetail, GAME_BATTLE_ACTION_DETAIL_FIELDS);
 
 // One slot of the action bar and its state: 0 not usable, 1 usable, 2 cooling down, 3 locked.
 #define GAME_BATTLE_ACTION_SLOT_FIELDS(F)                                                        \
@@ -81,11 +70,7 @@ struct ActionDetail
     F(System::Ref<ZorvoEngine::UI::Text>, Label, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Button>, Button, Public)                                      \
     F(int32_t, State, Public)
-struct ActionSlot
-{
-    ZORVO_VALUE_TYPE(ActionSlot)
-    ZORVO_DECLARE_FIELDS(GAME_BATTLE_ACTION_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ActionSlot, GAME_BATTLE_ACTION_SLOT_FIELDS);
 
 #define GAME_WIN11_VIEW_FIELDS(F)                                                                \
     F(ZorvoEngine::Vector3, CardOrigin, Public)                                                  \

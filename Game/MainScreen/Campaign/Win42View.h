@@ -6,6 +6,7 @@
 // The pages and the ten cards are made once from their templates on the first show.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -67,11 +68,7 @@ class Win42CardItem final : public ZorvoEngine::MonoBehaviour
 #define GAME_WIN42_TAB_FIELDS(F)                                                                 \
     F(System::Ref<ZorvoEngine::UI::Graphic>, face, Public)                                       \
     F(System::Ref<ZorvoEngine::GameObject>, selectedMarker, Public)
-struct Win42Tab
-{
-    ZORVO_VALUE_TYPE(Win42Tab)
-    ZORVO_DECLARE_FIELDS(GAME_WIN42_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win42Tab, GAME_WIN42_TAB_FIELDS);
 
 #define GAME_WIN42_VIEW_FIELDS(F)                                                                \
     F(System::Ref<ZorvoEngine::GameObject>, pageParent, Public)                                  \

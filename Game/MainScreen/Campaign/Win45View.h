@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -20,22 +21,14 @@ namespace Game
 #define GAME_WIN45_STAR_ROW_FIELDS(F)                                                            \
     F(System::Ref<ZorvoEngine::UI::Graphic>, icon, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Text>, condition, Public)
-struct Win45StarRow
-{
-    ZORVO_VALUE_TYPE(Win45StarRow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN45_STAR_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win45StarRow, GAME_WIN45_STAR_ROW_FIELDS);
 
 // A sweep button's image, label and the label's shadow.
 #define GAME_WIN45_SWEEP_BUTTON_FIELDS(F)                                                        \
     F(System::Ref<ZorvoEngine::UI::Image>, image, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Shadow>, shadow, Public)
-struct Win45SweepButton
-{
-    ZORVO_VALUE_TYPE(Win45SweepButton)
-    ZORVO_DECLARE_FIELDS(GAME_WIN45_SWEEP_BUTTON_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win45SweepButton, GAME_WIN45_SWEEP_BUTTON_FIELDS);
 
 // A row of the choice panel: its number, second text, two further widgets and its label.
 #define GAME_WIN45_CHOICE_ROW_FIELDS(F)                                                          \
@@ -44,11 +37,7 @@ struct Win45SweepButton
     F(System::Ref<ZorvoEngine::Component>, third, Public)                                        \
     F(System::Ref<ZorvoEngine::Component>, fourth, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)
-struct Win45ChoiceRow
-{
-    ZORVO_VALUE_TYPE(Win45ChoiceRow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN45_CHOICE_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win45ChoiceRow, GAME_WIN45_CHOICE_ROW_FIELDS);
 
 #define GAME_WIN45_VIEW_FIELDS(F)                                                                \
     F(System::Ref<ZorvoEngine::UI::Text>, stageNameText, Public)                                 \

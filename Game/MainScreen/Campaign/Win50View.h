@@ -5,6 +5,7 @@
 // its six role slots in a detail panel.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <vector>
@@ -16,11 +17,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Text>, level, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, name, Public)
-struct Win50Slot
-{
-    ZORVO_VALUE_TYPE(Win50Slot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN50_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win50Slot, GAME_WIN50_SLOT_FIELDS);
 
 #define GAME_WIN50_ROW_FIELDS(F)                                                                 \
     F(System::Ref<ZorvoEngine::Component>, detailButton, Public)                                 \
@@ -33,11 +30,7 @@ struct Win50Slot
     F(System::Ref<ZorvoEngine::UI::Text>, campaignValue, Public)                                 \
     F(System::Ref<System::Array<Win50Slot>>, memberSlots, Public)                                \
     F(System::Ref<ZorvoEngine::UI::Text>, teamValue, Public)
-struct Win50Row
-{
-    ZORVO_VALUE_TYPE(Win50Row)
-    ZORVO_DECLARE_FIELDS(GAME_WIN50_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win50Row, GAME_WIN50_ROW_FIELDS);
 
 #define GAME_WIN50_VIEW_FIELDS(F)                                                                \
     F(System::Ref<System::Array<Win50Row>>, rows, Public)                                        \

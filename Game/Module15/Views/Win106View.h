@@ -5,6 +5,7 @@
 // below).
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module15/Win106Calls.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -43,11 +44,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Image>, frame, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Image>, numberFrame, Public)
-struct RankMemberSlot
-{
-    ZORVO_VALUE_TYPE(RankMemberSlot)
-    ZORVO_DECLARE_FIELDS(GAME_RANK_MEMBER_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(RankMemberSlot, GAME_RANK_MEMBER_SLOT_FIELDS);
 
 #define GAME_RANK_RECORD_CELL_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \

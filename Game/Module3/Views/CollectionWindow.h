@@ -12,6 +12,7 @@
 
 #include "Game/Collection/Win127View.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -38,11 +39,7 @@ struct Win127Row;
     F(System::Ref<ZorvoEngine::GameObject>, lockMarker, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Image>, frameImage, Public)
-struct Win127EntryColumn
-{
-    ZORVO_VALUE_TYPE(Win127EntryColumn)
-    ZORVO_DECLARE_FIELDS(GAME_WIN127_ENTRY_COLUMN_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win127EntryColumn, GAME_WIN127_ENTRY_COLUMN_FIELDS);
 
 #define GAME_WIN127_ENTRY_ROW_CELL_FIELDS(F) F(System::Ref<System::Array<Win127EntryColumn>>, columns, Public)
 
@@ -102,11 +99,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, bonusText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, pointsText, Public)
-struct Win127LevelRow
-{
-    ZORVO_VALUE_TYPE(Win127LevelRow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN127_LEVEL_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win127LevelRow, GAME_WIN127_LEVEL_ROW_FIELDS);
 
 // A slot of the slots page or of the slot chooser.
 #define GAME_WIN127_SLOT_WIDGETS_FIELDS(F)                                                       \
@@ -114,11 +107,7 @@ struct Win127LevelRow
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, infoText, Public)                                      \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, markers, Public)
-struct Win127SlotWidgets
-{
-    ZORVO_VALUE_TYPE(Win127SlotWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_WIN127_SLOT_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win127SlotWidgets, GAME_WIN127_SLOT_WIDGETS_FIELDS);
 
 // A member role of the set details.
 #define GAME_WIN127_MEMBER_WIDGETS_FIELDS(F)                                                     \
@@ -126,11 +115,7 @@ struct Win127SlotWidgets
     F(System::Ref<ZorvoEngine::UI::Image>, frameImage, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)
-struct Win127MemberWidgets
-{
-    ZORVO_VALUE_TYPE(Win127MemberWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_WIN127_MEMBER_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win127MemberWidgets, GAME_WIN127_MEMBER_WIDGETS_FIELDS);
 
 #define GAME_WIN127_SET_CELL_FIELDS(F)                                                           \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \

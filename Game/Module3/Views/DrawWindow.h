@@ -8,6 +8,7 @@
 
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3/Win73View.h"
 #include "Game/Player/SpendRule.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -34,11 +35,7 @@ class EffectData;
     F(System::Ref<ZorvoEngine::UI::Graphic>, background2, Public)                                \
     F(System::Ref<ZorvoEngine::UI::Graphic>, background3, Public)
 
-struct Win73RoleSlot
-{
-    ZORVO_VALUE_TYPE(Win73RoleSlot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN73_ROLE_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win73RoleSlot, GAME_WIN73_ROLE_SLOT_FIELDS);
 
 #define GAME_WIN73_ROLE_ROW_CELL_FIELDS(F) F(System::Ref<System::Array<Win73RoleSlot>>, rowSlots, Public)
 

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3/Win133View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -24,21 +25,13 @@ struct ItemMainAttr;
     F(System::Ref<ZorvoEngine::UI::Text>, text, Public)
 
 // An evolve material: its cell and the owned / needed text.
-struct Win133Material
-{
-    ZORVO_VALUE_TYPE(Win133Material)
-    ZORVO_DECLARE_FIELDS(GAME_WIN133_MATERIAL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win133Material, GAME_WIN133_MATERIAL_FIELDS);
 
 #define GAME_WIN133_STAT_ROW_FIELDS(F)                                                           \
     F(System::Ref<ZorvoEngine::GameObject>, row, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, name, Public)
 
-struct Win133StatRow
-{
-    ZORVO_VALUE_TYPE(Win133StatRow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN133_STAT_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win133StatRow, GAME_WIN133_STAT_ROW_FIELDS);
 
 #define GAME_WIN133_WINDOW_FIELDS(F)                                                             \
     F(System::Ref<ZorvoEngine::UI::Text>, titleText, Public)                                     \

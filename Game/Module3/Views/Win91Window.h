@@ -6,6 +6,7 @@
 // attribute lines (page 2), or followed to its own recipe, the chain of recipes standing above as
 // breadcrumbs. The craft button checks the recipe, asks how many and sends the request.
 
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Lists/ChosenRow.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win91Ctrl.h"
@@ -35,11 +36,7 @@ namespace Crafting
     F(System::Ref<ZorvoEngine::RectTransform>, rect, Public)
 
 // A text block of the product page that grows with its text.
-struct InfoBlock
-{
-    ZORVO_VALUE_TYPE(InfoBlock)
-    ZORVO_DECLARE_FIELDS(GAME_CRAFT_INFO_BLOCK_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(InfoBlock, GAME_CRAFT_INFO_BLOCK_FIELDS);
 
 #define GAME_CRAFT_ITEM_DETAIL_PANEL_FIELDS(F)                                                   \
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \

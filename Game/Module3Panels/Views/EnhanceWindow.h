@@ -8,6 +8,7 @@
 // manager (InstallPanelEffects).
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3Panels/Win32View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -41,11 +42,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Text>, value, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, gain, Public)
 
-struct EnhanceStatRow
-{
-    ZORVO_VALUE_TYPE(EnhanceStatRow)
-    ZORVO_DECLARE_FIELDS(GAME_ENHANCE_STAT_ROW_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(EnhanceStatRow, GAME_ENHANCE_STAT_ROW_FIELDS);
 
 #define GAME_ENHANCE_WINDOW_FIELDS(F)                                                            \
     F(System::Ref<ZorvoEngine::UI::Button>, singleButton, Public)                                \

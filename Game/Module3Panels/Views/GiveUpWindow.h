@@ -6,6 +6,7 @@
 // setters; every state of the feature lives in the window-18 controller.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3Panels/Win18View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -24,21 +25,13 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Graphic>, background, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, selectedObject, Public)                              \
     F(System::Ref<ZorvoEngine::UI::Text>, label, Public)
-struct Win18TabGroup
-{
-    ZORVO_VALUE_TYPE(Win18TabGroup)
-    ZORVO_DECLARE_FIELDS(GAME_WIN18_TAB_GROUP_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win18TabGroup, GAME_WIN18_TAB_GROUP_FIELDS);
 
 #define GAME_WIN18_CURRENCY_GROUP_FIELDS(F)                                                      \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, amount, Public)
-struct Win18CurrencyGroup
-{
-    ZORVO_VALUE_TYPE(Win18CurrencyGroup)
-    ZORVO_DECLARE_FIELDS(GAME_WIN18_CURRENCY_GROUP_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win18CurrencyGroup, GAME_WIN18_CURRENCY_GROUP_FIELDS);
 
 // The widgets of a main-list cell.
 #define GAME_WIN18_LIST_CELL_FIELDS(F)                                                           \
@@ -76,11 +69,7 @@ public:
     F(System::Ref<ZorvoEngine::GameObject>, hiddenObject, Public)                                \
     F(System::Ref<ZorvoEngine::UI::Image>, badgeImage, Public)                                   \
     F(System::Ref<System::Object>, extra, Public)
-struct Win18GridSlot
-{
-    ZORVO_VALUE_TYPE(Win18GridSlot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN18_GRID_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win18GridSlot, GAME_WIN18_GRID_SLOT_FIELDS);
 
 #define GAME_WIN18_GRID_ROW_CELL_FIELDS(F) F(System::Ref<System::Array<Win18GridSlot>>, slots, Public)
 

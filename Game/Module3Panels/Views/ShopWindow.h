@@ -7,6 +7,7 @@
 // selects the goods and starts the controller's purchase, its icon shows the goods' item tip.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module3Panels/Win80View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -34,11 +35,7 @@ struct GoodsRow;
     F(System::Ref<ZorvoEngine::GameObject>, soldOutB, Public)                                    \
     F(System::Ref<ZorvoEngine::UI::Button>, tipButton, Public)
 
-struct GoodsCellWidgets
-{
-    ZORVO_VALUE_TYPE(GoodsCellWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_GOODS_CELL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(GoodsCellWidgets, GAME_GOODS_CELL_WIDGETS_FIELDS);
 
 // A row of the goods grid: its left and right cells, filled by window 80.
 #define GAME_GOODS_ROW_CELL_FIELDS(F)                                                            \
@@ -59,11 +56,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Graphic>, background, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, marker, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Graphic>, label, Public)
-struct ShopGroupTab
-{
-    ZORVO_VALUE_TYPE(ShopGroupTab)
-    ZORVO_DECLARE_FIELDS(GAME_SHOP_GROUP_TAB_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ShopGroupTab, GAME_SHOP_GROUP_TAB_FIELDS);
 
 #define GAME_SHOP_WINDOW_FIELDS(F)                                                               \
     F(System::Ref<RecyclingScrollList>, goodsList, Public)                                       \

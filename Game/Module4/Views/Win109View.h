@@ -7,6 +7,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Chat/Windows/Win109Slot.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Win109Face.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -49,11 +50,7 @@ private:
     F(System::Ref<ZorvoEngine::GameObject>, slot, Public)
 
 // One reward place of a task row: its label and the object shown while the place is used.
-struct Win109RewardPart
-{
-    ZORVO_VALUE_TYPE(Win109RewardPart)
-    ZORVO_DECLARE_FIELDS(GAME_WIN109_REWARD_PART_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win109RewardPart, GAME_WIN109_REWARD_PART_FIELDS);
 
 #define GAME_WIN109_TASK_CELL_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \

@@ -6,6 +6,7 @@
 // four lists carries a Win36RowCell that gives its widgets to that panel to fill.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win36Panels.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -28,11 +29,7 @@ class EffectData;
 
 // One tab header: its background (coloured when selected), the selected marker, its label and its
 // red dot.
-struct TabWidgets
-{
-    ZORVO_VALUE_TYPE(TabWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_WIN36_TAB_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TabWidgets, GAME_WIN36_TAB_WIDGETS_FIELDS);
 
 #define GAME_WIN36_ROW_WIDGETS_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::GameObject>, root, Public)                                        \
@@ -59,11 +56,7 @@ struct TabWidgets
 // The main button's quality frame and the action button's label are its child widgets; the
 // milestone effect is spawned by the row's cell on its first refresh and only played and stopped
 // by the panels afterwards.
-struct RowWidgets
-{
-    ZORVO_VALUE_TYPE(RowWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_WIN36_ROW_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(RowWidgets, GAME_WIN36_ROW_WIDGETS_FIELDS);
 
 // The panel interfaces of window 36.
 class IWin36Panel

@@ -5,6 +5,7 @@
 // Both read everything from Win77Ctrl.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -20,11 +21,7 @@ namespace Game
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, flagIcons, Public)
 
 // One reward slot of window 77: its root, its button, its item cells, its label and its flag icons.
-struct Win77SlotGroup
-{
-    ZORVO_VALUE_TYPE(Win77SlotGroup)
-    ZORVO_DECLARE_FIELDS(GAME_WIN77_SLOT_GROUP_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win77SlotGroup, GAME_WIN77_SLOT_GROUP_FIELDS);
 
 #define GAME_WIN77_SUB_VIEW_FIELDS(F)                                                            \
     F(System::Ref<ZorvoEngine::UI::Text>, titleText, Public)                                     \

@@ -4,6 +4,7 @@
 // says the privilege is used up when it is used and has no date.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -22,11 +23,7 @@ namespace Game
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, flagIcons, Public)
 
 // One entry's widgets.
-struct Win78EntrySlot
-{
-    ZORVO_VALUE_TYPE(Win78EntrySlot)
-    ZORVO_DECLARE_FIELDS(GAME_WIN78_ENTRY_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win78EntrySlot, GAME_WIN78_ENTRY_SLOT_FIELDS);
 
 #define GAME_WIN78_ENTRY_CELL_FIELDS(F) F(System::Ref<System::Array<Win78EntrySlot>>, slots, Public)
 

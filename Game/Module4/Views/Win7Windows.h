@@ -4,6 +4,7 @@
 // shorter form (the name and the time left of each shown effect).
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Module4/Win7Face.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -25,11 +26,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::GameObject>, frame, Public)
 
 // The widgets of one row of window 7.
-struct Win7RowParts
-{
-    ZORVO_VALUE_TYPE(Win7RowParts)
-    ZORVO_DECLARE_FIELDS(GAME_WIN7_ROW_PARTS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win7RowParts, GAME_WIN7_ROW_PARTS_FIELDS);
 
 #define GAME_WIN7_ROW_CELL_FIELDS(F) F(Win7RowParts, parts, Public)
 
@@ -91,11 +88,7 @@ public:
     F(System::Ref<ZorvoEngine::GameObject>, extraB, Public)
 
 // The eleven widgets of a row of window 115; the first is the row's marker object.
-struct Win7SubItemParts
-{
-    ZORVO_VALUE_TYPE(Win7SubItemParts)
-    ZORVO_DECLARE_FIELDS(GAME_WIN7_SUB_ITEM_PARTS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win7SubItemParts, GAME_WIN7_SUB_ITEM_PARTS_FIELDS);
 
 #define GAME_WIN7_SUB_ITEM_CELL_FIELDS(F) F(Win7SubItemParts, parts, Public)
 

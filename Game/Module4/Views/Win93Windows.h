@@ -4,6 +4,7 @@
 // ((1,100)), one for kind 4 ((4,167)).
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 namespace Game
@@ -13,11 +14,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Text>, text, Public)
 
 // One line of window 92: its object and its text.
-struct Win92Line
-{
-    ZORVO_VALUE_TYPE(Win92Line)
-    ZORVO_DECLARE_FIELDS(GAME_WIN92_LINE_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(Win92Line, GAME_WIN92_LINE_FIELDS);
 
 #define GAME_WIN92_VIEW_FIELDS(F) F(System::Ref<System::Array<Win92Line>>, lines, Public)
 

@@ -5,6 +5,7 @@
 // on the prefab's widgets, drawn from RoleDetailModel's locally computed detail of the shown role.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
@@ -28,11 +29,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Image>, effectMark, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, activeMark, Public)
 
-struct BonusRowWidgets
-{
-    ZORVO_VALUE_TYPE(BonusRowWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_BONUS_ROW_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(BonusRowWidgets, GAME_BONUS_ROW_WIDGETS_FIELDS);
 
 // The bonus list of a role (windows 15 and 17): row i shows bonus i of the role row, active when
 // bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared and its panel
@@ -56,11 +53,7 @@ int32_t FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& row
     F(System::Ref<ZorvoEngine::UI::Text>, kindText, Public)                                      \
     F(System::Ref<ZorvoEngine::GameObject>, kind2Mark, Public)
 
-struct ActionSlotWidgets
-{
-    ZORVO_VALUE_TYPE(ActionSlotWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(ActionSlotWidgets, GAME_ACTION_SLOT_WIDGETS_FIELDS);
 
 using DetailImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using DetailObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;

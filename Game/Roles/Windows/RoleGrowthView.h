@@ -6,6 +6,7 @@
 // refreshed for the current role as the strip moves.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/RoleLevelUpPanel.h"
 #include "Game/Roles/Windows/RoleStarAdvance.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
@@ -28,11 +29,7 @@ using GrowthPictureArray = System::Array<System::Ref<ZorvoEngine::UI::RawImage>>
     F(System::Ref<ZorvoEngine::GameObject>, candidateMark, Public)                               \
     F(System::Ref<ZorvoEngine::UI::Image>, starBadge, Public)
 
-struct MaterialSlot
-{
-    ZORVO_VALUE_TYPE(MaterialSlot)
-    ZORVO_DECLARE_FIELDS(GAME_MATERIAL_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(MaterialSlot, GAME_MATERIAL_SLOT_FIELDS);
 
 // The step advance panel's widgets (mode 1).
 #define GAME_STEP_PANEL_WIDGETS_FIELDS(F)                                                        \
@@ -48,11 +45,7 @@ struct MaterialSlot
     F(System::Ref<ZorvoEngine::UI::Text>, resourceLabel, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, hintMark, Public)
 
-struct StepPanelWidgets
-{
-    ZORVO_VALUE_TYPE(StepPanelWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(StepPanelWidgets, GAME_STEP_PANEL_WIDGETS_FIELDS);
 
 using GrowthImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using GrowthButtonArray = System::Array<System::Ref<ZorvoEngine::UI::Button>>;
@@ -73,11 +66,7 @@ using GrowthButtonArray = System::Array<System::Ref<ZorvoEngine::UI::Button>>;
     F(System::Ref<GrowthTextArray>, statTexts, Public)                                           \
     F(System::Ref<GrowthTextArray>, growthTexts, Public)
 
-struct LevelPanelWidgets
-{
-    ZORVO_VALUE_TYPE(LevelPanelWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(LevelPanelWidgets, GAME_LEVEL_PANEL_WIDGETS_FIELDS);
 
 // The star advance panel's widgets (mode 2); its material slots are the window's slotViews.
 #define GAME_STAR_PANEL_WIDGETS_FIELDS(F)                                                        \
@@ -94,11 +83,7 @@ struct LevelPanelWidgets
     F(System::Ref<ZorvoEngine::Behaviour>, mainCharacterNote, Public)                            \
     F(System::Ref<ZorvoEngine::UI::Text>, costText, Public)
 
-struct StarPanelWidgets
-{
-    ZORVO_VALUE_TYPE(StarPanelWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_STAR_PANEL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(StarPanelWidgets, GAME_STAR_PANEL_WIDGETS_FIELDS);
 
 #define GAME_ROLE_GROWTH_VIEW_FIELDS(F)                                                          \
     F(int32_t, mode, Private)                                                                    \

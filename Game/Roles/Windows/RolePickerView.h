@@ -4,6 +4,7 @@
 // type, level, star badge and action icons, and the close button's label.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -18,22 +19,14 @@ class TabBarWidget;
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::GameObject>, mark, Public)
 
-struct CardActionSlot
-{
-    ZORVO_VALUE_TYPE(CardActionSlot)
-    ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(CardActionSlot, GAME_CARD_ACTION_SLOT_FIELDS);
 
 // An item of the card: its icon and frame.
 #define GAME_CARD_ITEM_SLOT_FIELDS(F)                                                            \
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Image>, frame, Public)
 
-struct CardItemSlot
-{
-    ZORVO_VALUE_TYPE(CardItemSlot)
-    ZORVO_DECLARE_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(CardItemSlot, GAME_CARD_ITEM_SLOT_FIELDS);
 
 using CardImageArray = System::Array<System::Ref<ZorvoEngine::UI::Image>>;
 using CardObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;

@@ -6,6 +6,7 @@
 // count moved (checked once a frame).
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/SkillTransferModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -23,11 +24,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::GameObject>, selectedMarker, Public)                              \
     F(System::Ref<ZorvoEngine::GameObject>, secondMarker, Public)
 
-struct TransferSkillCell
-{
-    ZORVO_VALUE_TYPE(TransferSkillCell)
-    ZORVO_DECLARE_FIELDS(GAME_TRANSFER_SKILL_CELL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TransferSkillCell, GAME_TRANSFER_SKILL_CELL_FIELDS);
 
 // The current (0) or the incoming (1) skill in detail.
 #define GAME_TRANSFER_SKILL_PANEL_FIELDS(F)                                                      \
@@ -37,11 +34,7 @@ struct TransferSkillCell
     F(System::Ref<ZorvoEngine::UI::Text>, classText, Public)                                     \
     F(System::Ref<ZorvoEngine::GameObject>, content, Public)
 
-struct TransferSkillPanel
-{
-    ZORVO_VALUE_TYPE(TransferSkillPanel)
-    ZORVO_DECLARE_FIELDS(GAME_TRANSFER_SKILL_PANEL_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TransferSkillPanel, GAME_TRANSFER_SKILL_PANEL_FIELDS);
 
 // A boost item's toggle.
 #define GAME_TRANSFER_BOOST_TOGGLE_FIELDS(F)                                                     \
@@ -49,11 +42,7 @@ struct TransferSkillPanel
     F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, countText, Public)
 
-struct TransferBoostToggle
-{
-    ZORVO_VALUE_TYPE(TransferBoostToggle)
-    ZORVO_DECLARE_FIELDS(GAME_TRANSFER_BOOST_TOGGLE_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TransferBoostToggle, GAME_TRANSFER_BOOST_TOGGLE_FIELDS);
 
 // A role of the role list (no click) or of the material list (a click chooses it).
 #define GAME_WIN27_ROLE_CELL_FIELDS(F)                                                           \

@@ -4,6 +4,7 @@
 // detail, the points and costs, and the summary panel.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/TalentTreeModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -24,11 +25,7 @@ using TalentObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Button>, button, Public)
 
-struct TalentCellWidgets
-{
-    ZORVO_VALUE_TYPE(TalentCellWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_TALENT_CELL_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(TalentCellWidgets, GAME_TALENT_CELL_WIDGETS_FIELDS);
 
 // A grid row: four cells and sixteen connectors (4j .. 4j + 3 belong to cell j).
 #define GAME_TALENT_ROW_CELL_FIELDS(F)                                                           \

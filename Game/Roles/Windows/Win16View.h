@@ -4,6 +4,7 @@
 // empty list. Each row cell asks the window to fill its two slots.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Game/Roles/Windows/RoleListWindowModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -28,11 +29,7 @@ class TabBarWidget;
     F(System::Ref<ZorvoEngine::UI::Image>, frameImage, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, hintMark, Public)
 
-struct RoleSlotWidgets
-{
-    ZORVO_VALUE_TYPE(RoleSlotWidgets)
-    ZORVO_DECLARE_FIELDS(GAME_ROLE_SLOT_WIDGETS_FIELDS)
-};
+GAME_DECLARE_VALUE_STRUCT(RoleSlotWidgets, GAME_ROLE_SLOT_WIDGETS_FIELDS);
 
 // A row of the list: its left and right slots.
 #define GAME_ROLE_LIST_ROW_CELL_FIELDS(F)                                                        \
