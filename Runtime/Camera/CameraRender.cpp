@@ -55,14 +55,7 @@ ColorRGBAf LinearClearColor(const ColorRGBAf& c)
 {
     if (::GetActiveColorSpace() != 1)
         return c;
-    auto convert = [](float v) {
-        if (v <= 0.04045f)
-            return v / 12.92f;
-        if (v < 1.0f)
-            return std::pow((v + 0.055f) / 1.055f, 2.4f);
-        return std::pow(v, 2.2f);
-    };
-    return ColorRGBAf(convert(c.r), convert(c.g), convert(c.b), c.a);
+    return ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
 }
 } // namespace
 

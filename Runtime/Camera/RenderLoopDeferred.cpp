@@ -52,15 +52,6 @@ DeferredPathMaterialSlot gCombineDepthNormalsMaterial;
 constexpr int kDeferredSubShaderGroup = 4;
 constexpr int kDeferredLightStencilBase = 128;
 
-float DeferredSRGBToLinear(float x)
-{
-    if (x <= 0.04045f)
-        return x / 12.92f;
-    if (x < 1.0f)
-        return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return std::pow(x, 2.2f);
-}
-
 Quillon::Pass* DeferredMaterialPass(Material& material, int index)
 {
     Shader* shader = material.GetShader();
@@ -742,7 +733,7 @@ Vector4f SetDeferredFrameValues(const RenderLoopContext& context)
     if (RenderSettings* settings = GetRenderSettingsPtr())
         ambient = settings->GetAmbientSkyColor();
     if (::GetActiveColorSpace() == 1)
-        ambient = ColorRGBAf(DeferredSRGBToLinear(ambient.r), DeferredSRGBToLinear(ambient.g), DeferredSRGBToLinear(ambient.b), ambient.a);
+        ambient = ColorRGBAf(GammaToLinearSpace(ambient.r), GammaToLinearSpace(ambient.g), GammaToLinearSpace(ambient.b), ambient.a);
     SetGlobalShaderVector("zorvo_Ambient", Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     // Shadow fade vector: from the shadow distance s and the fade distance d of the fade centre; without
     // a fade distance (shadows off) y is infinite and w 1.

@@ -489,15 +489,6 @@ inline bool SameClip(const UIDrawItem& a, const UIDrawItem& b)
     return true;
 }
 
-float SrgbToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
-}
-
 uint8_t ToColorByte(float v)
 {
     if (!(v > 0.0f))
@@ -1058,7 +1049,7 @@ __attribute__((noinline)) void AppendBatchMembers(const CanvasBatchContext& cont
         if (Linear)
         {
             for (int c = 0; c < 3; ++c)
-                record.color[c] = tintRGB * SrgbToLinear(source.color[c]);
+                record.color[c] = tintRGB * GammaToLinearSpace(source.color[c]);
         }
         else
         {
@@ -1131,7 +1122,7 @@ void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<in
     context.held = out.heldReferences.data();
     context.tint = float(tintAlpha) / 255.0f;
     // The tint's colour part is white: 1 in gamma space and after the linear conversion.
-    context.tintRGB = linear ? SrgbToLinear(1.0f) : 1.0f;
+    context.tintRGB = linear ? GammaToLinearSpace(1.0f) : 1.0f;
     bool warnedElement = false, warnedCanvas = false;
     const int64_t vertexLimit = out.vertexCapacity >= 0 ? std::min(out.vertexCapacity, kMaxCanvasVertices) : kMaxCanvasVertices;
     context.indexLimit = out.indexCapacity >= 0 ? std::min(out.indexCapacity, kMaxCanvasVertices * 3) : kMaxCanvasVertices * 3;
@@ -1449,7 +1440,7 @@ void WriteRecordVertices(const UIGeometryRecord& record, const CanvasGeometryLay
             {
                 float value = float(c[k]) / 255.0f;
                 if (linear && k < 3)
-                    value = SrgbToLinear(value);
+                    value = GammaToLinearSpace(value);
                 bytes[k] = ToColorByte(value * record.color[k]);
             }
             o.color = ColorRGBA32(bytes[0], bytes[1], bytes[2], bytes[3]);

@@ -1,5 +1,6 @@
 #include "Runtime/Math/Color.h"
 
+#include <cmath>
 #include <cstring>
 
 uint32_t ColorRGBA32::GetUInt32() const
@@ -12,6 +13,26 @@ uint32_t ColorRGBA32::GetUInt32() const
 void ColorRGBA32::SetUInt32(uint32_t v)
 {
     std::memcpy(&r, &v, sizeof(v));
+}
+
+float GammaToLinearSpace(float x)
+{
+    if (x <= 0.04045f)
+        return x / 12.92f;
+    if (x < 1.0f)
+        return std::pow((x + 0.055f) / 1.055f, 2.4f);
+    return std::pow(x, 2.2f);
+}
+
+float LinearToGammaSpace(float x)
+{
+    if (x <= 0.0f)
+        return 0.0f;
+    if (x <= 0.0031308f)
+        return 12.92f * x;
+    if (x < 1.0f)
+        return 1.055f * std::pow(x, 0.41666f) - 0.055f;
+    return std::pow(x, 0.45454547f);
 }
 
 namespace

@@ -60,3 +60,10 @@ struct ColorRGBAf
 // Reads "#rgb", "#rgba", "#rrggbb", "#rrggbbaa" or one of the named colours (ASCII case ignored).
 // out starts as opaque white and keeps that value when the text is not a colour.
 bool ParseHtmlColor(std::string_view text, ColorRGBA32& out);
+
+// One colour channel from gamma (sRGB) space to linear space: the sRGB curve up to 1, a 2.2 power
+// above it.
+float GammaToLinearSpace(float x);
+// One colour channel from linear space to gamma (sRGB) space: 0 at and below 0, the sRGB curve up to
+// 1, a 1/2.2 power above it.
+float LinearToGammaSpace(float x);

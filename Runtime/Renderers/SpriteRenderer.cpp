@@ -46,15 +46,6 @@ uint32_t SpriteChannelMask(const Quillon::ChannelAssigns& channels)
     return (channels.GetSourceMap() & kSpriteOptionalChannels) | kSpriteBaseChannels;
 }
 
-float SpriteGammaToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.2f);
-}
-
 uint8_t SpritePackComponent(float c)
 {
     c = c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c);
@@ -219,9 +210,9 @@ ColorRGBA32 SpriteRenderer::GetDrawColor() const
     ColorRGBAf c = m_Color;
     if (GetActiveColorSpace() == 1)
     {
-        c.r = SpriteGammaToLinear(c.r);
-        c.g = SpriteGammaToLinear(c.g);
-        c.b = SpriteGammaToLinear(c.b);
+        c.r = GammaToLinearSpace(c.r);
+        c.g = GammaToLinearSpace(c.g);
+        c.b = GammaToLinearSpace(c.b);
     }
     ColorRGBA32 out;
     out.r = SpritePackComponent(c.r);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -49,9 +50,6 @@ struct ZorvoPropertySheet
     bool AddFromSheet(const Quillon::PropertySheet& sheet);
     void AddMissingFrom(const ZorvoPropertySheet& other);
 };
-
-float GammaToLinearSpace(float x);
-float LinearToGammaSpace(float x);
 
 class Material : public NamedObject
 {

@@ -102,15 +102,6 @@ AABB BoxOf(const Vector3f& lo, const Vector3f& hi)
     return AABB((lo + hi) * 0.5f, (hi - lo) * 0.5f);
 }
 
-float SrgbToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return std::pow((v + 0.055f) / 1.055f, 2.4f);
-    return std::pow(v, 2.2f);
-}
-
 uint8_t PackUnit(float v)
 {
     v = v >= 0.0f ? std::min(v, 1.0f) : 0.0f; // NaN packs as 0
@@ -553,7 +544,7 @@ void FillTreeBillboardMesh(Mesh& mesh, const dynamic_array<TreeInstance>& instan
                          float(tree.color.a) / 255.0f * (float(tree.lightmapColor.a) / 255.0f)};
         if (linear)
             for (int c = 0; c < 3; ++c)
-                rgba[c] = SrgbToLinear(rgba[c]);
+                rgba[c] = GammaToLinearSpace(rgba[c]);
         const ColorRGBA32 colour(PackUnit(rgba[0]), PackUnit(rgba[1]), PackUnit(rgba[2]), PackUnit(rgba[3]));
         for (int c = 0; c < 4; ++c)
             colors[v + c] = colour;

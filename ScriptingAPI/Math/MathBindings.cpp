@@ -5,6 +5,7 @@
 
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/String.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -260,28 +261,6 @@ int32_t Bounds_IntersectRay(const Ray* ray, const Bounds* b, float* distance)
     return 1;
 }
 
-// ---- Mathf ----
-
-float GammaToLinear(float v)
-{
-    if (v <= 0.04045f)
-        return v / 12.92f;
-    if (v < 1.0f)
-        return powf((v + 0.055f) / 1.055f, 2.4f);
-    return powf(v, 2.2f);
-}
-
-float LinearToGamma(float v)
-{
-    if (v <= 0.0f)
-        return 0.0f;
-    if (v <= 0.0031308f)
-        return v * 12.92f;
-    if (v < 1.0f)
-        return 1.055f * powf(v, 0.41666f) - 0.055f;
-    return powf(v, 0.45454547f);
-}
-
 // ---- LayerMask ----
 
 System::Ref<System::String> LayerMask_LayerToName(int32_t layer)
@@ -328,8 +307,8 @@ void RegisterMathInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", &Bounds_SqrDistance);
     RegisterTypedInternalCall("ZorvoEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", &Bounds_IntersectRay);
     RegisterTypedInternalCall("ZorvoEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint", &Bounds_ClosestPoint);
-    RegisterTypedInternalCall("ZorvoEngine.Mathf::GammaToLinearSpace", &GammaToLinear);
-    RegisterTypedInternalCall("ZorvoEngine.Mathf::LinearToGammaSpace", &LinearToGamma);
+    RegisterTypedInternalCall("ZorvoEngine.Mathf::GammaToLinearSpace", &::GammaToLinearSpace);
+    RegisterTypedInternalCall("ZorvoEngine.Mathf::LinearToGammaSpace", &::LinearToGammaSpace);
     RegisterTypedInternalCall("ZorvoEngine.LayerMask::LayerToName", &LayerMask_LayerToName);
     RegisterTypedInternalCall("ZorvoEngine.LayerMask::NameToLayer", &LayerMask_NameToLayer);
 }

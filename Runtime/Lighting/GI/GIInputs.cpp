@@ -68,14 +68,7 @@ int32_t LinearFlag()
 }
 } // namespace
 
-float GILinearColorChannel(float x)
-{
-    if (x <= 0.04045f)
-        return x / 12.92f;
-    if (x < 1.0f)
-        return std::pow((x + 0.055f) / 1.055f, 2.4f);
-    return std::pow(x, 2.2f);
-}
+float GILinearColorChannel(float x) { return GammaToLinearSpace(x); }
 
 size_t CollectRealtimeLights(dynamic_array<Light*>& out, int modeMask)
 {

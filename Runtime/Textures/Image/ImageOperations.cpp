@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Math/Color.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Textures/Image/Image.h"
 
@@ -245,26 +246,14 @@ HDRDecodeValues GetHDRDecodeValues(int mode, bool linear)
     }
 }
 
-namespace
-{
-float GammaToLinear(float i)
-{
-    if (i <= 0.04045f)
-        return i / 12.92f;
-    if (i < 1.0f)
-        return std::pow((i + 0.055f) / 1.055f, 2.4f);
-    return std::pow(i, 2.2f);
-}
-} // namespace
-
 HDRDecodeValues GetHDRDecodeValuesScaled(int mode, bool linear, float i)
 {
     switch (mode)
     {
-    case 0: return {linear ? GammaToLinear(i) : i, 0.01f, 0.0f, 0.0f};
+    case 0: return {linear ? GammaToLinearSpace(i) : i, 0.01f, 0.0f, 0.0f};
     case 1: case 7: return {2.0f * i, 0.01f, 0.0f, 0.0f};
     case 2: case 5:
-        return linear ? HDRDecodeValues{GammaToLinear(i) * kLinearHDRDecodeValue, 2.2f, 0.0f, 0.0f} : HDRDecodeValues{5.0f * i, 1.0f, 0.0f, 0.0f};
+        return linear ? HDRDecodeValues{GammaToLinearSpace(i) * kLinearHDRDecodeValue, 2.2f, 0.0f, 0.0f} : HDRDecodeValues{5.0f * i, 1.0f, 0.0f, 0.0f};
     default: return GetHDRDecodeValues(mode, linear);
     }
 }
