@@ -373,6 +373,14 @@ void Mod7Ctrl::PutCandidate(const MemberBrief& e)
         view->RefreshCandidate(e);
 }
 
+void Mod7Ctrl::EndInvite(MemberBrief e)
+{
+    Asked.erase({ListMode, e.Value0});
+    e.Value25 = 0;
+    PutCandidate(e);
+    PartyNoticeWith(28140, e.Name);
+}
+
 int32_t Mod7Ctrl::CompareCandidates(const MemberBrief& a, const MemberBrief& b)
 {
     if (a.Value25 != b.Value25)
@@ -469,12 +477,7 @@ void Mod7Ctrl::OnRequestAnswered(uint8_t code)
         {
             MemberBrief e = FindCandidate(TargetId);
             if (e.Value0 != 0)
-            {
-                Asked.erase({ListMode, e.Value0});
-                e.Value25 = 0;
-                PutCandidate(e);
-                PartyNoticeWith(28140, e.Name);
-            }
+                EndInvite(e);
             else
                 TextArgs::NoticeText(21471);
             break;
@@ -498,13 +501,8 @@ void Mod7Ctrl::OnInviteAnswered(int32_t kind, int32_t playerId)
             for (const MemberBrief& c : Candidates)
                 if (c.Value0 == playerId)
                     matches.push_back(c);
-            for (MemberBrief e : matches)
-            {
-                Asked.erase({ListMode, e.Value0});
-                e.Value25 = 0;
-                PutCandidate(e);
-                PartyNoticeWith(28140, e.Name);
-            }
+            for (const MemberBrief& e : matches)
+                EndInvite(e);
         }
         else
             TextArgs::NoticeText(21471);

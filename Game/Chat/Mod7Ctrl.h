@@ -108,6 +108,9 @@ public:
     MemberBrief FindCandidate(int32_t id) const;
     int32_t IndexOfCandidate(int32_t id) const;
     void PutCandidate(const MemberBrief& e);
+    // The invitation to a candidate is over: no longer asked, its mark cleared, and the party notice
+    // (28140) names it.
+    void EndInvite(MemberBrief e);
     // >0 when b comes first, <0 when a does (Requested first, then the higher relation).
     static int32_t CompareCandidates(const MemberBrief& a, const MemberBrief& b);
     void OnCandidateButton(int32_t index);
