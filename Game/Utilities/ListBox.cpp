@@ -1,10 +1,10 @@
 #include "Game/Utilities/ListBox.h"
 
 #include "Game/Foundation/EngineNames.h"
-#include "Game/Foundation/GameClasses.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "Game/UI/Tween/TweenTargets.h"
+#include "Game/Foundation/GameClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
