@@ -44,15 +44,6 @@ constexpr int32_t kShortOf3Text = 28049;
 constexpr int32_t kUpgradeDone = 68706;
 constexpr int32_t kPostCount = Win13PostPanel::kPosts;
 
-Ref<String> PostText(int32_t id) { return GameText::GetText(id); }
-Ref<String> PostText(int32_t id, std::initializer_list<Ref<String>> values)
-{
-    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (const Ref<String>& v : values)
-        (*args)[i++] = v;
-    return GameText::GetText(id, args);
-}
 Ref<String> PostNumber(int64_t v) { return String::New(std::to_string(v)); }
 // A single-precision number as the default number text (no trailing zeros).
 Ref<String> PostSingle(float v)
@@ -61,7 +52,7 @@ Ref<String> PostSingle(float v)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
     return String::New(std::string(buffer, result.ptr));
 }
-void PostMessage(int32_t id) { GameUtil::ShowMessage(PostText(id), kMessageNotice); }
+void PostMessage(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 std::u16string PostView(const Ref<String>& s) { return s ? std::u16string(s->View()) : std::u16string(); }
 
 PostRecord& PostAt(int32_t post) { return Win13Ctrl::Instance()->posts.at(static_cast<size_t>(post)); }
@@ -104,7 +95,7 @@ Ref<String> Win13PostPanel::BuildBonusText(int32_t post)
     }
     const AttrValue second = row.bonuses && row.bonuses->GetLength() > 1 ? (*row.bonuses)[1] : AttrValue{};
     const std::u16string joined = second.attr != 0 ? parts[0] + kPartSeparator + parts[1] : parts[0];
-    return PostText(kBonusText, {String::New(joined)});
+    return GameText::GetText(kBonusText, {String::New(joined)});
 }
 
 Ref<String> Win13PostPanel::BuildStatText(int32_t post)
@@ -133,7 +124,7 @@ Ref<String> Win13PostPanel::BuildStatText(int32_t post)
     }
     const AttrValue second = row.bonuses && row.bonuses->GetLength() > 1 ? (*row.bonuses)[1] : AttrValue{};
     const std::u16string joined = second.attr != 0 ? parts[0] + kPartSeparator + parts[1] : parts[0];
-    return PostText(kStatText, {GameText::ColorText(String::New(joined), 247 / 255.0f, 242 / 255.0f, 83 / 255.0f, 1)});
+    return GameText::GetText(kStatText, {GameText::ColorText(String::New(joined), 247 / 255.0f, 242 / 255.0f, 83 / 255.0f, 1)});
 }
 
 void Win13PostPanel::BuildLinkList()
@@ -233,9 +224,9 @@ void Win13PostPanel::OnAssigned()
 
 void Win13PostPanel::ShowUnlockDialog(int32_t post)
 {
-    const std::u16string body = PostView(PostText(kUnlockBody, {PostNumber(prices[0])})) + kTextSeparator +
-                                PostView(PostText(kOwnedText, {PostNumber(PlayerData::Instance()->GetCurrency1())}));
-    GameUtil::ShowDialog(PostText(kUnlockTitle), String::New(body), PostText(kConfirmLabel), [post] {
+    const std::u16string body = PostView(GameText::GetText(kUnlockBody, {PostNumber(prices[0])})) + kTextSeparator +
+                                PostView(GameText::GetText(kOwnedText, {PostNumber(PlayerData::Instance()->GetCurrency1())}));
+    GameUtil::ShowDialog(GameText::GetText(kUnlockTitle), String::New(body), GameText::GetText(kConfirmLabel), [post] {
         if (Win13View* view = Win13View::Find())
             view->PostPanel().QueryUnlock(post);
     }, 4);
@@ -264,9 +255,9 @@ void Win13PostPanel::Redraw()
         StartRedraw();
         return;
     }
-    const std::u16string body = PostView(PostText(static_cast<int32_t>(row.nameTextId))) + kTextSeparator +
-                                PostView(BuildBonusText(selectedPost)) + kTextSeparator + PostView(PostText(kRedrawWarning));
-    GameUtil::ShowDialog3(PostText(kRedrawTitle), String::New(body), nullptr, nullptr, PostText(kConfirmLabel), [] {
+    const std::u16string body = PostView(GameText::GetText(static_cast<int32_t>(row.nameTextId))) + kTextSeparator +
+                                PostView(BuildBonusText(selectedPost)) + kTextSeparator + PostView(GameText::GetText(kRedrawWarning));
+    GameUtil::ShowDialog3(GameText::GetText(kRedrawTitle), String::New(body), nullptr, nullptr, GameText::GetText(kConfirmLabel), [] {
         if (Win13View* view = Win13View::Find())
             view->PostPanel().StartRedraw();
     }, 4);
@@ -369,13 +360,13 @@ void Win13PostPanel::ShowUpgradeDialog()
         return have < need ? GameText::ColorText(text, 1.0f, 89 / 255.0f, 67 / 255.0f, 1) : text;
     };
     const std::u16string body =
-        PostView(PostText(kUpgradeBody)) + kTextSeparator +
-        PostView(PostText(kUpgradeCostLine, {amount(player->GetCurrency4(), upgradeCost), PostNumber(upgradeCost)})) +
+        PostView(GameText::GetText(kUpgradeBody)) + kTextSeparator +
+        PostView(GameText::GetText(kUpgradeCostLine, {amount(player->GetCurrency4(), upgradeCost), PostNumber(upgradeCost)})) +
         kTextSeparator +
-        PostView(PostText(kUpgradePriceLine, {amount(player->GetCurrency3(), upgradePrice), PostNumber(upgradePrice)}));
+        PostView(GameText::GetText(kUpgradePriceLine, {amount(player->GetCurrency3(), upgradePrice), PostNumber(upgradePrice)}));
     const uint32_t cost = upgradeCost;
     const uint32_t price = upgradePrice;
-    GameUtil::ShowDialog3(PostText(kUpgradeTitle), String::New(body), nullptr, nullptr, PostText(kConfirmLabel), [cost, price] {
+    GameUtil::ShowDialog3(GameText::GetText(kUpgradeTitle), String::New(body), nullptr, nullptr, GameText::GetText(kConfirmLabel), [cost, price] {
         if (Win13View* view = Win13View::Find())
             view->PostPanel().ConfirmUpgrade(cost, price);
     }, 4);

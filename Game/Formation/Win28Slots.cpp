@@ -49,14 +49,6 @@ constexpr double kRunningSeconds = 2.0;
 constexpr const char16_t* kSlotsSeparator = u"\n";
 
 
-Ref<String> SlotsText(int32_t id, std::initializer_list<Ref<String>> values)
-{
-    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (const Ref<String>& v : values)
-        (*args)[i++] = v;
-    return GameText::GetText(id, args);
-}
 Ref<String> SlotsNumber(int64_t v) { return String::New(std::to_string(v)); }
 std::u16string SlotsView(const Ref<String>& s) { return s ? std::u16string(s->View()) : std::u16string(); }
 } // namespace
@@ -121,7 +113,7 @@ Ref<String> Win28Slots::CountdownText(int64_t seconds)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    return SlotsText(kCountdownText, {String::New(buffer)});
+    return GameText::GetText(kCountdownText, {String::New(buffer)});
 }
 
 // ---- The sequence -------------------------------------------------------------------------------
@@ -230,7 +222,7 @@ void Win28Slots::OnTimerEntries(uint8_t slot, const DateEntries& entries)
         else
         {
             if (view)
-                view->SetCountdownText(slot, SlotsText(kCountdownText, {String::New(kNoCountdown)}));
+                view->SetCountdownText(slot, GameText::GetText(kCountdownText, {String::New(kNoCountdown)}));
             countdownRunning[slot] = false;
             rows[slot].state = rows[slot].occupied ? 2 : 0;
         }
@@ -350,8 +342,8 @@ void Win28Slots::OnSpeedUpPrice(bool ok, uint8_t actionId, uint8_t slot)
     if (!ok)
         return;
     speedUpCost = Mod3Sub30Ctrl::Instance()->GetCountA(actionId);
-    const std::u16string body = SlotsView(SlotsText(kSpeedUpBody, {SlotsNumber(speedUpCost)})) + kSlotsSeparator +
-                                SlotsView(SlotsText(kOwnedText, {SlotsNumber(PlayerData::Instance()->GetCurrency1())}));
+    const std::u16string body = SlotsView(GameText::GetText(kSpeedUpBody, {SlotsNumber(speedUpCost)})) + kSlotsSeparator +
+                                SlotsView(GameText::GetText(kOwnedText, {SlotsNumber(PlayerData::Instance()->GetCurrency1())}));
     GameUtil::ShowDialog(GameText::GetText(kSpeedUpTitle), String::New(body), GameText::GetText(kSpeedUpLabel), [slot] {
         if (Win28View* view = Win28View::Find())
             view->Slots().ConfirmSpeedUp(slot);
@@ -453,7 +445,7 @@ void Win28Slots::OnCollectReply(uint8_t kind)
     ConditionWatchCtrl::Instance()->Check(12, level + 1);
     const ItemRow item = ConfigTables::GetItemRow(slot.equip.itemId);
     const SpecialBonusRow type = ConfigTables::GetSpecialBonusRow(static_cast<uint8_t>(item.setId & 0xFF));
-    GameUtil::ShowMessage(SlotsText(kCollectText, {GameText::GetText(static_cast<int32_t>(type.value2)), SlotsNumber(amount)}),
+    GameUtil::ShowMessage(GameText::GetText(kCollectText, {GameText::GetText(static_cast<int32_t>(type.value2)), SlotsNumber(amount)}),
                           kMessageNotice);
 }
 
@@ -475,7 +467,7 @@ void Win28Slots::FreeRow(uint8_t slot)
     countdownRunning[slot] = false;
     if (Win28View* view = View())
     {
-        view->SetCountdownText(slot, SlotsText(kCountdownText, {String::New(kNoCountdown)}));
+        view->SetCountdownText(slot, GameText::GetText(kCountdownText, {String::New(kNoCountdown)}));
         view->RefreshRow(slot);
         view->BindRowButtons(slot);
     }
@@ -500,9 +492,9 @@ void Win28Slots::OnOptionCosts(bool ok, const Ref<Array<uint8_t>>& ids)
     {
         optionCosts[static_cast<size_t>(k)] = Mod3Sub30Ctrl::Instance()->GetCountA((*ids)[k]);
         const std::u16string text =
-            SlotsView(SlotsText(kOptionDuration, {SlotsNumber(optionDurations[static_cast<size_t>(k)])})) + kSlotsSeparator +
-            SlotsView(SlotsText(kOptionAmount, {SlotsNumber(optionAmounts[static_cast<size_t>(k)])})) + kSlotsSeparator +
-            SlotsView(SlotsText(optionCostTexts[static_cast<size_t>(k)], {SlotsNumber(optionCosts[static_cast<size_t>(k)])})) +
+            SlotsView(GameText::GetText(kOptionDuration, {SlotsNumber(optionDurations[static_cast<size_t>(k)])})) + kSlotsSeparator +
+            SlotsView(GameText::GetText(kOptionAmount, {SlotsNumber(optionAmounts[static_cast<size_t>(k)])})) + kSlotsSeparator +
+            SlotsView(GameText::GetText(optionCostTexts[static_cast<size_t>(k)], {SlotsNumber(optionCosts[static_cast<size_t>(k)])})) +
             kSlotsSeparator;
         optionTexts[static_cast<size_t>(k)] = String::New(text);
     }

@@ -352,15 +352,6 @@ Ref<String> ConditionPart(const Ref<String>& text, bool met)
 
 Ref<String> NameOf(uint32_t textId) { return GameText::GetText(static_cast<int32_t>(textId)); }
 
-Ref<String> Formatted(int32_t textId, std::initializer_list<Ref<String>> parts)
-{
-    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(static_cast<int32_t>(parts.size()));
-    int32_t i = 0;
-    for (const Ref<String>& part : parts)
-        (*args)[i++] = part;
-    return GameText::GetText(textId, args);
-}
-
 Ref<String> Joined(const std::vector<Ref<String>>& parts)
 {
     std::u16string text;
@@ -394,7 +385,7 @@ Ref<String> RoleStatCtrl::DescribeBonusCondition(uint16_t bonusId, uint16_t role
                 // Owned when the player has any role of that general (the parameter is a role row's id).
                 names.push_back(ConditionPart(NameOf(row.nameTextId), RoleListFilter::HasRoleOfBase(BaseId(row))));
             }
-            return Formatted(20228, {Joined(names)});
+            return GameText::GetText(20228, {Joined(names)});
         }
         case 2:
         {
@@ -402,21 +393,21 @@ Ref<String> RoleStatCtrl::DescribeBonusCondition(uint16_t bonusId, uint16_t role
             for (uint16_t p : b.params)
                 if (p != 0)
                     names.push_back(ConditionPart(NameOf(ConfigTables::GetItemRow(p).nameTextId), GameUtil::HasItem(p)));
-            return Formatted(20229, {Joined(names)});
+            return GameText::GetText(20229, {Joined(names)});
         }
         case 3:
-            return Formatted(20230, {GameText::GetText(69961 + b.params[0]), String::Format(u"{0}", b.params[1])});
+            return GameText::GetText(20230, {GameText::GetText(69961 + b.params[0]), String::Format(u"{0}", b.params[1])});
         case 4:
-            return Formatted(20231, {GameUtil::GetCategoryName(b.params[0]), String::Format(u"{0}", b.params[1])});
+            return GameText::GetText(20231, {GameUtil::GetCategoryName(b.params[0]), String::Format(u"{0}", b.params[1])});
         case 5:
-            return Formatted(20232, {ConditionPart(NameOf(ConfigTables::GetBattleActionRow(b.params[0]).nameTextId), highlight)});
+            return GameText::GetText(20232, {ConditionPart(NameOf(ConfigTables::GetBattleActionRow(b.params[0]).nameTextId), highlight)});
         case 6:
             // The formation item kinds have no name table here: the kind is named by nothing.
-            return Formatted(20233, {ConditionPart(String::Empty(), highlight)});
+            return GameText::GetText(20233, {ConditionPart(String::Empty(), highlight)});
         case 7:
         {
             const uint16_t tier = b.params[0];
-            return Formatted(20234, {tier == 0 ? String::Empty() : GameText::GetText(69500 + tier)});
+            return GameText::GetText(20234, {tier == 0 ? String::Empty() : GameText::GetText(69500 + tier)});
         }
         case 8:
         {

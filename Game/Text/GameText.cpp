@@ -303,6 +303,15 @@ size_t CompositeEnd(std::u16string_view s, size_t pos, int64_t& index)
 
 Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }
 
+Ref<String> GameText::GetText(int32_t id, std::initializer_list<Ref<String>> args)
+{
+    Ref<Array<Ref<String>>> array = Array<Ref<String>>::New(static_cast<int32_t>(args.size()));
+    int32_t i = 0;
+    for (const Ref<String>& a : args)
+        (*array)[i++] = a;
+    return GetText(id, array);
+}
+
 Ref<String> GameText::GetText(int32_t id, const Args& args)
 {
     const int32_t count = args ? args->GetLength() : 0;

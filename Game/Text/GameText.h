@@ -6,6 +6,7 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -53,6 +54,8 @@ public:
     // logged). Plays the text's voice.
     static System::Ref<System::String> GetText(int32_t id);
     static System::Ref<System::String> GetText(int32_t id, const System::Ref<System::Array<System::Ref<System::String>>>& args);
+    // The same with the arguments written out as a list.
+    static System::Ref<System::String> GetText(int32_t id, std::initializer_list<System::Ref<System::String>> args);
     // Whether the text table holds a text of the id that is not empty (asked without a log).
     static bool HasText(int32_t id);
     // The one rule that fills a text shown to a person: the text of the id with both kinds of
