@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -96,12 +97,7 @@ const dynamic_array<uint8_t>& MeshBytes()
             mesh.m_Vertices[i] = Vertex{float(i), float(i) * 0.5f, 1.f};
         mesh.m_Indices.resize(3 << 20);
         mesh.m_Data.assign(16 << 20, 0x5A);
-        dynamic_array<uint8_t> out(kMemDefault);
-        MemoryCacheWriter sink(out);
-        WriteTransfer write;
-        write.GetCache().Init(&sink);
-        write.Transfer(mesh, "Base");
-        write.GetCache().Finish();
+        dynamic_array<uint8_t> out = WriteThrough(0, kMemDefault, [&](WriteTransfer& write) { write.Transfer(mesh, "Base"); });
         return out;
     }();
     return bytes;

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Text/TextMesh.h"
@@ -66,12 +67,7 @@ void CanvasFuzzOne(int classID, bool swapped, const uint8_t* data, size_t size)
         object->SetAnchor(object->GetAnchor());
         object->SetPixelOffset(object->GetPixelOffset());
     }
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    object->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> out = WriteFields(*object, 0, kMemTempAlloc);
     DeleteObject(object);
 }
 } // namespace
@@ -115,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include <string>
 
 #include "Tests/Fuzz/SeedFiles.h"
-#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {

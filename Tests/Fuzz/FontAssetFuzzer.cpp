@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 using TextRenderingPrivate::Font;
 
@@ -123,12 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         layout.Generate();
     (void)layout.GetTextBounds();
 
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    font->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> out = WriteFields(*font, 0, kMemTempAlloc);
 
     Texture* texture = font->GetTexture();
     DeleteObject(font);

@@ -13,18 +13,14 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 template<class T>
 std::vector<uint8_t> Store(uint8_t first, uint8_t second, bool withSecond, T& record, uint32_t flags = 0)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(flags);
-    write.GetCache().Init(&sink);
-    record.Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(record, flags, kMemTempAlloc);
     std::vector<uint8_t> out{first};
     if (withSecond)
         out.push_back(second);

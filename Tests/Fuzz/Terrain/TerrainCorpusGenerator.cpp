@@ -8,18 +8,14 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Tests/Fuzz/Terrain/TerrainFuzzShared.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 template<class T>
 void WriteSeed(const std::string& path, uint8_t selector, T& object)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    object.Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(object, 0, kMemTempAlloc);
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return;

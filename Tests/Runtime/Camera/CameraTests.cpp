@@ -21,6 +21,7 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/StoredObject.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -362,12 +363,7 @@ TEST(Camera, StoredFieldsInOrderAndARoundTrip)
     c->SetFar(250);
     c->SetOrthographic(true);
     c->SetCullingMask(0x0F0F);
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    c->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteThrough(0, kMemDynamicArray, [&](WriteTransfer& write) { c->Transfer(write); });
     // Read back over changed values (the component part names this camera's own game object).
     c->SetFar(10);
     c->SetOrthographic(false);

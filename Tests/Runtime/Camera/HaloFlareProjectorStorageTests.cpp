@@ -15,6 +15,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/Serialization/StoredObject.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -29,12 +30,7 @@ void BuildTree(Object& object, TypeTree& tree)
 template<class T>
 dynamic_array<uint8_t> Write(Object& object)
 {
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    static_cast<T&>(object).Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteThrough(0, kMemDynamicArray, [&](WriteTransfer& write) { static_cast<T&>(object).Transfer(write); });
     return bytes;
 }
 

@@ -100,12 +100,7 @@ TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)
 
     probe.SetBlendDistance(2.5f);
     probe.SetBoxProjection(true);
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    probe.Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(probe);
     probe.SetBlendDistance(0);
     probe.SetBoxProjection(false);
     probe.SetImportance(0);

@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/Serialization/StoredObject.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -36,12 +37,7 @@ TEST(GraphicsSettings, StoresTheAlwaysIncludedShadersAsShaderReferences)
 
     // The list survives a write and a read of the field list.
     settings->GetAlwaysIncludedShaders() = {PPtr<ShaderReference>(7), PPtr<ShaderReference>(9)};
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    settings->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*settings);
 
     GraphicsSettings* copy = ProduceSettings();
     MemoryCacheReader source(bytes);

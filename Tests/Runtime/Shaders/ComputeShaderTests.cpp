@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderDevice.h"
 #include "Tests/Runtime/Shaders/AcceptingShaderDevice.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -179,12 +180,7 @@ TEST_F(ComputeShaderTest, StoredFormRoundTrip)
     v.kernels.push_back(k);
     v.resourcesResolved = true;
     c->GetVariants() = {v};
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    c->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*c, 0, kMemTempAlloc);
     EXPECT_EQ(bytes.size() % 4, 0u);
 
     ComputeShader* copy = Make();
@@ -205,12 +201,7 @@ TEST_F(ComputeShaderTest, CGProgramKeepsTheTextAssetForm)
     EXPECT_EQ(p->GetClassNameText(), "");
     p->SetName("prog");
     p->SetText("text");
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    p->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*p, 0, kMemTempAlloc);
     auto* copy = static_cast<CGProgram*>(ProduceObject(ClassID_CGProgram, 0, kMemBaseObject, 0));
     objects.push_back(copy);
     MemoryCacheReader source(bytes);

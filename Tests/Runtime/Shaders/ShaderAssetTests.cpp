@@ -20,6 +20,7 @@
 #include "Tests/Runtime/Shaders/AcceptingShaderDevice.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -146,12 +147,7 @@ TEST_F(ShaderAssetTest, WrittenShadersAreBakedAndDependenciesResolve)
 TEST_F(ShaderAssetTest, DamagedSerializedShaderLoadsAsTheErrorForm)
 {
     Shader* s = Make(std::string("Shader \"Good\" { SubShader { Pass { ") + kPrograms + " } } }");
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    s->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*s, 0, kMemTempAlloc);
     // Damage the text and the dependency count.
     for (size_t i = 12; i < bytes.size() && i < 40; ++i)
         bytes[i] = uint8_t(0xFF ^ bytes[i]);
@@ -213,12 +209,7 @@ TEST_F(ShaderAssetTest, ScriptMapperFindsByNameAliasAndHideFlags)
     EXPECT_EQ(FindShaderForDependency("Diffuse", recorded, true), legacy);
 
     // The stored map survives a write and a read.
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    mapper.mapper->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*mapper.mapper, 0, kMemTempAlloc);
     ScriptMapper* copy = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
     MemoryCacheReader source(bytes);
     ReadTransfer read;
@@ -276,12 +267,7 @@ TEST_F(ShaderAssetTest, VariantCollectionWarmsListedPassesOnce)
     collection->GetShaders().emplace(PPtr<Shader>(s), info);
 
     // A write and a read keep the list; the keywords travel as names.
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    collection->Transfer(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteFields(*collection, 0, kMemTempAlloc);
     auto* copy = static_cast<ShaderVariantCollection*>(ProduceObject(ClassID_ShaderVariantCollection, 0, kMemBaseObject, 0));
     MemoryCacheReader source(bytes);
     ReadTransfer read;

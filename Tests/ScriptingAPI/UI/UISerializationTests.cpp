@@ -23,6 +23,7 @@
 #include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -108,12 +109,7 @@ TreeSummary SummariseTree(const Ref<Component>& component)
 // The behaviour's script fields in the stored binary form.
 dynamic_array<uint8_t> WriteScriptFields(const Ref<Component>& component)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    TransferScriptFieldsWrite(write, component.GetObject(), component->GetClass(), nullptr);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteThrough(0, kMemTempAlloc, [&](WriteTransfer& write) { TransferScriptFieldsWrite(write, component.GetObject(), component->GetClass(), nullptr); });
     return bytes;
 }
 
