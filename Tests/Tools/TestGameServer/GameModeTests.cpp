@@ -567,8 +567,8 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     const std::vector<Frame> told = EnterMap(*c);
     // Then the player's mail: a system mail and the device's welcome; the map's scene units; last the
     // world around: the friend list's places, the timed effects, the feature switches, the module-3
-    // flags and the server's welcome line.
-    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,14 8,3 2,7 4,101 4,116 11,2 4,131 8,1");
+    // flags and the server's welcome line; the formation window's partner posts.
+    ASSERT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,14 8,3 2,7 4,101 4,116 11,2 4,131 8,1 4,66");
     EXPECT_EQ(told[1].payload, ByteWriter().U8(13).U32(50000).Data());
     EXPECT_EQ(told[2].payload, ByteWriter().U8(21).U32(5000).Data());
     EXPECT_EQ(told[3].payload, ByteWriter().U32(12000).U32(0).Data());
@@ -984,7 +984,7 @@ expect 1,72 when str:MaChao => 1,72 u8:1
     // The world of the fallback's map entry comes after the game mode's state; its purse, bag, scene
     // units (the game mode's, 2,7) and the answer itself are left out.
     const std::vector<Frame> told = EnterMap(*c);
-    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,14 8,3 2,7 4,101 4,116 11,2 4,131 8,1 4,101");
+    EXPECT_EQ(Pairs(told), "2,2 4,101 4,101 4,100 2,3 3,1 4,106 4,130 4,101 6,2 8,11 8,53 8,1 8,14 8,3 2,7 4,101 4,116 11,2 4,131 8,1 4,66 4,101");
     // The fallback's gold is the player's: its purchase pays from the 12000 and the state keeps it.
     const std::vector<Frame> bought = c->Ask(240, 60, {});
     ASSERT_EQ(Pairs(bought), "4,100 240,60");
