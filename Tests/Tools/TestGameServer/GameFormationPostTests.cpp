@@ -112,16 +112,17 @@ TEST_F(GameFormationPosts, APostIsOpenedGivenAGeneralRaisedAndDrawnAgainAndKeptT
     EXPECT_EQ(FlagOf(1), 0);
     EXPECT_EQ(FlagOf(2), 7);
 
-    // The level raised from 0: the cost told, the action's coins and the bonus points paid.
-    EXPECT_EQ(Of(c->Ask(4, 68, Bytes{0}), 4, 68).at(0).payload, ByteWriter().U32(10).Data());
+    // The level raised from 0: the cost told, the action's coins and the materials (the generals'
+    // experience) paid.
+    EXPECT_EQ(Of(c->Ask(4, 68, Bytes{0}), 4, 68).at(0).payload, ByteWriter().U32(3).Data());
     const int64_t coins = AmountOf(1, Kind::kCoins);
-    const int64_t points = AmountOf(1, Kind::kBonusPoints);
+    const int64_t materials = AmountOf(1, Kind::kGeneralsExp);
     std::vector<Frame> raised;
     ASSERT_EQ(UseCode(*c, Use(143, 0), &raised), 1);
     EXPECT_EQ(LastPosts(raised).Level(0), 1);
     EXPECT_EQ(AmountOf(1, Kind::kCoins), coins - 1000);
-    EXPECT_EQ(AmountOf(1, Kind::kBonusPoints), points - 10);
-    EXPECT_EQ(Of(c->Ask(4, 68, Bytes{0}), 4, 68).at(0).payload, ByteWriter().U32(20).Data()) << "the next level's cost";
+    EXPECT_EQ(AmountOf(1, Kind::kGeneralsExp), materials - 3);
+    EXPECT_EQ(Of(c->Ask(4, 68, Bytes{0}), 4, 68).at(0).payload, ByteWriter().U32(6).Data()) << "the next level's cost";
 
     // Drawn again for gold, then for the seal: another row each time, the level and the general kept.
     const uint8_t first = LastPosts(raised).Row(0);
@@ -182,13 +183,13 @@ TEST_F(GameFormationPosts, WhatIsNotOneIsRefusedWithItsCodeAndChangesNothing)
     }
 
     // Priced: a post not reached yet (the lord's level 20 is not above post 1's), one open already, a
-    // level raise of the wrong level, a level raise the bonus points cannot pay (its coins kept).
+    // level raise of the wrong level, a level raise the materials cannot pay (its coins kept).
     EXPECT_EQ(UseCode(*c, Use(13, 0, {1})), 12);
     EXPECT_EQ(UseCode(*c, Use(13, 0, {0})), 11);
     EXPECT_EQ(UseCode(*c, Use(13, 0, {6})), 10);
     EXPECT_EQ(UseCode(*c, Use(121, 0, {1})), 12);
     EXPECT_EQ(UseCode(*c, Use(144, 0)), 12);
-    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Kind::kBonusPoints, 9); });
+    game->Transact(1, [](Request& r) { Tools::Game::SetAmount(r, Kind::kGeneralsExp, 2); });
     const int64_t coins = AmountOf(1, Kind::kCoins);
     EXPECT_EQ(UseCode(*c, Use(143, 0)), 7);
     EXPECT_EQ(AmountOf(1, Kind::kCoins), coins);

@@ -11,7 +11,8 @@
 // the post in its bytes), the level and the role kept. A general is put on an open post (4,65): the
 // role marked as holding a post (7), the one it replaces freed (0). The level is raised (priced actions
 // 143-145 from levels 0-2, the post as the param) for the action's price and the cost (4,68) tells,
-// the rules' "formationPosts/upgradeCosts" of the level, paid in bonus points.
+// the rules' "formationPosts/upgradeCosts" of the level, paid from the purse the window shows as the
+// materials (the generals' experience).
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
@@ -120,7 +121,8 @@ int64_t DrawRow(Request& r, int64_t current)
     return rows[static_cast<size_t>(Roll(r, "formationPost.draw", draws, static_cast<int64_t>(rows.size())))];
 }
 
-// The bonus points a level raise of the level costs; none for a level past the rules' list.
+// The materials (the generals' experience) a level raise of the level costs; none for a level past
+// the rules' list.
 std::optional<int64_t> UpgradeCost(Request& r, int64_t level)
 {
     const Json& costs = r.Content().Rule("formationPosts/upgradeCosts");
@@ -202,7 +204,7 @@ bool OnRedrawByItem(Request& r)
     return true;
 }
 
-// (4,68): u8 post: u32 the bonus points its next level costs (0 for a post that has none).
+// (4,68): u8 post: u32 the materials its next level costs (0 for a post that has none).
 bool OnUpgradeCost(Request& r)
 {
     const uint8_t post = r.In().U8();
@@ -265,7 +267,7 @@ uint8_t UseLevel(Request& r, uint8_t level, uint16_t param, const PricedOffer& o
     const std::optional<int64_t> cost = UpgradeCost(r, level);
     if (!cost)
         return PricedResult::kNotNow;
-    if (!PayOffer(r, offer) || !Spend(r, Kind::kBonusPoints, *cost))
+    if (!PayOffer(r, offer) || !Spend(r, Kind::kGeneralsExp, *cost))
         return PricedResult::kShort;
     p.level = level + 1;
     Write(r, post, p);
