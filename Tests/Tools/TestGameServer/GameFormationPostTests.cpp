@@ -82,9 +82,13 @@ protected:
 TEST_F(GameFormationPosts, APostIsOpenedGivenAGeneralRaisedAndDrawnAgainAndKeptThroughARestart)
 {
     auto c = Connect();
-    const Posts entry = LastPosts(NewPlayer(*c));
+    c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    ByteWriter named;
+    Tools::Game::WriteText(named, "Qiao");
+    const Posts entry = LastPosts(c->Ask(1, 72, named.U8(1).U8(1), 2, 1));
     EXPECT_EQ(entry.bytes, (Bytes{0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255}))
-        << "a new player's posts are closed (no row, no level, no general), told at the map entry";
+        << "a new player's posts are closed (no row, no level, no general), told at the login";
+    c->Ask(2, 2, {}, 6, 2, 100);
 
     // The open: its gold paid, a row of the post table drawn, no level, no general.
     const int64_t gold = AmountOf(1, Kind::kGold);
@@ -143,7 +147,11 @@ TEST_F(GameFormationPosts, APostIsOpenedGivenAGeneralRaisedAndDrawnAgainAndKeptT
     c.reset();
     Restart();
     auto again = Connect();
-    EXPECT_EQ(LastPosts(LoginAgain(*again)).bytes, posts.bytes) << "the map entry tells the posts as they were";
+    const std::vector<Frame> login =
+        again->Ask(1, 71, ByteWriter().I32(100).U8(5).U8(0).Str("demo00007#guest").Str(IssuedPassword("demo00007#guest")).U8(1), 2, 1);
+    EXPECT_NE(Pairs(login).find("4,12 4,66 4,35 1,71"), std::string::npos) << "told with the formations, before the login's answer";
+    EXPECT_EQ(LastPosts(login).bytes, posts.bytes) << "the login tells the posts as they were";
+    again->Ask(2, 2, {}, 6, 2, 100);
     EXPECT_EQ(Power(), power);
     EXPECT_EQ(FlagOf(2), 7);
 }

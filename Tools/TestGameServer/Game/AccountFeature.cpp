@@ -462,6 +462,8 @@ void EnterGame(Request& r)
         formations.Raw(it != kept.end() ? it->second : FormationFromRules(Json::object()));
     }
     r.Send(4, 12, formations);
+    // The partner posts count in the generals' figures, which the game computes at the login reply.
+    TellFormationPosts(r);
     const std::optional<Bytes> pages = GetBytes(r, "account.skillPages");
     ByteWriter skills;
     skills.U8(1).U8(5);

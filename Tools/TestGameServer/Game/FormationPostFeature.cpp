@@ -2,7 +2,8 @@
 // with a row of the content's post table (PlacementRow), has a level from 0 to 3 and can hold one of
 // the player's generals, whose attributes then add to the current formation's roles (RolePower.cpp
 // reads the posts so). The state keeps each post's row, level and role; a new player's are all
-// closed, and the map entry tells them (4,66), as does every change.
+// closed. The login tells them (4,66) with the roles and formations, before the game computes its
+// generals' figures, and so does every change.
 //
 // A post is opened (priced action 13, the post in its bytes) once the player reaches it: posts 0-2
 // above the lord's levels of the rules' "formationPosts/unlock/levels", posts 3-5 from the tiers of
@@ -276,13 +277,14 @@ uint8_t UseLevel(Request& r, uint8_t level, uint16_t param, const PricedOffer& o
 }
 } // namespace FormationPostRules
 
+void TellFormationPosts(Request& r) { FormationPostRules::Tell(r); }
+
 void RegisterFormationPosts(GameRules& rules)
 {
     using namespace FormationPostRules;
     rules.On(4, 65, PlayerRequest(OnAssign));
     rules.On(4, 67, PlayerRequest(OnRedrawByItem));
     rules.On(4, 68, PlayerRequest(OnUpgradeCost));
-    rules.EnterGame(Tell);
     const auto offer = [](uint8_t id) {
         return [id](Request& r, uint16_t, PricedOffer& o) { return RuleOffer(r.Content(), id, o); };
     };
