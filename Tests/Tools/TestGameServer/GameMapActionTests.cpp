@@ -197,3 +197,40 @@ TEST_F(GameMapAction, AVoiceClipIsKeptWithinASlotTheStateGrants)
 }
 } // namespace
 } // namespace GameMapActionTest
+
+namespace GameMapActionTest
+{
+namespace
+{
+using namespace GameModeTest;
+
+class GameRunRefill : public GameModeFixture
+{
+};
+
+// Priced action 95: the run's steps (value 73) refilled for 50 gold, five times a day (counter 22).
+TEST_F(GameRunRefill, TheRunIsRefilledForItsPriceUpToTheDaysPurchases)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const std::vector<Frame> offer = c->Ask(3, 30, ByteWriter().U8(1).U8(95).U16(0).Data());
+    ASSERT_FALSE(Of(offer, 3, 30).empty());
+    EXPECT_NE(Pairs(offer).find("3,30"), std::string::npos);
+    const int64_t gold = AmountOf(1, 1);
+    const std::vector<Frame> used = c->Ask(3, 31, ByteWriter().U8(95).U16(0).Data());
+    ASSERT_FALSE(Of(used, 4, 114).empty()) << Pairs(used);
+    EXPECT_EQ(Of(used, 4, 114).back().payload, ByteWriter().U8(1).U8(73).U16(180).Data()) << "120 and 60 more";
+    EXPECT_EQ(AmountOf(1, 1), gold - 50);
+    for (int i = 0; i < 4; ++i)
+        c->Ask(3, 31, ByteWriter().U8(95).U16(0).Data());
+    const std::vector<Frame> sixth = c->Ask(3, 31, ByteWriter().U8(95).U16(0).Data());
+    EXPECT_TRUE(Of(sixth, 4, 114).empty()) << "the day's five are bought";
+    EXPECT_EQ(AmountOf(1, 1), gold - 250);
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_TRUE(Of(again->Ask(3, 31, ByteWriter().U8(95).U16(0).Data()), 4, 114).empty()) << "kept across the restart";
+}
+} // namespace
+} // namespace GameMapActionTest
