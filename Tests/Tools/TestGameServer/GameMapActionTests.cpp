@@ -234,3 +234,43 @@ TEST_F(GameRunRefill, TheRunIsRefilledForItsPriceUpToTheDaysPurchases)
 }
 } // namespace
 } // namespace GameMapActionTest
+
+namespace GameMapActionTest
+{
+namespace
+{
+using namespace GameModeTest;
+
+class GameCountedUses : public GameModeFixture
+{
+};
+
+// The group activity's three uses (118-120) and window 118's action (150): priced by the rules and
+// counted a day on their keyed counters (201-204), the last use of the day refused 12.
+TEST_F(GameCountedUses, EachUseIsPaidAndCountedUpToItsDaysLimit)
+{
+    auto c = Connect();
+    NewPlayer(*c);
+    const struct
+    {
+        uint8_t action;
+        int uses;
+        int64_t price;
+    } cases[] = {{118, 3, 50}, {119, 3, 100}, {120, 3, 200}, {150, 5, 100}};
+    for (const auto& k : cases)
+    {
+        const int64_t gold = AmountOf(1, 1);
+        EXPECT_FALSE(Of(c->Ask(3, 30, ByteWriter().U8(1).U8(k.action).U16(0).Data()), 3, 30).empty()) << int(k.action);
+        for (int i = 0; i < k.uses; ++i)
+            EXPECT_EQ(c->Ask(3, 31, ByteWriter().U8(k.action).U16(0).Data()).back().payload.at(0), 1) << int(k.action) << " use " << i;
+        EXPECT_EQ(c->Ask(3, 31, ByteWriter().U8(k.action).U16(0).Data()).back().payload, Bytes{12}) << int(k.action);
+        EXPECT_EQ(AmountOf(1, 1), gold - k.uses * k.price) << int(k.action);
+    }
+    c.reset();
+    Restart();
+    auto again = Connect();
+    LoginAgain(*again);
+    EXPECT_EQ(again->Ask(3, 31, ByteWriter().U8(150).U16(0).Data()).back().payload, Bytes{12}) << "kept across the restart";
+}
+} // namespace
+} // namespace GameMapActionTest

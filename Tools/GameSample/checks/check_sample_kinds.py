@@ -47,12 +47,7 @@ KINDS_FROM_DATA = {
 
 # Kinds the sample's code can ask that no feature of the game mode takes yet (the server refuses
 # each as not modelled), with what asks them; one that a feature takes now fails until it leaves.
-NOT_YET_TAKEN = {
-    (3, 30, 118): "Win138View::OnUseButton, the group activity's first use of mode 5",
-    (3, 30, 119): "Win138View::OnUseButton, its second use",
-    (3, 30, 120): "Win138View::OnUseButton, its third use",
-    (3, 30, 150): "Win118Ctrl::RequestAction150, the counted action on window 118's target position",
-}
+NOT_YET_TAKEN = {}
 
 
 def first_argument(text):
