@@ -35,8 +35,6 @@ UNTRACKED = {(1, 9), (1, 51)}
 # Requests the sample's code can send that no feature of the game mode models yet (the server refuses
 # each in words, "That is not available on this server."), with the function that sends it.
 NOT_YET_MODELLED = {
-    (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
-    (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
 }
 
 # Window openings whose ids are data, and which data: no fixed id to check in the code.
