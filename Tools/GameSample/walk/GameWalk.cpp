@@ -28,6 +28,8 @@
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/ZorvoDefaultAllocator.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -730,14 +732,22 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::CountObjects:
     {
         // The message ring's slots keep their payload arrays from message to message, so the
-        // managed objects grow until every slot has held a message; the count says how many.
+        // managed objects grow until every slot has held a message; the count says how many. The
+        // allocators' block caches keep freed large blocks resident up to their bound: the count says
+        // how much they hold, so that a reader of the resident memory can tell the two apart.
         int32_t payloads = 0;
         if (const Game::NetMessageQueue* queue = Game::NetManager::Queue())
             for (const Game::NetMessage& slot : queue->slots)
                 payloads += slot.Payload.Data ? 1 : 0;
+        size_t cached = 0;
+        MemoryManager& memory = GetMemoryManager();
+        for (int i = 0; i < memory.GetAllocatorCount(); ++i)
+            if (auto* allocator = dynamic_cast<ZorvoDefaultAllocator<LowLevelAllocator>*>(memory.GetAllocator(i)))
+                cached += allocator->GetCachedBytes();
         m_Note = " (" + std::to_string(GetRegisteredObjectCount()) + " engine objects, " +
                  std::to_string(System::RuntimeLiveObjectCount()) + " managed objects, " + std::to_string(payloads) +
-                 " of them the message ring's payloads)";
+                 " of them the message ring's payloads; " + std::to_string(cached / 1024) +
+                 " KB kept in the allocators' block caches)";
         return Result::Done;
     }
     case Action::WaitSeconds: return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;
