@@ -41,7 +41,7 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
 // joins its log (ArenaBoardFeature.cpp).
 void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
 // The switches of the game mode's battles (the rules' "battle/switches", their first byte their id)
-// told (5,100); their id (PlayerBattleFeature.cpp).
+// told (5,100); their id (BattleTurn.cpp).
 uint8_t TellBattleSwitches(Request& r);
 // Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
 bool BattleUnderWay(Request& r);
