@@ -96,4 +96,15 @@ void RegisterRuledActions(GameRules& rules);
 // The offer of a priced action as the rules price it, with the counters its entry names beside it
 // (false: the rules price no such action, or name a counter the game mode does not keep).
 bool RuledOffer(const GameRules& rules, Request& r, uint8_t id, PricedOffer& offer);
+// Gathering a unit of the map that names a reward group, once per player (GatherFeature.cpp).
+void RegisterGathering(GameRules& rules);
+// The map's unit of the id that can be gathered (null: none), and whether the player gathered it.
+const Json* GatherUnit(Request& r, uint16_t id);
+bool Gathered(Request& r, uint16_t unit);
+// Travel to a destination of the content (2,27) (TravelFeature.cpp).
+void RegisterTravel(GameRules& rules);
+// The social account bound to the player's account (1,73) (SocialBindFeature.cpp).
+void RegisterSocialBind(GameRules& rules);
+// The chat's voice clips: a recording slot asked (8,2 code 1), a clip kept (8,2 code 2) (VoiceFeature.cpp).
+void RegisterVoice(GameRules& rules);
 } // namespace Tools::Game
