@@ -6,9 +6,14 @@
 // game's own order of single-precision steps (its role calculator, which the client runs on the
 // same records); the power a window shows is the sum over the roles of the current formation.
 //
-// What only the client keeps is not counted: the talents a role learnt (its detail's talent bits,
-// which the client works out itself), the collection's tiers and sets and the partner posts of the
-// formation window, none of which the game mode models.
+// The collection counts as the game counts it: the points its owned entries' stages reached (the
+// count rows they open), a role's own entry's stages and the sets placed in its slots. The talent
+// bits a role's detail holds are worked out from the same state as the game works them out. The
+// partner posts of the formation window count nothing while the state keeps none (AddPartnerPosts).
+//
+// The powers are kept in the state's table `powers` (player, idx: the role slot, -1 the current
+// formation's; power), written after every request of a player that changed the state, so that what
+// a window shows of them can be compared with the state.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
@@ -33,4 +38,8 @@ std::vector<std::pair<uint8_t, Bytes>> FormationFighters(Request& r, int64_t pla
 // record as the state keeps it, its detail as the game computes it and the pieces it wears; none for
 // a slot the player has no role in.
 std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index);
+// The table of the powers and its upkeep after each request (GameFeatures.cpp lists it).
+void RegisterPowerRecord(GameRules& rules);
+// Writes the player's powers into the table as they are now.
+void KeepPowers(Request& r, int64_t player);
 } // namespace Tools::Game
