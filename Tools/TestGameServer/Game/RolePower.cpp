@@ -269,8 +269,6 @@ struct Input
     // entry's stages and by the sets placed for the role's group.
     Block countBlock;
     Block featureBlock;
-    // The partner posts' shares, for a role of the current formation (AddPartnerPosts).
-    Block linkBlock;
 };
 
 struct Work
@@ -404,13 +402,6 @@ void CollectionBonuses(const GameContent& content, const PlayerRecords& p, const
             AddBonusList(row, 4, in.featureBlock);
     }
 }
-
-// ---- The partner posts ---------------------------------------------------------------------------
-
-// The formation window's partner posts: a role of the current formation takes a share of each
-// post's partner's attributes (the partner's own computation without posts). The state keeps no
-// posts yet, so none is added; once it does, this reads them and fills the block.
-void AddPartnerPosts(const GameContent&, const PlayerRecords&, int /*index*/, Block& /*link*/) {}
 
 Input InputFor(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, const Json* roleRow)
 {
@@ -803,18 +794,14 @@ struct Computed
     std::array<ItemRecord, 10> equipment{};
 };
 
-// A partial computation (a partner's, for the share it gives) counts neither the formation's item nor
-// the partner posts.
-Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, bool full = true)
+Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
 {
     Computed out;
     out.equipSlots.fill(-1);
     if (role.roleId == 0)
         return out;
     const Json* roleRow = content.Row("RoleRow", role.roleId);
-    Input in = InputFor(content, p, index, role, roleRow);
-    if (full)
-        AddPartnerPosts(content, p, index, in.linkBlock);
+    const Input in = InputFor(content, p, index, role, roleRow);
     Work w;
     AddRoleAttrRow(content, w, roleRow);
     AddBlockToSums(w.s, in.firstRoleSums);
@@ -827,18 +814,17 @@ Computed Compute(const GameContent& content, const PlayerRecords& p, int index, 
         AddToSums(kPointAttrs[k], role.points[k], w.s);
     AddSteps(content, w, role, roleRow);
     AddBlock(w.extra, in.playerBlock);
+    // The collection's blocks (the game adds them after the talents; the sums wrap alike in any order).
+    AddBlock(w.extra, in.countBlock);
+    AddBlock(w.extra, in.featureBlock);
     bool busy = false;
     for (const Formation& f : p.formations)
         for (const Slot& s : f.slots)
             busy = busy || s.role == index;
-    if (full && busy)
+    if (busy)
         AddSpecialItem(content, w, in, roleRow);
     out.talentBits = TalentBits(content, p, index, role, roleRow, in);
     AddTalents(content, w, roleRow, out.talentBits);
-    AddBlock(w.extra, in.countBlock);
-    AddBlock(w.extra, in.featureBlock);
-    if (full)
-        AddBlock(w.extra, in.linkBlock);
     ComputePrimaries(content, w, role, roleRow);
     ComputeSecondaries(content, w, role, roleRow, in);
     out.power = ::Game::RoleFormula::Power(w.s, F(w.s[9]), F(w.s[10]), in.skillLevelTotal, IsMainRoleId(role.roleId));

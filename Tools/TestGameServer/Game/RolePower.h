@@ -7,9 +7,7 @@
 // same records); the power a window shows is the sum over the roles of the current formation.
 //
 // The collection counts as the game counts it: the points its owned entries' stages reached (the
-// count rows they open), a role's own entry's stages and the sets placed in its slots. The talent
-// bits a role's detail holds are worked out from the same state as the game works them out. The
-// partner posts of the formation window count nothing while the state keeps none (AddPartnerPosts).
+// count rows they open), a role's own entry's stages and the sets placed in its slots.
 //
 // The powers are kept in the state's table `powers` (player, idx: the role slot, -1 the current
 // formation's; power), written after every request of a player that changed the state, so that what
