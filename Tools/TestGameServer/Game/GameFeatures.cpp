@@ -82,6 +82,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterScriptReports,
     RegisterTimedEntries,
     RegisterPosts,
+    RegisterFormationPosts,
     RegisterRename,
     RegisterHandIns,
     RegisterDebugValues,

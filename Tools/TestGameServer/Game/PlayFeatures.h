@@ -81,6 +81,9 @@ void HideActivityUnits(Request& r, int64_t activity);
 void RegisterTimedEntries(GameRules& rules);
 // Window 36's border posts: their stages, the rivals, the posts opened (PostFeature.cpp).
 void RegisterPosts(GameRules& rules);
+// The formation window's six partner posts: opened, their rows drawn, their generals and levels
+// (FormationPostFeature.cpp).
+void RegisterFormationPosts(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
 // A new name for the player, priced action 81 (RenameFeature.cpp).
@@ -95,6 +98,8 @@ void RegisterKeyedCaches(GameRules& rules);
 // A counter of the rules' "keyed/counters" as the state holds it now (false: not one of them).
 struct Counter;
 bool KeptCounter(Request& r, int id, Counter& counter);
+// A 32-bit value of the game's (4,119) table (ids 1-50) kept for the player and told.
+void SetKeyedValue32(Request& r, uint8_t id, uint32_t value);
 // The priced actions only the rules price, and the uses that count a keyed counter
 // (RuledActionFeature.cpp). Registered after the features that own theirs.
 void RegisterRuledActions(GameRules& rules);

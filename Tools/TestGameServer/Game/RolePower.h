@@ -2,9 +2,11 @@
 // A player's power as the game counts it, from the state and the content's tables: each role's
 // attributes gathered from its role row, its attribute row, its passive options, the gear it wears,
 // its points and steps, the titles the player's flags unlock, the lord's learnt skills and its
-// talents' rows, then turned into the primary and secondary attributes and the power, in the
-// game's own order of single-precision steps (its role calculator, which the client runs on the
-// same records); the power a window shows is the sum over the roles of the current formation.
+// talents' rows and, for a role of the current formation, the shares of the formation window's
+// partner posts (each post's general's figures), then turned into the primary and secondary
+// attributes and the power, in the game's own order of single-precision steps (its role
+// calculator, which the client runs on the same records); the power a window shows is the sum over
+// the roles of the current formation.
 //
 // The collection counts as the game counts it: the points its owned entries' stages reached (the
 // count rows they open), a role's own entry's stages and the sets placed in its slots.
