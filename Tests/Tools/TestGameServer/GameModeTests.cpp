@@ -613,8 +613,14 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     EXPECT_EQ(started[2].payload, ByteWriter().U8(1).U32(54).Data());
     EXPECT_EQ(started[4].payload, Bytes({1, 0, 1, 7, 1, 0, 0, 0, 0}));
     EXPECT_EQ(started[6].payload, ByteWriter().U8(0).U8(1).U16(1).U8(0).Data()) << "the stage's wave";
-    EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
-    EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
+    // Each turn's report is answered with the wave's commands (server side 2, the bandits on slots
+    // 1-3, two a frame, each acting on its own choice), then the turn played, then the report taken.
+    const std::vector<Frame> turn = c->Ask(5, 22, Bytes{0});
+    ASSERT_EQ(Pairs(turn), "5,24 5,24 5,20 5,22");
+    EXPECT_EQ(turn[0].payload, (Bytes{2, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(turn[1].payload, (Bytes{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "the second entry empty";
+    EXPECT_EQ(turn[2].payload, (Bytes{2, 0}));
+    EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,24 5,24 5,20 5,22");
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
     ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 4,103 5,2");
     // The result window's list is the stage's reward group; each gain is told as it is kept.

@@ -379,8 +379,8 @@ std::vector<uint16_t> UnitsOf(const std::vector<Frame>& frames)
 TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheLordItsExperience)
 {
     auto c = Connect();
-    // The map's own units come with the map entry.
-    const std::vector<uint16_t> mapUnits = {503, 504, 505, 506};
+    // The map's own units come with the map entry (507 the supply cache, not gathered yet).
+    const std::vector<uint16_t> mapUnits = {503, 504, 505, 506, 507};
     EXPECT_EQ(UnitsOf(NewPlayer(*c)), mapUnits);
     // A leave with nothing entered ends nothing, the second as the first.
     const std::vector<Case> nothingToLeave = {
@@ -409,7 +409,7 @@ TEST_F(GamePlay, TheDawnHuntIsEnteredByItsAttemptsAndItsFirstBattleWonBringsTheL
     Tools::Game::WriteF32(placed, 42);
     Tools::Game::WriteF32(placed, 24);
     EXPECT_EQ(Of(entered, 2, 8).at(0).payload, placed.Data());
-    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), (std::vector<uint16_t>{503, 504, 505, 506, 501}));
+    EXPECT_EQ(UnitsOf(c->Ask(2, 2, {}, 6, 2, 100)), (std::vector<uint16_t>{503, 504, 505, 506, 507, 501}));
     EXPECT_EQ(entered[0].payload, ByteWriter().U16(103).U8(1).Data()) << "the attempt, in the activity's step byte 104";
     ASSERT_EQ(entered[1].payload.size(), 1u + 4 + 8 + 8 + 6);
     EXPECT_EQ(entered[1].payload[0], 1);

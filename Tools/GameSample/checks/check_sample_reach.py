@@ -35,9 +35,6 @@ UNTRACKED = {(1, 9), (1, 51)}
 # Requests the sample's code can send that no feature of the game mode models yet (the server refuses
 # each in words, "That is not available on this server."), with the function that sends it.
 NOT_YET_MODELLED = {
-    (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 27): "SendTeleportRequest",
-    (8, 2): "ChatCtrl::RequestVoicePermission",
-    (18, 29): "GatherTrigger::Complete",
 }
 
 # Window openings whose ids are data, and which data: no fixed id to check in the code.

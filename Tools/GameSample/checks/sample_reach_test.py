@@ -449,13 +449,20 @@ void Register(GameRules& rules)
             def __init__(self, name):
                 self.name = name
 
-        listed = next(iter(check_sample_reach.NOT_YET_MODELLED))
-        sent = {(4, 20): [Sender("Win9::Use")], (1, 9): [Sender("Login::Out")], listed: [Sender("Win1::Ask")]}
-        self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20)}), [])
-        self.assertEqual(check_sample_reach.request_failures(sent, set()),
-                         ["request (4,20) (Win9::Use) is modelled by no feature of the game mode (Tools/TestGameServer/Game)"])
-        self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20), listed}),
-                         ["request (%d,%d) (Win1::Ask) is modelled by the game mode now: take it off NOT_YET_MODELLED" % listed])
+        # A planted entry of the list, whichever the list holds now (it may be empty).
+        listed = (250, 1)
+        saved = dict(check_sample_reach.NOT_YET_MODELLED)
+        check_sample_reach.NOT_YET_MODELLED[listed] = "Win1::Ask"
+        try:
+            sent = {(4, 20): [Sender("Win9::Use")], (1, 9): [Sender("Login::Out")], listed: [Sender("Win1::Ask")]}
+            self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20)}), [])
+            self.assertEqual(check_sample_reach.request_failures(sent, set()),
+                             ["request (4,20) (Win9::Use) is modelled by no feature of the game mode (Tools/TestGameServer/Game)"])
+            self.assertEqual(check_sample_reach.request_failures(sent, {(4, 20), listed}),
+                             ["request (%d,%d) (Win1::Ask) is modelled by the game mode now: take it off NOT_YET_MODELLED" % listed])
+        finally:
+            check_sample_reach.NOT_YET_MODELLED.clear()
+            check_sample_reach.NOT_YET_MODELLED.update(saved)
 
 
 if __name__ == "__main__":

@@ -387,16 +387,19 @@ std::vector<bool> Lines(Request& r)
 
 int64_t LineOf(Request& r) { return GetNumber(r, "map.line").value_or(r.Content().RuleInt("map/mode", 1)); }
 
-// (2,1): the map, the player's place on it, its line and the map's name.
-Bytes MapEntryFrame(Request& r)
+// (2,1): the map, the player's place on it, its line, the target the game walks on to (type, id) and
+// the map's name.
+Bytes MapEntryFrame(Request& r, uint8_t targetType = 0, uint16_t targetId = 0)
 {
     const Json& map = r.Content().Rule("map");
+    float x = 0, z = 0;
+    EntryPlace(r, x, z);
     ByteWriter entry;
     entry.U16(static_cast<uint16_t>(GameContent::Int(map, "id", 101)));
-    WriteF32(entry, static_cast<float>(map.value("x", 36.0)));
-    WriteF32(entry, static_cast<float>(map.value("z", 30.0)));
+    WriteF32(entry, x);
+    WriteF32(entry, z);
     entry.U8(static_cast<uint8_t>(LineOf(r))).U32(static_cast<uint32_t>(GameContent::Int(map, "value")));
-    entry.U8(0).U16(0).U8(0);
+    entry.U8(targetType).U16(targetId).U8(0);
     WriteText(entry, map.value("name", std::string()));
     return entry.Data();
 }
@@ -612,13 +615,14 @@ bool OnMapEntry(Request& r)
     TellAmount(r, Kind::kCoins);
     TellAmount(r, Kind::kRenown);
     TellAmount(r, Kind::kGold);
-    const Json& map = r.Content().Rule("map");
+    float x = 0, z = 0;
+    EntryPlace(r, x, z);
     ByteWriter actors;
     actors.U16(1).I32(static_cast<int32_t>(self->id));
     WriteFixedText(actors, self->name, 16);
     actors.U8(0);
-    WriteF32(actors, static_cast<float>(map.value("x", 36.0)));
-    WriteF32(actors, static_cast<float>(map.value("z", 30.0)));
+    WriteF32(actors, x);
+    WriteF32(actors, z);
     actors.U16(0).U32(LookOf(r, r.Player())).U32(0).U32(0);
     WriteFixedText(actors, "", 16);
     actors.U8(0).U16(0);
@@ -642,6 +646,8 @@ bool CoreReplacesAtEntry(const Bytes& frame)
     return main == 4 && sub == 101 && frame.size() > 6 && (frame[6] == 13 || frame[6] == 21 || frame[6] == 1);
 }
 } // namespace
+
+Bytes MapEntryAt(Request& r, uint8_t targetType, uint16_t targetId) { return MapEntryFrame(r, targetType, targetId); }
 
 // The player's flags as the login reply carries them: the bytes of the flag set that are not 0.
 void WriteFlagBytes(ByteWriter& w, const std::vector<int>& flags)

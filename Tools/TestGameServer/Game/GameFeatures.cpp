@@ -90,6 +90,14 @@ const RegisterFn kPlayFeatures[] = {
     RegisterRuledActions,
 };
 
+// The map's gathering and travel, the social account's bind, the chat's voice clips.
+const RegisterFn kWorldFeatures[] = {
+    RegisterGathering,
+    RegisterTravel,
+    RegisterSocialBind,
+    RegisterVoice,
+};
+
 template<size_t N>
 void RegisterGroup(const RegisterFn (&group)[N], GameRules& rules)
 {
@@ -105,5 +113,6 @@ void RegisterFeatures(GameRules& rules)
     RegisterGroup(kTradeFeatures, rules);
     RegisterGroup(kSocialFeatures, rules);
     RegisterGroup(kPlayFeatures, rules);
+    RegisterGroup(kWorldFeatures, rules);
 }
 } // namespace Tools::Game

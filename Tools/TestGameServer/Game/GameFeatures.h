@@ -80,6 +80,14 @@ void RegisterMoves(GameRules& rules);
 // move report's place (the game's 32-bit floats) told to them.
 void RegisterMapPresence(GameRules& rules);
 void MapPresenceMoved(Request& r, uint32_t x, uint32_t z);
+// Where the player's last move report stood it on the map since its entry (false: none since).
+bool StandingPlace(Request& r, float& x, float& z);
+// Where the player enters the map: where its last travel took it on this connection, else the map's
+// spot (the rules' "map" x and z).
+void EntryPlace(Request& r, float& x, float& z);
+// The map entry (2,1) at the player's entry place on its line; the target (type, id) is the one the
+// game walks on to once the map is entered (none: 0).
+Bytes MapEntryAt(Request& r, uint8_t targetType, uint16_t targetId);
 // Leaving a script's scene (1,68): the player's flags told again (SceneLeaveFeature.cpp).
 void RegisterSceneLeave(GameRules& rules);
 // The player's flags told again as the state keeps them (1,68 result 0, no counters), which the game

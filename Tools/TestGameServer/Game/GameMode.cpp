@@ -574,8 +574,10 @@ void GameMode::Install(TestGameServer& server, const Scenario* over, const Scena
         Note("connection " + std::to_string(f.connection) + " " + PairText(f) + ": not modelled, refused");
         // What was asked, so that a refusal seen in a long run tells which of a pair's kinds it was
         // (a priced action's id, an entry's).
-        std::string bytes;
-        for (size_t i = 0; i < f.payload.size() && i < 24; ++i)
+        // A login's password and a bind's token are never written out.
+        const bool secret = f.main == 1 && (f.sub == 71 || f.sub == 73);
+        std::string bytes = secret ? std::string(" (not shown: a credential)") : std::string();
+        for (size_t i = 0; !secret && i < f.payload.size() && i < 24; ++i)
         {
             char hex[4];
             std::snprintf(hex, sizeof hex, " %02x", f.payload[i]);

@@ -11,7 +11,8 @@
 // The sample's players the rules' map/standing names stand on every line where the rules put them
 // (each with its title), in their teams (map/teams, 2,13 kind 1): the first move after an entry
 // brings them with the others.
-// Where a player stands is the connection's, not the state's: a login starts at the map's spot.
+// Where a player stands is the connection's, not the state's: a login starts at the map's spot, an
+// entry after a travel (TravelFeature.cpp) where the travel took it.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -116,9 +117,9 @@ void Enter(Request& r)
     Json& memory = r.Who().memory;
     if (const Json* before = Where(r.Who()))
         TellGone(r, before->value("line", int64_t{0}));
-    const Json& map = r.Content().Rule("map");
-    Standing self{r.Player(), std::bit_cast<uint32_t>(static_cast<float>(map.value("x", 36.0))),
-                  std::bit_cast<uint32_t>(static_cast<float>(map.value("z", 30.0)))};
+    float x = 0, z = 0;
+    EntryPlace(r, x, z);
+    Standing self{r.Player(), std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(z)};
     const int64_t line = LineNow(r);
     memory[kKey] = Json{{"line", line}, {"x", self.x}, {"z", self.z}, {"fresh", true}};
 }
@@ -132,6 +133,26 @@ void Leave(Request& r)
     r.Who().memory.erase(kKey);
 }
 } // namespace MapPresenceRules
+
+bool StandingPlace(Request& r, float& x, float& z)
+{
+    using namespace MapPresenceRules;
+    const Json* at = Where(r.Who());
+    if (!at || at->value("fresh", false))
+        return false;
+    x = std::bit_cast<float>(at->value("x", uint32_t{0}));
+    z = std::bit_cast<float>(at->value("z", uint32_t{0}));
+    return true;
+}
+
+void EntryPlace(Request& r, float& x, float& z)
+{
+    const Json& map = r.Content().Rule("map");
+    const auto travel = r.Who().memory.find("travel");
+    const bool travelled = travel != r.Who().memory.end() && travel->is_object();
+    x = static_cast<float>(travelled ? travel->value("x", 0.0) : map.value("x", 36.0));
+    z = static_cast<float>(travelled ? travel->value("z", 0.0) : map.value("z", 30.0));
+}
 
 void MapPresenceMoved(Request& r, uint32_t x, uint32_t z)
 {

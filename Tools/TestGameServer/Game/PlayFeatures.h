@@ -51,7 +51,7 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
 // joins its log (ArenaBoardFeature.cpp).
 void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
 // The switches of the game mode's battles (the rules' "battle/switches", their first byte their id)
-// told (5,100); their id (PlayerBattleFeature.cpp).
+// told (5,100); their id (BattleTurn.cpp).
 uint8_t TellBattleSwitches(Request& r);
 // Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
 bool BattleUnderWay(Request& r);
@@ -106,4 +106,15 @@ void RegisterRuledActions(GameRules& rules);
 // The offer of a priced action as the rules price it, with the counters its entry names beside it
 // (false: the rules price no such action, or name a counter the game mode does not keep).
 bool RuledOffer(const GameRules& rules, Request& r, uint8_t id, PricedOffer& offer);
+// Gathering a unit of the map that names a reward group, once per player (GatherFeature.cpp).
+void RegisterGathering(GameRules& rules);
+// The map's unit of the id that can be gathered (null: none), and whether the player gathered it.
+const Json* GatherUnit(Request& r, uint16_t id);
+bool Gathered(Request& r, uint16_t unit);
+// Travel to a destination of the content (2,27) (TravelFeature.cpp).
+void RegisterTravel(GameRules& rules);
+// The social account bound to the player's account (1,73) (SocialBindFeature.cpp).
+void RegisterSocialBind(GameRules& rules);
+// The chat's voice clips: a recording slot asked (8,2 code 1), a clip kept (8,2 code 2) (VoiceFeature.cpp).
+void RegisterVoice(GameRules& rules);
 } // namespace Tools::Game

@@ -4,9 +4,12 @@
 // value 73 of 4,114, the rules' "run/count" before the first); the run stops by itself once none is left. Its map is
 // the value 74 (the rules' "map/id"), its start the date 11 of (4,130), none while it does not go.
 // A step reported before its time gains nothing; a run that does not go is told as stopped.
+// Priced action 95 refills the run: the rules' "run/refill" steps more for the rules' price, at most
+// the day's purchases of the keyed counter 22 (its count and limit, told with the offer).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
@@ -104,12 +107,36 @@ bool OnRun(Request& r)
     }
     return true;
 }
+constexpr uint8_t kRefillEntry = 95;
+constexpr int kRefillCounter = 22;
+
+// Priced action 95: the run's steps refilled.
+uint8_t UseRefill(Request& r, const PricedOffer& offer)
+{
+    Counter bought;
+    if (!KeptCounter(r, kRefillCounter, bought))
+        return PricedResult::kNotModelled;
+    if (!r.In().End())
+        return PricedResult::kBadRequest;
+    if (bought.value >= bought.limit)
+        return PricedResult::kNotNow;
+    if (!PayOffer(r, offer))
+        return PricedResult::kShort;
+    ++bought.value;
+    SetCounter(r, kRefillCounter, bought);
+    const int64_t left = std::min<int64_t>(Left(r) + RuleIn(r.Content(), "run/refill", 60, 1, 0xFFFF), 0xFFFF);
+    SetNumber(r, kCount, left);
+    TellValue(r, kCountValue, static_cast<uint16_t>(left));
+    return PricedResult::kDone;
+}
 } // namespace RunRules
 
 void RegisterRun(GameRules& rules)
 {
     using namespace RunRules;
     rules.On(4, 40, PlayerRequest(OnRun));
+    rules.Priced(kRefillEntry, {[&rules](Request& r, uint16_t, PricedOffer& o) { return RuledOffer(rules, r, kRefillEntry, o); },
+                                [](Request& r, uint16_t, const PricedOffer& o) { return UseRefill(r, o); }});
     rules.Value(kCountValue, [](Request& r, uint8_t, uint16_t& value) {
         value = static_cast<uint16_t>(std::clamp<int64_t>(Left(r), 0, 0xFFFF));
         return true;

@@ -7,7 +7,8 @@
 // A unit is {"effect": effect row, "unit": unit id, "x": x, "z": z}, and optionally the label the game
 // asks for once a hidden placed unit's model is loaded (2,33: u16 the unit), {"label": {"value": V,
 // "kind": K, "text": T}}: answered the unit, V, K and T (none named: 0, which shows no label); a unit
-// the map does not show is answered so, and logged.
+// the map does not show is answered so, and logged. A unit that names a reward group ("gather") is
+// gathered once by each player (GatherFeature.cpp): the map entries after it leave it out.
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
@@ -90,11 +91,23 @@ bool OnUnitLoaded(Request& r)
 }
 } // namespace SceneUnitRules
 
+const Json* GatherUnit(Request& r, uint16_t id)
+{
+    using namespace SceneUnitRules;
+    std::vector<const Json*> units;
+    AddUnits(r.Content().Rule("map/units"), units);
+    for (const Json* u : units)
+        if (UnitId(*u) == id && GameContent::Int(*u, "gather") > 0)
+            return u;
+    return nullptr;
+}
+
 void TellSceneUnits(Request& r, int64_t activity)
 {
     using namespace SceneUnitRules;
     std::vector<const Json*> units;
     AddUnits(r.Content().Rule("map/units"), units);
+    std::erase_if(units, [&r](const Json* u) { return GameContent::Int(*u, "gather") > 0 && Gathered(r, UnitId(*u)); });
     if (activity > 0)
         AddUnits(r.Content().Rule("activities/" + std::to_string(activity) + "/units"), units);
     SendUnits(r, units);

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The reading of check_sample_kinds.py over small sources written for it: a priced action's id from
+a table of ids, a choice and a constant plus a number it must find, a local given another value that
+it cannot tell, an entry of (15,4); and the failures it reports: a kind the server refuses as not
+modelled, and one of NOT_YET_TAKEN that the server takes now.
+
+    sample_kinds_test.py
+"""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_sample_kinds  # noqa: E402
+import sample_reach  # noqa: E402
+
+PLANTED = r'''
+namespace Game
+{
+namespace
+{
+constexpr uint8_t kIds[] = {118, 119};
+constexpr uint8_t kFirst = 98;
+constexpr uint16_t kEntry = 19;
+}
+
+void Win7::UseOne(int index) { Mod3Sub30Ctrl::Instance()->UseSimple(kIds[index], nullptr, 0); }
+void Win7::Slot(int slot) { Mod3Sub30Ctrl::Instance()->Use(static_cast<uint8_t>(slot == 1 ? 140 : 141), payload, nullptr, 0); }
+void Win7::Option() { Mod3Sub30Ctrl::Instance()->QueryOne(static_cast<uint8_t>(kFirst + 2), nullptr, false, 0); }
+void Win7::Pick(int code)
+{
+    uint8_t entry = 0;
+    if (code == 2)
+        entry = 151;
+    Mod3Sub30Ctrl::Instance()->UseSimple(entry, nullptr, 0);
+}
+void Win7::Claim(uint8_t index)
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteUInt16(kEntry);
+    PacketIO::WriteByte(index);
+    NetManager::SendRequest(15, 4, true);
+}
+} // namespace Game
+'''
+
+
+class KindReading(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        os.makedirs(os.path.join(self.root, "Game", "Win7"))
+        with open(os.path.join(self.root, "Game", "Win7", "Win7.cpp"), "w") as f:
+            f.write(PLANTED)
+        self.sources = sample_reach.Sources(self.root)
+        self.live = self.sources.functions
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def test_finds_the_ids_of_tables_choices_and_sums_and_leaves_a_changed_local(self):
+        asked, untold = check_sample_kinds.priced_kinds(self.sources, self.live)
+        self.assertEqual(sorted(asked), [100, 118, 119, 140, 141])
+        self.assertEqual([s.function.simple for s in untold], ["Pick"])
+
+    def test_finds_the_entry_of_15_4(self):
+        senders = [f for f in self.live if f.simple == "Claim"]
+        asked, untold = check_sample_kinds.entry_kinds(self.sources, self.live, senders)
+        self.assertEqual(sorted(asked), [19])
+        self.assertEqual(untold, [])
+
+    def test_a_kind_refused_as_not_modelled_fails_and_one_taken_leaves_the_list(self):
+        asked, _ = check_sample_kinds.priced_kinds(self.sources, self.live)
+        asks = {(3, 30, kind): b"" for kind in asked}
+        saved = dict(check_sample_kinds.NOT_YET_TAKEN)
+        try:
+            check_sample_kinds.NOT_YET_TAKEN.clear()
+            check_sample_kinds.NOT_YET_TAKEN[(3, 30, 118)] = "planted"
+            found = check_sample_kinds.kind_failures(asks, {(3, 30, 140)}, asked, {})
+        finally:
+            check_sample_kinds.NOT_YET_TAKEN.clear()
+            check_sample_kinds.NOT_YET_TAKEN.update(saved)
+        self.assertEqual(len(found), 2, found)
+        self.assertIn("(3,30) kind 118 (Win7::UseOne) is taken by the game mode now", found[0])
+        self.assertIn("(3,30) kind 140 (Win7::Slot) is taken by no feature of the game mode", found[1])
+
+
+if __name__ == "__main__":
+    unittest.main()
