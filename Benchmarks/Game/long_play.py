@@ -16,18 +16,25 @@ pass (its wall time less the main thread's sleep to the next refresh, as player_
 The player is given a quit time that covers every pass asked for (the run's own limit, 600 seconds
 and 400 a pass); a run that played fewer passes than asked (the player quit, was ended at the limit
 or the walk failed) ends with status 1 and the reason.
-Growth is judged after a warm-up of WARM_UP passes (the first battle's loading, the caches filling),
-or up to the last of the passes that first meet a box (each stage's first reset, the first energy
-purchase), whichever is later (a first box loads itself and its offer once, some 20 managed objects
-that the later ones reuse):
-from the counts where the warm-up's last pass ended to where the last pass ended, by a line fitted
-through every pass's counts, so that a steady leak shows however small it is a pass. The engine's and
-the managed runtime's objects may not grow along it by a whole object, resident memory by more than
-RSS_LIMIT_MB over the passes; a run of more passes than the warm-up that grows is reported as growth
-and ends with status 1. The message ring's 1,024 slots keep their payload arrays from message to
-message, so the managed objects less those arrays are judged (the walk's count names them). A pass
-after the first whose memory or objects grew by more than 5% over what the first left is reported as
-growth too.
+Growth is judged after a warm-up that ends when what fills once has filled: the later of WARM_UP
+passes (the first battle's loading), the last of the passes that first meet a box (each stage's first
+reset, the first energy purchase, the first level: a first box loads itself and its offer once, some
+20 managed objects that the later ones reuse), and the pass where the message ring has settled (its
+RING_SLOTS slots keep their payload arrays from message to message: the payloads grow by some 57 a pass
+until the ring has gone round once, then by a few as the slots that last held an empty message take
+one with a payload; settled is a pass that added at most RING_SETTLED). The other bounded stores are
+counted out rather than waited for: the managed objects are judged less the ring's payload arrays,
+the resident memory less what the allocators' block caches keep (freed large blocks kept for reuse, up
+to 32 MB an allocator); the scene's prefab pool and the web streams' buffers fill in the first passes
+(the engine's objects are flat from the first boxes on).
+From where the warm-up ended to where the last pass ended, each measure's trend is the slope of a line
+fitted through every pass's value, the median of the slopes between every two passes (it follows a
+steady leak exactly and is not moved by one pass's step or by the few objects that what is alive where
+a pass is counted varies by): the engine's and the managed objects may not trend upward by
+OBJECTS_PER_PASS a pass (one object leaked a pass is twice that), resident memory by RSS_MB_PER_PASS a
+pass. A run that leaves fewer than MIN_JUDGED passes after its warm-up is not judged and says so; one
+that trends upward is reported as growth and ends with status 1. A pass after the first whose memory
+or objects grew by more than 5% over what the first left is reported as growth too.
 
 The passes play one day as a person plays it. Every pass wins one battle, of the first stage and the
 second in turn; each has a number of attempts a day (its daily limit in
@@ -96,10 +103,20 @@ START_STEPS = ("bench-start", "bench-login")
 MAIN_FRAMES = 600
 GROWTH_LIMIT = 0.05
 WARM_UP = 3
-RSS_LIMIT_MB = 2.0
+# The trend a pass that the passes after the warm-up may not reach: objects (a leak of one a pass is
+# twice the limit; what is alive where a pass is counted varies by a few objects, a trend of about a
+# tenth of an object a pass over 14 passes) and resident memory in MB.
+OBJECTS_PER_PASS = 0.5
+RSS_MB_PER_PASS = 0.25
+# The passes after the warm-up that a trend needs.
+MIN_JUDGED = 5
+# The message ring's slots (the player's NetMessageQueue), and the payloads a pass may add to a ring
+# that has settled.
+RING_SLOTS = 1024
+RING_SETTLED = 8
 # The walk's count where a pass starts (the pass before it ended) and at the end.
 COUNTED = re.compile(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects, "
-                     r"(\d+) of them the message ring's payloads\)")
+                     r"(\d+) of them the message ring's payloads(?:; (\d+) KB kept in the allocators' block caches)?\)")
 # The player's line when its quit time has passed (the sample scene's).
 QUIT_LINE = re.compile(r"^[0-9.]+ seconds have passed: quitting\.$")
 
@@ -134,35 +151,53 @@ def shortfall(passes, ends, status, failed, quit_line, killed):
 
 
 def fitted_growth(points):
-    """The growth along the least-squares line through (pass, value) points from the first point's
-    pass to the last's, and the line's slope per pass; (0, 0) for fewer than two points."""
-    if len(points) < 2:
+    """The growth along the line fitted through (pass, value) points, from the first point's pass to
+    the last's, and its slope per pass: the median of the slopes between every two points (a steady
+    trend gives its own slope; a step at one pass moves it only when the step's pairs are the most);
+    (0, 0) for fewer than two points."""
+    slopes = sorted((y2 - y1) / (x2 - x1) for i, (x1, y1) in enumerate(points) for x2, y2 in points[i + 1:] if x2 != x1)
+    if not slopes:
         return 0.0, 0.0
-    n = len(points)
-    mean_x = sum(x for x, _ in points) / n
-    mean_y = sum(y for _, y in points) / n
-    spread = sum((x - mean_x) ** 2 for x, _ in points)
-    slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / spread if spread else 0.0
+    middle = len(slopes) // 2
+    slope = slopes[middle] if len(slopes) % 2 else (slopes[middle - 1] + slopes[middle]) / 2
     return slope * (points[-1][0] - points[0][0]), slope
 
 
+def ring_settled(ends):
+    """The first pass at whose end the message ring had settled (the pass added at most RING_SETTLED
+    payloads to the ring, or left it within RING_SETTLED of its slots), or None."""
+    by_pass = dict((e[0], e[5]) for e in ends)
+    for after in sorted(by_pass):
+        if after >= 1 and after - 1 in by_pass:
+            if by_pass[after] - by_pass[after - 1] <= RING_SETTLED or by_pass[after] >= RING_SLOTS - RING_SETTLED:
+                return after
+    return None
+
+
+def warm_up_end(plan, ends):
+    """The last pass of the warm-up: the later of warm_up_passes(PLAN) and the pass where the ring
+    settled; None while the ring had not settled by the last pass."""
+    settled = ring_settled(ends)
+    return None if settled is None else max(warm_up_passes(plan), settled)
+
+
 def growth_after_warm_up(ends, warm_up=WARM_UP):
-    """The growth of resident memory (MB), of the engine's objects and of the managed objects other
-    than the message ring's payload arrays from where pass WARM_UP ended to where the last pass ended:
-    for each, (name, fitted growth, slope per pass, the last count less the first, whether it grew
-    past its limit); empty when no pass after the warm-up ended. Memory may grow by RSS_LIMIT_MB, the
-    objects not by a whole object."""
+    """The trend of resident memory (MB, less what the allocators' block caches keep), of the engine's
+    objects and of the managed objects other than the message ring's payload arrays from where pass
+    WARM_UP ended to where the last pass ended: for each, (name, growth along the fitted line, its
+    slope per pass, the last value less the first, whether the slope reached its limit); empty when
+    fewer than MIN_JUDGED passes after the warm-up ended."""
     after = sorted((e for e in ends if e[0] >= warm_up), key=lambda e: e[0])
-    if len(after) < 2:
+    if len(after) < MIN_JUDGED + 1:
         return []
     out = []
-    measures = (("resident MB", lambda e: e[2]), ("engine objects", lambda e: e[3]),
-                ("managed objects", lambda e: e[4] - e[5]))
-    for name, value in measures:
+    measures = (("resident MB", lambda e: e[2] - (e[6] if len(e) > 6 else 0.0), RSS_MB_PER_PASS),
+                ("engine objects", lambda e: e[3], OBJECTS_PER_PASS),
+                ("managed objects", lambda e: e[4] - e[5], OBJECTS_PER_PASS))
+    for name, value, limit in measures:
         points = [(e[0], value(e)) for e in after]
         growth, slope = fitted_growth(points)
-        over = growth > RSS_LIMIT_MB if name == "resident MB" else growth >= 1.0
-        out.append((name, growth, slope, points[-1][1] - points[0][1], over))
+        out.append((name, growth, slope, points[-1][1] - points[0][1], slope >= limit))
     return out
 
 
@@ -348,7 +383,7 @@ def main():
     server, server_log = start_server(server_bin, work, limit + 60)
     walk = os.path.join(work, "long-play.walk")
     # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects,
-    # of them the message ring's payload arrays).
+    # of them the message ring's payload arrays, MB kept in the allocators' block caches).
     ends = []
     # The main window's frames of each pass: pass -> (start seconds, end seconds).
     spans = {}
@@ -377,7 +412,7 @@ def main():
                 if counted:
                     after = int(counted.group(2)) - 1 if counted.group(2) else passes
                     ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4)),
-                                 int(counted.group(5))))
+                                 int(counted.group(5)), int(counted.group(6) or 0) / 1024.0))
                     if counted.group(2):
                         spans[int(counted.group(2))] = [now, None]
                 started = re.match(r"Walk: step (\S+)$", line)
@@ -406,19 +441,19 @@ def main():
         return 0
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, against the test game server's game mode" % passes)
-    print("  %-22s %9s %10s %9s %11s %9s %15s %6s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",
-                                                     "ring"))
+    print("  %-22s %9s %10s %9s %11s %9s %15s %6s %8s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",
+                                                         "ring", "cached"))
     first = next((e for e in ends if e[0] == 1), None)
     grown = []
-    for after, at, rss, engine, managed, payloads in ends:
+    for after, at, rss, engine, managed, payloads, cached in ends:
         label = "before the first pass" if after == 0 else "after pass %d" % after
 
         def growth(value, base):
             return (value - base) / base if base else 0.0
         g = [growth(rss, first[2]), growth(engine, first[3]), growth(managed, first[4])] if first and after > 1 else None
-        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s %6d" %
+        print("  %-22s %8.0fs %8.1f MB %9s %11d %9s %11d %7s %6d %5.1f MB" %
               (label, at, rss, "%+.1f%%" % (100 * g[0]) if g else "", engine, "%+.1f%%" % (100 * g[1]) if g else "",
-               managed, "%+.1f%%" % (100 * g[2]) if g else "", payloads))
+               managed, "%+.1f%%" % (100 * g[2]) if g else "", payloads, cached))
         if g and max(g) > GROWTH_LIMIT:
             grown.append(label)
     for number in sorted(spans):
@@ -442,15 +477,24 @@ def main():
         print("  resident memory each step added, pass by pass (MB):")
         for name, by_pass in growth_by_step.items():
             print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
-    warm_up = warm_up_passes(plan)
-    steady = growth_after_warm_up(ends, warm_up)
-    if steady:
-        print("  growth after the warm-up, from where pass %d ended to where pass %d ended (a line fitted through"
-              " each pass's counts; the managed objects without the ring's payload arrays):" % (warm_up, passes))
+    warm_up = warm_up_end(plan, ends)
+    steady = growth_after_warm_up(ends, warm_up) if warm_up is not None else []
+    if warm_up is None:
+        print("  growth not judged: the message ring was still filling where the last pass ended")
+    elif not steady:
+        print("  growth not judged: the warm-up lasts to pass %d (the first boxes to pass %d, the message ring settled"
+              " at pass %d), which leaves fewer than %d passes" % (warm_up, warm_up_passes(plan), ring_settled(ends), MIN_JUDGED))
+    else:
+        print("  trend after the warm-up, from where pass %d ended to where pass %d ended (the first boxes met by pass %d,"
+              " the message ring settled at pass %d; a line fitted through each pass's value, the median slope;"
+              " resident memory less the block caches, the managed objects less the ring's payload arrays):" %
+              (warm_up, passes, warm_up_passes(plan), ring_settled(ends)))
         for name, growth, slope, change, over in steady:
-            print("    %-16s %+10.2f along the line (%+.3f a pass; last less first %+.1f)" % (name, growth, slope, change))
+            limit = RSS_MB_PER_PASS if name == "resident MB" else OBJECTS_PER_PASS
+            print("    %-16s %+.3f a pass (limit %.2f; %+.2f along the line; last less first %+.1f)" %
+                  (name, slope, limit, growth, change))
             if over:
-                grown.append("%s after the warm-up (%+.2f)" % (name, growth))
+                grown.append("%s after the warm-up (%+.3f a pass)" % (name, slope))
     if grown:
         print("long_play: grown: %s" % ", ".join(grown))
         return 1

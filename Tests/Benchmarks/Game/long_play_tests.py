@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The long-play benchmark's accounting of a run (Benchmarks/Game/long_play.py): how many passes a
-run played and why it stopped short, and the growth after the warm-up judged by its fitted line."""
+run played and why it stopped short, where its warm-up ends, and the growth after it judged by the
+trend of its fitted line (a run's real table of counts, and the same table with a leak planted)."""
 import os
 import sys
 import unittest
@@ -12,11 +13,33 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import long_play  # noqa: E402
 
 
-def ends_of(counts, payloads=None):
+def ends_of(counts, payloads=None, cached=None):
     """Samples where each pass ended, (pass, seconds, MB, engine objects, managed objects, the ring's
-    payloads), from (MB, engine, managed) per pass starting with the one before the first pass."""
+    payloads, MB in the block caches), from (MB, engine, managed) per pass starting with the one
+    before the first pass."""
     payloads = payloads or [0] * len(counts)
-    return [(after, 100.0 * after, mb, engine, managed, payloads[after]) for after, (mb, engine, managed) in enumerate(counts)]
+    cached = cached or [0.0] * len(counts)
+    return [(after, 100.0 * after, mb, engine, managed, payloads[after], cached[after])
+            for after, (mb, engine, managed) in enumerate(counts)]
+
+
+# A run's counts where each pass ended, from before the first pass to after the thirtieth (a Release
+# tree, 30 passes against the game mode): (engine objects, managed objects, the ring's payloads). The
+# ring fills by some 57 payloads a pass to pass 16 and then by about one; the engine's objects step up
+# where the first energy box is met (pass 13); after that the managed objects less the payloads waver
+# by a few objects from pass to pass with no trend.
+RUN = [(14001, 57528, 79), (28536, 115301, 138), (28536, 115404, 195), (28536, 115468, 254), (28536, 115536, 315),
+       (28536, 115597, 370), (28536, 115653, 425), (28536, 115707, 480), (28536, 115756, 539), (28536, 115821, 594),
+       (28536, 115875, 651), (28537, 115971, 716), (28537, 116034, 775), (28680, 116549, 835), (28680, 116610, 893),
+       (28680, 116667, 950), (28680, 116728, 1005), (28680, 116730, 1008), (28680, 116721, 1009), (28680, 116731, 1009),
+       (28680, 116729, 1010), (28680, 116732, 1012), (28680, 116737, 1013), (28680, 116728, 1014), (28680, 116737, 1015),
+       (28680, 116733, 1016), (28680, 116740, 1017), (28680, 116740, 1018), (28680, 116730, 1018), (28680, 116741, 1019),
+       (28680, 116739, 1020)]
+# Its resident memory as it went: rising with the ring and the first boxes, 277 MB from pass 17 and
+# 280 MB from pass 27's battle on (one step).
+RUN_MB = [150.0 + 8 * n for n in range(17)] + [277.0] * 10 + [280.0] * 4
+# Its plan's passes that first meet a box end at pass 13.
+RUN_PLAN = [(n % 2, n in (12, 13), n == 13, False) for n in range(1, 31)]
 
 
 class PassesPlayed(unittest.TestCase):
@@ -64,6 +87,41 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         self.assertEqual(found["engine objects"], (0.0, 0.0, 0, False))
         self.assertEqual(found["resident MB"], (0.0, 0.0, 0.0, False))
 
+    def test_a_runs_table_is_flat_after_its_warm_up_and_a_planted_leak_is_not(self):
+        ends = ends_of([(mb, engine, managed) for mb, (engine, managed, _) in zip(RUN_MB, RUN)], [p for _, _, p in RUN])
+        # The warm-up lasts to where the ring settled (pass 17 added 3 payloads), after the first boxes (13).
+        self.assertEqual(long_play.warm_up_passes(RUN_PLAN), 13)
+        self.assertEqual(long_play.ring_settled(ends), 17)
+        self.assertEqual(long_play.warm_up_end(RUN_PLAN, ends), 17)
+        found = {name: (slope, over) for name, _, slope, _, over in long_play.growth_after_warm_up(ends, 17)}
+        for name in ("resident MB", "engine objects", "managed objects"):
+            self.assertFalse(found[name][1], (name, found[name]))
+        self.assertLess(abs(found["managed objects"][0]), 0.25)
+
+        def planted(at, per_pass):
+            return [tuple(v + per_pass * e[0] if i == at else v for i, v in enumerate(e)) for e in ends]
+        # One managed object a pass, one engine object a pass, a third of a MB a pass: each is growth.
+        for what, at, per_pass in (("managed objects", 4, 1), ("engine objects", 3, 1), ("resident MB", 2, 0.3)):
+            with self.subTest(planted=what):
+                leaking = planted(at, per_pass)
+                self.assertEqual(long_play.warm_up_end(RUN_PLAN, leaking), 17)
+                found = {name: (slope, over) for name, _, slope, _, over in long_play.growth_after_warm_up(leaking, 17)}
+                self.assertTrue(found[what][1], (what, found[what]))
+                self.assertGreater(found[what][0], per_pass / 2)
+                for other in set(found) - {what}:
+                    self.assertFalse(found[other][1], (other, found[other]))
+
+    def test_the_warm_up_waits_for_the_ring_to_settle(self):
+        filling = [(1024 if n > 20 else 79 + 45 * n) for n in range(31)]
+        ends = ends_of([(300.0, 1, 1)] * 31, filling)
+        self.assertEqual(long_play.ring_settled(ends), 21)
+        self.assertEqual(long_play.warm_up_end(RUN_PLAN, ends), 21)
+        # A ring still filling at the last pass: no warm-up end, nothing judged.
+        self.assertIsNone(long_play.ring_settled(ends[:20]))
+        self.assertIsNone(long_play.warm_up_end(RUN_PLAN, ends[:20]))
+        # A ring that fills its slots within a pass has settled there.
+        self.assertEqual(long_play.ring_settled(ends_of([(300.0, 1, 1)] * 3, [0, 1020, 1024])), 1)
+
     def test_what_the_warm_up_adds_and_noise_do_not_count(self):
         # The warm-up's passes add objects and memory; after them the counts only waver.
         counts = [(300.0, 25000, 100000)] + [(300.0 + 10 * n, 25900 + n, 103000 + 100 * n) for n in range(1, WARM + 1)]
@@ -85,18 +143,37 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         self.assertEqual(self.growth(leaking, payloads)["managed objects"][:2], (30.0 - WARM, 1.0))
 
     def test_the_walks_count_line(self):
-        line = "Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads)"
-        self.assertEqual(long_play.COUNTED.match(line).groups(), ("p3-main", "3", "25939", "103961", "512"))
+        line = ("Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads;"
+                " 4096 KB kept in the allocators' block caches)")
+        self.assertEqual(long_play.COUNTED.match(line).groups(), ("p3-main", "3", "25939", "103961", "512", "4096"))
         self.assertEqual(long_play.COUNTED.match(line.replace("p3-main", "end")).group(2), None)
+        # A count written before the caches were counted.
+        older = "Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads)"
+        self.assertEqual(long_play.COUNTED.match(older).groups(), ("p3-main", "3", "25939", "103961", "512", None))
 
-    def test_memory_may_grow_by_its_limit(self):
-        for total, over in ((1.9, False), (2.1, True)):
-            with self.subTest(total=total):
-                counts = [(300.0, 1, 1)] * (WARM + 1) + [(300.0 + total * n / (30 - WARM), 1, 1) for n in range(1, 31 - WARM)]
+    def test_memory_may_trend_up_to_its_limit_a_pass(self):
+        for per_pass, over in ((0.2, False), (0.3, True)):
+            with self.subTest(per_pass=per_pass):
+                counts = [(300.0, 1, 1)] * (WARM + 1) + [(300.0 + per_pass * n, 1, 1) for n in range(1, 31 - WARM)]
                 self.assertEqual(self.growth(counts)["resident MB"][3], over)
 
-    def test_no_judgement_without_a_pass_after_the_warm_up(self):
+    def test_one_step_of_memory_or_what_the_block_caches_keep_is_not_a_trend(self):
+        # One pass's step (a heap that grew once) and the caches filling with freed blocks up to their
+        # bound; memory that keeps growing besides the caches still shows.
+        step = [(300.0 if n < 27 else 303.0, 1, 1) for n in range(31)]
+        self.assertEqual(self.growth(step)["resident MB"][1:], (0.0, 3.0, False))
+        cached = [min(32.0, 1.5 * n) for n in range(31)]
+        caching = [(300.0 + c, 1, 1) for c in cached]
+        found = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(caching, cached=cached))}
+        self.assertFalse(found["resident MB"])
+        growing = [(300.0 + c + 0.5 * n, 1, 1) for n, c in enumerate(cached)]
+        found = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(growing, cached=cached))}
+        self.assertTrue(found["resident MB"])
+
+    def test_no_judgement_with_too_few_passes_after_the_warm_up(self):
         self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0 + n, n, n) for n in range(WARM + 1)])), [])
+        self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0 + n, n, n) for n in range(WARM + long_play.MIN_JUDGED)])), [])
+        self.assertEqual(len(long_play.growth_after_warm_up(ends_of([(300.0 + n, n, n) for n in range(WARM + long_play.MIN_JUDGED + 1)]))), 3)
         self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
 
 
@@ -147,6 +224,8 @@ class TheDaysPlay(unittest.TestCase):
         counts = [(300.0, 1, 1)] * 12 + [(300.0, 1, 21)] * 19
         grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), 12)}
         self.assertFalse(grown["managed objects"])
+        # A box that keeps what it loaded each time it is met (passes 11, 12, 21 and 22) is a trend.
+        counts = [(300.0, 1, 1 + 20 * sum(n >= b for b in (11, 12, 21, 22))) for n in range(31)]
         grown = {name: over for name, _, _, _, over in long_play.growth_after_warm_up(ends_of(counts), long_play.WARM_UP)}
         self.assertTrue(grown["managed objects"])
 

@@ -86,6 +86,39 @@ TEST(StateComparison, EachSideChangedFailsNamingBoth)
         EXPECT_EQ(Disagreements(c.window, c.texts, c.facts), std::vector<std::string>{c.expected}) << c.what;
 }
 
+// The powers the windows show are those the server worked out of the state: the formation's in the
+// main window, the general's (or the lord's) in his window; a power the window did not follow (a
+// collection's stage it does not count, a piece's bonus counted twice) fails naming both, and a
+// state that keeps no powers (an older server's) compares none.
+TEST(StateComparison, ThePowersShownAreThoseTheServerWorksOutOfTheState)
+{
+    StateFacts facts = NewPlayer();
+    facts["power"] = "8499";
+    facts["role Liu Bei power"] = "6321";
+    facts["role Guan Yu power"] = "1693";
+    WindowTexts main = MainWindow();
+    main["2/Top/Lord/PowerText"] = "8499";
+    const WindowTexts guan = {{"15/Header/PowerText", "Power 1693"}, {"#shown", "Guan Yu"}};
+    const WindowTexts lord = {{"15/Header/PowerText", "Power 6321"}, {"#shown", "Liu Bei"}};
+    EXPECT_TRUE(Disagreements(2, main, facts).empty());
+    EXPECT_TRUE(Disagreements(15, guan, facts).empty());
+    EXPECT_TRUE(Disagreements(15, lord, facts).empty());
+    EXPECT_TRUE(Disagreements(15, {{"15/Header/PowerText", "Power 485"}, {"#shown", "Zhang Fei"}}, facts).empty())
+        << "a general the state keeps no power of";
+    EXPECT_TRUE(Disagreements(2, MainWindow(), NewPlayer()).empty()) << "a state that keeps no powers";
+
+    WindowTexts behind = main;
+    behind["2/Top/Lord/PowerText"] = "7190";
+    EXPECT_EQ(Disagreements(2, behind, facts),
+              std::vector<std::string>{"window 2's part 2/Top/Lord/PowerText (the formation's power): the window shows \"7190\", the state holds \"8499\""});
+    StateFacts grown = facts;
+    grown["role Guan Yu power"] = "1723";
+    EXPECT_EQ(Disagreements(15, guan, grown),
+              std::vector<std::string>{"window 15's part 15/Header/PowerText (the power of the general shown): the window shows \"Power 1693\", the state holds \"1723\""});
+    EXPECT_EQ(Disagreements(15, {{"15/Header/PowerText", "Power 5282"}, {"#shown", "Liu Bei"}}, facts),
+              std::vector<std::string>{"window 15's part 15/Header/PowerText (the power of the general shown): the window shows \"Power 5282\", the state holds \"6321\""});
+}
+
 // What the state holds of the rows of lists and cards: each row's value goes with the subject its
 // own name part shows.
 StateFacts Progress()

@@ -126,7 +126,8 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
 }
 
 // The scene's actions: a tap on a point of the scene, a slide by an offset, the waits for the
-// player's character near a ground point or away from it, and the wait for an effect.
+// player's character near a ground point or away from it, the wait for an effect and the wait for an
+// element to stand still.
 TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
 {
     const std::string text = "step scene\n"
@@ -145,12 +146,16 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  tap character\n"
                              "  tap 9/Buy times 5 every 170 within 3\n"
                              "  check standing 1.5\n"
-                             "  wait standing 1 within 20\n";
+                             "  wait standing 1 within 20\n"
+                             "  wait still 6/Item0[1] within 4\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 16u);
+    ASSERT_EQ(a.size(), 17u);
+    EXPECT_EQ(a[16].action, Action::WaitStill);
+    EXPECT_EQ(a[16].path.text, "6/Item0[1]");
+    EXPECT_EQ(a[16].within, 4.0);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
     EXPECT_EQ(a[14].action, Action::CheckStanding);
     EXPECT_EQ(a[14].seconds, 1.5);
@@ -274,7 +279,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, key, keep, open, back, wait, check, count, shot or harness)"},
         {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, key, keep, open, back, wait, check, count, shot or harness)"},
-        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect, standing"},
+        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, still, frames, seconds, near, away, effect, standing"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
         {"step a\n  tap scene 1 2 1e9\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"1e9\""},

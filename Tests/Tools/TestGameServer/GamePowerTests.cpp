@@ -3,12 +3,14 @@
 // handed to the game's player state and computed by the game's role calculator over the same content
 // tables, give the same power role by role and for the current formation, for the states that feed
 // the calculation (formations, titles, worn and enhanced gear, a role's talents, a formation's item,
-// the lord's learnt skills, steps and ranks, the formation window's partner posts).
+// the lord's learnt skills, steps and ranks, the formation window's partner posts, the collection's
+// entries and sets).
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/RolePower.h"
 
+#include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RowTables.h"
 #include "Game/Network/PacketIO.h"
@@ -65,6 +67,11 @@ GameContent PowerContent()
                                                                {{"op", 14}, {"attr", 35}, {"base", 4}, {"perLevel", 2}},
                                                                {{"op", 13}, {"attr", 2}, {"base", 7}, {"perLevel", 1}},
                                                                Json::object()})}});
+    // The collection's entries give bonuses at their stages (the sample's give points only).
+    for (Json& row : tables["Win127Row"])
+        if (row["id"] == 1 || row["id"] == 2)
+            for (size_t j = 0; j < 2 && j < row["stages"].size(); ++j)
+                row["stages"][j]["bonuses"] = Json::array({{{"attr", 1}, {"value", 15 + int(j)}}, {{"attr", 35}, {"value", 6}}});
     Json rules = sample.Rules();
     // The test opens the content directly: the rules' content folder is not read again.
     GameContent content;
@@ -163,11 +170,9 @@ GameSide Compute(const std::vector<Frame>& frames)
     hooks.CanUseOption = [](uint16_t option) { return Mod4Sub23Ctrl::Instance()->CanUseOption(option); };
     hooks.SelectOptionRole = [](int32_t index) { Mod4Sub23Ctrl::Instance()->SelectRole(static_cast<uint8_t>(index)); };
     RoleStatCtrl::InstallHooks();
-    // What the game mode does not model counts nothing on either side: no collection.
-    hooks.CountMarkedEntries = [] { return 0; };
-    hooks.IsEntryOpen = [](uint8_t) { return false; };
-    hooks.GetEntryTier = [](uint8_t) { return 0; };
-    hooks.CollectedEntries = [] { return std::vector<uint8_t>{}; };
+    // The collection as the game keeps it, from the frames that tell it.
+    Win127Ctrl::ResetForTests();
+    Win127Ctrl::InstallHooks();
     // The partner posts as the formation window keeps them from (4,66), for the roles of the current
     // formation.
     auto posts = std::make_shared<std::vector<PartnerListEntry>>();
@@ -244,6 +249,24 @@ GameSide Compute(const std::vector<Frame>& frames)
             player->SetCurrentFormationIndex(current);
             player->MarkFormationRolesBusy();
         }
+        else if (f.main == 3 && f.sub == 70)
+        {
+            const uint8_t kind = PacketIO::ReadByte(b);
+            if (kind == 2)
+                for (uint8_t i = 0, n = PacketIO::ReadByte(b); i < n; ++i)
+                {
+                    const uint8_t entry = PacketIO::ReadByte(b);
+                    Win127Ctrl::SetEntryValue(entry, PacketIO::ReadUInt16(b));
+                }
+            else if (kind == 3)
+            {
+                PacketIO::ReadByte(b);
+                uint8_t sets[3];
+                for (uint8_t& set : sets)
+                    set = PacketIO::ReadByte(b);
+                Win127Ctrl::Instance()->OnSlotsUpdated(0, sets);
+            }
+        }
         else if (f.main == 4 && f.sub == 66)
         {
             posts->clear();
@@ -285,6 +308,7 @@ GameSide Compute(const std::vector<Frame>& frames)
     }
     PlayerData::Release();
     Mod4Sub23Ctrl::Release();
+    Win127Ctrl::ResetForTests();
     PlayerData::Hooks() = PlayerHooks{};
     PlayerData::Tables() = PlayerTables{};
     return side;
@@ -407,6 +431,15 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
          }},
         {"partner posts beside the second formation: a post's general in the formation counts for the others too",
          [](Request& r) { SetNumber(r, "formation.current", 1); }},
+        {"the collection: two entries owned at their second and first stages (the points open both count rows), two sets placed",
+         [](Request& r) {
+             SetNumber(r, "formation.current", 1);
+             SetFlag(r, 501, true, false);
+             SetFlag(r, 502, true, false);
+             SetNumber(r, "collection.value.1", 35);
+             SetNumber(r, "collection.value.2", 12);
+             SetBytes(r, "collection.slots", Bytes{1, 2, 0});
+         }},
     };
     auto c = std::make_unique<FrameClient>(server->Port());
     c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
@@ -432,7 +465,13 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
         std::map<int, int32_t> powers;
         int64_t formation = 0;
         std::vector<std::pair<uint8_t, Bytes>> figures;
+        // The state keeps the powers as they stood after the change: by role, -1 the formation's.
+        std::map<int, int32_t> kept;
         game->Transact(connection, [&](Request& r) {
+            Query q = r.State().Prepare("SELECT idx, power FROM powers WHERE player = ?");
+            q.Bind(1, player);
+            while (q.Step())
+                kept[static_cast<int>(q.Int(0))] = static_cast<int32_t>(q.Int(1));
             powers = RolePowers(r, player);
             formation = FormationPower(r, player);
             // The fighters another player's battle meets: their figures at offset 12 of the record.
@@ -442,6 +481,9 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
         EXPECT_FALSE(figures.empty());
         EXPECT_EQ(figures, expected.figures) << "the fighters' figures are the game's own";
         EXPECT_EQ(powers, expected.roles);
+        std::map<int, int32_t> keptExpected = expected.roles;
+        keptExpected[-1] = expected.formation;
+        EXPECT_EQ(kept, keptExpected) << "the state's table of powers";
         // A role link of the chat carries each role as the game computes its detail.
         for (const auto& [index, detail] : expected.details)
         {

@@ -39,7 +39,7 @@ window 36's title page with the worn title's emblems,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons (drawn off at no grants left), Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of fifteen strikes), Screenshot-links.png window 114's first list
-(the items down the left column first, the locked one dimmed, the two shown tabs),
+(the items down the left column first, the group hall open, the two shown tabs),
 Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
 Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
 Screenshot-holdings.png window 118's positions (the applied one lit, the locked one) with its rewards and generals,

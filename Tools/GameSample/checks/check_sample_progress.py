@@ -16,7 +16,9 @@ the game's own gates let a person act, each read from the game's code where the 
 
 Played over and over until nothing more opens, every stage row must have been fought; a stage that
 never is fails, with the gate that held it shut. Every level a link row or an unlock row asks for
-lies within the levels the level table has.
+lies within the levels the level table has. A feature that rows of the link lists and of the
+group's lists name alike (their names' words) opens alike in all of them (the group's lists lock no
+row), and no row's line words a level it does not open at.
 
 Exit code 0 when all holds.
 """
@@ -198,6 +200,49 @@ def unreachable_levels(gates, levels):
     return [(what, level, top) for what, level in gates if level > top]
 
 
+# The feature rows of the lists that lead to a feature: window 114's links (kind 2), locked below the
+# row's level, and the group window's two lists (kinds 3 and 4), which show every row open.
+LINK_KIND = 2
+GROUP_KINDS = (3, 4)
+
+
+def feature_openings(files):
+    """[(row, name, gate, words)] of every link and group list row: the words of its name (value 6's
+    text), the level it opens at (0: none; the group's lists lock none) and the words of its line
+    (value 8's text, None for none)."""
+    import check_sample_words  # noqa: E402
+    texts = {r["id"]: r.get("text", "") for r in check_sample_words.tables(files, "TextRow") if "id" in r}
+    found = []
+    for row in check_sample_words.tables(files, "Win79Row"):
+        kind = row.get("value4", 0)
+        values = row.get("values", [])
+        if kind != LINK_KIND and kind not in GROUP_KINDS or len(values) < 9 or not texts.get(values[6]):
+            continue
+        gate = row.get("baseLevel", 0) if kind == LINK_KIND else 0
+        found.append(("%s row %s" % ("link" if kind == LINK_KIND else "group list", row.get("id")), texts[values[6]],
+                      gate if gate > 1 else 0, texts.get(values[8]) if values[8] else None))
+    return found
+
+
+def opening_disagreements(openings):
+    """Where the rows that name one feature disagree on its opening: rows of one name that open at other
+    levels, and a row whose line names a level it does not open at."""
+    found = []
+    first = {}
+    for what, name, gate, words in openings:
+        levels = [int(n) for n in re.findall(r"\blevel (\d+)", words or "", re.I)]
+        if levels and levels != [gate]:
+            found.append("%s (%s) says \"%s\" but opens at %s" % (what, name, words, "level %d" % gate if gate else "every level"))
+        if name not in first:
+            first[name] = (what, gate)
+            continue
+        other, other_gate = first[name]
+        if gate != other_gate:
+            found.append("%s opens at %s in %s and at %s in %s" % (name, "level %d" % other_gate if other_gate else "every level",
+                                                                   other, "level %d" % gate if gate else "every level", what))
+    return found
+
+
 def failures(root, content, game_mode):
     import check_sample_words  # noqa: E402
     files = check_sample_words.load(content)
@@ -216,6 +261,7 @@ def failures(root, content, game_mode):
     levels = [r["level"] for r in check_sample_words.tables(files, "LevelRow") if "level" in r]
     for what, level, top in unreachable_levels(level_gates(files), levels):
         found.append("%s opens at level %d, past the level table's last level %d" % (what, level, top))
+    found.extend(opening_disagreements(feature_openings(files)))
     return found
 
 

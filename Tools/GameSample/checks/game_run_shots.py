@@ -1002,13 +1002,14 @@ SHOTS = [
          Fewest((780, 340, 900, 575), lambda r, g, b: r > 120 and g < 70 and b < 70, 300,
                 "the guide screenshot shows no preview figure (%d robe pixels)")),
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
-    # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
+    # (the group hall, open to every member) at the top of the right one with no lock over its
+    # picture, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
     Shot("Screenshot-links.png",
          Points("the links screenshot", [(200, 290, (163, 83, 40), "first item's picture"),
                                          (200, 415, (65, 105, 165), "second item's picture"),
                                          (200, 545, (79, 148, 74), "third item's picture"),
-                                         (575, 290, (79, 47, 30), "locked item's dimmed picture"),
+                                         (575, 290, (163, 83, 40), "fourth item's picture, not dimmed"),
                                          (700, 420, (43, 46, 40), "no fifth item"),
                                          (216, 205, (255, 219, 114), "first tab's marker"),
                                          (370, 205, (40, 44, 38), "no marker under the third tab")])),

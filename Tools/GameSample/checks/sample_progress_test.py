@@ -68,6 +68,25 @@ def main():
     if [what for what, _, _ in got] != ["link 1"]:
         failures.append("level gates past the table's last level: %s, expected link 1" % got)
 
+    # One feature named in window 114's links and in the group's lists opens alike in both, and a
+    # row's line names no level it does not open at.
+    hall = [("link row 1", "Group hall", 0, "Open to every member"), ("group list row 2", "Group hall", 0, "Open to every member"),
+            ("link row 3", "War drum", 0, "Strike the drum"), ("group list row 4", "War drum", 0, None),
+            ("link row 5", "Rankings", 30, "Opens at level 30")]
+    cases = [
+        ("one gate for each feature", hall, []),
+        ("the link gated where the group's list shows it open", [hall[0][:2] + (25, "Opens at level 25")] + hall[1:],
+         ["Group hall opens at level 25 in link row 1 and at every level in group list row 2"]),
+        ("a line that names another level than its gate", hall[:4] + [("link row 5", "Rankings", 30, "Opens at level 60")],
+         ['link row 5 (Rankings) says "Opens at level 60" but opens at level 30']),
+        ("a line that names a level of a row open to all", hall[:4] + [("link row 5", "Rankings", 0, "Opens at level 30")],
+         ['link row 5 (Rankings) says "Opens at level 30" but opens at every level']),
+    ]
+    for what, openings, expected in cases:
+        got = check_sample_progress.opening_disagreements(openings)
+        if got != expected:
+            failures.append("%s: %s, expected %s" % (what, got, expected))
+
     return check_report.report(failures, "the progression check fails on every planted shut gate and passes the campaigns that "
                                          "open by play")
 

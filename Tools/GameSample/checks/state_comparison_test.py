@@ -3,7 +3,8 @@
 main window against the game mode, which agrees with the state (no "State differs:" line); then a
 row of the state is changed under the running game (the player's gold, as another program writing
 the file would), and the player, whose main window still shows the gold it was told, says so:
-"the window shows 12k, the state holds 20000" for the main window's gold. So are a row of a list,
+"the window shows 12k, the state holds 20000" for the main window's gold. So are the formation's
+power the server keeps (the main window's power against it), a row of a list,
 changed under the task board (its line of the coins held, by the task the line names), and the
 title worn, changed under the board's titles' tab (told of the tab and of the name plate over the
 lord's head). The walks' checks fail on those lines
@@ -47,6 +48,9 @@ step plant
   wait seconds 8
   check text 2/ResourceText2 "12k"
 
+step plant-power
+  wait seconds 8
+
 step tasks
   tap 2/SubPanelButton
   tap 2/EntryTasks
@@ -70,6 +74,11 @@ EXPECTED = ('State differs: window 2\'s part 2/AmountPanel/ResourceText2 (the lo
             'the state holds "%d"' % PLANTED_GOLD)
 
 
+# Then the formation's power the server keeps, as if it had worked out more than the window counts.
+POWER_PLANTED_BY = 1000
+EXPECTED_POWER = '(the formation\'s power): the window shows "%d", the state holds "%d"'
+
+
 # Then, with the task board shown, the coins (a row of the board counts them: its line names the task)
 # and, on its titles' tab, the title worn.
 PLANTED_COINS = 22222
@@ -82,16 +91,19 @@ EXPECTED_HEAD = ('State differs: the scene\'s part 0/head/Title (the title over 
 # The rows each step changes, as another writer of the file would.
 PLANTS = {
     "plant": ["UPDATE purses SET amount = %d WHERE kind = 1" % PLANTED_GOLD],
+    "plant-power": ["UPDATE powers SET power = power + %d WHERE idx = -1" % POWER_PLANTED_BY],
     "plant-coins": ["UPDATE purses SET amount = %d WHERE kind = 3" % PLANTED_COINS],
     "plant-title": ["INSERT OR REPLACE INTO player_values(player, key, num) SELECT id, 'tasks.title', 1 FROM players"],
 }
 
 
-def plant(state, step):
-    """Changes the step's rows of the state file."""
+def plant(state, step, kept):
+    """Changes the step's rows of the state file; what the rows held before goes into kept."""
     db = sqlite3.connect(state, timeout=10)
     try:
         with db:
+            if step == "plant-power":
+                kept["power"] = [row[0] for row in db.execute("SELECT power FROM powers WHERE idx = -1")]
             for statement in PLANTS[step]:
                 db.execute(statement)
     finally:
@@ -115,7 +127,7 @@ def main():
     env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
     env.pop("DISPLAY", None)
     command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work)
-    lines, before, steps = [], [], {}
+    lines, before, steps, kept = [], [], {}, {}
     try:
         run = subprocess.Popen(command, cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         timer = threading.Timer(scaled(400), run.kill)
@@ -130,7 +142,7 @@ def main():
                 if step in PLANTS:
                     if step == "plant":
                         before = list(lines)
-                    plant(os.path.join(work, STATE_FILE), step)
+                    plant(os.path.join(work, STATE_FILE), step, kept)
             code = run.wait()
         finally:
             timer.cancel()
@@ -147,9 +159,17 @@ def main():
     told = told_in(before)
     if told:
         failures.append("the windows disagreed with the state before it was changed: %s" % told[0])
-    after = told_in(lines[len(before):steps.get("tasks", len(lines))])
+    after = told_in(lines[len(before):steps.get("plant-power", len(lines))])
     if after != [EXPECTED]:
         failures.append("the changed gold was told as %s, not [%r]" % (after, EXPECTED))
+    # The main window's power, which the server worked out as the window did until the change.
+    power = told_in(lines[steps.get("plant-power", len(lines)):steps.get("tasks", len(lines))])
+    if len(kept.get("power", [])) != 1:
+        failures.append("the state kept no formation's power to change: %s" % kept.get("power"))
+    elif not any(line.startswith("State differs: window 2's part ") and line.endswith(
+            EXPECTED_POWER % (kept["power"][0], kept["power"][0] + POWER_PLANTED_BY)) for line in power):
+        failures.append("the changed power was told as %s, not as ...%r" % (
+            power, EXPECTED_POWER % (kept["power"][0], kept["power"][0] + POWER_PLANTED_BY)))
     # The board's line of the coins: its count is what the window was told before the change.
     coins = told_in(lines[steps.get("plant-coins", len(lines)):steps.get("titles", len(lines))])
     if not any(line.startswith("State differs: window 36's part ") and line.endswith(
@@ -162,7 +182,7 @@ def main():
         failures.append("the changed title was not told over the lord's head: %s" % title)
     if not shared_line_failures(log):
         failures.append("the walks' log check passes the log that holds the disagreement")
-    return check_report.report(failures, "the windows agree with the state until a row of it changes, then the main window's gold is told as differing",
+    return check_report.report(failures, "the windows agree with the state until a row of it changes, then the main window's gold and power are told as differing",
                                "the player's log is " + os.path.join(work, "player.log"))
 
 

@@ -133,6 +133,8 @@ const std::vector<ShownFact>& ShownFacts()
         {2, "LevelText", "{level}", Form::Numbers, "the lord's level", ""},
         {2, "ResourceText1", "{purse 3}", Form::TenThousands, "the lord's coins", ""},
         {2, "ResourceText2", "{purse 1}", Form::TenThousands, "the lord's gold", ""},
+        // Its power: the current formation's, as the server works it out of the state.
+        {2, "PowerText", "{power}", Form::Numbers, "the formation's power", ""},
         // The generals' list: how many the roster holds (of how many it may).
         {16, "CountText", "{roles}", Form::First, "the roster's count", ""},
         // The profile: the lord's name and level.
@@ -141,6 +143,7 @@ const std::vector<ShownFact>& ShownFacts()
         // A general's window (or the lord's): the level and experience of the one it shows.
         {15, "Header/LevelText", "{role shown level}", Form::Numbers, "the level of the general shown", ""},
         {15, "Header/ExpText", "{role shown exp}", Form::First, "the experience of the general shown", ""},
+        {15, "Header/PowerText", "{role shown power}", Form::Numbers, "the power of the general shown", ""},
         // The month's sign-in: the days claimed.
         {87, "CountText", "{signin claimed}", Form::First, "the days signed in", ""},
         // The bag: its places. The count before them is the shown list's (a kind's tab or a filter

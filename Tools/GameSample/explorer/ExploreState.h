@@ -27,7 +27,8 @@ namespace GameExplore
 // Silk roll count" (an item the bag holds in one place), "task Hoard coins count" (a task's count
 // as the task board counts it), "daily Make a friend progress", "stage The Walls attempts" (the
 // attempts left today), "chapter Guangzong stars", "head title" (the title worn as the name plate
-// writes it: its name, empty for none).
+// writes it: its name, empty for none), "power" (the current formation's power as the server works
+// it out), "role Guan Yu power" (a general's, the lord's by the player's name).
 using StateFacts = std::map<std::string, std::string>;
 
 // A part a window shows of the state.

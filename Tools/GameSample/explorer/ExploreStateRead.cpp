@@ -92,19 +92,34 @@ public:
                         [&](sqlite3_stmt* s) { facts["purse " + Column(s, 0)] = Column(s, 1); });
         // The generals by their names (two of one name are neither of them: a window showing that
         // name shows either), the lord by the player's.
+        // The powers the server worked out of the state (by role slot, -1 the current formation's).
+        std::map<int64_t, std::string> powers;
+        if (HasTable(db, "powers"))
+            ok = ok && Rows(db, "SELECT idx, power FROM powers WHERE player = ?", player,
+                            [&](sqlite3_stmt* s) { powers[sqlite3_column_int64(s, 0)] = Column(s, 1); });
+        if (const auto formation = powers.find(-1); formation != powers.end())
+            facts["power"] = formation->second;
         std::set<std::string> twice;
-        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> named;
+        struct RoleNumbers
+        {
+            std::string name;
+            std::map<std::string, std::string> numbers;
+        };
+        std::vector<RoleNumbers> named;
         ok = ok && Rows(db, "SELECT idx, role, level, exp FROM roles WHERE player = ? ORDER BY idx", player, [&](sqlite3_stmt* s) {
+                 std::map<std::string, std::string> numbers = {{"level", Column(s, 2)}, {"exp", Column(s, 3)}};
+                 if (const auto power = powers.find(sqlite3_column_int64(s, 0)); power != powers.end())
+                     numbers["power"] = power->second;
                  if (sqlite3_column_int64(s, 0) == 0)
                  {
                      facts["level"] = Column(s, 2);
                      facts["exp"] = Column(s, 3);
                      if (const auto lord = facts.find("name"); lord != facts.end())
-                         named.push_back({lord->second, {Column(s, 2), Column(s, 3)}});
+                         named.push_back({lord->second, numbers});
                  }
                  else if (Ref<System::String> name = Game::GameUtil::GetRoleName(static_cast<uint32_t>(sqlite3_column_int64(s, 1)));
                           name.Get() != nullptr && name->get_Length() > 0)
-                     named.push_back({name->ToUtf8(), {Column(s, 2), Column(s, 3)}});
+                     named.push_back({name->ToUtf8(), numbers});
              });
         for (const auto& [name, numbers] : named)
         {
@@ -113,12 +128,12 @@ public:
             if (facts.count("role " + name + " level"))
             {
                 twice.insert(name);
-                facts.erase("role " + name + " level");
-                facts.erase("role " + name + " exp");
+                for (const char* what : {"level", "exp", "power"})
+                    facts.erase("role " + name + " " + what);
                 continue;
             }
-            facts["role " + name + " level"] = numbers.first;
-            facts["role " + name + " exp"] = numbers.second;
+            for (const auto& [what, number] : numbers)
+                facts["role " + name + " " + what] = number;
         }
         std::map<std::string, int64_t> values;
         ok = ok && Rows(db, "SELECT key, num FROM player_values WHERE player = ? AND num IS NOT NULL", player,
@@ -313,6 +328,15 @@ private:
     // rows no window may show, and asks the table without its "no text" line.
     static std::string Said(int32_t id) { return Game::GameText::HasText(id) ? Utf8(Game::GameText::GetText(id)) : std::string(); }
     static bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Whether the state has the table (a state of an older server may lack one).
+    static bool HasTable(sqlite3* db, const char* table)
+    {
+        sqlite3_stmt* s = nullptr;
+        bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &s, nullptr) == SQLITE_OK &&
+                     sqlite3_bind_text(s, 1, table, -1, SQLITE_STATIC) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
+        sqlite3_finalize(s);
+        return found;
+    }
     static std::string Column(sqlite3_stmt* s, int column)
     {
         const unsigned char* text = sqlite3_column_text(s, column);

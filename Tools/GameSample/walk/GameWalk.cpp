@@ -28,6 +28,8 @@
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/ZorvoDefaultAllocator.h"
 #include "Runtime/Mono/ScriptingGlue.h"
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -78,6 +80,10 @@ constexpr int32_t kTypeFrames = 2;
 // The frames a lifted finger takes to reach the controls: the platform's touch is read at the start
 // of the next frame, and the event system handles it in that frame's updates.
 constexpr int32_t kSettleFrames = 2;
+// The frames an element waited for with wait still keeps its rectangle on the screen within
+// kStillPoints of where it stood at the first of them.
+constexpr int32_t kStillFrames = 5;
+constexpr double kStillPoints = 0.5;
 constexpr int32_t kMoveSteps = 8;
 // Fast taps a frame apart: each finger goes down two frames of a 60 Hz screen after the one before.
 constexpr double kFastTapGap = 2.0 / 60.0;
@@ -240,6 +246,9 @@ private:
     ios::Point m_MoveFrom{}, m_MoveTo{};
     ZorvoEngine::Vector3 m_StandAt{}, m_EyeAt{};
     double m_StillSince = 0;
+    // Where the element of a wait still stood when it was first seen at rest, and the frames since.
+    ios::Point m_RestLow{}, m_RestHigh{};
+    int32_t m_RestFrames = 0;
     // The texts keep actions noted down, by their names.
     std::map<std::string, std::string> m_Kept;
 };
@@ -250,13 +259,14 @@ void Walker::Begin(const WalkAction& a)
     m_Phase = 0;
     m_Frames = 0;
     m_Started = Now();
+    m_RestFrames = 0;
     m_Why.clear();
     m_Note.clear();
     // A reply waited for counts from the start of the action before the wait.
     const bool wait = a.action == Action::WaitReply || a.action == Action::WaitWindow || a.action == Action::WaitClosed ||
                       a.action == Action::WaitText || a.action == Action::WaitShown || a.action == Action::WaitHidden ||
                       a.action == Action::WaitFrames || a.action == Action::WaitSeconds || a.action == Action::WaitNear ||
-                      a.action == Action::WaitAway || a.action == Action::WaitEffect;
+                      a.action == Action::WaitAway || a.action == Action::WaitEffect || a.action == Action::WaitStill;
     if (!wait || m_ReplyMark.empty())
         m_ReplyMark = ReplyCounter::Instance().counts;
 }
@@ -676,6 +686,42 @@ Walker::Result Walker::Run(const WalkAction& a)
         m_Why = std::to_string(found.shown.size()) + " shown";
         return a.action == Action::WaitHidden && !TimedOut(a) ? Result::Waiting : Result::Failed;
     }
+    case Action::WaitStill:
+    {
+        // A tween, a scroll's easing back or a pop-in has come to rest: the element's rectangle has
+        // a size on the screen (a cell that waits to grow from nothing has none) and has kept within
+        // kStillPoints of one place for kStillFrames frames.
+        const Lookup found = Find(a.path);
+        ios::Point low, high;
+        std::string why = found.why;
+        if (found.element && ScreenRect(found.element, low, high, why))
+        {
+            const auto near = [](const ios::Point& p, const ios::Point& q) {
+                return std::abs(p.x - q.x) <= kStillPoints && std::abs(p.y - q.y) <= kStillPoints;
+            };
+            if (high.x - low.x < 1 || high.y - low.y < 1)
+            {
+                why = "it has no size on the screen";
+                m_RestFrames = 0;
+            }
+            else if (m_RestFrames > 0 && near(low, m_RestLow) && near(high, m_RestHigh))
+            {
+                if (++m_RestFrames > kStillFrames)
+                    return Result::Done;
+                why = "it is still moving";
+            }
+            else
+            {
+                m_RestLow = low, m_RestHigh = high;
+                m_RestFrames = 1;
+                why = "it is still moving";
+            }
+        }
+        else
+            m_RestFrames = 0;
+        m_Why = why;
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
     case Action::CheckCount:
     {
         const Lookup found = Find(a.path);
@@ -730,14 +776,22 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::CountObjects:
     {
         // The message ring's slots keep their payload arrays from message to message, so the
-        // managed objects grow until every slot has held a message; the count says how many.
+        // managed objects grow until every slot has held a message; the count says how many. The
+        // allocators' block caches keep freed large blocks resident up to their bound: the count says
+        // how much they hold, so that a reader of the resident memory can tell the two apart.
         int32_t payloads = 0;
         if (const Game::NetMessageQueue* queue = Game::NetManager::Queue())
             for (const Game::NetMessage& slot : queue->slots)
                 payloads += slot.Payload.Data ? 1 : 0;
+        size_t cached = 0;
+        MemoryManager& memory = GetMemoryManager();
+        for (int i = 0; i < memory.GetAllocatorCount(); ++i)
+            if (auto* allocator = dynamic_cast<ZorvoDefaultAllocator<LowLevelAllocator>*>(memory.GetAllocator(i)))
+                cached += allocator->GetCachedBytes();
         m_Note = " (" + std::to_string(GetRegisteredObjectCount()) + " engine objects, " +
                  std::to_string(System::RuntimeLiveObjectCount()) + " managed objects, " + std::to_string(payloads) +
-                 " of them the message ring's payloads)";
+                 " of them the message ring's payloads; " + std::to_string(cached / 1024) +
+                 " KB kept in the allocators' block caches)";
         return Result::Done;
     }
     case Action::WaitSeconds: return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;

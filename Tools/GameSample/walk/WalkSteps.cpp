@@ -302,6 +302,7 @@ constexpr Form kForms[] = {
     {"wait", "text", Action::WaitText, "PT", true, "wait text PATH \"TEXT\" [within SECONDS]"},
     {"wait", "shown", Action::WaitShown, "P", true, "wait shown PATH [within SECONDS]"},
     {"wait", "hidden", Action::WaitHidden, "P", true, "wait hidden PATH [within SECONDS]"},
+    {"wait", "still", Action::WaitStill, "P", true, "wait still PATH [within SECONDS]"},
     {"wait", "frames", Action::WaitFrames, "F", false, "wait frames COUNT"},
     {"wait", "seconds", Action::WaitSeconds, "S", false, "wait seconds SECONDS"},
     {"wait", "near", Action::WaitNear, "CCD", true, "wait near X Z DISTANCE [within SECONDS]"},

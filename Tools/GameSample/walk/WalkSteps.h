@@ -66,6 +66,7 @@ enum class Action
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
     CheckStanding,// the player's character stands on the ground, it and the main camera still for so long
     WaitStanding, // until the player's character stands on the ground and it and the main camera have been still for so long
+    WaitStill,    // until the element's rectangle on the screen has some size and has stood still for a few frames
     CheckHooks,   // every hook of the player's composition installed (those empty on purpose aside)
     CountObjects, // the engine's and the managed runtime's live objects, logged with the action
     Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for

@@ -14,6 +14,7 @@
 #include "Tools/TestGameServer/Game/Trade.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Tools::Game
 {
@@ -55,13 +56,14 @@ int64_t MostValue(const Json& row)
     return std::min<int64_t>(most, 0xFFFF);
 }
 
+constexpr const char* kSlotsKey = "collection.slots";
 std::string ValueKey(int64_t entry) { return "collection.value." + std::to_string(entry); }
 int64_t Value(Request& r, int64_t entry) { return GetNumber(r, ValueKey(entry)).value_or(0); }
 
 std::array<uint8_t, kSlotCount> Slots(Request& r)
 {
     std::array<uint8_t, kSlotCount> slots{};
-    const Bytes stored = GetBytes(r, "collection.slots").value_or(Bytes{});
+    const Bytes stored = GetBytes(r, kSlotsKey).value_or(Bytes{});
     for (size_t i = 0; i < slots.size() && i < stored.size(); ++i)
         slots[i] = stored[i];
     return slots;
@@ -162,7 +164,7 @@ bool Place(Request& r)
         if (s == set)
             s = 0;
     slots[static_cast<size_t>(index)] = set;
-    SetBytes(r, "collection.slots", Bytes(slots.begin(), slots.end()));
+    SetBytes(r, kSlotsKey, Bytes(slots.begin(), slots.end()));
     TellSlots(r, slot, slots);
     return true;
 }
@@ -246,6 +248,28 @@ void TellCollection(Request& r)
         TellSlots(r, 0, slots);
 }
 } // namespace CollectionRules
+
+CollectionHeld HeldCollection(Request& r, int64_t player)
+{
+    using namespace CollectionRules;
+    CollectionHeld held;
+    Query values = r.State().Prepare("SELECT key, num, blob FROM player_values WHERE player = ? AND key LIKE 'collection.%'");
+    values.Bind(1, player);
+    const std::string valuePrefix = ValueKey(0).substr(0, ValueKey(0).size() - 1);
+    while (values.Step())
+    {
+        const std::string key = values.Text(0);
+        if (key == kSlotsKey && !values.IsNull(2))
+        {
+            const Bytes stored = values.Blob(2);
+            for (size_t i = 0; i < held.slots.size() && i < stored.size(); ++i)
+                held.slots[i] = stored[i];
+        }
+        else if (key.rfind(valuePrefix, 0) == 0 && !values.IsNull(1))
+            held.values[std::atoi(key.c_str() + valuePrefix.size())] = values.Int(1);
+    }
+    return held;
+}
 
 void RegisterCollection(GameRules& rules)
 {

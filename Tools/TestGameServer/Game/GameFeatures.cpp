@@ -3,6 +3,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
 
 namespace Tools::Game
 {
@@ -19,6 +20,7 @@ const RegisterFn kCoreFeatures[] = {
     RegisterMapPresence,
     RegisterSceneLeave,
     RegisterSamplePlayers,
+    RegisterPowerRecord,
 };
 
 // Draws, the shop and the tier chest, the market, trainings, action and option upgrades,

@@ -216,6 +216,7 @@ void GameRules::OnTally(TallyFn listener) { m_TallyListeners.push_back(std::move
 void GameRules::Priced(uint8_t id, PricedAction action) { m_Priced[id] = std::move(action); }
 void GameRules::OnDayTurn(DayTurnFn listener) { m_DayTurnListeners.push_back(std::move(listener)); }
 void GameRules::OnLeave(std::function<void(Request&)> listener) { m_LeaveListeners.push_back(std::move(listener)); }
+void GameRules::AfterChange(std::function<void(Request&)> listener) { m_AfterChange.push_back(std::move(listener)); }
 
 // ---- GameMode ----------------------------------------------------------------------------------------
 
@@ -388,6 +389,20 @@ void GameMode::TellEnterGame(Request& r)
         tell(r);
 }
 
+int64_t GameMode::ChangeCount()
+{
+    Query q = m_State.Prepare("SELECT total_changes()");
+    return q.Step() ? q.Int(0) : 0;
+}
+
+void GameMode::AfterChange(Request& r, int64_t changes)
+{
+    if (r.Player() == 0 || r.Refused() || m_Rules.m_AfterChange.empty() || ChangeCount() == changes)
+        return;
+    for (const auto& listener : m_Rules.m_AfterChange)
+        listener(r);
+}
+
 bool GameMode::Transact(int connection, const std::function<void(Request&)>& fn)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
@@ -396,7 +411,9 @@ bool GameMode::Transact(int connection, const std::function<void(Request&)>& fn)
     ReceivedFrame none;
     none.connection = connection;
     Request r(*this, none, m_Sessions[connection]);
+    const int64_t changes = ChangeCount();
     fn(r);
+    AfterChange(r, changes);
     if (r.Refused())
     {
         m_State.Rollback();
@@ -432,10 +449,13 @@ bool GameMode::Dispatch(const ReceivedFrame& frame, std::vector<TestGameServer::
         bool took = false;
         try
         {
+            const int64_t changes = ChangeCount();
             // A player's first request of a new game day resets the day's counts first.
             if (r.Player() != 0)
                 TurnDay(r, true);
             took = handler(r);
+            if (took)
+                AfterChange(r, changes);
         }
         catch (const std::exception& e)
         {

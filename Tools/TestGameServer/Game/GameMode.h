@@ -185,6 +185,9 @@ public:
     // A connection in the game as the request's player leaves it (it closed, or the player logged
     // out): what the others must hear of it goes out with SendToPlayer.
     void OnLeave(std::function<void(Request&)> listener);
+    // Runs after a player's request (or a transaction of the program's) that changed the state,
+    // within its transaction, before it is kept: what is worked out of the state is written with it.
+    void AfterChange(std::function<void(Request&)> listener);
 
     const std::map<uint8_t, CounterFn>& Counters() const { return m_Counters; }
     const std::vector<TallyFn>& TallyListeners() const { return m_TallyListeners; }
@@ -207,6 +210,7 @@ private:
     std::map<uint8_t, PricedAction> m_Priced;
     std::vector<DayTurnFn> m_DayTurnListeners;
     std::vector<std::function<void(Request&)>> m_LeaveListeners;
+    std::vector<std::function<void(Request&)>> m_AfterChange;
 };
 
 class GameMode
@@ -249,6 +253,11 @@ public:
     // Runs the features' NewPlayer fills for the request's player, then their EnterGame tells.
     void FillNewPlayer(Request& r);
     void TellEnterGame(Request& r);
+
+    // Runs the AfterChange listeners for the request's player when the state changed since `changes`
+    // (the count ChangeCount gave before the request).
+    void AfterChange(Request& r, int64_t changes);
+    int64_t ChangeCount();
 
     // Runs the features' OnLeave listeners for the request's connection (a logout, before its session
     // is emptied).

@@ -5,7 +5,9 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace Tools::Game
@@ -18,6 +20,14 @@ void RegisterCraft(GameRules& rules);
 // Window 127's collection (3,70): cards fed to an owned entry, sets placed, the slots bought
 // (CollectionFeature.cpp).
 void RegisterCollection(GameRules& rules);
+// What the player's collection holds: each entry's experience by its id (none: 0) and the sets in
+// its three slots (0: empty).
+struct CollectionHeld
+{
+    std::map<int, int64_t> values;
+    std::array<uint8_t, 3> slots{};
+};
+CollectionHeld HeldCollection(Request& r, int64_t player);
 // Window 777's board (3,17)-(3,20): a board dealt from the board's rows, its draws (BoardFeature.cpp).
 void RegisterBoard(GameRules& rules);
 // The timed activities' entry (19,1), sweep (19,10) and goal reward (19,12), and the lord's experience of a battle won in one

@@ -1,6 +1,7 @@
 #include "Tools/TestGameServer/Game/RolePower.h"
 
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 
 #include "Game/Data/Roles/RoleFormula.h"
 #include "Game/Text/GameUtil.h"
@@ -189,6 +190,8 @@ struct PlayerRecords
     int current = 0;
     Bytes skillPages;
     int category = 0;
+    // The collection: its entries' experience and the sets in its slots.
+    CollectionHeld collection;
 };
 
 Formation FormationFromWire(const Bytes& bytes)
@@ -261,6 +264,7 @@ PlayerRecords Load(Request& r, int64_t player)
     info.Bind(1, player);
     if (info.Step())
         p.category = static_cast<int>(info.Int(0));
+    p.collection = HeldCollection(r, player);
     return p;
 }
 
@@ -286,6 +290,10 @@ struct Input
     uint8_t specialLevel = 0;
     int32_t formationPosition = 255;
     uint16_t skillLevelTotal = 0;
+    // The collection's bonuses: by the points its entries reached (every role), by the role's own
+    // entry's stages and by the sets placed for the role's group.
+    Block countBlock;
+    Block featureBlock;
 };
 
 struct Work
@@ -338,6 +346,85 @@ void SkillBonuses(const GameContent& content, const PlayerRecords& p, int64_t ma
                 amount = -amount;
             AddToBlock(U8(attr), amount, attr <= 28 ? low : high);
         }
+    }
+}
+
+// ---- The collection ------------------------------------------------------------------------------
+
+// An entry's four stages (a row's missing stages are empty ones, as the game's fixed four read).
+constexpr size_t kEntryStages = 4;
+
+bool EntryOwned(const PlayerRecords& p, const Json& entry)
+{
+    return p.flags.count(U16(Field(&entry, "flagId"))) != 0;
+}
+
+uint16_t EntryValue(const PlayerRecords& p, const Json& entry)
+{
+    const auto it = p.collection.values.find(U8(Field(&entry, "id")));
+    return it == p.collection.values.end() ? 0 : U16(it->second);
+}
+
+// The stages an entry's experience reached, and the points they give.
+std::pair<int32_t, uint32_t> EntryReached(const PlayerRecords& p, const Json& entry)
+{
+    uint16_t remaining = EntryValue(p, entry);
+    int32_t reached = 0;
+    uint32_t points = 0;
+    for (size_t j = 0; j < kEntryStages; ++j)
+    {
+        const Json* stage = Element(&entry, "stages", j);
+        const uint16_t need = U16(Field(stage, "points"));
+        if (remaining < need)
+            break;
+        remaining = static_cast<uint16_t>(remaining - need);
+        points += U8(Field(stage, "count"));
+        ++reached;
+    }
+    return {reached, points};
+}
+
+// The bonuses of a row's "bonuses" list (attribute, value), the first `most` of them.
+void AddBonusList(const Json* row, size_t most, Block& block)
+{
+    for (size_t k = 0; k < most; ++k)
+    {
+        const Json* bonus = Element(row, "bonuses", k);
+        AddToBlock(U8(Field(bonus, "attr")), U16(Field(bonus, "value")), block);
+    }
+}
+
+// What the collection adds to a role: the points the owned entries' stages reached open the count
+// rows whose required count they reach (every role alike); the role's own owned entry adds the
+// bonuses of each stage it reached; a set placed in a slot adds its bonuses to the roles of its
+// group (10: every role).
+void CollectionBonuses(const GameContent& content, const PlayerRecords& p, const RoleRecord& role, const Json* roleRow, Input& in)
+{
+    uint32_t marked = 0;
+    for (const Json& entry : content.Rows("Win127Row"))
+    {
+        if (U8(Field(&entry, "id")) == 0 || !EntryOwned(p, entry))
+            continue;
+        const auto [reached, points] = EntryReached(p, entry);
+        marked += points;
+        if (U16(Field(&entry, "roleId")) != role.roleId)
+            continue;
+        for (int32_t j = 0; j < reached; ++j)
+            AddBonusList(Element(&entry, "stages", size_t(j)), 2, in.featureBlock);
+    }
+    marked = std::min<uint32_t>(marked, 0xFFFF);
+    for (const Json& tier : content.Rows("CountBonusRow"))
+    {
+        const uint16_t required = U16(Field(&tier, "required"));
+        if (required >= 1 && required <= marked)
+            AddBonusList(&tier, 3, in.countBlock);
+    }
+    for (uint8_t set : p.collection.slots)
+    {
+        const Json* row = set != 0 ? content.Row("Win127AttrRow", set) : nullptr;
+        const uint8_t group = U8(Field(row, "roleGroup"));
+        if (row && (group == 10 || group == U8(Field(roleRow, "group"))))
+            AddBonusList(row, 4, in.featureBlock);
     }
 }
 
@@ -402,6 +489,7 @@ Input InputFor(const GameContent& content, const PlayerRecords& p, int index, co
             optionSum = static_cast<uint16_t>(optionSum + role.skills[i].second);
     }
     in.skillLevelTotal = optionSum;
+    CollectionBonuses(content, p, role, roleRow, in);
     return in;
 }
 
@@ -827,6 +915,9 @@ Computed Compute(const GameContent& content, const PlayerRecords& p, int index, 
         AddToSums(kPointAttrs[k], role.points[k], w.s);
     AddSteps(content, w, role, roleRow);
     AddBlock(w.extra, in.playerBlock);
+    // The collection's blocks (the game adds them after the talents; the sums wrap alike in any order).
+    AddBlock(w.extra, in.countBlock);
+    AddBlock(w.extra, in.featureBlock);
     bool busy = false;
     for (const Formation& f : p.formations)
         for (const Slot& s : f.slots)
@@ -905,19 +996,56 @@ std::map<int, int32_t> RolePowers(Request& r, int64_t player)
     return powers;
 }
 
-int64_t FormationPower(Request& r, int64_t player)
+namespace PowerRules
 {
-    using namespace PowerRules;
-    const PlayerRecords p = Load(r, player);
-    // The game sums a 32-bit power per placed role, as its main window shows it.
+// The game sums a 32-bit power per placed role, as its main window shows it.
+int32_t FormationTotal(const GameContent& content, const PlayerRecords& p)
+{
     int32_t total = 0;
     for (const Slot& s : p.formations[size_t(p.current)].slots)
     {
         const auto role = p.roles.find(s.role);
         if (s.role != 255 && role != p.roles.end())
-            total += RolePower(r.Content(), p, s.role, role->second);
+            total += RolePower(content, p, s.role, role->second);
     }
     return total;
+}
+
+constexpr const char* kPowersSchema = "CREATE TABLE IF NOT EXISTS powers(player INTEGER NOT NULL, idx INTEGER NOT NULL, "
+                                      "power INTEGER NOT NULL, PRIMARY KEY(player, idx))";
+constexpr int kFormationIdx = -1;
+} // namespace PowerRules
+
+int64_t FormationPower(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    return FormationTotal(r.Content(), Load(r, player));
+}
+
+void KeepPowers(Request& r, int64_t player)
+{
+    using namespace PowerRules;
+    const PlayerRecords p = Load(r, player);
+    std::map<int, int64_t> powers;
+    for (const auto& [index, role] : p.roles)
+        powers[index] = RolePower(r.Content(), p, index, role);
+    powers[kFormationIdx] = FormationTotal(r.Content(), p);
+    Query clear = r.State().Prepare("DELETE FROM powers WHERE player = ?");
+    clear.Bind(1, player);
+    clear.Run();
+    for (const auto& [index, power] : powers)
+    {
+        Query put = r.State().Prepare("INSERT INTO powers(player, idx, power) VALUES(?, ?, ?)");
+        put.Bind(1, player).Bind(2, int64_t{index}).Bind(3, power);
+        put.Run();
+    }
+}
+
+void RegisterPowerRecord(GameRules& rules)
+{
+    using namespace PowerRules;
+    rules.Schema(kPowersSchema);
+    rules.AfterChange([](Request& r) { KeepPowers(r, r.Player()); });
 }
 
 std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index)

@@ -8,9 +8,12 @@
 // calculator, which the client runs on the same records); the power a window shows is the sum over
 // the roles of the current formation.
 //
-// What only the client keeps is not counted: the talents a role learnt (its detail's talent bits,
-// which the client works out itself) and the collection's tiers and sets, which the game mode does
-// not model.
+// The collection counts as the game counts it: the points its owned entries' stages reached (the
+// count rows they open), a role's own entry's stages and the sets placed in its slots.
+//
+// The powers are kept in the state's table `powers` (player, idx: the role slot, -1 the current
+// formation's; power), written after every request of a player that changed the state, so that what
+// a window shows of them can be compared with the state.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
@@ -35,4 +38,8 @@ std::vector<std::pair<uint8_t, Bytes>> FormationFighters(Request& r, int64_t pla
 // record as the state keeps it, its detail as the game computes it and the pieces it wears; none for
 // a slot the player has no role in.
 std::optional<Bytes> RoleSnapshotWire(Request& r, int64_t player, int index);
+// The table of the powers and its upkeep after each request (GameFeatures.cpp lists it).
+void RegisterPowerRecord(GameRules& rules);
+// Writes the player's powers into the table as they are now.
+void KeepPowers(Request& r, int64_t player);
 } // namespace Tools::Game
