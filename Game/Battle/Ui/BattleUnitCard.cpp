@@ -10,6 +10,7 @@
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -258,7 +259,7 @@ void BattleUnitCard::RefreshTappable()
         return;
     const bool tappable = CanPick();
     if (button->get_interactable() != tappable)
-        button->set_interactable(tappable);
+        Game::Ui::SwitchControl(button, tappable);
 }
 
 void BattleUnitCard::OnClicked()

@@ -1,6 +1,7 @@
 #include "Game/UI/Windows/MessageBoxWindow.h"
 
 #include "Game/Foundation/SerializableStruct.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Windows/WindowParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameText.h"
@@ -222,9 +223,9 @@ void LightSteps(const Ref<Slider>& slider, const ButtonRef& down, const ButtonRe
         return;
     const float v = slider->get_value();
     if (!Missing(down.Get()))
-        down->set_interactable(v > slider->get_minimum());
+        Game::Ui::SwitchControl(down, v > slider->get_minimum());
     if (!Missing(up.Get()))
-        up->set_interactable(v < slider->get_maximum());
+        Game::Ui::SwitchControl(up, v < slider->get_maximum());
 }
 
 int32_t SliderInt(const Ref<Slider>& slider)
