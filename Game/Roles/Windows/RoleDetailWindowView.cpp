@@ -187,8 +187,9 @@ void RoleDetailWindowView::ShowCurrent()
     if (!IsDead(roleStrip.Get()))
     {
         roleStrip->SetCount(filter->GetCount());
-        // A role the list does not hold shows the list's first role.
-        roleStrip->ScrollToIndex(std::max(filter->IndexOf(m_Model.currentRole), 0));
+        // A role the list does not hold shows the list's first role. Brought back, the strip stays
+        // where it was left while it shows the role chosen, and moves to it when that changed above.
+        roleStrip->BringIntoView(std::max(filter->IndexOf(m_Model.currentRole), 0));
         roleStrip->RefreshItems();
     }
 }

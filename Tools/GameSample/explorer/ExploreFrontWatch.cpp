@@ -58,6 +58,13 @@ void FrontWatch::RecordWindows()
             }
             else
                 m_ListLeft.erase(gone);
+            if (auto rows = m_RowsPlace.find(gone); rows != m_RowsPlace.end())
+            {
+                m_RowsLeft[gone] = std::move(rows->second);
+                m_RowsPlace.erase(rows);
+            }
+            else
+                m_RowsLeft.erase(gone);
         }
         if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
             continue;
@@ -250,8 +257,13 @@ void FrontWatch::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         if (auto lists = m_ListLeft.find(from); from > 0 && front == from && lists != m_ListLeft.end())
         {
             // Brought back, its lists stand where they were left.
-            listFault = BroughtBackWithListMoved(from, lists->second, m_Screen.ListsAlong(m_Screen.Controls(shown), from));
+            const std::vector<Control> controls = m_Screen.Controls(shown);
+            const auto rows = m_RowsLeft.find(from);
+            listFault = BroughtBackWithListMoved(from, lists->second, m_Screen.ListsAlong(controls, from),
+                                                 rows != m_RowsLeft.end() ? rows->second : std::map<std::string, ListRows>{},
+                                                 m_Screen.ListsRows(controls, from));
             m_ListLeft.erase(lists);
+            m_RowsLeft.erase(from);
         }
         if (const std::string fault = m_Run.leads.Left(m_FrontTap.window, led, ids, home, m_FrontTap.cameFromSeen); !fault.empty())
             m_Run.Fail("the way back", fault);
@@ -341,7 +353,10 @@ void FrontWatch::ActionComes()
     // A window put away that shows again, its way back judged or opened anew, no longer waits to
     // be brought back with its lists where they were.
     for (const ShownWindow& w : m_Screen.Shown())
+    {
         m_ListLeft.erase(w.id);
+        m_RowsLeft.erase(w.id);
+    }
 }
 
 bool FrontWatch::LastActionRevealed()
@@ -382,10 +397,14 @@ void FrontWatch::NoteTabsAndLists()
         for (const Control& c : now)
             windows.insert(c.window);
         m_ListPlace.clear();
+        m_RowsPlace.clear();
         for (int32_t w : windows)
             if (!IsHud(w))
                 if (std::map<std::string, float> along = m_Screen.ListsAlong(now, w); !along.empty())
+                {
                     m_ListPlace[w] = std::move(along);
+                    m_RowsPlace[w] = m_Screen.ListsRows(now, w);
+                }
     }
 }
 
