@@ -207,7 +207,7 @@ void Win74Window::ShowPage(int32_t mode)
         if (!IsDead(sellBanner.Get()))
             TextureLoader::LoadToImage(String::New(kSellBannerTexture), sellBanner, true, nullptr);
         // The caption names the fees, from the cheapest quality's to the dearest's.
-        BagWidgets::SetText(sellCaption, String::Format(GameText::GetText(kSellCaptionText), int32_t(Win74Ctrl::LowestFee()),
+        BagWidgets::SetText(sellCaption, GameText::GetTextWith(kSellCaptionText, int32_t(Win74Ctrl::LowestFee()),
                                                         int32_t(Win74Ctrl::HighestFee())));
     }
     if (m_Current)

@@ -667,7 +667,7 @@ void RoleGrowthView::ShowStepResult()
 {
     const RoleStepAdvance& m = m_Step;
     const StepRow reached = ConfigTables::GetStepRow(m.record.step);
-    SetText(resultText, String::Format(GameText::GetText(kTextStepResult), TierText(reached.tier),
+    SetText(resultText, GameText::GetTextWith(kTextStepResult, TierText(reached.tier),
                                        GameText::GetText(static_cast<int32_t>(reached.nameTextId))));
     SetActive(resultRoot, true);
     if (!IsDead(resultRoot.Get()))

@@ -236,7 +236,7 @@ int32_t SliderInt(const Ref<Slider>& slider)
 Ref<String> FormatValue(const Ref<String>& format, const Ref<Slider>& slider)
 {
     const float value = Missing(slider.Get()) ? 0.0f : slider->get_value();
-    return String::Format(String::IsNullOrEmpty(format) ? String::New(u"{0}") : format, value);
+    return GameText::FillWith(String::IsNullOrEmpty(format) ? String::New(u"{0}") : format, value);
 }
 } // namespace
 
@@ -572,7 +572,7 @@ Ref<String> MessageBoxWindow::FormatCountdown(int32_t minutes, int32_t seconds)
 {
     Ref<String> text = String::Format(kCountdownPattern, minutes, seconds);
     if (!String::IsNullOrEmpty(countdownFormat))
-        text = String::Format(countdownFormat, text);
+        text = GameText::FillWith(countdownFormat, text);
     return text;
 }
 

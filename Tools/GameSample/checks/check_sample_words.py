@@ -80,9 +80,6 @@ COUNT_NOUN = re.compile(r"(\{\d+\}|%112&\d+%) (?:[a-z]+ )?(" + "|".join(COUNT_NO
 # Texts that count such a noun without the rule, each with why its count is never one.
 NEVER_ONE = {
     110048: "the tapping bout's goal, tens of strikes",
-    97124: "a ranking's score column, filled by the ranking's own format of a row's value",
-    86610: "a step's reward row, at 50 points and beyond",
-    229002: "the day tasks' count of generals, two and five",
     210282: "a group's members out of its room, the room of ten and more",
 }
 
