@@ -136,6 +136,14 @@ void FrontWatch::NoteWalkTap(const std::string& line)
     if (!std::regex_search(line, m, tap))
         return;
     const int32_t window = std::atoi(m.str(1).c_str());
+    // The developer window's controls are the walk's stand-ins for a way in the sample has not (as
+    // its `open` is): what they open comes from nowhere a person stands, and the window is not drawn
+    // among the others, so a way back to it cannot be seen in front either.
+    if (window == kDeveloperWindow)
+    {
+        m_FrontTap.judged = true;
+        return;
+    }
     std::string name = m.str(2);
     if (const size_t slash = name.rfind('/'); slash != std::string::npos)
         name = name.substr(slash + 1);
@@ -148,6 +156,10 @@ void FrontWatch::NoteWalkTap(const std::string& line)
     t.front = window;
     t.frontStands = t.stands;
     t.wayBack = WayBackRank(name, "") == 1;
+    // As for the explorer's own taps: a control that closes its window by its name, and every button
+    // of a message box, brings back what comes in front (a box's Confirm whose purchase then shows its
+    // result over the window under the box: that result comes from the window, not from the box).
+    t.closes = WayBackRank(name, "") != 0 || IsBox(window);
     t.at = Now();
     t.before = m_Screen.Snapshot();
     t.before.windows.insert(window);
