@@ -465,26 +465,31 @@ TEST_F(GameWorld, TheArenasBoardsHoldTheThreeRivalsNearestThePlayerAndTheLogItsB
 {
     auto q = Connect();
     NewPlayer(*q, "Qiao");
-    // Each rival as the state holds it: its lord's level and role, its power.
-    const auto slot = [&](uint8_t n, const char* name, uint32_t experience) {
+    // Each rival as the state holds it: its lord's level and role, its power, and its lord's experience
+    // from level 1 (window 130 reads a level from it: the sample's level table asks 250 a level more at
+    // each level, 250 at level 1).
+    const auto slot = [&](uint8_t n, const char* name) {
         ByteWriter w;
         With(1, [&](Request& r) {
             const int64_t id = Tools::Game::PlayerNamed(r, name);
             const Tools::Game::LordOf lord = Tools::Game::PlayerLord(r, id);
+            const int64_t below = int64_t{250} * (lord.level - 1) * lord.level / 2;
             w.U8(n).U16(static_cast<uint16_t>(lord.level)).U16(static_cast<uint16_t>(lord.role)).U8(1);
-            w.U32(static_cast<uint32_t>(Tools::Game::PowerOf(r, id))).U32(experience).Raw(Fixed(name, 16));
+            w.U32(static_cast<uint32_t>(Tools::Game::PowerOf(r, id)));
+            w.U32(static_cast<uint32_t>(below + lord.exp)).Raw(Fixed(name, 16));
         });
         return w.Data();
     };
     // The challenge's standing: Cao 1, Liu 2, Sun 3, Han 4, the player 5, Lu 6 (the board's ask makes
     // the rivals the state lacks).
     const Bytes challenge = q->Ask(15, 21, Bytes{0})[0].payload;
-    EXPECT_EQ(challenge, ByteWriter().U8(3).Raw(slot(0, "Han", 400)).Raw(slot(1, "Lu", 250)).Raw(slot(2, "Sun", 600)).Data());
+    EXPECT_EQ(challenge, ByteWriter().U8(3).Raw(slot(0, "Han")).Raw(slot(1, "Lu")).Raw(slot(2, "Sun")).Data());
+    EXPECT_GE(U32At(challenge, 1 + 10), 16500u) << "Han's lord is at level 12: 250 + 500 + ... + 2750 below it";
     EXPECT_EQ(q->Ask(15, 21, Bytes{1})[0].payload, challenge) << "a renewal: the standing has not moved";
     EXPECT_EQ(q->Ask(15, 21, Bytes{2})[0].payload, Bytes{0}) << "not a renewal";
     // The contest's: Yuan 1, Cao 2, the player 3, Liu 4.
     const Bytes contest = q->Ask(15, 11, {})[0].payload;
-    EXPECT_EQ(contest, ByteWriter().U8(3).Raw(slot(0, "Cao", 0)).Raw(slot(1, "Liu", 0)).Raw(slot(2, "Yuan", 0)).Data());
+    EXPECT_EQ(contest, ByteWriter().U8(3).Raw(slot(0, "Cao")).Raw(slot(1, "Liu")).Raw(slot(2, "Yuan")).Data());
     EXPECT_EQ(U32At(contest, 1 + 6), 469u) << "Cao's power, his lord at level 22";
     EXPECT_EQ(q->Ask(15, 11, Bytes{0})[0].payload, Bytes{0}) << "a payload the request has not";
     // The rivals Sun and Liu are the sample's players of those names.

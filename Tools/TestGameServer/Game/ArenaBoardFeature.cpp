@@ -5,7 +5,7 @@
 // (5,51). The opponents are the three rivals nearest the player's place, the nearer first (above
 // before below at the same distance), each a player of the state (the sample's, made from its
 // descriptions the arenas give, made once in the state's life) in its slot with its lord's level and role, its grade, its power
-// as the state counts it and the experience a win over it brings (the rival's "experience"). The log lists the standing's "log": the battles the player had
+// as the state counts it and its lord's experience from level 1 (window 130 shows the level it reaches). The log lists the standing's "log": the battles the player had
 // against its rivals (a battle id, the rival, the change of the player's points; won when it rose),
 // after the battles fought in the state, the latest first. A challenge taken is fought at once against
 // the slot's rival (PlayerBattleFeature.cpp); its end moves the player's points there (the keyed value
@@ -116,7 +116,7 @@ bool TellBoard(Request& r, const char* key, uint8_t sub)
         w.U8(static_cast<uint8_t>(slot)).U16(static_cast<uint16_t>(std::clamp(lord.level, 0, 0xFFFF)));
         w.U16(static_cast<uint16_t>(lord.role)).U8(static_cast<uint8_t>(GameContent::Int(rival, "grade", 1)));
         w.U32(static_cast<uint32_t>(std::clamp<int64_t>(id ? PowerOf(r, id) : 0, 0, 0xFFFFFFFFll)));
-        w.U32(static_cast<uint32_t>(std::max<int64_t>(GameContent::Int(rival, "experience"), 0)));
+        w.U32(static_cast<uint32_t>(std::clamp<int64_t>(id ? TotalExperience(r, lord) : 0, 0, 0xFFFFFFFFll)));
         WriteFixedText(w, player ? player->name : rival.value("name", std::string()), 16);
     }
     r.Send(15, sub, w);

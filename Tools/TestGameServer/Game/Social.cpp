@@ -34,6 +34,15 @@ LordOf PlayerLord(Request& r, int64_t player)
     return lord;
 }
 
+int64_t TotalExperience(Request& r, const LordOf& lord)
+{
+    int64_t total = std::max<int64_t>(lord.exp, 0);
+    for (int level = 1; level < lord.level; ++level)
+        if (const Json* row = r.Content().Row("LevelRow", level))
+            total += std::max<int64_t>(GameContent::Int(*row, "expToNext"), 0);
+    return total;
+}
+
 uint32_t LookOf(Request& r, int64_t player)
 {
     const LordOf lord = PlayerLord(r, player);

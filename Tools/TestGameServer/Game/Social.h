@@ -42,6 +42,9 @@ struct LordOf
     int step = 1;
 };
 LordOf PlayerLord(Request& r, int64_t player);
+// A lord's experience from level 1: the level table's amounts (LevelRow expToNext, the rule the game
+// reads a level from an experience total by) of the levels below its own, and what it holds of its level.
+int64_t TotalExperience(Request& r, const LordOf& lord);
 // A player's look as the actor records carry it (the figure the map shows): its lord's role row in the
 // low 16 bits, the appearance (its skin, from 1) in the next 8.
 uint32_t LookOf(Request& r, int64_t player);
