@@ -257,9 +257,11 @@ void BattleUnitCard::RefreshTappable()
 {
     if (IsDead(button.Get()))
         return;
+    // A card is a control only while the command waits for its unit: the rest of the battle it
+    // shows the unit as it stands, drawn as it is.
     const bool tappable = CanPick();
     if (button->get_interactable() != tappable)
-        Game::Ui::SwitchControl(button, tappable);
+        Game::Ui::ShowAsPlain(button, !tappable);
 }
 
 void BattleUnitCard::OnClicked()
