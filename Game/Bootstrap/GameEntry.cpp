@@ -233,12 +233,14 @@ void GameEntry::InstallFormationServices()
         FloatTextCtrl::Instance()->OpenWindow();
     };
     f.IsGroupActive = [] { return Mod7Ctrl::Instance()->IsActive(); };
+    // The role list's callback pick (its mode 8) leaves the role it picked in listPickedRole.
     f.PrepareRolePicker = [](std::function<void()> onPicked) {
         RoleListFilter* filter = RoleListFilter::Instance();
         filter->SetSelectedRole(0);
+        filter->listPickedRole = 0;
         filter->listPickCallback = std::move(onPicked);
     };
-    f.PickedRole = [] { return RoleListFilter::Instance()->GetSelectedRole(); };
+    f.PickedRole = [] { return RoleListFilter::Instance()->listPickedRole; };
 }
 
 void GameEntry::InitGame()

@@ -18,6 +18,7 @@
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -115,6 +116,24 @@ TEST_F(ComposedHooksTest, AGroupMembersStateIsItsPartyRecordsStatus)
     for (const auto& [member, state] : cases)
         EXPECT_EQ(f.GroupMemberState(member), state) << member;
 }
+// The post page's general is the one the role list picked: the list's callback pick (its mode 8)
+// leaves it where the page reads it when its callback runs, and a new pick starts from none.
+TEST_F(ComposedHooksTest, ThePostPagesGeneralIsTheOneTheRoleListPicked)
+{
+    const FormationServices& f = Win13Ctrl::Services();
+    RoleListFilter* filter = RoleListFilter::Instance();
+    filter->listPickedRole = 4;
+    int32_t picked = -1;
+    f.PrepareRolePicker([&] { picked = f.PickedRole(); });
+    EXPECT_EQ(f.PickedRole(), 0);
+    // As the list's click of mode 8 does it.
+    filter->listPickedRole = 2;
+    filter->listPickCallback();
+    EXPECT_EQ(picked, 2);
+    filter->listPickCallback = nullptr;
+    filter->listPickedRole = 0;
+}
+
 // The single calls up are hooks the composition's check sees from load, before any of them is first
 // called, whether its reason lets it stay empty or not; one called while empty names itself.
 TEST_F(ComposedHooksTest, TheSingleCallsUpAreNamedHooksTheCheckSeesFromLoad)

@@ -8,6 +8,9 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/RolePower.h"
 #include "Tools/TestGameServer/Game/Social.h"
+#include "Tools/TestGameServer/Game/Campaign.h"
+
+#include <fstream>
 
 // A namespace of the file's own: the tests are built in batches of files.
 namespace BattleTest
@@ -102,8 +105,24 @@ TEST_F(GameBattle, ACardsChallengeFightsTheRivalsFormationAndTheGreaterPowerWins
     EXPECT_EQ(Pairs(q->Ask(5, 3, ByteWriter().U32(sun), 5, 3)), "5,3");
     EXPECT_EQ(q->Ask(5, 3, ByteWriter().U32(sun), 5, 3).back().payload, Bytes{6}) << "a battle is under way";
 
+    // A round is answered with the rival's side's commands: its fighters' slots, each acting on its
+    // own choice.
     const std::vector<Frame> round = q->Ask(5, 22, Bytes{0}, 5, 22);
-    EXPECT_EQ(Pairs(round), "5,20 5,22");
+    ByteWriter commands;
+    for (size_t i = 0, at = 2; i < caoSide[1]; ++i, at += 1 + kFighter)
+        commands.U8(caoSide[at]).U16(0).U8(0).U8(0);
+    if (caoSide[1] % 2 == 1)
+        commands.U8(0).U16(0).U8(0).U8(0);
+    ByteWriter told;
+    for (const Frame& f : Of(round, 5, 24))
+        told.Raw(Bytes(f.payload.begin() + 1, f.payload.end()));
+    std::string pairs;
+    for (size_t i = 0; i < caoSide[1]; i += 2)
+        pairs += "5,24 ";
+    EXPECT_EQ(Pairs(round), pairs + "5,20 5,22");
+    EXPECT_EQ(told.Data(), commands.Data());
+    for (const Frame& f : Of(round, 5, 24))
+        EXPECT_EQ(f.payload.at(0), 2) << "the rival's side";
     const std::vector<Frame> ended = q->Ask(5, 2, ByteWriter().U8(0).U16(40), 5, 2);
     ASSERT_EQ(Pairs(ended), "5,2");
     EXPECT_EQ(ended[0].payload, (Bytes{1, static_cast<uint8_t>(Wins(cao) ? 1 : 0)}));
@@ -253,7 +272,7 @@ TEST_F(GameBattle, AChapterStageIsFoughtClearedAndItsDoneChapterSwept)
     EXPECT_EQ(entered[4].payload, (Bytes{0, 1, 1, 0, 0})) << "the rules' wave, set-up 1";
     EXPECT_EQ(answer(11, ByteWriter().U32(13)), Bytes{7}) << "a battle under way";
     EXPECT_EQ(answer(3, ByteWriter().U32(Named("Sun"))), Bytes{6}) << "a battle under way";
-    EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "5,20 5,22");
+    EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "5,24 5,24 5,20 5,22");
     const std::vector<Frame> won = q->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
     EXPECT_FALSE(Of(won, 4, 103).empty()) << "the cleared flag told: " << Pairs(won);
     ASSERT_EQ(won.back().sub, 2);
@@ -350,6 +369,62 @@ TEST_F(GameBattle, AWalksEncounterMeetsTheMapsWave)
     EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{1}) << "a battle under way";
     EXPECT_EQ(Pairs(q->Ask(5, 6, {}, 5, 2)), "5,6 5,2");
     EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{0}) << "the retreat ended it";
+}
+
+// A battle against a wave stronger than the player's formation (the rules' power of set-up 1 raised
+// over a new player's) fights back each turn and is told lost at its end, whichever feature started
+// it: a stage's (fought out and skipped), a chapter stage's and an encounter's. A lost battle gives
+// nothing: no reward, no star, no attempt of the day, no clear, no battle won counted.
+TEST_F(GameBattle, ABattleAgainstAStrongerWaveIsToldLostAndGivesNothing)
+{
+    std::ofstream(folder / "strong.json") << "{\"base\": \"" << GAME_MODE_RULES << "\", \"battle\": {\"wavePower\": {\"1\": 1000000}}}";
+    rules = folder / "strong.json";
+    Restart();
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    const auto stage = Tools::Game::FindStage(game->Content(), 101011);
+    ASSERT_TRUE(stage);
+    // What a win would change: the purses, the bag, the stage's stars and attempts, the chapter
+    // stage's clear, the battles won.
+    const auto held = [&] {
+        std::vector<int64_t> v;
+        With([&](Request& r) {
+            for (int kind : {Tools::Game::Kind::kCoins, Tools::Game::Kind::kGold})
+                v.push_back(Tools::Game::Amount(r, kind));
+            for (uint16_t item : {1101, 1102, 1103})
+                v.push_back(Tools::Game::CountItem(r, item));
+            for (int flag : {3, 4, 4141})
+                v.push_back(Tools::Game::HasFlag(r, flag) ? 1 : 0);
+            v.push_back(Tools::Game::AttemptsUsed(r, *stage));
+            v.push_back(Tools::Game::Tallied(r, Tools::Game::Tallies::kBattlesWon));
+        });
+        return v;
+    };
+    struct Case
+    {
+        const char* what;
+        uint8_t main, sub;
+        Bytes payload;
+        uint8_t endSub;
+    };
+    const Case cases[] = {{"a stage fought out", 5, 1, ByteWriter().U32(101011), 2},
+                          {"a stage skipped", 5, 1, ByteWriter().U32(101011), 5},
+                          {"a chapter stage", 5, 11, ByteWriter().U32(12), 2},
+                          {"an encounter", 2, 22, {}, 2}};
+    for (const Case& c : cases)
+    {
+        const std::vector<Frame> started = q->Ask(c.main, c.sub, c.payload, 5, 30);
+        ASSERT_EQ(Of(started, 5, 30).size(), 1u) << c.what << ": " << Pairs(started);
+        const std::vector<int64_t> before = held();
+        const std::vector<Frame> turn = q->Ask(5, 22, Bytes{0}, 5, 22);
+        EXPECT_EQ(Pairs(turn), "5,24 5,24 5,20 5,22") << c.what << ": the wave's commands each turn";
+        const std::vector<Frame> ended = c.endSub == 2 ? q->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2) : q->Ask(5, 5, Bytes{0}, 5, 2);
+        EXPECT_EQ(Pairs(ended), c.endSub == 2 ? "5,2" : "5,5 5,2") << c.what << ": nothing told but the end";
+        ASSERT_FALSE(ended.empty()) << c.what;
+        EXPECT_EQ(ended.back().payload, (Bytes{1, 0})) << c.what << ": told lost";
+        EXPECT_EQ(held(), before) << c.what << ": a lost battle gives nothing";
+        EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "") << c.what << ": the battle is over";
+    }
 }
 
 // Window 27's skill transfer: Zhang Fei's (role 2) skill in a slot passes on to Guan Yu's (role 1) at

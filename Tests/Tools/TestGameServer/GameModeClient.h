@@ -318,7 +318,7 @@ protected:
         server.reset();
         game = std::make_unique<Tools::Game::GameMode>();
         std::string error;
-        ASSERT_TRUE(game->Open(GAME_MODE_RULES, folder / "state.db", error)) << error;
+        ASSERT_TRUE(game->Open(rules, folder / "state.db", error)) << error;
         server = std::make_unique<Tools::TestGameServer>();
         EchoEnds(*server);
         game->Install(*server, nullptr, nullptr, {});
@@ -374,6 +374,8 @@ protected:
     }
 
     TestFolder folder;
+    // The rules file the game mode opens: the sample's, unless a test writes its own over them.
+    std::string rules = GAME_MODE_RULES;
     std::unique_ptr<Tools::Game::GameMode> game;
     std::unique_ptr<Tools::TestGameServer> server;
 };

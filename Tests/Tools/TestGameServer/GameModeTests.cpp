@@ -411,9 +411,9 @@ TEST_F(GameModeServer, QuickStartIssuesAnAccountAndTheRoleKeepsItsNameGenderAndP
     EXPECT_EQ(issued[1].payload, Bytes{3}) << "no role yet";
 
     const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("Qiao", 1, 1), 2, 1);
-    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,35 1,71 2,1");
+    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,66 4,35 1,71 2,1");
     EXPECT_EQ(made[0].payload, Bytes{1});
-    const Bytes& login = made[4].payload;
+    const Bytes& login = made[5].payload;
     ASSERT_GE(login.size(), 1u + 2 + 4 + 242);
     EXPECT_EQ(login[0], 1);
     const size_t account = 7;
@@ -466,8 +466,8 @@ TEST_F(GameModeServer, ASecondLoginFindsTheAccountAsItWasLeftAndAWrongPasswordIs
     }
     auto again = Connect();
     const std::vector<Frame> in = again->Ask(1, 71, LoginPayload("demo00007#guest", IssuedPassword("demo00007#guest")), 2, 1);
-    ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
-    EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 20), ByteWriter().Fixed("Qiao", 4).Data());
+    ASSERT_EQ(Pairs(in), "4,1 4,12 4,66 4,35 1,71 2,1");
+    EXPECT_EQ(Bytes(in[4].payload.begin() + 12, in[4].payload.begin() + 20), ByteWriter().Fixed("Qiao", 4).Data());
     auto wrong = Connect();
     EXPECT_EQ(wrong->Ask(1, 71, LoginPayload("demo00007#guest", "guess"))[0].payload, Bytes{8});
     // An account not known yet is made with its password and has no role.
@@ -540,15 +540,15 @@ TEST_F(GameModeServer, ASocialLoginFindsOrMakesTheAccountOfItsUserAndItsTokenIsI
     {
         auto c = Connect();
         EXPECT_EQ(c->Ask(1, 71, social("fb-4711", "tok-A", 1))[0].payload, Bytes{3}) << "a new user: no role yet";
-        EXPECT_EQ(Pairs(c->Ask(1, 72, CreatePayload("Fu", 0, 2), 2, 1)), "1,72 4,1 4,12 4,35 1,71 2,1");
+        EXPECT_EQ(Pairs(c->Ask(1, 72, CreatePayload("Fu", 0, 2), 2, 1)), "1,72 4,1 4,12 4,66 4,35 1,71 2,1");
     }
     for (int round = 0; round < 2; ++round)
     {
         SCOPED_TRACE(round == 0 ? "a second login" : "the server started again");
         auto again = Connect();
         const std::vector<Frame> in = again->Ask(1, 71, social("fb-4711", "tok-A", 0), 2, 1);
-        ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
-        EXPECT_EQ(Bytes(in[3].payload.begin() + 12, in[3].payload.begin() + 16), ByteWriter().Fixed("Fu", 2).Data());
+        ASSERT_EQ(Pairs(in), "4,1 4,12 4,66 4,35 1,71 2,1");
+        EXPECT_EQ(Bytes(in[4].payload.begin() + 12, in[4].payload.begin() + 16), ByteWriter().Fixed("Fu", 2).Data());
         auto other = Connect();
         EXPECT_EQ(other->Ask(1, 71, social("fb-4711", "tok-B", 0))[0].payload, Bytes{8}) << "another token";
         auto typed = Connect();
@@ -613,8 +613,14 @@ TEST_F(GameModeServer, AWonBattlePaysItsEnergyGivesWhatItsResultListsLightsItsSt
     EXPECT_EQ(started[2].payload, ByteWriter().U8(1).U32(54).Data());
     EXPECT_EQ(started[4].payload, Bytes({1, 0, 1, 7, 1, 0, 0, 0, 0}));
     EXPECT_EQ(started[6].payload, ByteWriter().U8(0).U8(1).U16(1).U8(0).Data()) << "the stage's wave";
-    EXPECT_EQ(Pairs(c->Ask(5, 22, Bytes{0})), "5,20 5,22");
-    EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,20 5,22");
+    // Each turn's report is answered with the wave's commands (server side 2, the bandits on slots
+    // 1-3, two a frame, each acting on its own choice), then the turn played, then the report taken.
+    const std::vector<Frame> turn = c->Ask(5, 22, Bytes{0});
+    ASSERT_EQ(Pairs(turn), "5,24 5,24 5,20 5,22");
+    EXPECT_EQ(turn[0].payload, (Bytes{2, 1, 0, 0, 0, 0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(turn[1].payload, (Bytes{2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << "the second entry empty";
+    EXPECT_EQ(turn[2].payload, (Bytes{2, 0}));
+    EXPECT_EQ(Pairs(c->Ask(5, 22, ByteWriter().U8(1).U8(1).U16(101).U8(2).U8(1))), "5,24 5,24 5,20 5,22");
     const std::vector<Frame> won = c->Ask(5, 2, ByteWriter().U8(1).U8(1).U8(1).U16(101).U8(2).U8(1).U16(30), 5, 2);
     ASSERT_EQ(Pairs(won), "3,100 3,2 3,2 3,2 4,101 4,10 6,1 6,1 6,3 4,103 5,2");
     // The result window's list is the stage's reward group; each gain is told as it is kept.
@@ -776,7 +782,7 @@ TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)
     Restart();
     auto c = Connect();
     const std::vector<Frame> in = c->Ask(1, 71, LoginPayload("demo00007#guest", IssuedPassword("demo00007#guest")), 2, 1);
-    ASSERT_EQ(Pairs(in), "4,1 4,12 4,35 1,71 2,1");
+    ASSERT_EQ(Pairs(in), "4,1 4,12 4,66 4,35 1,71 2,1");
     EXPECT_EQ(U32At(in[0].payload, 4 + 2 + 6), 3520u) << "the lord's experience";
     // The mail is told once a connection: the first connection's second entry had none.
     std::vector<Frame> after = EnterMap(*c);
@@ -798,11 +804,11 @@ expect 1,72 when str:XuShu => game drop 2,1
     const auto sent = std::chrono::steady_clock::now();
     const std::vector<Frame> made = c->Ask(1, 72, CreatePayload("MaChao", 0, 0), 2, 1);
     EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000)) << "the map entry 700 ms later";
-    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,35 1,71 2,1");
+    ASSERT_EQ(Pairs(made), "1,72 4,1 4,12 4,66 4,35 1,71 2,1");
     EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kGold), 12000) << "the game mode made the player";
     auto d = Connect();
     d->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
-    EXPECT_EQ(Pairs(d->Ask(1, 72, CreatePayload("XuShu", 0, 0), 1, 71, 800)), "1,72 4,1 4,12 4,35 1,71") << "no map entry";
+    EXPECT_EQ(Pairs(d->Ask(1, 72, CreatePayload("XuShu", 0, 0), 1, 71, 800)), "1,72 4,1 4,12 4,66 4,35 1,71") << "no map entry";
 }
 
 // ---- Bad requests ----

@@ -3,7 +3,7 @@
 // handed to the game's player state and computed by the game's role calculator over the same content
 // tables, give the same power role by role and for the current formation, for the states that feed
 // the calculation (formations, titles, worn and enhanced gear, a role's talents, a formation's item,
-// the lord's learnt skills, steps and ranks).
+// the lord's learnt skills, steps and ranks, the formation window's partner posts).
 
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -162,13 +163,23 @@ GameSide Compute(const std::vector<Frame>& frames)
     hooks.CanUseOption = [](uint16_t option) { return Mod4Sub23Ctrl::Instance()->CanUseOption(option); };
     hooks.SelectOptionRole = [](int32_t index) { Mod4Sub23Ctrl::Instance()->SelectRole(static_cast<uint8_t>(index)); };
     RoleStatCtrl::InstallHooks();
-    // What the game mode does not model counts nothing on either side: no collection, no partner posts.
+    // What the game mode does not model counts nothing on either side: no collection.
     hooks.CountMarkedEntries = [] { return 0; };
     hooks.IsEntryOpen = [](uint8_t) { return false; };
     hooks.GetEntryTier = [](uint8_t) { return 0; };
     hooks.CollectedEntries = [] { return std::vector<uint8_t>{}; };
-    hooks.PartnerList = [] { return std::vector<PartnerListEntry>{}; };
-    hooks.IsRoleInFormation = [](int32_t) { return false; };
+    // The partner posts as the formation window keeps them from (4,66), for the roles of the current
+    // formation.
+    auto posts = std::make_shared<std::vector<PartnerListEntry>>();
+    hooks.PartnerList = [posts] { return *posts; };
+    hooks.IsRoleInFormation = [](int32_t index) {
+        const PlayerData* p = PlayerData::Instance();
+        const FormationRecord f = p->GetFormation(p->GetCurrentFormationIndex());
+        bool in = false;
+        for (int32_t i = 0; f.Slots && i < f.Slots->GetLength(); ++i)
+            in = in || (*f.Slots)[i].RoleIndex == index;
+        return in;
+    };
     hooks.PowerChanged = [](int32_t, int32_t) {};
     PlayerData* player = PlayerData::Instance();
     std::vector<int> indices;
@@ -232,6 +243,18 @@ GameSide Compute(const std::vector<Frame>& frames)
             player->SetLoaded(true);
             player->SetCurrentFormationIndex(current);
             player->MarkFormationRolesBusy();
+        }
+        else if (f.main == 4 && f.sub == 66)
+        {
+            posts->clear();
+            for (int32_t i = 0; i < 6; ++i)
+            {
+                PartnerListEntry e;
+                e.rowId = PacketIO::ReadByte(b);
+                e.value = PacketIO::ReadByte(b);
+                e.partnerIndex = PacketIO::ReadByte(b);
+                posts->push_back(e);
+            }
         }
         else if (f.main == 4 && f.sub == 35 && PacketIO::ReadByte(b) == 1)
         {
@@ -370,6 +393,20 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
              guan->level = 45;
              SetRole(r, 1, *guan, false);
          }},
+        {"the lord's formation current again, no post open", [](Request& r) { SetNumber(r, "formation.current", 0); }},
+        {"partner posts: Guan Yu on the post that prefers him, Zhang Fei on one that prefers another, the lord's formation",
+         [](Request& r) {
+             SetNumber(r, "formation.current", 0);
+             const auto post = [&r](int index, int row, int role) {
+                 SetNumber(r, "formationPost." + std::to_string(index) + ".row", row);
+                 SetNumber(r, "formationPost." + std::to_string(index) + ".level", 1);
+                 SetNumber(r, "formationPost." + std::to_string(index) + ".role", role);
+             };
+             post(0, 1, 1);
+             post(3, 3, 2);
+         }},
+        {"partner posts beside the second formation: a post's general in the formation counts for the others too",
+         [](Request& r) { SetNumber(r, "formation.current", 1); }},
     };
     auto c = std::make_unique<FrameClient>(server->Port());
     c->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
@@ -382,6 +419,7 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
     for (const Json& row : content.Rows("Win106Row"))
         if (GameContent::Int(row, "value6") == 7)
             kind = static_cast<uint8_t>(GameContent::Int(row, "value5"));
+    std::vector<int64_t> formations;
     for (const Case& each : cases)
     {
         SCOPED_TRACE(each.what);
@@ -419,9 +457,13 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
         }
         game->Transact(connection, [&](Request& r) { EXPECT_FALSE(RoleSnapshotWire(r, player, 200).has_value()) << "a slot with no role"; });
         EXPECT_EQ(formation, expected.formation);
+        formations.push_back(formation);
         EXPECT_GT(formation, 0);
         const Frame own = Of(again->Ask(15, 101, ByteWriter().U8(kind).U16(7)), 15, 101).at(0);
         EXPECT_EQ(U32At(own.payload, 5), static_cast<uint32_t>(expected.formation)) << "the power ranking's own row";
     }
+    // The posts' shares count: the lord's formation is stronger with them than without.
+    ASSERT_EQ(formations.size(), std::size(cases));
+    EXPECT_GT(formations[7], formations[6]);
 }
 } // namespace

@@ -36,8 +36,6 @@ UNTRACKED = {(1, 9), (1, 51)}
 # each in words, "That is not available on this server."), with the function that sends it.
 NOT_YET_MODELLED = {
     (1, 73): "FacebookLoginCtrl::OnBindResult", (2, 27): "SendTeleportRequest",
-    (4, 65): "Win13PostPanel::OnRolePicked", (4, 67): "Win13PostPanel::StartRedraw", (4, 68): "Win13PostPanel::Upgrade",
-    (4, 117): "Win7Ctrl::SendSlotAction", (4, 119): "Mod4Sub106Ctrl::QueryOne119",
     (8, 2): "ChatCtrl::RequestVoicePermission",
     (18, 29): "GatherTrigger::Complete",
 }

@@ -318,12 +318,19 @@ bool MakePlayer(Request& r, const std::string& name, int gender, int choice)
         lord->roleId = static_cast<uint16_t>(lords[size_t(gender)][size_t(choice)].get<int64_t>());
         SetRole(r, 0, *lord, false);
     }
-    // A role the rules name ("newPlayer/named": a role name and the flags it starts with) starts so: a
-    // walk's role made with its guides off.
+    // A role the rules name ("newPlayer/named": a role name, the flags it starts with and its lord's
+    // level) starts so: a walk's role made with its guides off, a veteran whose level opens more.
     if (const Json& named = r.Content().Rule("newPlayer/named"); named.is_object() && named.contains(name) && named[name].is_object())
+    {
         for (const Json& flag : named[name].value("flags", Json::array()))
             if (flag.is_number_integer())
                 SetFlag(r, static_cast<int>(flag.get<int64_t>()), true, false);
+        if (auto lord = Role(r, 0); lord && named[name].contains("level") && named[name]["level"].is_number_integer())
+        {
+            lord->level = static_cast<uint16_t>(std::clamp<int64_t>(named[name]["level"].get<int64_t>(), 1, 300));
+            SetRole(r, 0, *lord, false);
+        }
+    }
     r.Game().FillNewPlayer(r);
     return true;
 }
@@ -455,6 +462,8 @@ void EnterGame(Request& r)
         formations.Raw(it != kept.end() ? it->second : FormationFromRules(Json::object()));
     }
     r.Send(4, 12, formations);
+    // The partner posts count in the generals' figures, which the game computes at the login reply.
+    TellFormationPosts(r);
     const std::optional<Bytes> pages = GetBytes(r, "account.skillPages");
     ByteWriter skills;
     skills.U8(1).U8(5);

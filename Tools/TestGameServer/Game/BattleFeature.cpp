@@ -1,13 +1,16 @@
 // The stages' battles (module 5): a stage's Fight (5,1) is taken when the stage is open, has an
 // attempt left today and the player has its energy and room in the bag; the energy is spent at once
 // and the battle set up from the player's formation against the stage's enemy wave (its value9,
-// a set-up of battle.json). The client fights it and reports its rounds (5,22); the battle fought
-// to its end (5,2) or skipped (5,5) is won: the stage's rewards go into the bag and the purses as
-// the result window lists them, its stars are lit (the first for the win, the second for every
-// general standing, which the game mode takes as so, the third when it was won within three rounds
-// reported) and one attempt of the day is spent. A retreat (5,6) loses it: nothing is given and no
-// attempt spent. A battle the game mode did not start (another feature's) is left to the fallback.
+// a set-up of battle.json). The client fights it and reports its rounds (5,22), each answered with
+// the enemy wave's commands (BattleTurn.h). The battle fought to its end (5,2) or skipped (5,5) is
+// decided by the powers (the formation's against the wave's): won, the stage's rewards go into the
+// bag and the purses as the result window lists them, its stars are lit (the first for the win, the
+// second for every general standing, which the game mode takes as so, the third when it was won
+// within three rounds reported) and one attempt of the day is spent; lost, nothing is given and no
+// attempt spent, as with a retreat (5,6). A battle the game mode did not start (another feature's)
+// is left to the other features.
 
+#include "Tools/TestGameServer/Game/BattleTurn.h"
 #include "Tools/TestGameServer/Game/Campaign.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -23,24 +26,13 @@ constexpr uint8_t kFightNoEnergy = 2;
 constexpr uint8_t kFightNoAttempts = 3;
 constexpr uint8_t kFightBagFull = 6;
 constexpr uint8_t kFightLocked = 7;
+constexpr uint8_t kStageBattle = 1;
 // Rounds within which a won battle lights the third star.
 constexpr int64_t kQuickRounds = 3;
 
 bool BagFull(Request& r) { return static_cast<int>(BagSlots(r).size()) >= BagCapacity(r); }
 
 Json& BattleOf(Request& r) { return r.Who().memory["battle"]; }
-
-// Commands of a report: u8 count, then count entries of entrySize bytes; true when the payload is
-// exactly that (and, with seconds, a u16 after them).
-bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
-{
-    const uint8_t count = in.U8();
-    for (size_t i = 0; i < size_t{count} * entrySize; ++i)
-        in.U8();
-    if (seconds)
-        in.U16();
-    return in.End();
-}
 
 bool OnFight(Request& r)
 {
@@ -58,45 +50,33 @@ bool OnFight(Request& r)
         refusal = kFightNoEnergy, why = "too little energy";
     if (refusal)
         return BadRequest(r, ByteWriter().U8(refusal), true, "the fight of stage " + std::to_string(id) + " is refused: " + why);
-    BattleOf(r) = Json{{"stage", stage->id}, {"rounds", 0}};
-    // The battle's switches (its result window, its auto battle, its entry through the loading window).
-    const Json& switches = r.Content().Rule("battle/switches");
-    ByteWriter table;
-    table.U8(1);
-    for (size_t i = 0; i < 10; ++i)
-        table.U8(switches.is_array() && i < switches.size() && switches[i].is_number_integer() ? static_cast<uint8_t>(switches[i].get<int>()) : 0);
-    r.Send(5, 100, table);
-    const uint8_t switchesId = switches.is_array() && !switches.empty() ? static_cast<uint8_t>(switches[0].get<int>()) : 0;
-    // Started: no early exit lock, a stage battle (kind 1), the switches, the player on side one.
-    r.Send(5, 1, ByteWriter().U8(kFightStarts).U8(0).U8(1).U8(switchesId).U8(1).U8(0).U8(0).U8(0).U8(0));
-    // The own side from the formation at full strength, one enemy wave.
-    r.Send(5, 36, ByteWriter().U8(0).U8(100));
-    r.Send(5, 31, ByteWriter().U8(0).U8(1).U16(static_cast<uint16_t>(stage->setup)).U8(0));
-    r.Send(5, 30, {});
+    const OpposingSide wave = WaveSide(r, stage->setup);
+    BattleOf(r) = Json{{"stage", stage->id}, {"rounds", 0}, {"enemy", wave.slots}};
+    StartBattleFrames(r, kStageBattle, wave);
     return true;
 }
 
-// (5,22): a round's commands of the own side, u8 count and five bytes each.
+// (5,22): a round's commands of the own side, answered with the wave's.
 bool OnRound(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 5, false))
+    if (!AnswerTurn(r, BattleOf(r).value("enemy", std::vector<uint8_t>{})))
         return BadRequest(r, ByteWriter().U8(0), true);
     BattleOf(r)["rounds"] = BattleOf(r).value("rounds", 0) + 1;
-    // Every unit acts on its own choice: no commands for the client.
-    r.Send(5, 20, ByteWriter().U8(2).U8(0));
-    r.Send(5, 22, ByteWriter().U8(1));
     return true;
 }
 
-// The battle won: rewards, stars, an attempt; then the answer and the result.
-void Won(Request& r, const Stage& stage, bool quick)
+// The battle over: won, the rewards, stars and an attempt; lost, nothing.
+bool Decide(Request& r, const Stage& stage, bool quick)
 {
+    if (!PlayerWins(r, WavePower(r, stage.setup)))
+        return false;
     GiveRunRewards(r, stage, 1, 1);
     WinStage(r, stage, quick);
     UseAttempts(r, stage, 1);
     Tally(r, Tallies::kBattlesWon);
+    return true;
 }
 
 // (5,2): the battle fought to its end: every command of the battle (six bytes each) and its seconds.
@@ -106,15 +86,15 @@ bool OnEnd(Request& r)
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
-    if (!ReadCommands(r.In(), 6, true) || !stage)
+    if (!ReadReport(r.In(), 6, true) || !stage)
         return BadRequest(r, ByteWriter().U8(0), true);
-    Won(r, *stage, battle.value("rounds", int64_t{0}) <= kQuickRounds);
+    const bool won = Decide(r, *stage, battle.value("rounds", int64_t{0}) <= kQuickRounds);
     r.Who().memory.erase("battle");
-    r.Send(5, 2, ByteWriter().U8(1).U8(1));
+    r.Send(5, 2, ByteWriter().U8(1).U8(won ? 1 : 0));
     return true;
 }
 
-// (5,5): the rest fought out at the server (a skip): won, as the battle to its end, without the
+// (5,5): the rest fought out at the server (a skip): decided as the battle to its end, without the
 // quick star.
 bool OnSkip(Request& r)
 {
@@ -122,12 +102,12 @@ bool OnSkip(Request& r)
         return false;
     const Json battle = BattleOf(r);
     const auto stage = FindStage(r.Content(), battle.value("stage", int64_t{0}));
-    if (!ReadCommands(r.In(), 6, false) || !stage)
+    if (!ReadReport(r.In(), 6, false) || !stage)
         return BadRequest(r, ByteWriter().U8(0), true);
-    Won(r, *stage, false);
+    const bool won = Decide(r, *stage, false);
     r.Who().memory.erase("battle");
     r.Send(5, 5, ByteWriter().U8(1));
-    r.Send(5, 2, ByteWriter().U8(1).U8(1));
+    r.Send(5, 2, ByteWriter().U8(1).U8(won ? 1 : 0));
     return true;
 }
 

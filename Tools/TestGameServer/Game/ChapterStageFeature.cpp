@@ -2,10 +2,11 @@
 // stage's place in it). A stage is entered (5,11: u32 the row) when the lord has its level, its
 // prerequisite and unlock flags are set (0: none) and its cleared flag is not; the answer is 1 and a
 // battle of kind 13 begins against the stage's enemy wave (the rules' "chapterStages/<id>", a set-up
-// of battle.json; "chapterStages/setup" for a stage the rules do not name). The battle fought to its
-// end (5,2) or skipped (5,5) is won, as a stage's is: the row's rewards (rewardGroupId) come in, its
-// cleared flag is set, and once every stage of the chapter is cleared the chapter is done (the last
-// stage's doneFlag, when it names one, and the state's own mark). A retreat (5,6) loses it.
+// of battle.json; "chapterStages/setup" for a stage the rules do not name). Its turns and its
+// verdict are every battle's (BattleTurn.h): the battle fought to its end (5,2) or skipped (5,5) and
+// won brings the row's rewards (rewardGroupId), sets its cleared flag, and once every stage of the
+// chapter is cleared the chapter is done (the last stage's doneFlag, when it names one, and the
+// state's own mark); lost, it gives nothing, as a retreat (5,6).
 // A battle against a scene unit of the map (5,4: u16 the unit, one the map shows now, the running
 // activity's among them) is fought the same way, of battle kind 2, when the unit's rule names its
 // wave ("battle": a set-up); its win brings the unit's "rewards" ([{"item": I, "amount": A}]). Answered
@@ -20,6 +21,7 @@
 // already (a sweep: nothing left to sweep), 6 no room for the rewards, 7 a battle under way (an entry)
 // or a chapter not done (a sweep). Nothing changes on a refusal.
 
+#include "Tools/TestGameServer/Game/BattleTurn.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
@@ -133,14 +135,13 @@ const Json* SceneUnit(Request& r, uint16_t id)
     return nullptr;
 }
 
+// The battle begun against the wave of a set-up: what the turns and the verdict need kept.
 void StartWave(Request& r, uint8_t kind, int64_t setup)
 {
-    const uint8_t switches = TellBattleSwitches(r);
-    // Started: no early exit lock, the kind, the switches, the player on side one.
-    r.Send(5, 1, ByteWriter().U8(1).U8(0).U8(kind).U8(switches).U8(1).U8(0).U8(0).U8(0).U8(0));
-    r.Send(5, 36, ByteWriter().U8(0).U8(100));
-    r.Send(5, 31, ByteWriter().U8(0).U8(1).U16(static_cast<uint16_t>(setup)).U8(0));
-    r.Send(5, 30, {});
+    const OpposingSide wave = WaveSide(r, setup);
+    BattleOf(r)["setup"] = setup;
+    BattleOf(r)["enemy"] = wave.slots;
+    StartBattleFrames(r, kind, wave);
 }
 
 bool OnSceneBattle(Request& r)
@@ -202,24 +203,12 @@ bool OnEnter(Request& r)
     return true;
 }
 
-bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
-{
-    const uint8_t count = in.U8();
-    for (size_t i = 0; i < size_t{count} * entrySize; ++i)
-        in.U8();
-    if (seconds)
-        in.U16();
-    return in.End();
-}
-
 bool OnRound(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 5, false))
+    if (!AnswerTurn(r, BattleOf(r).value("enemy", std::vector<uint8_t>{})))
         return BadRequest(r, ByteWriter().U8(0), true);
-    r.Send(5, 20, ByteWriter().U8(2).U8(0));
-    r.Send(5, 22, ByteWriter().U8(1));
     return true;
 }
 
@@ -254,15 +243,24 @@ void Won(Request& r)
     Tally(r, Tallies::kBattlesWon);
 }
 
+// The verdict against the wave's power; won, what the win brings.
+bool Decide(Request& r)
+{
+    if (!PlayerWins(r, WavePower(r, BattleOf(r).value("setup", int64_t{0}))))
+        return false;
+    Won(r);
+    return true;
+}
+
 bool OnEnd(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 6, true))
+    if (!ReadReport(r.In(), 6, true))
         return BadRequest(r, ByteWriter().U8(0), true);
-    Won(r);
+    const bool won = Decide(r);
     r.Who().memory.erase("chapterBattle");
-    r.Send(5, 2, ByteWriter().U8(1).U8(1));
+    r.Send(5, 2, ByteWriter().U8(1).U8(won ? 1 : 0));
     return true;
 }
 
@@ -270,12 +268,12 @@ bool OnSkip(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 6, false))
+    if (!ReadReport(r.In(), 6, false))
         return BadRequest(r, ByteWriter().U8(0), true);
-    Won(r);
+    const bool won = Decide(r);
     r.Who().memory.erase("chapterBattle");
     r.Send(5, 5, ByteWriter().U8(1));
-    r.Send(5, 2, ByteWriter().U8(1).U8(1));
+    r.Send(5, 2, ByteWriter().U8(1).U8(won ? 1 : 0));
     return true;
 }
 

@@ -5,12 +5,15 @@
 // module-3 flags (4,131: trading allowed) and the server's welcome line (8,1 of the system channel).
 // The game asks again (4,116, empty) when an effect it shows has ended: the answer lists the effects
 // still running from the first place on and empties the places after them (effect 0, no end), so
-// that the ended ones leave the strip.
+// that the ended ones leave the strip. An effect whose row can be claimed (window 7's claim, 4,117)
+// ends with its claim.
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Tools::Game
 {
@@ -31,23 +34,44 @@ Bytes HexBytes(const std::string& hex)
 
 // (4,116): u8 n, n x (u8 place, u16 effect, f64 its end); with emptied, the places of the ended
 // effects after the running ones too, each of effect 0 and no end.
-void TellEffects(Request& r, const Json& effects, bool emptied = false)
+std::string ClaimedKey(int64_t effect) { return "entry.effects.claimed." + std::to_string(effect); }
+
+struct Running
 {
+    uint16_t id = 0;
+    double ends = 0;
+};
+
+// The effects that run now, in their places: those whose hours have not passed and that no claim
+// ended.
+std::vector<Running> RunningEffects(Request& r, const Json& effects)
+{
+    std::vector<Running> running;
     if (!effects.is_array())
-        return;
+        return running;
     const auto kept = GetDate(r, kEffectsFrom);
     const double from = kept.value_or(r.Now());
     if (!kept)
         SetDate(r, kEffectsFrom, from);
-    ByteWriter list;
-    uint8_t count = 0;
     for (const Json& e : effects)
     {
         const double ends = from + static_cast<double>(std::clamp<int64_t>(GameContent::Int(e, "hours"), 0, 24 * 365)) / 24.0;
-        if (ends <= r.Now() || count == 255)
+        const auto id = static_cast<uint16_t>(GameContent::Int(e, "id"));
+        if (ends <= r.Now() || running.size() == 255 || GetNumber(r, ClaimedKey(id)).value_or(0) != 0)
             continue;
-        list.U8(count++).U16(static_cast<uint16_t>(GameContent::Int(e, "id"))).F64(ends);
+        running.push_back({id, ends});
     }
+    return running;
+}
+
+void TellEffects(Request& r, const Json& effects, bool emptied = false)
+{
+    if (!effects.is_array())
+        return;
+    ByteWriter list;
+    uint8_t count = 0;
+    for (const Running& e : RunningEffects(r, effects))
+        list.U8(count++).U16(e.id).F64(e.ends);
     for (size_t place = count; emptied && place < std::min<size_t>(effects.size(), 255); ++place)
         list.U8(static_cast<uint8_t>(place)).U16(0).F64(0);
     const size_t told = emptied ? std::max<size_t>(count, std::min<size_t>(effects.size(), 255)) : count;
@@ -60,6 +84,36 @@ bool OnEffectEnded(Request& r)
         return true;
     const Json& world = r.Content().Rule("entryWorld");
     TellEffects(r, world.is_object() ? world.value("effects", Json::array()) : Json::array(), true);
+    return true;
+}
+
+// (4,117)'s answer: 1 done; 2 the effect's row has no claim (state bit 2 of its second value clear);
+// 3 the place holds no such running effect.
+constexpr uint8_t kClaimed = 1;
+constexpr uint8_t kNoClaim = 2;
+constexpr uint8_t kNotRunning = 3;
+constexpr uint32_t kClaimableBit = 1u << 1;
+
+// (4,117): u8 place, u16 effect: window 7's claim of a running effect, which ends it (the strip
+// told again, the ended place emptied), kept so in the state.
+bool OnClaim(Request& r)
+{
+    const uint8_t place = r.In().U8();
+    const uint16_t id = r.In().U16();
+    const Json& world = r.Content().Rule("entryWorld");
+    const Json effects = world.is_object() ? world.value("effects", Json::array()) : Json::array();
+    const std::vector<Running> running = RunningEffects(r, effects);
+    const bool held = place < running.size() && running[place].id == id && id != 0;
+    if (BadRequest(r, ByteWriter().U8(kNotRunning), !held,
+                   "place " + std::to_string(place) + " holds no running effect " + std::to_string(id)))
+        return true;
+    const Json* row = r.Content().Row("ActorEffectRow", id);
+    const auto state = static_cast<uint32_t>(row ? GameContent::Int(*row, "value2") : 0);
+    if (BadRequest(r, ByteWriter().U8(kNoClaim), (state & kClaimableBit) == 0, "effect " + std::to_string(id) + " has no claim"))
+        return true;
+    SetNumber(r, ClaimedKey(id), 1);
+    TellEffects(r, effects, true);
+    r.Send(4, 117, ByteWriter().U8(kClaimed));
     return true;
 }
 
@@ -96,6 +150,7 @@ void RegisterEntryWorld(GameRules& rules)
 {
     rules.EnterGame(EntryWorldRules::Tell);
     rules.On(4, 116, PlayerRequest(EntryWorldRules::OnEffectEnded));
+    rules.On(4, 117, PlayerRequest(EntryWorldRules::OnClaim));
     rules.EnterGameReplaces(EntryWorldRules::Replaces);
 }
 } // namespace Tools::Game

@@ -80,6 +80,7 @@ const RegisterFn kPlayFeatures[] = {
     RegisterScriptReports,
     RegisterTimedEntries,
     RegisterPosts,
+    RegisterFormationPosts,
     RegisterRename,
     RegisterHandIns,
     RegisterDebugValues,

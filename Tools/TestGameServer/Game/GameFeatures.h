@@ -85,6 +85,9 @@ void RegisterSceneLeave(GameRules& rules);
 // The player's flags told again as the state keeps them (1,68 result 0, no counters), which the game
 // reads as after a script's scene is left: its guides go by them.
 void TellFlagsAgain(Request& r);
+// The formation window's partner posts (4,66) as the state keeps them, which the login tells with the
+// roles and formations (FormationPostFeature.cpp).
+void TellFormationPosts(Request& r);
 // The priced actions (3,30)/(3,31) of every feature's GameRules::Priced (PricedFeature.cpp).
 void RegisterPriced(GameRules& rules);
 // The recruiting draw: token and gold draws, the tenth's general, the pools' levels and tickets.

@@ -4,12 +4,15 @@
 // "daily": true}}, "values": {"<id>": V}, "dates": {"<id>": D}) until play changes it in the state
 // (a daily counter's count back to 0 on a new game day). Every answer names the ids it was asked
 // for; a query naming an id neither a feature nor these rules know is the fallback's, whole.
+// The 32-bit values of (4,119) (ids 1-50, the game's table of them) are the state's: 0 until a
+// feature writes one (SetKeyedValue32, which tells it), then kept.
 
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace Tools::Game
 {
@@ -30,7 +33,42 @@ bool Stored(Request& r, int id)
     q.Bind(1, r.Player()).Bind(2, int64_t{id});
     return q.Step();
 }
+
+constexpr int kLastValue32 = 50;
+
+std::string Value32Key(int id) { return "keyed.value32." + std::to_string(id); }
+
+// (4,119): u8 n, n x u8 id: u8 n, n x (u8 id, u32 value).
+bool OnValues32(Request& r)
+{
+    const uint8_t n = r.In().U8();
+    std::vector<uint8_t> ids;
+    bool outside = false;
+    for (uint8_t i = 0; i < n; ++i)
+    {
+        ids.push_back(r.In().U8());
+        outside = outside || ids.back() < 1 || ids.back() > kLastValue32;
+    }
+    // The game settles its oldest query with an empty answer.
+    if (BadRequest(r, ByteWriter().U8(0), n == 0 || outside, "32-bit values asked outside ids 1-" + std::to_string(kLastValue32)))
+        return true;
+    ByteWriter w;
+    w.U8(n);
+    for (uint8_t id : ids)
+        w.U8(id).U32(static_cast<uint32_t>(std::clamp<int64_t>(GetNumber(r, Value32Key(id)).value_or(0), 0, 0xFFFFFFFFll)));
+    r.Send(4, 119, w);
+    return true;
+}
 } // namespace KeyedCacheRules
+
+void SetKeyedValue32(Request& r, uint8_t id, uint32_t value)
+{
+    using namespace KeyedCacheRules;
+    if (id < 1 || id > kLastValue32)
+        return;
+    SetNumber(r, Value32Key(id), value);
+    r.Send(4, 119, ByteWriter().U8(1).U8(id).U32(value));
+}
 
 bool KeptCounter(Request& r, int id, Counter& counter)
 {
@@ -51,6 +89,7 @@ bool KeptCounter(Request& r, int id, Counter& counter)
 void RegisterKeyedCaches(GameRules& rules)
 {
     using namespace KeyedCacheRules;
+    rules.On(4, 119, PlayerRequest(OnValues32));
     // Every id no feature registered before: the rules are read at each query (a rules file may lack
     // the section), and an id they lack answers false, which leaves the whole query to the fallback.
     // A feature registered later keeps its own ids.

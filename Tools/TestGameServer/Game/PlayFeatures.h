@@ -41,7 +41,7 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena);
 // joins its log (ArenaBoardFeature.cpp).
 void EndArenaBattle(Request& r, const std::string& arena, int64_t rival, bool won);
 // The switches of the game mode's battles (the rules' "battle/switches", their first byte their id)
-// told (5,100); their id (PlayerBattleFeature.cpp).
+// told (5,100); their id (BattleTurn.cpp).
 uint8_t TellBattleSwitches(Request& r);
 // Whether the connection has a battle under way: a stage's, a player's or a chapter stage's.
 bool BattleUnderWay(Request& r);
@@ -71,6 +71,9 @@ void HideActivityUnits(Request& r, int64_t activity);
 void RegisterTimedEntries(GameRules& rules);
 // Window 36's border posts: their stages, the rivals, the posts opened (PostFeature.cpp).
 void RegisterPosts(GameRules& rules);
+// The formation window's six partner posts: opened, their rows drawn, their generals and levels
+// (FormationPostFeature.cpp).
+void RegisterFormationPosts(GameRules& rules);
 // Window 19's run (4,40): started, stopped, its steps' gains (RunFeature.cpp).
 void RegisterRun(GameRules& rules);
 // A new name for the player, priced action 81 (RenameFeature.cpp).
@@ -85,6 +88,8 @@ void RegisterKeyedCaches(GameRules& rules);
 // A counter of the rules' "keyed/counters" as the state holds it now (false: not one of them).
 struct Counter;
 bool KeptCounter(Request& r, int id, Counter& counter);
+// A 32-bit value of the game's (4,119) table (ids 1-50) kept for the player and told.
+void SetKeyedValue32(Request& r, uint8_t id, uint32_t value);
 // The priced actions only the rules price, and the uses that count a keyed counter
 // (RuledActionFeature.cpp). Registered after the features that own theirs.
 void RegisterRuledActions(GameRules& rules);

@@ -3,8 +3,9 @@
 // The battle is set up as a stage's is (the switches, the start (5,1) of battle kind 4, the own side
 // from the formation at full strength (5,36)), with the rival's current formation as the other side
 // (5,33: its fighters as the state reckons them, its name), then begun (5,30). The client fights it
-// and reports its rounds (5,22) and its end (5,2) or skip (5,5), as with a stage; the outcome is the
-// server's: the side of the greater power as the state counts it wins (the player's at equal power).
+// and reports its rounds (5,22), each answered with the rival's side's commands, and its end (5,2)
+// or skip (5,5), as with a stage; the outcome is the server's: the side of the greater power as the
+// state counts it wins (the player's at equal power) (BattleTurn.h).
 // A retreat (5,6) loses it. An arena's battle ends with its points and its log (the arena's part).
 // The challenge is answered (5,3 or 5,10) 1 before the battle; refused 10 (the game's "The battle
 // could not start.") for the player itself, a player the state has not or one with no fighter, 6
@@ -15,6 +16,7 @@
 // battle the log has not (the game shows nothing for it). The game plays the replay by itself; one
 // left early (5,6) ends as the logged battle did, and changes nothing.
 
+#include "Tools/TestGameServer/Game/BattleTurn.h"
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
@@ -22,6 +24,7 @@
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <string>
+#include <vector>
 
 namespace Tools::Game
 {
@@ -40,30 +43,15 @@ Json& BattleOf(Request& r) { return r.Who().memory["playerBattle"]; }
 bool InBattle(Request& r) { return BattleUnderWay(r); }
 
 uint8_t TellSwitches(Request& r) { return TellBattleSwitches(r); }
-} // namespace PlayerBattleRules
 
-bool BattleUnderWay(Request& r)
+// The slots (1-9) of a player's fighters.
+std::vector<uint8_t> FighterSlots(Request& r, int64_t player)
 {
-    const Json& memory = r.Who().memory;
-    for (const char* key : {"battle", "playerBattle", "chapterBattle"})
-        if (memory.contains(key) && memory[key].is_object())
-            return true;
-    return false;
+    std::vector<uint8_t> slots;
+    for (const auto& [slot, record] : FormationFighters(r, player))
+        slots.push_back(slot);
+    return slots;
 }
-
-uint8_t TellBattleSwitches(Request& r)
-{
-    const Json& switches = r.Content().Rule("battle/switches");
-    ByteWriter table;
-    table.U8(1);
-    for (size_t i = 0; i < 10; ++i)
-        table.U8(switches.is_array() && i < switches.size() && switches[i].is_number_integer() ? static_cast<uint8_t>(switches[i].get<int>()) : 0);
-    r.Send(5, 100, table);
-    return switches.is_array() && !switches.empty() && switches[0].is_number_integer() ? static_cast<uint8_t>(switches[0].get<int>()) : 0;
-}
-
-namespace PlayerBattleRules
-{
 
 // A side's fighters as the battle replies carry them: u8 n, n x (u8 slot, the record).
 void WriteFighters(ByteWriter& w, Request& r, int64_t player)
@@ -78,18 +66,6 @@ std::string NameOf(Request& r, int64_t player)
 {
     const auto info = Player(r, player);
     return info ? info->name : std::string();
-}
-
-// Reads the rest of a report: u8 count, then count entries of entrySize bytes (and, with seconds, a
-// u16); true when the payload is exactly that.
-bool ReadCommands(PayloadReader& in, size_t entrySize, bool seconds)
-{
-    const uint8_t count = in.U8();
-    for (size_t i = 0; i < size_t{count} * entrySize; ++i)
-        in.U8();
-    if (seconds)
-        in.U16();
-    return in.End();
 }
 
 // A challenge of another player: sub 3 from its card, 10 from its figure on the map (its actor, the
@@ -109,15 +85,13 @@ bool Challenge(Request& r, uint8_t sub)
     return true;
 }
 
-// (5,22) in a player battle: every unit acts on its own choice.
+// (5,22) in a player battle: answered with the rival's side's commands.
 bool OnRound(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 5, false))
+    if (!AnswerTurn(r, BattleOf(r).value("enemy", std::vector<uint8_t>{})))
         return BadRequest(r, ByteWriter().U8(0), true);
-    r.Send(5, 20, ByteWriter().U8(2).U8(0));
-    r.Send(5, 22, ByteWriter().U8(1));
     return true;
 }
 
@@ -137,14 +111,14 @@ bool Outcome(Request& r)
     if (BattleOf(r).value("replay", false))
         return BattleOf(r).value("won", false);
     const int64_t rival = BattleOf(r).value("rival", int64_t{0});
-    return PlayerPower(r) >= PowerOf(r, rival);
+    return PlayerWins(r, PowerOf(r, rival));
 }
 
 bool OnEnd(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 6, true))
+    if (!ReadReport(r.In(), 6, true))
         return BadRequest(r, ByteWriter().U8(0), true);
     End(r, Outcome(r));
     return true;
@@ -154,7 +128,7 @@ bool OnSkip(Request& r)
 {
     if (!BattleOf(r).is_object())
         return false;
-    if (!ReadCommands(r.In(), 6, false))
+    if (!ReadReport(r.In(), 6, false))
         return BadRequest(r, ByteWriter().U8(0), true);
     r.Send(5, 5, ByteWriter().U8(1));
     End(r, Outcome(r));
@@ -189,7 +163,7 @@ bool OnReplay(Request& r)
     WriteFighters(w, r, rival);
     WriteFixedText(w, NameOf(r, rival), 16);
     // A replay left early ends as the battle did.
-    BattleOf(r) = Json{{"rival", rival}, {"replay", true}, {"won", won}};
+    BattleOf(r) = Json{{"rival", rival}, {"replay", true}, {"won", won}, {"enemy", FighterSlots(r, rival)}};
     r.Send(5, 52, w);
     return true;
 }
@@ -204,13 +178,9 @@ bool StartPlayerBattle(Request& r, int64_t rival, const std::string& arena)
     if (side.Data().size() < 2 || side.Data()[1] == 0)
         return false;
     WriteFixedText(side, NameOf(r, rival), 16);
-    BattleOf(r) = Json{{"rival", rival}, {"arena", arena}};
-    const uint8_t switches = TellSwitches(r);
-    // Started: no early exit lock, a player battle, the switches, the player on side one.
-    r.Send(5, 1, ByteWriter().U8(kStarted).U8(0).U8(kPlayerBattle).U8(switches).U8(1).U8(0).U8(0).U8(0).U8(0));
-    r.Send(5, 36, ByteWriter().U8(0).U8(100));
-    r.Send(5, 33, side);
-    r.Send(5, 30, {});
+    const OpposingSide opposing{33, side.Data(), FighterSlots(r, rival)};
+    BattleOf(r) = Json{{"rival", rival}, {"arena", arena}, {"enemy", opposing.slots}};
+    StartBattleFrames(r, kPlayerBattle, opposing);
     return true;
 }
 

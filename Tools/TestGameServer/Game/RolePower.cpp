@@ -10,6 +10,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -170,9 +171,18 @@ struct Formation
     std::vector<Slot> slots;
 };
 
+// A partner post of the formation window as the state keeps it (FormationPostFeature.cpp): its row
+// of the post table (0: not open) and the general on it (0 and 255: none).
+struct PartnerPost
+{
+    int64_t row = 0;
+    int64_t role = 255;
+};
+
 struct PlayerRecords
 {
     std::map<int, RoleRecord> roles;
+    std::vector<PartnerPost> posts;
     std::map<int, ItemRecord> bag;
     std::set<int> flags;
     std::vector<Formation> formations;
@@ -232,6 +242,21 @@ PlayerRecords Load(Request& r, int64_t player)
     }
     if (p.current < 0 || p.current >= 3)
         p.current = 0;
+    // The partner posts, in their order: "formationPost.<post>.row" and ".role".
+    p.posts.resize(6);
+    Query posts = r.State().Prepare("SELECT key, num FROM player_values WHERE player = ? AND key LIKE 'formationPost.%'");
+    posts.Bind(1, player);
+    while (posts.Step())
+    {
+        const std::string key = posts.Text(0);
+        if (posts.IsNull(1) || key.size() < 16 || key[13] != '.' || key[14] < '0' || key[14] > '5' || key[15] != '.')
+            continue;
+        PartnerPost& post = p.posts[size_t(key[14] - '0')];
+        if (key.compare(16, std::string::npos, "row") == 0)
+            post.row = posts.Int(1);
+        else if (key.compare(16, std::string::npos, "role") == 0)
+            post.role = posts.Int(1);
+    }
     Query info = r.State().Prepare("SELECT category FROM players WHERE id = ?");
     info.Bind(1, player);
     if (info.Step())
@@ -706,7 +731,83 @@ struct Computed
     std::array<ItemRecord, 10> equipment{};
 };
 
-Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role)
+Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, bool full = true);
+
+// A figure of a computed detail (1-28) as the detail's field holds it.
+int64_t DetailOf(const Computed& c, int32_t k)
+{
+    if (k < 1 || k > 28)
+        return 0;
+    if (k <= 5)
+        return c.attrs[k] & 0xFFFF;
+    switch (WidthOf(k))
+    {
+        case Width::kU8: return c.attrs[k] & 0xFF;
+        case Width::kU16: return c.attrs[k] & 0xFFFF;
+        case Width::kI32: return c.attrs[k];
+        case Width::kU32: return static_cast<uint32_t>(c.attrs[k]);
+        case Width::kNone: break;
+    }
+    return 0;
+}
+
+// The figure a share of the post bonus is a share of: attributes 29-52 name figures 1-24, 53 and 54
+// figures 26 and 28.
+int32_t ShareBase(int32_t attr, const Computed& c)
+{
+    if (attr >= 29 && attr <= 52)
+        return static_cast<int32_t>(DetailOf(c, attr - 28));
+    if (attr == 53)
+        return static_cast<int32_t>(DetailOf(c, 26));
+    if (attr == 54)
+        return static_cast<int32_t>(DetailOf(c, 28));
+    return 0;
+}
+
+// The partner posts' bonus of a role of the current formation: each post's two shares of its
+// general's figures (the general computed without the posts and the formation's item), each share
+// raised by the post's grade when the general is the one its row prefers (kind 1 by the role row's
+// group, 2 by its character), into the block of the figures they name.
+void AddPartnerPosts(const GameContent& content, Work& w, const PlayerRecords& p, int index)
+{
+    bool placed = false;
+    for (const Slot& s : p.formations[size_t(p.current)].slots)
+        placed = placed || s.role == index;
+    if (!placed)
+        return;
+    for (const PartnerPost& post : p.posts)
+    {
+        if (post.row <= 0 || post.row > 255 || post.role == 0 || post.role == 255)
+            continue;
+        const auto partner = p.roles.find(static_cast<int>(post.role));
+        if (partner == p.roles.end() || partner->second.roleId == 0)
+            continue;
+        const Json* partnerRow = content.Row("RoleRow", partner->second.roleId);
+        const Json* row = content.Row("PlacementRow", post.row);
+        if (U16(Field(partnerRow, "id")) == 0 || U8(Field(row, "id")) == 0)
+            continue;
+        const uint8_t kind = U8(Field(row, "kind"));
+        const uint16_t match = U16(Field(row, "matchId"));
+        const bool preferred = (kind == 1 && U8(Field(partnerRow, "group")) == match) ||
+                               (kind == 2 && U16(Field(partnerRow, "characterId")) == match);
+        const uint8_t grade = U8(Field(row, "boost"));
+        const float factor = preferred ? (grade == 2 ? 1.2f : grade == 3 ? 1.5f : 1.0f) : 1.0f;
+        const Computed general = Compute(content, p, static_cast<int>(post.role), partner->second, false);
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const Json* share = Element(row, "bonuses", k);
+            const int32_t attr = U8(Field(share, "attr"));
+            const int32_t base = ShareBase(attr, general);
+            const auto product = static_cast<int32_t>(static_cast<uint32_t>(U16(Field(share, "value"))) * static_cast<uint32_t>(base));
+            const auto amount = static_cast<int32_t>(std::floor(factor * (static_cast<float>(product) / 1000.0f)));
+            AddToBlock(attr - 28, amount, w.extra);
+        }
+    }
+}
+
+// full: the role as it fights in the current formation (its formation item and the partner posts);
+// without: as a partner post's general counts it.
+Computed Compute(const GameContent& content, const PlayerRecords& p, int index, const RoleRecord& role, bool full)
 {
     Computed out;
     out.equipSlots.fill(-1);
@@ -730,10 +831,12 @@ Computed Compute(const GameContent& content, const PlayerRecords& p, int index, 
     for (const Formation& f : p.formations)
         for (const Slot& s : f.slots)
             busy = busy || s.role == index;
-    if (busy)
+    if (busy && full)
         AddSpecialItem(content, w, in, roleRow);
     out.talentBits = TalentBits(content, p, index, role, roleRow, in);
     AddTalents(content, w, roleRow, out.talentBits);
+    if (full)
+        AddPartnerPosts(content, w, p, index);
     ComputePrimaries(content, w, role, roleRow);
     ComputeSecondaries(content, w, role, roleRow, in);
     out.power = ::Game::RoleFormula::Power(w.s, F(w.s[9]), F(w.s[10]), in.skillLevelTotal, IsMainRoleId(role.roleId));

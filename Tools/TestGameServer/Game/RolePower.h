@@ -2,13 +2,15 @@
 // A player's power as the game counts it, from the state and the content's tables: each role's
 // attributes gathered from its role row, its attribute row, its passive options, the gear it wears,
 // its points and steps, the titles the player's flags unlock, the lord's learnt skills and its
-// talents' rows, then turned into the primary and secondary attributes and the power, in the
-// game's own order of single-precision steps (its role calculator, which the client runs on the
-// same records); the power a window shows is the sum over the roles of the current formation.
+// talents' rows and, for a role of the current formation, the shares of the formation window's
+// partner posts (each post's general's figures), then turned into the primary and secondary
+// attributes and the power, in the game's own order of single-precision steps (its role
+// calculator, which the client runs on the same records); the power a window shows is the sum over
+// the roles of the current formation.
 //
 // What only the client keeps is not counted: the talents a role learnt (its detail's talent bits,
-// which the client works out itself), the collection's tiers and sets and the partner posts of the
-// formation window, none of which the game mode models.
+// which the client works out itself) and the collection's tiers and sets, which the game mode does
+// not model.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
