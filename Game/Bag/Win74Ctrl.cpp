@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace Game
 {
@@ -571,6 +572,20 @@ void Win74Ctrl::OnLeafClick(const System::Ref<ZorvoEngine::GameObject>&, uint16_
     else
         QueryByKind(kind);
     if (view)
+        view->RefreshTree();
+}
+
+void Win74Ctrl::MarkFoundKinds(const std::vector<uint16_t>& items)
+{
+    std::set<uint16_t> kinds;
+    for (uint16_t item : items)
+        kinds.insert(ConfigTables::GetItemRow(item).kind);
+    for (MarketTreeNode& node : m_Tree)
+        if (node.level == 2)
+            node.selected = kinds.count(node.kind) != 0;
+    if (kinds.size() == 1)
+        kindFilter = *kinds.begin();
+    if (Win74View* view = Win74View::Find())
         view->RefreshTree();
 }
 

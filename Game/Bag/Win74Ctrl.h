@@ -182,6 +182,10 @@ public:
     void BuildTree(const std::function<void()>& onBuilt, int32_t groupIndex, int32_t childKind);
     void OnGroupClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool open);
     void OnLeafClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool selected);
+    // The tree marks where a search found its items: the kinds of the items found, and no other (a
+    // name found beyond the kind marked moves the mark there). Of one kind, that kind is the one the
+    // listings then follow.
+    void MarkFoundKinds(const std::vector<uint16_t>& items);
     int32_t GetTreeCount() const { return static_cast<int32_t>(m_Tree.size()); }
     // An all-zero row for an index outside the tree.
     MarketTreeNode GetTreeNode(int32_t index) const;

@@ -223,6 +223,7 @@ void Win74BuyPage::OnSearchClick()
     if (ids.empty())
         return Win74PageParts::Message(28101);
     Win74Ctrl::SendQueryItems(lowest, highest, 0, ids, 0);
+    Win74Ctrl::Instance()->MarkFoundKinds(ids);
     m_Window.SetSearchText(String::Empty());
 }
 

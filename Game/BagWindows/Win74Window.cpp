@@ -14,6 +14,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -207,7 +208,7 @@ void Win74Window::ShowPage(int32_t mode)
         if (!IsDead(sellBanner.Get()))
             TextureLoader::LoadToImage(String::New(kSellBannerTexture), sellBanner, true, nullptr);
         // The caption names the fees, from the cheapest quality's to the dearest's.
-        BagWidgets::SetText(sellCaption, String::Format(GameText::GetText(kSellCaptionText), int32_t(Win74Ctrl::LowestFee()),
+        BagWidgets::SetText(sellCaption, GameText::GetTextWith(kSellCaptionText, int32_t(Win74Ctrl::LowestFee()),
                                                         int32_t(Win74Ctrl::HighestFee())));
     }
     if (m_Current)
@@ -289,7 +290,7 @@ void Win74Window::SetButtonEnabled(const Ref<ZorvoEngine::UI::Button>& button, b
 {
     if (IsDead(button.Get()))
         return;
-    button->set_interactable(enabled);
+    Game::Ui::SwitchControl(button, enabled);
     const ZorvoEngine::Color colour = enabled ? BagWidgets::kLight : BagWidgets::kGrey;
     BagWidgets::SetColour(button->get_image(), colour);
     BagWidgets::SetColour(button->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(), colour);

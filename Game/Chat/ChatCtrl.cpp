@@ -342,7 +342,7 @@ Ref<String> ChatCtrl::ExpandEmoticons(const Ref<String>& text) const
         out.append(source.substr(static_cast<size_t>(from), static_cast<size_t>(m->get_Index() - from)));
         if (number <= kChatLastEmoticon)
         {
-            out += String::Format(markup, padded)->View();
+            out += GameText::FillWith(markup, padded)->View();
             out += kChatEmoticonSuffix;
         }
         else

@@ -72,7 +72,7 @@ void CollectionMessage(int32_t textId, const Ref<String>& argument)
 {
     Ref<String> text = GameText::GetText(textId);
     if (argument.Get())
-        text = String::Format(text, argument);
+        text = GameText::FillWith(text, argument);
     GameUtil::ShowMessage(text, kMessageNotice);
 }
 } // namespace

@@ -122,7 +122,7 @@ void Mod4Sub110Ctrl::Refill()
 {
     if (GameUtil::HasItem(kRefillItem))
     {
-        GameUtil::ShowDialog3(Text(28116), String::Format(Text(161489), GameUtil::CountItem(kRefillItem)), Text(20002), nullptr, Text(20133),
+        GameUtil::ShowDialog3(Text(28116), GameText::GetTextWith(161489, GameUtil::CountItem(kRefillItem)), Text(20002), nullptr, Text(20133),
                               [] { Mod4Sub110Ctrl::Instance()->UseRefillItem(); }, kDialogMode);
         return;
     }
@@ -148,7 +148,7 @@ void Mod4Sub110Ctrl::QueryForPurchase()
         else if (purchasesMade < purchaseLimit)
         {
             price = cost;
-            GameUtil::ShowDialog3(Text(28116), String::Format(Text(20923), static_cast<int64_t>(price), int32_t{purchaseLimit} - purchasesMade),
+            GameUtil::ShowDialog3(Text(28116), GameText::GetTextWith(20923, static_cast<int64_t>(price), int32_t{purchaseLimit} - purchasesMade),
                                   String::Empty(), nullptr, Text(20005), [] { Mod4Sub110Ctrl::Instance()->ConfirmPurchase(); },
                                   kDialogMode);
         }

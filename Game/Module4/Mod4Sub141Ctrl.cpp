@@ -113,11 +113,11 @@ void Mod4Sub141Ctrl::OnRequest(PacketBuffer& payload)
     const Ref<String> format = Text(body);
     Ref<String> shown;
     if (requestKind == 1 || requestKind == 4)
-        shown = flag == 1 ? String::Format(format, name, static_cast<int64_t>(number)) : String::Format(format, name, GameUtil::GetMapName(extra));
+        shown = flag == 1 ? GameText::FillWith(format, name, static_cast<int64_t>(number)) : GameText::FillWith(format, name, GameUtil::GetMapName(extra));
     else if (requestKind == 3)
-        shown = String::Format(format, name, Text(flag == 1 ? 20948 : 20949), extraText);
+        shown = GameText::FillWith(format, name, Text(flag == 1 ? 20948 : 20949), extraText);
     else
-        shown = String::Format(format, name);
+        shown = GameText::FillWith(format, name);
     const GateHooks& gates = GetGateHooks();
     if ((gates.EffectSequenceActive && gates.EffectSequenceActive()) || (gates.BattleRunning && gates.BattleRunning()))
     {
@@ -177,7 +177,7 @@ void Mod4Sub141Ctrl::OnAnswerResult(PacketBuffer& payload)
     {
         const Ref<String> s = PacketIO::ReadString(payload);
         const uint32_t textId = PacketIO::ReadUInt32(payload);
-        GameUtil::ShowMessage(String::Format(Text(textId), s), kMessageNotice);
+        GameUtil::ShowMessage(GameText::GetTextWith(textId, s), kMessageNotice);
         break;
     }
     case 12:
@@ -188,7 +188,7 @@ void Mod4Sub141Ctrl::OnAnswerResult(PacketBuffer& payload)
         if (resultKind == 1)
             Mod7Ctrl::Instance()->OnInviteAnswered(6, static_cast<int32_t>(other));
         else if (resultKind != 4 || !String::Equals(s, PlayerData::Instance()->GetPlayerName()))
-            GameUtil::ShowMessage(String::Format(Text(textId), s), kMessageNotice);
+            GameUtil::ShowMessage(GameText::GetTextWith(textId, s), kMessageNotice);
         break;
     }
     case 21: GameUtil::ShowMessage(Text(PacketIO::ReadUInt32(payload)), kMessageNotice); break;

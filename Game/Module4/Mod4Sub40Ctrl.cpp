@@ -65,14 +65,14 @@ Win19Face* Win19Face::Find()
 
 void Mod4Sub40Ctrl::Init() { startDate = kNoRun; }
 
-Ref<String> Mod4Sub40Ctrl::FormatTotal(uint32_t total) { return String::Format(Text(kTotalText), static_cast<int64_t>(total)); }
+Ref<String> Mod4Sub40Ctrl::FormatTotal(uint32_t total) { return GameText::GetTextWith(kTotalText, static_cast<int64_t>(total)); }
 
 Ref<String> Mod4Sub40Ctrl::GetElapsedText() const
 {
     if (running)
         return GameUtil::FormatTimeLeft(startDate, ConfigTables::GetServerTime());
     const Ref<String> zero = String::New(kZeroField);
-    return String::Format(Text(kStoppedText), zero, zero, zero);
+    return GameText::GetTextWith(kStoppedText, zero, zero, zero);
 }
 
 const Mod4Sub40GainEntry* Mod4Sub40Ctrl::GetGain(int32_t index) const
@@ -152,7 +152,7 @@ void Mod4Sub40Ctrl::OnReply40(PacketBuffer& payload)
         if (!running && value73 == 0)
         {
             const DateTime now = ConfigTables::GetServerTime();
-            ChatCtrl::Instance()->AddSystemText(String::Format(Text(kStoppedChatText), now.get_Hour(), now.get_Minute(), now.get_Second()),
+            ChatCtrl::Instance()->AddSystemText(GameText::GetTextWith(kStoppedChatText, now.get_Hour(), now.get_Minute(), now.get_Second()),
                                                 kChatChannel);
         }
     }
@@ -275,7 +275,7 @@ void Mod4Sub40Ctrl::ShowItemDialog(int32_t count)
     const ItemRow row = ConfigTables::GetItemRow(kRefillItem);
     const ItemMainAttr* first = ItemFields::Entry(row, 0);
     const int32_t amount = first ? ItemFields::ContentAmount(*first) : 0;
-    GameUtil::ShowDialog3(Text(20926), String::Format(Text(21381), GameText::GetText(static_cast<int32_t>(row.nameTextId)), amount, count),
+    GameUtil::ShowDialog3(Text(20926), GameText::GetTextWith(21381, GameText::GetText(static_cast<int32_t>(row.nameTextId)), amount, count),
                           String::Empty(), nullptr, Text(20133), [] { Mod4Sub40Ctrl::Instance()->UseRefillItem(); }, kDialogMode);
 }
 
@@ -291,7 +291,7 @@ void Mod4Sub40Ctrl::ShowTierDialog()
 
 void Mod4Sub40Ctrl::ShowConfirmDialog()
 {
-    GameUtil::ShowDialog3(Text(21436), String::Format(Text(21377), static_cast<int64_t>(price), int32_t{purchaseLimit} - purchasesMade),
+    GameUtil::ShowDialog3(Text(21436), GameText::GetTextWith(21377, static_cast<int64_t>(price), int32_t{purchaseLimit} - purchasesMade),
                           String::Empty(), nullptr, Text(20005), [] { Mod4Sub40Ctrl::Instance()->ConfirmPurchase(); }, kDialogMode);
 }
 
@@ -307,7 +307,7 @@ void Mod4Sub40Ctrl::ConfirmPurchase()
                 const auto it = values.find(kValue73);
                 if (!valueOk || it == values.end())
                     return;
-                GameUtil::ShowMessage(String::Format(Text(kGainedText), static_cast<int64_t>(it->second.value) - static_cast<int64_t>(rememberedValue)),
+                GameUtil::ShowMessage(GameText::GetTextWith(kGainedText, static_cast<int64_t>(it->second.value) - static_cast<int64_t>(rememberedValue)),
                                       kMessageNotice);
                 value73 = it->second.value;
                 if (Win19Face* view = Win19Face::Find())

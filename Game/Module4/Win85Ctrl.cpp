@@ -133,7 +133,7 @@ void Win85Ctrl::ShowBuyDialog()
         CheckStatus();
         return;
     }
-    GameUtil::ShowDialog3(Text(kTitle), String::Format(Text(21282), static_cast<int64_t>(priceSecond), GetRemaining()), String::Empty(),
+    GameUtil::ShowDialog3(Text(kTitle), GameText::GetTextWith(21282, static_cast<int64_t>(priceSecond), GetRemaining()), String::Empty(),
                           nullptr, String::Empty(), [] { Win85Ctrl::Instance()->UseEntry61(); }, kDialogMode);
 }
 

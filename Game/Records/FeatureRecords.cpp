@@ -228,7 +228,7 @@ void SetFormattedText(FormattedEntry& entry, uint32_t value, int32_t textId, uin
     {
         try
         {
-            entry.Text = String::Format(text, value, static_cast<int32_t>(entry.Arg2));
+            entry.Text = GameText::FillWithStrict(text, value, static_cast<int32_t>(entry.Arg2));
         }
         catch (const ManagedException&)
         {

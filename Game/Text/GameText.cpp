@@ -396,6 +396,37 @@ Ref<String> GameText::FillComposite(const Ref<String>& text, const FormatArg* va
     return String::New(out);
 }
 
+Ref<String> GameText::FillCompositeStrict(const Ref<String>& text, const FormatArg* values, int32_t count)
+{
+    if (!text)
+        return String::Empty();
+    // The text without its words after a count is what composite formatting must read: it throws
+    // where the text is malformed.
+    const std::u16string_view s = text->View();
+    std::u16string plain;
+    plain.reserve(s.size());
+    for (size_t i = 0; i < s.size();)
+    {
+        int64_t index = 0;
+        if (s[i] == u'{' && !(i + 1 < s.size() && s[i + 1] == u'{'))
+            if (const size_t end = CountWordEnd(s, i, index); end != 0)
+            {
+                i = end;
+                continue;
+            }
+        if ((s[i] == u'{' || s[i] == u'}') && i + 1 < s.size() && s[i + 1] == s[i])
+        {
+            plain.append(s.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        plain.push_back(s[i]);
+        ++i;
+    }
+    String::FormatArgs(plain, values, count);
+    return FillComposite(text, values, count);
+}
+
 bool GameText::HoldsPlaceholder(std::u16string_view s)
 {
     for (size_t at = s.find(u"%112&"); at != std::u16string_view::npos; at = s.find(u"%112&", at + 1))
@@ -524,7 +555,7 @@ bool GameText::ResolvePlaceholder(Ref<String>& result, int32_t code, int32_t sel
             const Ref<String> arg = (*args)[1] ? (*args)[1] : String::Empty();
             try
             {
-                result = String::Format(format, arg);
+                result = FillWithStrict(format, arg);
             }
             catch (const ManagedException&)
             {

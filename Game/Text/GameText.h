@@ -76,6 +76,26 @@ public:
     // The composite placeholders {n} of a text filled from the values (no values: the text as it is).
     static System::Ref<System::String> FillComposite(const System::Ref<System::String>& text,
                                                      const System::FormatArg* values, int32_t count);
+    // A text of the table fetched already (kept, or given by a caller) filled from the values by the
+    // same rule as GetTextWith: the word after a count {n|one|other} follows the count, and a
+    // malformed brace stays as written. Composite formatting (String::Format) knows no such word:
+    // a text of the table is never passed to it.
+    template<class... A>
+    static System::Ref<System::String> FillWith(const System::Ref<System::String>& text, const A&... values)
+    {
+        const System::FormatArg args[] = {System::FormatArg(values)..., System::FormatArg()};
+        return FillComposite(text, args, static_cast<int32_t>(sizeof...(A)));
+    }
+    // As FillWith, for a caller that keeps what it showed when the text is malformed: a brace that
+    // composite formatting refuses, or a placeholder beyond the values, throws its FormatException.
+    template<class... A>
+    static System::Ref<System::String> FillWithStrict(const System::Ref<System::String>& text, const A&... values)
+    {
+        const System::FormatArg args[] = {System::FormatArg(values)..., System::FormatArg()};
+        return FillCompositeStrict(text, args, static_cast<int32_t>(sizeof...(A)));
+    }
+    static System::Ref<System::String> FillCompositeStrict(const System::Ref<System::String>& text,
+                                                           const System::FormatArg* values, int32_t count);
     // True when a text still holds a placeholder of either kind: %112&n% or a composite {n}.
     static bool HoldsPlaceholder(std::u16string_view text);
     // The text id a text shown now was fetched as (-1 when it was not fetched from the table, or

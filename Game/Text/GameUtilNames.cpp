@@ -444,7 +444,7 @@ Ref<String> GameUtil::RewardLine(uint16_t itemId, int32_t amount)
     const Ref<String> format = GameText::GetText(21249);
     try
     {
-        return String::Format(format, name, shown);
+        return GameText::FillWithStrict(format, name, shown);
     }
     catch (const ManagedException&)
     {

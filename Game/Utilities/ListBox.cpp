@@ -1,6 +1,7 @@
 #include "Game/Utilities/ListBox.h"
 
 #include "Game/Foundation/EngineNames.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -297,7 +298,7 @@ void ListBox::SyncSelection()
     for (int32_t i = 0; i < items->get_Count(); ++i)
     {
         const Ref<ListBoxItem> item = (*items)[i];
-        item->button->set_interactable(item.Get() != selected.Get());
+        Game::Ui::ShowChosen(item->button, item.Get() == selected.Get());
     }
     if (suppressNextSelectionChanged)
         suppressNextSelectionChanged = false;

@@ -11,6 +11,7 @@
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -257,9 +258,11 @@ void BattleUnitCard::RefreshTappable()
 {
     if (IsDead(button.Get()))
         return;
+    // A card is a control only while the command waits for its unit: the rest of the battle it
+    // shows the unit as it stands, drawn as it is.
     const bool tappable = CanPick();
     if (button->get_interactable() != tappable)
-        button->set_interactable(tappable);
+        Game::Ui::ShowAsPlain(button, !tappable);
 }
 
 void BattleUnitCard::OnClicked()

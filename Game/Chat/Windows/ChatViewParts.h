@@ -6,6 +6,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/MiscUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
@@ -128,7 +129,7 @@ inline System::Ref<System::Object> UiSprite(const System::Ref<System::String>& n
 inline void SetInteractable(const System::Ref<ZorvoEngine::UI::Selectable>& selectable, bool on)
 {
     if (Alive(selectable.Get()))
-        selectable->set_interactable(on);
+        Game::Ui::SwitchControl(selectable, on);
 }
 
 // A text without its fixed-width fill.

@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Components/UiComponents.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -195,7 +196,7 @@ void ChatWindow::SetPhraseEditMode(int32_t mode)
         SetText(inputPlaceholder, String::Empty());
         SetMessageText(String::Empty());
         if (Alive(messageInput.Get()))
-            messageInput->set_interactable(false);
+            Game::Ui::SwitchControl(messageInput, false);
     }
     else if (mode == 0)
     {
@@ -218,7 +219,7 @@ void ChatWindow::SetPhraseEditMode(int32_t mode)
         }
         SetText(inputPlaceholder, Text(220065));
         if (Alive(messageInput.Get()))
-            messageInput->set_interactable(true);
+            Game::Ui::SwitchControl(messageInput, true);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/ButtonWiring.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -721,7 +722,7 @@ void Win104View::OpenCompose(int32_t mode)
         SetText(InputPart(RecipientInput, kInputPlaceholder), Text(90003));
         SetText(InputPart(ContentInput, kInputPlaceholder), Text(90004));
         if (Alive(RecipientInput.Get()))
-            RecipientInput->set_interactable(true);
+            Game::Ui::ShowAsPlain(RecipientInput, false);
     }
     else if (mode == 3)
     {
@@ -733,7 +734,7 @@ void Win104View::OpenCompose(int32_t mode)
         RecipientText = Plain(mail->VisibleMessages[static_cast<size_t>(SelectedIndex)].Text);
         SetText(InputPart(RecipientInput, kInputPlaceholder), RecipientText);
         if (Alive(RecipientInput.Get()))
-            RecipientInput->set_interactable(false);
+            Game::Ui::ShowAsPlain(RecipientInput, true);
     }
     else if (mode == 2)
     {

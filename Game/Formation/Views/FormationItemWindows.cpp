@@ -20,6 +20,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -493,7 +494,7 @@ void Win13SubView::ClearMaterial()
     SetSprite(materialFrame, GameUtil::GetQualitySprite(0));
     if (!IsDead(confirmButton.Get()))
     {
-        confirmButton->set_interactable(false);
+        Game::Ui::SwitchControl(confirmButton, false);
         if (Ref<ZorvoEngine::UI::Image> image = confirmButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(); !IsDead(image.Get()))
             SetSprite(image, NamedSprite(kDisabledButtonSprite));
     }
@@ -520,7 +521,7 @@ void Win13SubView::FillCell(int32_t index, const FormationItemCell& cell)
     if (entry.equipSlot != mainSlot)
     {
         if (!IsDead(button.Get()))
-            button->set_interactable(true);
+            Game::Ui::ShowChosen(button, false);
         System::WeakRef<Win13SubView> self(this);
         const uint16_t slot = entry.equipSlot;
         SetOnlyListener(button, [self, slot] {
@@ -530,7 +531,7 @@ void Win13SubView::FillCell(int32_t index, const FormationItemCell& cell)
         return;
     }
     if (!IsDead(button.Get()))
-        button->set_interactable(false);
+        Game::Ui::ShowChosen(button, true);
     FillMainPanel(entry);
 }
 
@@ -642,7 +643,7 @@ void Win13SubView::SetMaterial(uint16_t equipSlot)
     ColourAll(materialGraphics, QualityColour(materialGrade));
     if (!IsDead(confirmButton.Get()))
     {
-        confirmButton->set_interactable(true);
+        Game::Ui::SwitchControl(confirmButton, true);
         if (Ref<ZorvoEngine::UI::Image> image = confirmButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(); !IsDead(image.Get()))
             SetSprite(image, NamedSprite(kEnabledButtonSprite));
     }

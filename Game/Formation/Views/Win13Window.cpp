@@ -346,9 +346,8 @@ void Win13Window::Refresh()
         // roles); the other pages' portrait bar makes them tappable again.
         for (int32_t i = 0; i < Win13Length(portraitButtons); ++i)
             if (const Ref<ZorvoEngine::UI::Button> button = At(portraitButtons, i); !IsDead(button.Get()))
-                button->set_interactable(false);
-        if (!IsDead(itemButton.Get()))
-            itemButton->set_interactable(true);
+                Game::Ui::ShowAsPlain(button, true);
+        Game::Ui::SwitchControl(itemButton, true);
     }
     for (int32_t i = 0; i < Win13Length(formationButtons); ++i)
     {
@@ -384,7 +383,7 @@ void Win13Window::RefreshPortraitBar()
             portrait->get_transform()->set_localPosition(Vector3{portrait->get_transform()->get_localPosition().x, 0, 0});
         const Ref<ZorvoEngine::UI::Button> button = At(portraitButtons, i);
         if (!IsDead(button.Get()))
-            button->set_interactable(true);
+            Game::Ui::ShowAsPlain(button, false);
         // Every page starts the slot without its hint: another page's portrait is not empty there.
         StopSlotEffect(i);
         if (i >= 2)
@@ -403,7 +402,7 @@ void Win13Window::RefreshPortraitBar()
                 SetImageSize(portrait, 42, 42);
                 // No figure to pick there.
                 if (!IsDead(button.Get()))
-                    button->set_interactable(false);
+                    Game::Ui::ShowAsPlain(button, true);
                 continue;
             }
             SetSprite(portrait, GameUtil::GetRoleIcon(fig.roleId));
@@ -431,7 +430,7 @@ void Win13Window::RefreshPortraitBar()
             if (!IsDead(portrait.Get()))
                 portrait->get_transform()->set_localPosition(Vector3{portrait->get_transform()->get_localPosition().x, 8, 0});
             if (!IsDead(button.Get()))
-                button->set_interactable(false);
+                Game::Ui::ShowAsPlain(button, true);
             if (!IsDead(levelText.Get()))
             {
                 levelText->get_gameObject()->SetActive(true);
@@ -448,7 +447,7 @@ void Win13Window::RefreshPortraitBar()
             SetImageSize(portrait, fig.roleId != 0 ? 64.0f : 42.0f, fig.roleId != 0 ? 64.0f : 42.0f);
             // Another player's formation is only looked at: its portraits pick nothing.
             if (!IsDead(button.Get()))
-                button->set_interactable(false);
+                Game::Ui::ShowAsPlain(button, true);
             continue;
         }
         const uint8_t role = (*f.Slots)[i].RoleIndex;

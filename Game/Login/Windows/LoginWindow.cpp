@@ -13,6 +13,7 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/TextArgs.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -363,8 +364,7 @@ void LoginWindow::ShowIssuedCredentials(const Ref<String>& account, const Ref<St
     SetInput(accountInput, account);
     SetInput(passwordInput, password);
     for (const Ref<ZorvoEngine::UI::InputField>& input : {accountInput, passwordInput})
-        if (!IsDead(input.Get()))
-            input->set_interactable(false);
+        Game::Ui::ShowAsPlain(input, true);
     SetText(accountLabel, account);
     SetText(passwordLabel, password);
     SetText(infoText, GameText::GetText(kIssuedCredentialsText));

@@ -22,6 +22,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -174,7 +175,7 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
         // An action that cannot be used now (short of energy, cooling down, silenced) is drawn as
         // one that takes no taps, its label greyed; a locked one still says why it is locked.
         if (Live(slot.Button))
-            slot.Button->set_interactable(state == 1 || state == 3);
+            Game::Ui::SwitchControl(slot.Button, state == 1 || state == 3);
         CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Label.Get()), state == 1 ? kLabelUsable : kLabelUnusable);
         if (candidate.ActionId == CommandScene()->selection.actionId)
             CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Icon.Get()), kWhiteIcon);
@@ -210,7 +211,7 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
         // The toggle is no command: a card's tap never presses it, and it always takes taps.
         slot.State = 0;
         if (Live(slot.Button))
-            slot.Button->set_interactable(true);
+            Game::Ui::SwitchControl(slot.Button, true);
         if (Live(slot.Root))
             slot.Root->SetActive(true);
         if (Live(slot.KindFrame))

@@ -21,6 +21,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -310,7 +311,7 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     // Only an open chapter's page opens anything: a part's title, a chapter not open yet (its hint
     // says why) and a missing row take no taps.
     if (Live(item->pageButton))
-        item->pageButton->set_interactable(false);
+        Game::Ui::ShowAsPlain(item->pageButton, true);
     if (IsPartPageRow(row))
     {
         if (ConfigTables::IsStageOpened(Win36Ctrl::MakeStageKey(row.flag1, 1, 1, difficulty)))
@@ -343,7 +344,7 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     }
     Shown(item->chapterGroup, true);
     if (Live(item->pageButton))
-        item->pageButton->set_interactable(true);
+        Game::Ui::ShowAsPlain(item->pageButton, false);
     const StageStarEntry tally = PlayerData::Instance()->GetStageStars(Win36Ctrl::MakeStageKey(row.flag1, row.flag2, 0, difficulty));
     Write(item->tallyText, GameText::GetTextWith(kTallyText, int32_t(tally.Stars), int32_t(tally.MaxStars)));
     Write(item->chapterNameText, GameText::GetText(int32_t(row.value5)));

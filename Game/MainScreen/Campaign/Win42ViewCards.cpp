@@ -149,7 +149,7 @@ void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
             if (Live(slot.root))
                 slot.root->SetActive(true);
             if (Live(button))
-                button->set_interactable(true);
+                Game::Ui::ShowAsPlain(button, false);
             const CellReward reward = ItemCellFiller::RewardOf(e);
             ItemCellFiller::FillFromReward(slot, reward, false, false);
             const uint16_t itemId = e.itemId;
@@ -158,7 +158,7 @@ void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
         }
         ItemCellFiller::FillPlaceholder(slot, String::New(kEmptySlotSprite));
         if (Live(button))
-            button->set_interactable(false);
+            Game::Ui::ShowAsPlain(button, true);
         ReplaceClick(button, nullptr);
     }
 }

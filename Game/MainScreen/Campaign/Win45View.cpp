@@ -271,7 +271,7 @@ void Win45View::FillRewards()
         {
             const ItemDisplayEntry& e = records[size_t(i)];
             if (Live(button))
-                button->set_interactable(true);
+                Game::Ui::ShowAsPlain(button, false);
             const CellReward reward = ItemCellFiller::RewardOf(e);
             ItemCellFiller::FillFromReward(cell, reward, false, false);
             const uint16_t itemId = e.itemId;
@@ -281,7 +281,7 @@ void Win45View::FillRewards()
         }
         ItemCellFiller::Clear(cell);
         if (Live(button))
-            button->set_interactable(false);
+            Game::Ui::ShowAsPlain(button, true);
     }
     const std::array<uint32_t, 3> sums = SumExtraRewards(group, PlayerData::Instance()->GetLevel());
     for (int32_t i = 0; sumTexts.Get() && i < sumTexts->GetLength() && i < 3; ++i)

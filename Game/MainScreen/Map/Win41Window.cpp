@@ -909,7 +909,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
     // point is chosen (a locked one still says why it cannot be).
     for (MapPointItem& point : m_Points)
         if (Live(point.button))
-            point.button->set_interactable(point.index != selection.index || !selection.GetShowDetails() || selection.IsLocked());
+            Game::Ui::ShowChosen(point.button, !(point.index != selection.index || !selection.GetShowDetails() || selection.IsLocked()));
     // A point without a destination (the map the player stands on) has nowhere to travel to: the
     // travel buttons of its panels take no taps there.
     const bool travels = selection.GetRow().value7 != 0;

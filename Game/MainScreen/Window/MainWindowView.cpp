@@ -158,14 +158,14 @@ void SetText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
 
 Ref<String> Decimal(int64_t value) { return String::New(std::to_string(value)); }
 
-// A text of the table passed to composite formatting with the values.
+// A text of the table filled with the values.
 template<class... A>
 Ref<String> FormatText(int32_t id, const A&... values)
 {
     Ref<String> format = GameText::GetText(id);
     if (format.Get() == nullptr || format->Length() == 0)
         return String::New(u"");
-    return String::Format(format, values...);
+    return GameText::FillWith(format, values...);
 }
 
 ZorvoEngine::Color Palette(uint8_t r, uint8_t g, uint8_t b)

@@ -50,10 +50,10 @@ void DayHideAll(const Ref<Win90ObjectArray>& objects)
     for (int32_t i = 0; objects.Get() && i < objects->GetLength(); ++i)
         ViewWidgets::SetActive((*objects)[i], false);
 }
-// A text followed by another, formatted with {0}.
+// A text followed by another, filled with {0}.
 Ref<String> DayJoined(int32_t first, int32_t second, int32_t value)
 {
-    return String::Format(String::Concat(GameText::GetText(first), GameText::GetText(second)), value);
+    return GameText::FillWith(String::Concat(GameText::GetText(first), GameText::GetText(second)), value);
 }
 // The objects of the given name under each numbered child of the parent, from the first index on
 // (the earlier entries stay empty).

@@ -819,7 +819,7 @@ void CollectionWindow::FillSet(int32_t index, Win127SetCell& cell)
     if (!IsDead(cell.placeButton.Get()))
     {
         const bool canPlace = !placed && owned == members;
-        cell.placeButton->set_interactable(canPlace);
+        Game::Ui::SwitchControl(cell.placeButton, canPlace);
         if (canPlace)
             Listen(cell.placeButton, [setId] {
                 if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))

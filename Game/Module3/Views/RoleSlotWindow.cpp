@@ -25,6 +25,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/Components/UiComponents.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/RawImage.h"
@@ -100,8 +101,7 @@ void LoadSlotPicture(const char* name, const Ref<ZorvoEngine::UI::RawImage>& ima
 }
 void SetSlotInteractable(const Ref<ZorvoEngine::UI::Button>& b, bool on)
 {
-    if (!IsDead(b.Get()))
-        b->set_interactable(on);
+    Game::Ui::SwitchControl(b, on);
 }
 Ref<String> SlotDecimal(int64_t v) { return String::New(std::to_string(v)); }
 Ref<String> SlotPair(int64_t a, int64_t b) { return String::Format(String::New(kSlotProgressFormat), SlotDecimal(a), SlotDecimal(b)); }
@@ -471,7 +471,7 @@ void Win12View::FillMaterials(const Win12Row& row)
             SetColour(Ref<ZorvoEngine::UI::Graphic>(At(materialIcons, i).Get()), Win12ViewState::kGrey);
             SetText(At(materialCountTexts, i), String::Empty());
             if (Ref<LongPressButton> control = At(materialButtons, i); !IsDead(control.Get()))
-                control->set_interactable(false);
+                Game::Ui::SwitchControl(control, false);
         }
     };
     Ref<System::List<uint16_t>> ids = ConfigTables::GetMaterialItemIds(row.GetMaterialGroup());
@@ -502,7 +502,7 @@ void Win12View::FillMaterials(const Win12Row& row)
                 count += record->GetStackCount();
         const uint16_t shownCount = static_cast<uint16_t>(std::min<uint32_t>(count, 0xFFFF));
         if (Ref<LongPressButton> control = At(materialButtons, at); !IsDead(control.Get()))
-            control->set_interactable(true);
+            Game::Ui::SwitchControl(control, true);
         SetColour(Ref<ZorvoEngine::UI::Graphic>(At(materialIcons, at).Get()), kSlotWhite);
         ctrl->materialItemIds[static_cast<size_t>(at)] = owned.itemId;
         ctrl->materialCounts[static_cast<size_t>(at)] = shownCount;
@@ -604,7 +604,7 @@ void Win12View::SetMaterialControlsEnabled(bool enabled, int32_t except)
 {
     for (int32_t i = 0; i < kMaterials; ++i)
         if (Ref<LongPressButton> control = At(materialButtons, i); i != except && !IsDead(control.Get()))
-            control->set_interactable(enabled);
+            Game::Ui::SwitchControl(control, enabled);
     SetSlotInteractable(lockButton, enabled);
     SetSlotInteractable(payButton, enabled);
     SetSlotInteractable(roleButton, enabled);

@@ -114,7 +114,7 @@ void TierGoodsCell::Refresh(int32_t index)
     }
     const bool bought = PlayerData::Instance()->HasFlag(goods.GetLimitId());
     if (!IsDead(buyButton.Get()))
-        buyButton->set_interactable(!bought);
+        Game::Ui::SwitchControl(buyButton, !bought);
     SetText(buyLabel, GameText::GetText(bought ? kBoughtText : kBuyText));
     SetColour(buyLabel, UIPalette::Entry(bought ? 1 : 48));
     if (!IsDead(buyImage.Get()))

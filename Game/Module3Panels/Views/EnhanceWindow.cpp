@@ -183,7 +183,7 @@ void Win32Window::Refresh()
     if (const Ref<ZorvoEngine::UI::Toggle> extra = At(options, 0); !IsDead(extra.Get()))
     {
         extra->SetChecked(ctrl->useExtra, false);
-        extra->set_interactable(ctrl->GetCurrency6Cost() != 0);
+        Game::Ui::SwitchControl(extra, ctrl->GetCurrency6Cost() != 0);
     }
     for (int32_t i = 1; i <= 2; ++i)
         if (const Ref<ZorvoEngine::UI::Toggle> choice = At(options, i); !IsDead(choice.Get()))

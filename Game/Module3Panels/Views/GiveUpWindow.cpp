@@ -19,6 +19,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -399,7 +400,7 @@ void Win18RolesPanel::FillGridRow(int32_t row, const Ref<System::Array<Win18Grid
             SetOverride(slot.badgeImage, GameUtil::GetOffsetSprite(role.rank));
             SetOverride(slot.frameImage, GameUtil::GetQualitySprite(rowData.grade + 1));
             if (!IsDead(slot.slotButton.Get()))
-                slot.slotButton->set_interactable(true);
+                Game::Ui::ShowAsPlain(slot.slotButton, false);
         }
         else
         {
@@ -507,7 +508,7 @@ void Win18ItemsPanel::FillGridRow(int32_t row, const Ref<System::Array<Win18Grid
                 SetOverride(slot.badgeImage, GameUtil::GetOffsetSprite(badge));
             SetOverride(slot.frameImage, GameUtil::GetQualitySprite(item->GetQuality()));
             if (!IsDead(slot.slotButton.Get()))
-                slot.slotButton->set_interactable(true);
+                Game::Ui::ShowAsPlain(slot.slotButton, false);
         }
         else
         {

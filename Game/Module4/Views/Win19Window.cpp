@@ -95,7 +95,7 @@ void Mod4Sub40View::RefreshInfo()
     }
     const Ref<String> format = GameText::GetText(kMapText);
     SetText(mapText, String::IsNullOrEmpty(format) ? String::Empty()
-                                                   : String::Format(format, GameText::GetText(static_cast<int32_t>(map.nameTextId))));
+                                                   : GameText::FillWith(format, GameText::GetText(static_cast<int32_t>(map.nameTextId))));
 }
 
 void Mod4Sub40View::RefreshTime() { SetText(elapsedText, Mod4Sub40Ctrl::Instance()->GetElapsedText()); }

@@ -18,6 +18,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -224,7 +225,7 @@ void ActivitySlotPanel::OnRerollPrice(bool ok)
     // Only a slot that offers its stages rerolls them: on any other the grey button takes no tap,
     // rather than taking one and doing nothing.
     if (Ref<Button> button = reroll->GetComponent<Button>(); button.Get())
-        button->set_interactable(selectedState == 1);
+        Game::Ui::SwitchControl(button, selectedState == 1);
     Listen(reroll->GetComponent<Button>(), [this] { Reroll(); });
 }
 
@@ -426,7 +427,7 @@ void ActivitySlotPanel::FillStageRow(int32_t index, RowWidgets& row)
     ActivityEnableWidget(row.actionButton, true);
     // The task panel leaves an unreached task's button not taking input.
     if (!IsDead(row.actionButton.Get()))
-        row.actionButton->set_interactable(true);
+        Game::Ui::SwitchControl(row.actionButton, true);
     Listen(row.actionButton, [this, index] { OnStageButton(index); });
 }
 
@@ -647,7 +648,7 @@ void ActivitySlotPanel::FillRivalRow(int32_t index, RowWidgets& row)
     ActivityTextColour(row.actionLabel, kSelectedTab);
     ActivityEnableWidget(row.actionButton, true);
     if (!IsDead(row.actionButton.Get()))
-        row.actionButton->set_interactable(true);
+        Game::Ui::SwitchControl(row.actionButton, true);
     SetText(row.actionLabel, GameText::GetTextWith(kRivalActionLabel, static_cast<int64_t>(rivalPrice)));
     Listen(row.actionButton, [this, index] { OnRivalButton(index); });
 }

@@ -23,6 +23,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Platform/Managed/Exception.h"
@@ -670,7 +671,7 @@ void TaskTitlePanel::FillTaskRow(int32_t index, RowWidgets& row)
         EnableWidget(Ref<ZorvoEngine::Behaviour>(row.actionImage.Get()), claimable);
         SetGraphicColour(row.actionLabel, claimable ? kSelectedTab : kTaskGreen);
         if (!IsDead(row.actionButton.Get()))
-            row.actionButton->set_interactable(claimable);
+            Game::Ui::SwitchControl(row.actionButton, claimable);
         if (claimable)
             Listen(row.actionButton, [this, index] { OnRowButton(index); });
     }

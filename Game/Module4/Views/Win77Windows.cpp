@@ -62,7 +62,7 @@ Ref<String> Number(uint64_t value) { return String::New(std::to_string(value)); 
 Ref<String> Progress(uint32_t have, uint32_t need)
 {
     Ref<String> format = GameText::GetText(Mod3Sub101View::kProgressText);
-    return String::IsNullOrEmpty(format) ? String::Empty() : String::Format(format, Number(have), Number(need));
+    return String::IsNullOrEmpty(format) ? String::Empty() : GameText::FillWith(format, Number(have), Number(need));
 }
 } // namespace
 

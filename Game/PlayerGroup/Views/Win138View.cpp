@@ -409,7 +409,7 @@ void Win138View::BuildRanking(const std::vector<Win138Entry>& entries)
         RankingLine line;
         line.index = static_cast<uint8_t>(j);
         line.entry = entries[j];
-        line.text = it == rankingTexts.end() ? String::Empty() : String::Format(it->second, ActivityNumber(entries[j].value));
+        line.text = it == rankingTexts.end() ? String::Empty() : GameText::FillWith(it->second, ActivityNumber(entries[j].value));
         line.name = String::Empty();
         rankingLines.push_back(line);
     }

@@ -9,6 +9,7 @@
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -119,7 +120,7 @@ void SkillSlotCell::Apply(const SkillCellState& s)
         Bind(selectButton, s.onSelect);
     }
     if (!IsDead(actionButton.Get()))
-        actionButton->set_interactable(s.actionInteractable);
+        Game::Ui::SwitchControl(actionButton, s.actionInteractable);
     Bind(actionButton, s.onAction);
     SetText(nameText, s.nameText);
     SetColour(gradeGraphic, UIPalette::GetColorByIndex(skill.kind));

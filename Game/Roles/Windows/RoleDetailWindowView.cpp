@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Player/ResourceAmounts.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -187,8 +188,9 @@ void RoleDetailWindowView::ShowCurrent()
     if (!IsDead(roleStrip.Get()))
     {
         roleStrip->SetCount(filter->GetCount());
-        // A role the list does not hold shows the list's first role.
-        roleStrip->ScrollToIndex(std::max(filter->IndexOf(m_Model.currentRole), 0));
+        // A role the list does not hold shows the list's first role. Brought back, the strip stays
+        // where it was left while it shows the role chosen, and moves to it when that changed above.
+        roleStrip->BringIntoView(std::max(filter->IndexOf(m_Model.currentRole), 0));
         roleStrip->RefreshItems();
     }
 }
@@ -395,7 +397,7 @@ void SetIconTappable(const Ref<ZorvoEngine::UI::Image>& icon, bool tappable)
         return;
     Ref<ZorvoEngine::UI::Selectable> button = icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
     if (!IsDead(button.Get()))
-        button->set_interactable(tappable);
+        Game::Ui::ShowAsPlain(button, !tappable);
 }
 
 // A slot whose role has no action there shows none: no name, level, price or upgrade button, and
@@ -497,7 +499,7 @@ void RoleDetailWindowView::FillActionSlot(int32_t slot, const ActionSlotWidgets&
     SetColour(w.buttonText, bright ? kCaptionLight : kCaptionGrey);
     if (!IsDead(w.upgradeButton.Get()))
     {
-        w.upgradeButton->set_interactable(st.state != ActionSlotState::kHighestLevel);
+        Game::Ui::SwitchControl(w.upgradeButton, st.state != ActionSlotState::kHighestLevel);
         SetSprite(w.upgradeButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(bright ? kButtonActiveSprite : kButtonInactiveSprite));
     }

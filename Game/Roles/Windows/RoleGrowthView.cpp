@@ -10,6 +10,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/RoleRowNames.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
@@ -436,7 +437,7 @@ void RoleGrowthView::FillStepPanel()
     SetActive(w.hintMark, m.canAdvance && RoleListFilter::Instance()->CanAdvanceStep(m.role, true));
     if (!IsDead(w.advanceButton.Get()))
     {
-        w.advanceButton->set_interactable(m.canAdvance);
+        Game::Ui::SwitchControl(w.advanceButton, m.canAdvance);
         SetSprite(w.advanceButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.canAdvance ? kAdvanceEnabled : kAdvanceDisabled));
     }
@@ -457,7 +458,7 @@ void RoleGrowthView::FillLevelPanel()
         if (IsDead(button.Get()))
             continue;
         // Short of a resource the buttons are greyed and still take a tap, which says what is short.
-        button->set_interactable(true);
+        Game::Ui::SwitchControl(button, true);
         SetSprite(button->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.buttonsInteractable ? kAdvanceEnabled : kAdvanceDisabled));
         SetColour(button->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(),
@@ -608,7 +609,7 @@ void RoleGrowthView::FillStarPanel()
     }
     if (!IsDead(w.advanceButton.Get()))
     {
-        w.advanceButton->set_interactable(m.CanAdvance());
+        Game::Ui::SwitchControl(w.advanceButton, m.CanAdvance());
         SetSprite(w.advanceButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.CanAdvance() ? kAdvanceEnabled : kAdvanceDisabled));
     }
@@ -667,7 +668,7 @@ void RoleGrowthView::ShowStepResult()
 {
     const RoleStepAdvance& m = m_Step;
     const StepRow reached = ConfigTables::GetStepRow(m.record.step);
-    SetText(resultText, String::Format(GameText::GetText(kTextStepResult), TierText(reached.tier),
+    SetText(resultText, GameText::GetTextWith(kTextStepResult, TierText(reached.tier),
                                        GameText::GetText(static_cast<int32_t>(reached.nameTextId))));
     SetActive(resultRoot, true);
     if (!IsDead(resultRoot.Get()))

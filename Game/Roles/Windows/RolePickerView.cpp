@@ -8,6 +8,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -74,7 +75,7 @@ void SetActionTappable(const Ref<ZorvoEngine::UI::Image>& icon, uint16_t actionI
         return;
     Ref<ZorvoEngine::UI::Selectable> button = icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
     if (!IsDead(button.Get()))
-        button->set_interactable(ConfigTables::GetBattleActionRow(actionId).id != 0);
+        Game::Ui::ShowAsPlain(button, ConfigTables::GetBattleActionRow(actionId).id == 0);
 }
 } // namespace
 
@@ -170,7 +171,7 @@ void RolePickerView::FillItems()
         // An empty slot has no tip to show: it takes no tap rather than taking one and doing nothing.
         if (!IsDead(slot.frame.Get()))
             if (Ref<ZorvoEngine::UI::Button> button = slot.frame->GetComponent<ZorvoEngine::UI::Button>(); !IsDead(button.Get()))
-                button->set_interactable(filled);
+                Game::Ui::ShowAsPlain(button, !filled);
     }
 }
 

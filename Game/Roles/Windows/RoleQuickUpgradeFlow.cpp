@@ -20,9 +20,9 @@ Ref<String> DialogText(const QuickUpgradeDialog& d)
     const Ref<String> format = GameText::GetText(d.textId);
     const auto& a = d.args;
     if (a.size() == 3)
-        return String::Format(format, a[0], a[1], a[2]);
+        return GameText::FillWith(format, a[0], a[1], a[2]);
     if (a.size() == 2)
-        return String::Format(format, a[0], a[1]);
+        return GameText::FillWith(format, a[0], a[1]);
     return format;
 }
 } // namespace

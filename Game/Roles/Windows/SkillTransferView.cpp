@@ -11,6 +11,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/UI/Buttons.h"
 
@@ -228,7 +229,7 @@ void SkillTransferView::Apply()
     // Without a material role there is nothing to transfer: the button is drawn as taking no taps.
     if (!IsDead(readyGraphic.Get()))
         if (Ref<ZorvoEngine::UI::Button> button = readyGraphic->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>(); !IsDead(button.Get()))
-            button->set_interactable(m.readyLight);
+            Game::Ui::SwitchControl(button, m.readyLight);
     const bool on[2] = {m.boost1On, m.boost2On};
     for (int32_t k = 0; boostToggles.Get() && k < 2 && k < boostToggles->GetLength(); ++k)
     {

@@ -12,6 +12,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -107,7 +108,7 @@ void TalentTreeView::Fill()
         if (!IsDead(tab.Get()))
         {
             tab->get_gameObject()->SetActive(m.tabShown[static_cast<size_t>(t)]);
-            tab->set_interactable(m.tabInteractable[static_cast<size_t>(t)]);
+            Game::Ui::ShowChosen(tab, !m.tabInteractable[static_cast<size_t>(t)]);
             SetColour(tab->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(), m.tabInteractable[static_cast<size_t>(t)] ? kGrey : kWhite);
         }
         const uint32_t caption = m.tabCaption[static_cast<size_t>(t)];

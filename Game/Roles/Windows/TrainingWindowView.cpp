@@ -10,6 +10,7 @@
 #include "Game/Log/GameLog.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/RoleRowNames.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -170,7 +171,7 @@ void TrainingWindowView::Apply()
     }
     if (!IsDead(trainButton.Get()))
     {
-        trainButton->set_interactable(m.trainButtonInteractable);
+        Game::Ui::SwitchControl(trainButton, m.trainButtonInteractable);
         SetText(trainButton->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(), m.trainButtonText);
         SetSprite(trainButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.trainButtonDisabledSprite ? kTrainDisabled : kTrainEnabled));
@@ -337,7 +338,7 @@ void TrainingWindowView::FillRoleCell(int32_t position, Win25RoleCell& cell)
     SetSprite(cell.rankImage, GameUtil::GetOffsetSprite(c.rank));
     if (IsDead(cell.selectButton.Get()))
         return;
-    cell.selectButton->set_interactable(c.interactable);
+    Game::Ui::SwitchControl(cell.selectButton, c.interactable);
     Ref<ZorvoEngine::UI::ClickEvent> click = cell.selectButton->get_clickEvent();
     click->RemoveAllListeners();
     if (!c.hasClick)

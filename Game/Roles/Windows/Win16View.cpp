@@ -11,6 +11,7 @@
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -183,7 +184,7 @@ void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slo
         Ref<ZorvoEngine::UI::ClickEvent> click = button->get_clickEvent();
         click->RemoveAllListeners();
         // A role this pick cannot take (busy elsewhere) is drawn as taking no taps, its status saying why.
-        button->set_interactable(slot.clickable);
+        Game::Ui::SwitchControl(button, slot.clickable);
         if (slot.clickable)
         {
             System::WeakRef<Win16View> self = Ref<Win16View>(this);

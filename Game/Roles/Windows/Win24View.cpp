@@ -9,6 +9,7 @@
 #include "Game/Roles/StepOverview.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -102,7 +103,7 @@ void Win24View::SelectTab(const Ref<GameObject>& tab)
     for (int32_t i = 0; i < tabs; ++i)
     {
         if (Ref<ZorvoEngine::UI::Button> b = At(tabButtons, i); !IsDead(b.Get()))
-            b->set_interactable(i != selectedTab);
+            Game::Ui::ShowChosen(b, i == selectedTab);
         if (Ref<ZorvoEngine::Behaviour> m = At(tabMarkers, i); !IsDead(m.Get()))
             ZorvoEngine::BehaviourAPI::set_enabled(m, i == selectedTab);
     }

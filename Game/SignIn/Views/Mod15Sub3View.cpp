@@ -17,6 +17,7 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -113,9 +114,10 @@ void Mod15Sub3DayCell::Refresh()
     SetColour(Ref<ZorvoEngine::UI::Graphic>(icon.Get()), tint);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(frame.Get()), tint);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(countText.Get()), tint);
-    // A day claimed with its bonus settled has nothing left to give: greyed, it takes no taps.
+    // A day claimed with its bonus settled has nothing left to give: greyed, with its stamp, it is no
+    // control any more.
     if (!big && !IsDead(button.Get()))
-        button->set_interactable(!(e->claimed && settled));
+        Game::Ui::ShowAsPlain(button, e->claimed && settled);
     SetText(statusText, e->statusText);
     SetColour(Ref<ZorvoEngine::UI::Graphic>(statusText.Get()), settled ? kSettledStatus : kOpenStatus);
     SetActive(roleMark, row.kind == Mod15ItemEntry::kRoleCardKind);

@@ -12,6 +12,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
@@ -241,7 +242,7 @@ void SharedButtonCell::SetSwitchVisible(bool visible) { SetObjectActive(Ref<Zorv
 void SharedButtonCell::SetLocked(bool locked)
 {
     if (CellLive(selectable.Get()))
-        selectable->set_interactable(!locked);
+        Game::Ui::SwitchControl(selectable, !locked);
     if (!CellLive(tabBar.Get()))
         return;
     switch (tabBar->mode)

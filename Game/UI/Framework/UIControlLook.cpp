@@ -1,8 +1,11 @@
 #include "Game/UI/Framework/UIControlLook.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Selectable.h"
 
 namespace Game::Ui
@@ -42,6 +45,24 @@ void ShowRefusing(const Ref<ZorvoEngine::UI::Selectable>& control, bool refusing
         return;
     control->set_interactable(true);
     Fade(control, !refusing);
+}
+
+void ShowChosen(const Ref<ZorvoEngine::UI::Selectable>& control, bool chosen)
+{
+    if (IsDead(control.Get()))
+        return;
+    control->set_interactable(!chosen);
+    Fade(control, true);
+}
+
+void ShowAsPlain(const Ref<ZorvoEngine::UI::Selectable>& control, bool plain)
+{
+    if (IsDead(control.Get()))
+        return;
+    control->set_interactable(!plain);
+    Fade(control, true);
+    if (System::As<ZorvoEngine::UI::Button>(control).Get() != nullptr)
+        ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(control.Get()), !plain);
 }
 
 bool LooksSwitchedOff(const Ref<ZorvoEngine::UI::Selectable>& control)

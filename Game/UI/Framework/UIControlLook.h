@@ -20,6 +20,13 @@ bool LooksSwitchedOff(const System::Ref<ZorvoEngine::UI::Selectable>& control);
 // say why it cannot act now (no three stars for a sweep) is drawn so, never lit, and never with a dim
 // look of its own that the rule does not know.
 void ShowRefusing(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool refusing);
+// The one chosen among several (the tab shown, the row or point picked): it has nothing more to show,
+// so it takes no tap until another is chosen, and is drawn lit, as chosen, never faded.
+void ShowChosen(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool chosen);
+// A place that is no control for now (an empty slot, a title page, another player's portrait): it takes
+// no tap and is drawn as what it shows. A button is switched off as a behaviour too, so that nothing
+// (a person's eye, the explorer) takes it for a control; a box to type in only stops taking input.
+void ShowAsPlain(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool plain);
 
 // The controls of a window that wait for it to be ready (its opponents still coming in, a reveal still
 // playing, a request in flight): drawn switched off while it is not, so that no lit control takes a

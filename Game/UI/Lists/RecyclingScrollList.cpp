@@ -10,6 +10,7 @@
 #include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/VectorAxis.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -390,6 +391,54 @@ void RecyclingScrollList::ScrollToIndex(int32_t index)
     if (!ScrollRectActive())
         return;
     const float d = static_cast<float>(index) * GetCellSize();
+    MoveContentTo(IsHorizontal() ? Vector2{-d, 0} : Vector2{0, d});
+    notifyMoves = false;
+    UpdateItems();
+}
+
+float RecyclingScrollList::ViewLength()
+{
+    const Ref<ZorvoEngine::RectTransform> view = scrollRect->get_viewRect();
+    if (IsDead(view.Get()))
+        return 0.0f;
+    const ZorvoEngine::Rect rect = view->get_rect();
+    return IsHorizontal() ? rect.m_Width : rect.m_Height;
+}
+
+bool RecyclingScrollList::IsInView(int32_t index)
+{
+    if (index < 0 || !ScrollRectActive() || !CellUsable())
+        return false;
+    // Half a unit either way: a list at rest after a snap stands on whole cells.
+    const float scrolled = -GetContentPosition(), cell = GetCellSize();
+    const float start = static_cast<float>(index) * cell;
+    return start >= scrolled - 0.5f && start + cell <= scrolled + ViewLength() + 0.5f;
+}
+
+std::pair<int32_t, int32_t> RecyclingScrollList::RowsInView()
+{
+    if (!ScrollRectActive() || !CellUsable() || IsDead(source.Get()) || source->count <= 0)
+        return {-1, -1};
+    const float scrolled = -GetContentPosition(), cell = GetCellSize();
+    const int32_t first = std::clamp(static_cast<int32_t>(std::floor((scrolled + 0.5f) / cell)), 0, source->count - 1);
+    const int32_t last = std::clamp(static_cast<int32_t>(std::ceil((scrolled + ViewLength() - 0.5f) / cell)) - 1, first, source->count - 1);
+    return {first, last};
+}
+
+void RecyclingScrollList::BringIntoView(int32_t index)
+{
+    m_ChosenPlusOne = index >= 0 ? index + 1 : 0;
+    if (index < 0 || !ScrollRectActive() || !CellUsable())
+        return;
+    if (IsInView(index))
+    {
+        UpdateItems();
+        return;
+    }
+    const float scrolled = -GetContentPosition(), cell = GetCellSize();
+    const float start = static_cast<float>(index) * cell;
+    // Before the view: the row at its leading edge; past it: the row at its far edge.
+    const float d = start < scrolled ? start : std::max(0.0f, start + cell - ViewLength());
     MoveContentTo(IsHorizontal() ? Vector2{-d, 0} : Vector2{0, d});
     notifyMoves = false;
     UpdateItems();

@@ -14,6 +14,8 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
+#include <utility>
+
 namespace Game
 {
 using GameObjectRef = System::Ref<ZorvoEngine::GameObject>;
@@ -139,6 +141,16 @@ public:
     void ScrollToItem(int32_t perRow, int32_t item);
     System::Ref<Tweening::Tweener> TweenToIndex(int32_t index);
     int32_t GetFirstVisibleIndex();
+    // The row chosen (the role a window shows, the row picked above it) is brought into view: a list
+    // that shows it already stays where it stands, so that a window brought back keeps its list
+    // where it was left; one that does not is moved the least that shows it whole. The list keeps
+    // which row is chosen (ChosenIndex, -1 before any), for what reads it from outside.
+    void BringIntoView(int32_t index);
+    int32_t ChosenIndex() const { return m_ChosenPlusOne - 1; }
+    // Whether the row stands whole in the view, and the rows that stand in it at all (first, last;
+    // -1, -1 for a list not bound or without rows).
+    bool IsInView(int32_t index);
+    std::pair<int32_t, int32_t> RowsInView();
     bool IsAnimating() const { return animating; }
     void AnimateInsert(const GameObjectRef& clicked, int32_t count, const System::Ref<Tweening::TweenCallback>& onKill);
     void AnimateRemove(const GameObjectRef& clicked, int32_t count, const System::Ref<Tweening::TweenCallback>& onKill);
@@ -197,5 +209,8 @@ private:
     bool m_Bound = false;
     bool m_Pinned = false;
     float m_LeadGap = 0.0f;
+    // The chosen row plus one (0: none chosen yet), as the object starts zeroed.
+    int32_t m_ChosenPlusOne = 0;
+    float ViewLength();
 };
 } // namespace Game

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Text/Misc/MiscUtil.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -97,8 +98,7 @@ Ref<GameObject> TabBarWidget::SelectableTab::GetGameObject()
 void TabBarWidget::SelectableTab::SetInteractable(bool value)
 {
     state = value;
-    if (!IsDead(selectable.Get()))
-        selectable->set_interactable(value);
+    Game::Ui::SwitchControl(selectable, value);
     dirty = true;
 }
 
@@ -116,8 +116,7 @@ void TabBarWidget::SelectableTab::Apply()
         part.Apply();
         return;
     }
-    if (!IsDead(selectable.Get()))
-        selectable->set_interactable(state);
+    Game::Ui::SwitchControl(selectable, state);
     part.state = state;
     part.dirty = true;
     dirty = false;
@@ -126,8 +125,7 @@ void TabBarWidget::SelectableTab::Apply()
 void TabBarWidget::ToggleTab::SetInteractable(bool value)
 {
     state = value;
-    if (!IsDead(toggle.Get()))
-        toggle->set_interactable(value);
+    Game::Ui::SwitchControl(toggle, value);
     dirty = true;
 }
 
@@ -145,8 +143,7 @@ void TabBarWidget::ToggleTab::Apply()
         part.Apply();
         return;
     }
-    if (!IsDead(toggle.Get()))
-        toggle->set_interactable(state);
+    Game::Ui::SwitchControl(toggle, state);
     part.state = state;
     part.dirty = true;
     dirty = false;

@@ -1,6 +1,7 @@
 #include "Game/UI/Windows/MessageBoxWindow.h"
 
 #include "Game/Foundation/SerializableStruct.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Windows/WindowParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameText.h"
@@ -222,9 +223,9 @@ void LightSteps(const Ref<Slider>& slider, const ButtonRef& down, const ButtonRe
         return;
     const float v = slider->get_value();
     if (!Missing(down.Get()))
-        down->set_interactable(v > slider->get_minimum());
+        Game::Ui::SwitchControl(down, v > slider->get_minimum());
     if (!Missing(up.Get()))
-        up->set_interactable(v < slider->get_maximum());
+        Game::Ui::SwitchControl(up, v < slider->get_maximum());
 }
 
 int32_t SliderInt(const Ref<Slider>& slider)
@@ -235,7 +236,7 @@ int32_t SliderInt(const Ref<Slider>& slider)
 Ref<String> FormatValue(const Ref<String>& format, const Ref<Slider>& slider)
 {
     const float value = Missing(slider.Get()) ? 0.0f : slider->get_value();
-    return String::Format(String::IsNullOrEmpty(format) ? String::New(u"{0}") : format, value);
+    return GameText::FillWith(String::IsNullOrEmpty(format) ? String::New(u"{0}") : format, value);
 }
 } // namespace
 
@@ -571,7 +572,7 @@ Ref<String> MessageBoxWindow::FormatCountdown(int32_t minutes, int32_t seconds)
 {
     Ref<String> text = String::Format(kCountdownPattern, minutes, seconds);
     if (!String::IsNullOrEmpty(countdownFormat))
-        text = String::Format(countdownFormat, text);
+        text = GameText::FillWith(countdownFormat, text);
     return text;
 }
 

@@ -117,6 +117,14 @@ TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesTheKindRangeThenEv
     Click(window->searchButton);
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(0).U8(254).U8(0).U8(1).U16(kPotion)}));
+    // The tree's mark follows where the search found it: the potions' kind, not the weapons.
+    EXPECT_EQ(market->kindFilter, 160);
+    for (int32_t i = 0; i < market->GetTreeCount(); ++i)
+    {
+        const MarketTreeNode node = market->GetTreeNode(i);
+        EXPECT_TRUE(node.level != 2 || node.selected == (node.kind == 160)) << node.kind;
+    }
+    market->kindFilter = 256;
     window->SetSearchText(System::String::New("Nothing listed"));
     Click(window->searchButton);
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T28101"}));

@@ -184,6 +184,14 @@ TEST_F(GameTextTest, TheWordAfterACountFollowsTheCount)
     Put(id, u"Sign in on %112&0% {0|day|days}");
     EXPECT_EQ(Text(id, Args({"1"})), "Sign in on 1 day");
     EXPECT_EQ(Text(id, Args({"7"})), "Sign in on 7 days");
+    // A text fetched already (kept by a window, given by a caller) is filled by the same rule, never
+    // by composite formatting, which would print the choice as written.
+    ++id;
+    Put(id, u"{0} {0|point|points} for {1}");
+    const Ref<String> kept = GameText::GetText(id);
+    EXPECT_EQ(GameText::FillWith(kept, 1, String::New(u"Zhao"))->ToUtf8(), "1 point for Zhao");
+    EXPECT_EQ(GameText::FillWith(kept, String::New(u"12"), String::New(u"Ma"))->ToUtf8(), "12 points for Ma");
+    EXPECT_EQ(GameText::FillWith(kept)->ToUtf8(), "{0} {0|point|points} for {1}");
 }
 
 // A count towards a target never reads past it: a level 20 lord's "Reach level 10" reads 10/10.

@@ -462,24 +462,37 @@ TEST(ExploreOrder, AWindowBroughtBackShowsItsListsWhereTheyWereLeft)
         const char* what;
         std::map<std::string, float> left, shown;
         const char* fault;
+        std::map<std::string, ListRows> leftRows, shownRows;
     };
     const Case cases[] = {
-        {"back on the rows it was left on", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.6f}}, ""},
-        {"its rows changed meanwhile: a little elsewhere", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.45f}}, ""},
-        {"left at its first rows", {{"114/GridScroll", 0.1f}}, {{"114/GridScroll", 0.0f}}, ""},
-        {"the list no longer longer than its view", {{"114/GridScroll", 0.6f}}, {}, ""},
+        {"back on the rows it was left on", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.6f}}, "", {}, {}},
+        // A role's detail left on its sixth role: the window above chose the first, out of the one
+        // row in view, and the strip brings it into view.
+        {"the row chosen above it brought into view", {{"15/RoleStrip", 0.5f}}, {{"15/RoleStrip", 0.0f}}, "",
+         {{"15/RoleStrip", {5, 5, 5}}}, {{"15/RoleStrip", {0, 0, 0}}}},
+        {"planted: moved to its start while the row chosen stood in view", {{"15/RoleStrip", 0.5f}}, {{"15/RoleStrip", 0.0f}},
+         "a window brought back with its list moved: window 15 came back with 15/RoleStrip at its first rows, not where it was left "
+         "(50% along)",
+         {{"15/RoleStrip", {1, 0, 3}}}, {{"15/RoleStrip", {1, 0, 3}}}},
+        {"planted: moved to its start, and the row chosen not in view there either", {{"15/RoleStrip", 0.5f}}, {{"15/RoleStrip", 0.0f}},
+         "a window brought back with its list moved: window 15 came back with 15/RoleStrip at its first rows, not where it was left "
+         "(50% along)",
+         {{"15/RoleStrip", {5, 5, 5}}}, {{"15/RoleStrip", {3, 0, 0}}}},
+        {"its rows changed meanwhile: a little elsewhere", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.45f}}, "", {}, {}},
+        {"left at its first rows", {{"114/GridScroll", 0.1f}}, {{"114/GridScroll", 0.0f}}, "", {}, {}},
+        {"the list no longer longer than its view", {{"114/GridScroll", 0.6f}}, {}, "", {}, {}},
         {"planted: back at its first rows", {{"114/GridScroll", 0.6f}}, {{"114/GridScroll", 0.0f}},
          "a window brought back with its list moved: window 114 came back with 114/GridScroll at its first rows, not where it was left "
-         "(60% along)"},
+         "(60% along)", {}, {}},
         {"planted: the second of two lists", {{"137/TabScroll", 0.0f}, {"137/MemberScroll", 1.0f}},
          {{"137/TabScroll", 0.0f}, {"137/MemberScroll", 0.01f}},
          "a window brought back with its list moved: window 137 came back with 137/MemberScroll at its first rows, not where it was left "
-         "(100% along)"},
+         "(100% along)", {}, {}},
     };
     for (const Case& c : cases)
     {
         const int32_t window = std::stoi(c.left.begin()->first);
-        EXPECT_EQ(BroughtBackWithListMoved(window, c.left, c.shown), c.fault) << c.what;
+        EXPECT_EQ(BroughtBackWithListMoved(window, c.left, c.shown, c.leftRows, c.shownRows), c.fault) << c.what;
     }
 }
 

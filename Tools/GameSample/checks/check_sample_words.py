@@ -80,9 +80,6 @@ COUNT_NOUN = re.compile(r"(\{\d+\}|%112&\d+%) (?:[a-z]+ )?(" + "|".join(COUNT_NO
 # Texts that count such a noun without the rule, each with why its count is never one.
 NEVER_ONE = {
     110048: "the tapping bout's goal, tens of strikes",
-    97124: "a ranking's score column, filled by the ranking's own format of a row's value",
-    86610: "a step's reward row, at 50 points and beyond",
-    229002: "the day tasks' count of generals, two and five",
     210282: "a group's members out of its room, the room of ten and more",
 }
 
@@ -377,6 +374,29 @@ def path_word_faults(texts):
         if not category or not re.search(r"\b%s\b" % re.escape(category.lower()), texts.get(text, "").lower()):
             found.append("text %d (the role creation's path %d) is \"%s\": it does not name the path's category, \"%s\"" %
                          (text, path + 1, texts.get(text), category))
+    return found
+
+
+# The step every role starts at: no advance reaches it, so it asks for nothing; the windows name it
+# by its row ("Not started").
+FIRST_STEP = 1
+
+
+def step_material_faults(files, items):
+    """Every step of the generals' growth asks for four materials that a slot can show (an item of
+    the bag, each a count, or a copy of the general), but the first, where every role starts, which
+    asks for none and has a name to show."""
+    found = []
+    for step in tables(files, "StepRow"):
+        materials = [m for m in step.get("tags", []) if m.get("value")]
+        if step.get("id") == FIRST_STEP:
+            if materials or not step.get("nameTextId"):
+                found.append("step %s, where every role starts, asks for the materials %s or has no name: it asks for none "
+                             "and names itself" % (FIRST_STEP, [(m.get("value"), m.get("tag")) for m in materials]))
+            continue
+        if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
+            found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
+                         (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
     return found
 
 
@@ -772,11 +792,7 @@ def failures(content, scenario, rules=None):
             continue
         if "icon_%s" % row.get("iconNumber", 0) not in atlas:
             found.append("item %d (%s) has no icon in the UI atlas (icon_%s)" % (item, name_of(item), row.get("iconNumber", 0)))
-    for step in tables(files, "StepRow"):
-        materials = [m for m in step.get("tags", []) if m.get("value")]
-        if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
-            found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
-                         (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
+    found += step_material_faults(files, items)
     # A stage's stars are stars, lit or dark: not squares that a person cannot tell from boxes.
     star = next((t for n in walk(files["campaign.json"]) if isinstance(n.get("templates"), dict)
                  for k, t in n["templates"].items() if k == "StageStar"), None)

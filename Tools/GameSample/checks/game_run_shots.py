@@ -657,15 +657,16 @@ SHOTS = [
          Points("the board screenshot", [(486, 155, (205, 80, 65), "first top icon"), (555, 155, (70, 160, 90), "second top icon"),
                                          (622, 155, (80, 100, 205), "third top icon"), (800, 580, (146, 122, 52), "last slot's highlight")])),
     # Window 12's slot mode: the list's selection mark and third portrait, the background picture,
-    # the selected general's model (his purple robe), the full bar and the three tokens (the held
-    # silver one among them); after the purchase, the last slot's portrait and its general's model
+    # the selected general's model (his purple robe), the full bar and the three tokens: the held
+    # silver one lit, the bronze and gold ones drawn switched off while it is held (they take no taps
+    # then); after the purchase, the last slot's portrait and its general's model
     # (dark armour), the orange buy button, the empty bar and the greyed token of its group.
     Shot("Screenshot-roleslots.png",
          roleslots_shot,
          Points("the role slots screenshot", [(100, 246, (255, 219, 114), "selected slot's mark"), (140, 421, (80, 100, 205), "third slot's portrait"),
                                               (500, 400, (43, 56, 78), "slots' picture"), (760, 259, (76, 178, 89), "full bar"),
-                                              (373, 590, (205, 80, 65), "bronze token"), (500, 590, (70, 160, 90), "silver token"),
-                                              (629, 590, (80, 100, 205), "gold token")])),
+                                              (373, 590, (120, 65, 58), "bronze token switched off"), (500, 590, (70, 160, 90), "silver token"),
+                                              (629, 590, (64, 74, 121), "gold token switched off")])),
     Shot("Screenshot-roleslots-bought.png",
          roleslots_bought_shot,
          Points("the bought role slot screenshot", [(140, 246, (80, 100, 205), "last slot's portrait"), (800, 308, (189, 112, 29), "buy button"),

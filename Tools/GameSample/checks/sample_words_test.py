@@ -175,9 +175,21 @@ def main():
         got = check_sample_words.count_noun_faults(texts)
         if len(got) != expected:
             failures.append("%s: %s" % (what, got or "passes"))
+    # Each step asks for four materials of the bag or copies of the general, but the first, where
+    # every role starts, which asks for none and has its name.
+    four = [{"value": 9112, "tag": 1}, {"value": 9113, "tag": 1}, {"value": 0xFFFF, "tag": 2}, {"value": 7302, "tag": 1}]
+    for what, rows, expected in [
+            ("the first step named, asking nothing, and a step of four", [{"id": 1, "nameTextId": 69510}, {"id": 2, "tags": four}], 0),
+            ("the first step asking for materials", [{"id": 1, "nameTextId": 69510, "tags": four}], 1),
+            ("the first step without a name", [{"id": 1}], 1),
+            ("a later step asking for nothing", [{"id": 2, "nameTextId": 94001}], 1),
+            ("a step asking for an item the bag does not hold", [{"id": 3, "tags": four[:3] + [{"value": 4444, "tag": 1}]}], 1)]:
+        got = check_sample_words.step_material_faults({"tables.json": [{"tables": {"StepRow": rows}}]}, {9112: {}, 9113: {}, 7302: {}})
+        if len(got) != expected:
+            failures.append("%s: %s" % (what, got or "passes"))
     return check_report.report(failures, "the content check fails on every planted lord, light over an icon, item the bag cannot "
                                          "use, see-through box, shade over its window's own controls, button across its panel's "
-                                         "edge and count whose noun reads wrong for one, and passes the rest")
+                                         "edge, count whose noun reads wrong for one and step asking for the wrong materials, and passes the rest")
 
 
 if __name__ == "__main__":

@@ -58,6 +58,13 @@ void FrontWatch::RecordWindows()
             }
             else
                 m_ListLeft.erase(gone);
+            if (auto rows = m_RowsPlace.find(gone); rows != m_RowsPlace.end())
+            {
+                m_RowsLeft[gone] = std::move(rows->second);
+                m_RowsPlace.erase(rows);
+            }
+            else
+                m_RowsLeft.erase(gone);
         }
         if (now.count(gone) || (!m_FrontTap.judged && m_FrontTap.wayBack && gone == m_FrontTap.window))
             continue;
@@ -129,6 +136,14 @@ void FrontWatch::NoteWalkTap(const std::string& line)
     if (!std::regex_search(line, m, tap))
         return;
     const int32_t window = std::atoi(m.str(1).c_str());
+    // The developer window's controls are the walk's stand-ins for a way in the sample has not (as
+    // its `open` is): what they open comes from nowhere a person stands, and the window is not drawn
+    // among the others, so a way back to it cannot be seen in front either.
+    if (window == kDeveloperWindow)
+    {
+        m_FrontTap.judged = true;
+        return;
+    }
     std::string name = m.str(2);
     if (const size_t slash = name.rfind('/'); slash != std::string::npos)
         name = name.substr(slash + 1);
@@ -141,6 +156,10 @@ void FrontWatch::NoteWalkTap(const std::string& line)
     t.front = window;
     t.frontStands = t.stands;
     t.wayBack = WayBackRank(name, "") == 1;
+    // As for the explorer's own taps: a control that closes its window by its name, and every button
+    // of a message box, brings back what comes in front (a box's Confirm whose purchase then shows its
+    // result over the window under the box: that result comes from the window, not from the box).
+    t.closes = WayBackRank(name, "") != 0 || IsBox(window);
     t.at = Now();
     t.before = m_Screen.Snapshot();
     t.before.windows.insert(window);
@@ -250,8 +269,13 @@ void FrontWatch::WatchFront(const std::vector<ShownWindow>& shown, bool final)
         if (auto lists = m_ListLeft.find(from); from > 0 && front == from && lists != m_ListLeft.end())
         {
             // Brought back, its lists stand where they were left.
-            listFault = BroughtBackWithListMoved(from, lists->second, m_Screen.ListsAlong(m_Screen.Controls(shown), from));
+            const std::vector<Control> controls = m_Screen.Controls(shown);
+            const auto rows = m_RowsLeft.find(from);
+            listFault = BroughtBackWithListMoved(from, lists->second, m_Screen.ListsAlong(controls, from),
+                                                 rows != m_RowsLeft.end() ? rows->second : std::map<std::string, ListRows>{},
+                                                 m_Screen.ListsRows(controls, from));
             m_ListLeft.erase(lists);
+            m_RowsLeft.erase(from);
         }
         if (const std::string fault = m_Run.leads.Left(m_FrontTap.window, led, ids, home, m_FrontTap.cameFromSeen); !fault.empty())
             m_Run.Fail("the way back", fault);
@@ -341,7 +365,10 @@ void FrontWatch::ActionComes()
     // A window put away that shows again, its way back judged or opened anew, no longer waits to
     // be brought back with its lists where they were.
     for (const ShownWindow& w : m_Screen.Shown())
+    {
         m_ListLeft.erase(w.id);
+        m_RowsLeft.erase(w.id);
+    }
 }
 
 bool FrontWatch::LastActionRevealed()
@@ -382,10 +409,14 @@ void FrontWatch::NoteTabsAndLists()
         for (const Control& c : now)
             windows.insert(c.window);
         m_ListPlace.clear();
+        m_RowsPlace.clear();
         for (int32_t w : windows)
             if (!IsHud(w))
                 if (std::map<std::string, float> along = m_Screen.ListsAlong(now, w); !along.empty())
+                {
                     m_ListPlace[w] = std::move(along);
+                    m_RowsPlace[w] = m_Screen.ListsRows(now, w);
+                }
     }
 }
 

@@ -81,5 +81,7 @@ private:
     // How far along each scrolled list of a shown window stood at the last action, and where those
     // of each window put away stood so (a window brought back shows them there again).
     std::map<int32_t, std::map<std::string, float>> m_ListPlace, m_ListLeft;
+    // And the rows they showed, of those that say which row is chosen.
+    std::map<int32_t, std::map<std::string, ListRows>> m_RowsPlace, m_RowsLeft;
 };
 } // namespace GameExplore::Play

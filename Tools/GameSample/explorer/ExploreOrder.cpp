@@ -320,7 +320,8 @@ std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const s
            " showed (" + *left.controls.begin() + (left.controls.size() > 1 ? ", ..." : "") + "), the tab it was left on";
 }
 
-std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown)
+std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown,
+                                     const std::map<std::string, ListRows>& leftRows, const std::map<std::string, ListRows>& shownRows)
 {
     // A list left well past its first rows that stands at them again was scrolled back to its start
     // by the showing; one that moved a little (its rows changed, its elastic edge) is no fault.
@@ -329,6 +330,17 @@ std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string,
         const auto now = shown.find(list);
         if (along < 0.15f || now == shown.end() || now->second > 0.02f)
             continue;
+        // Moved to bring the row chosen above it into view: it stood out of the rows left in view,
+        // and stands in them now.
+        const auto rowsNow = shownRows.find(list), rowsLeft = leftRows.find(list);
+        if (rowsNow != shownRows.end() && rowsLeft != leftRows.end())
+        {
+            const int32_t chosen = rowsNow->second.chosen;
+            const bool inViewNow = chosen >= 0 && chosen >= rowsNow->second.first && chosen <= rowsNow->second.last;
+            const bool inViewLeft = chosen >= rowsLeft->second.first && chosen <= rowsLeft->second.last;
+            if (inViewNow && !inViewLeft)
+                continue;
+        }
         char far[16];
         std::snprintf(far, sizeof far, "%.0f%%", 100.0f * along);
         return "a window brought back with its list moved: window " + std::to_string(window) + " came back with " + list +

@@ -181,12 +181,25 @@ struct TabPage
 };
 std::string BroughtBackOnAnotherTab(int32_t window, const TabPage& left, const std::set<std::string>& shown);
 
+// The rows of a list that says which of them is chosen (the shared recycling list): the chosen row
+// (-1: none) and the first and last rows that stand in the view (-1: none).
+struct ListRows
+{
+    int32_t chosen = -1;
+    int32_t first = -1;
+    int32_t last = -1;
+};
+
 // A window brought back with its list moved: a window put away as a window opened from it came,
 // and brought back by that one's way back, shows its scrolled lists where they were left, not at
-// their first rows again. Each list by its key and how far along it stood (0 its start, 1 its
-// end): at the window's last action before it was put away (`left`), and now (`shown`). The fault
-// in words ("a window brought back with its list moved: ..."), or empty.
-std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown);
+// their first rows again, unless the row chosen meanwhile (in the window above it) stood out of the
+// rows left in view: then the list brings it into view, and stands where it shows it. Each list by
+// its key and how far along it stood (0 its start, 1 its end): at the window's last action before it
+// was put away (`left`, `leftRows`), and now (`shown`, `shownRows`). The fault in words ("a window
+// brought back with its list moved: ..."), or empty.
+std::string BroughtBackWithListMoved(int32_t window, const std::map<std::string, float>& left, const std::map<std::string, float>& shown,
+                                     const std::map<std::string, ListRows>& leftRows = {},
+                                     const std::map<std::string, ListRows>& shownRows = {});
 
 // A tap on a control of a window behind the front one must not act: the front window takes the
 // taps before every window opened before it (a box's shade, a panel over a list). The window tapped,

@@ -3,6 +3,8 @@
 
 #include "Tools/GameSample/explorer/ExploreScreen.h"
 
+#include "Game/UI/Lists/RecyclingScrollList.h"
+
 namespace GameExplore::Play
 {
 void Screen::RefreshRegistry()
@@ -570,5 +572,25 @@ std::map<std::string, float> Screen::ListsAlong(const std::vector<Control>& cont
             along[list.key] = std::clamp(scroll->get_horizontalNormalizedPosition(), 0.0f, 1.0f);
     }
     return along;
+}
+
+std::map<std::string, ListRows> Screen::ListsRows(const std::vector<Control>& controls, int32_t window)
+{
+    using namespace ZorvoEngine::UI;
+    std::map<std::string, ListRows> rows;
+    for (const Control& list : controls)
+    {
+        if (!list.scroll || list.window != window || !Alive(list.object.Get()))
+            continue;
+        Ref<ScrollRect> scroll = list.object->GetComponent<ScrollRect>();
+        if (!Alive(scroll.Get()) || !Alive(scroll->get_content().Get()))
+            continue;
+        Ref<Game::RecyclingScrollList> recycled = scroll->get_content()->get_gameObject()->GetComponent<Game::RecyclingScrollList>();
+        if (!Alive(recycled.Get()) || recycled->ChosenIndex() < 0)
+            continue;
+        const auto [first, last] = recycled->RowsInView();
+        rows[list.key] = ListRows{recycled->ChosenIndex(), first, last};
+    }
+    return rows;
 }
 } // namespace GameExplore::Play

@@ -52,6 +52,8 @@ public:
     static bool HasNumberedTwin(const Control& c);
     // How far along each scrolled list of the window stands.
     static std::map<std::string, float> ListsAlong(const std::vector<Control>& controls, int32_t window);
+    // The rows of each scrolled list of the window that says which row is chosen.
+    static std::map<std::string, ListRows> ListsRows(const std::vector<Control>& controls, int32_t window);
 
 private:
     // The way back's knowledge of what a control does: a window gone after a tap on it, and the

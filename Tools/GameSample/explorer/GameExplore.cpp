@@ -161,7 +161,12 @@ void Explorer::Start()
         // as that finger finds it: a frame later the tap may have acted already.
         static bool observing = false;
         if (!std::exchange(observing, true))
+        {
             GameWalk::AddDownObserver([this](const GameWalk::DownRecord&) { JudgeBeforeWalkDown(); });
+            // So does its move to another window without a finger (its `open`, its `back`): what
+            // the screen shows after it is not where the tap before led.
+            GameWalk::AddNavigationObserver([this] { JudgeBeforeWalkDown(); });
+        }
         return;
     }
     LogString("Explore: seed " + std::to_string(m_Run.options.seed) + ", " + Fixed(m_Run.options.minutes) + " minutes" +

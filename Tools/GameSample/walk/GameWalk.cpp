@@ -554,6 +554,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         if (m_Phase == 0)
         {
             // Each action is a person's own, as a tap is, whatever the walk did before it in the frame.
+            NoteNavigation();
             Game::Ui::UIManager::EndAction();
             Game::UIManager::Navigate(a.first, a.parameters);
             m_Phase = 1;
@@ -565,6 +566,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         return Result::Done;
     case Action::Back:
+        NoteNavigation();
         Game::Ui::UIManager::EndAction();
         Game::UIManager::Back();
         Game::Ui::UIManager::EndAction();

@@ -53,6 +53,7 @@ constexpr double kLookAgain = 0.05;
 
 DownRecord gLastDown;
 std::vector<std::function<void(const DownRecord&)>> gDownObservers;
+std::vector<std::function<void()>> gNavigationObservers;
 
 // The control under a finger going down: the front-most object there, or the nearest one above it
 // that takes a click or a press.
@@ -166,6 +167,14 @@ bool Finger::MayTapAgain(ios::Point p) const
 
 const DownRecord& LastDown() { return gLastDown; }
 void AddDownObserver(std::function<void(const DownRecord&)> observer) { gDownObservers.push_back(std::move(observer)); }
+
+void AddNavigationObserver(std::function<void()> observer) { gNavigationObservers.push_back(std::move(observer)); }
+
+void NoteNavigation()
+{
+    for (const auto& observer : gNavigationObservers)
+        observer();
+}
 
 bool Finger::Down(ios::Point p, double at)
 {

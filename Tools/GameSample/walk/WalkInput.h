@@ -91,6 +91,11 @@ const DownRecord& LastDown();
 // Called at every finger down, with the screen still as the finger found it; each observer added
 // is called in turn, in the order added.
 void AddDownObserver(std::function<void(const DownRecord&)> observer);
+// Called as a walk moves between windows without a finger (its `open` and `back`, the navigation
+// called as a tap would call it), with the screen still as the walk found it; each observer added is
+// called in turn.
+void AddNavigationObserver(std::function<void()> observer);
+void NoteNavigation();
 
 std::string Quoted(const std::string& s);
 // The characters of a UTF-8 text.

@@ -180,6 +180,40 @@ TEST_F(RoleDetailStripTest, TheStripsFirstRoleIsShownAndTheArrowsStopAtBothEnds)
     EXPECT_EQ(TextOf(view->levelText), "33");
 }
 
+// Shown again after a window opened from it (the growth, the skills), the strip stays where it was
+// left while it shows the role chosen, and moves to the role chosen in that window when it changed
+// there ("Previous role" tapped in the window above).
+TEST_F(RoleDetailStripTest, BroughtBackTheStripStaysOnItsRoleOrMovesToTheOneChosenAbove)
+{
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(1));
+    view->Show(true);
+    Step(&RoleDetailWindowView::NextRole);
+    ASSERT_EQ(view->Model().currentRole, RoleAt(2));
+    const auto along = [&] { return view->roleStrip->GetScrollRect()->get_content()->get_anchoredPosition(); };
+    const ZorvoEngine::Vector2 left = along();
+    struct Case
+    {
+        const char* what;
+        int32_t chosenAbove;
+        int32_t shown;
+    };
+    for (const Case& c : {Case{"nothing chosen above: where it was left", 2, 2}, Case{"the first role chosen above", 0, 0},
+                          Case{"back to the role it showed", 2, 2}})
+    {
+        view->Show(false);
+        RoleListFilter::Instance()->SetSelectedRole(RoleAt(c.chosenAbove));
+        view->Show(true);
+        EXPECT_EQ(view->roleStrip->GetFirstVisibleIndex(), c.shown) << c.what;
+        EXPECT_EQ(view->Model().currentRole, RoleAt(c.shown)) << c.what;
+        EXPECT_TRUE(view->roleStrip->IsInView(c.shown)) << c.what;
+        EXPECT_EQ(view->roleStrip->ChosenIndex(), c.shown) << c.what;
+        if (c.shown == 2)
+        {
+            EXPECT_EQ(along(), left) << c.what;
+        }
+    }
+}
+
 // The level over the tabs is the role's shown on every tab (the bonus tab's `>` once kept the one
 // shown before), and follows a change of the state while the window shows.
 TEST_F(RoleDetailStripTest, TheLevelOnEveryTabIsTheShownRolesAndFollowsTheState)

@@ -231,6 +231,45 @@ TEST_F(ListTest, JumpsMoveItemsSilentlyAndSeatTheWholePoolAtOnce)
     EXPECT_EQ(source->count, 1);
 }
 
+// A window brought back brings its chosen row into view: the list stays where it was left while the
+// row stands in the view, and moves the least that shows it whole when it does not.
+TEST_F(ListTest, TheChosenRowComesIntoViewAndAListShowingItStaysPut)
+{
+    SetCount(20);
+    list->RefreshItems();
+    EXPECT_EQ(list->ChosenIndex(), -1);
+    ScrollTo(-500);
+    EXPECT_EQ(list->RowsInView(), (std::pair<int32_t, int32_t>{5, 8}));
+    struct Case
+    {
+        const char* what;
+        int32_t chosen;
+        float position;
+        std::pair<int32_t, int32_t> rows;
+    };
+    const Case cases[] = {
+        {"in view: left where it stands", 6, 500, {5, 8}},
+        {"the last row in view: left too", 8, 500, {5, 8}},
+        {"before the view: at its leading edge", 2, 200, {2, 5}},
+        {"past the view: at its far edge", 15, 1200, {12, 15}},
+        {"the last row of the list", 19, 1600, {16, 19}},
+    };
+    for (const Case& c : cases)
+    {
+        ScrollTo(-500);
+        list->BringIntoView(c.chosen);
+        EXPECT_EQ(scroll->get_content()->get_anchoredPosition().y, c.position) << c.what;
+        EXPECT_EQ(list->RowsInView(), c.rows) << c.what;
+        EXPECT_TRUE(list->IsInView(c.chosen)) << c.what;
+        EXPECT_EQ(list->ChosenIndex(), c.chosen) << c.what;
+    }
+    // Half a row in view is not in view.
+    ScrollTo(-550);
+    EXPECT_FALSE(list->IsInView(5));
+    EXPECT_TRUE(list->IsInView(6));
+    EXPECT_EQ(list->RowsInView(), (std::pair<int32_t, int32_t>{5, 9}));
+}
+
 TEST_F(ListTest, FirstVisibleRowsTweenDurationsAndSnaps)
 {
     list->SetCount(1000);
