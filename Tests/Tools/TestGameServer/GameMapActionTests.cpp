@@ -161,6 +161,14 @@ TEST_F(GameMapAction, TheSocialAccountIsBoundByTheDigestOfItsTokenToOneAccount)
     LoginAgain(*again);
     EXPECT_EQ(Result(again->Ask(1, 73, Token(token)), 1, 73), 0);
     EXPECT_EQ(Result(again->Ask(1, 73, Token("EAAanothertoken")), 1, 73), 2);
+
+    // A social login with the bound token enters the account it is bound to: Qiao, not an account of
+    // the social user's own.
+    auto social = Connect();
+    social->Ask(1, 71, ByteWriter().I32(100).U8(5).U8(1).Str("social-user-7").Str(token).U8(1), 2, 1);
+    const std::vector<Frame> entry = social->Ask(2, 2, {}, 6, 2, 100);
+    ASSERT_FALSE(Of(entry, 2, 3).empty());
+    EXPECT_EQ(U32At(Of(entry, 2, 3)[0].payload, 2), IdOf("Qiao"));
 }
 
 TEST_F(GameMapAction, AVoiceClipIsKeptWithinASlotTheStateGrants)

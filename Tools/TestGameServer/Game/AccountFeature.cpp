@@ -8,6 +8,7 @@
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
 #include <openssl/crypto.h>
@@ -529,8 +530,10 @@ bool OnLogin(Request& r)
     if (type == 0 && IsSocialName(id))
         return BadRequest(r, ByteWriter().U8(kLoginRefused), true, "the account " + id + " is a social login's");
     const std::string name = type == 1 ? kSocialPrefix + id : id;
-    const KnownAccount known = FindAccount(r, name);
-    int64_t account = known.id;
+    // A social token bound to an account (1,73) logs that account in: the token is its credential.
+    const int64_t bound = type == 1 ? SocialBoundAccount(r, password) : 0;
+    const KnownAccount known = bound != 0 ? KnownAccount{} : FindAccount(r, name);
+    int64_t account = bound != 0 ? bound : known.id;
     if (known.id != 0)
     {
         // In a run of wrong passwords the account takes no login, right or wrong, until its pause ends.

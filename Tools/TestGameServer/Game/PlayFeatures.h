@@ -115,6 +115,9 @@ bool Gathered(Request& r, uint16_t unit);
 void RegisterTravel(GameRules& rules);
 // The social account bound to the player's account (1,73) (SocialBindFeature.cpp).
 void RegisterSocialBind(GameRules& rules);
+// The account a social client's token is bound to (0: none), by the token's digest: a social login
+// with that token enters the bound account.
+int64_t SocialBoundAccount(Request& r, const std::string& token);
 // The chat's voice clips: a recording slot asked (8,2 code 1), a clip kept (8,2 code 2) (VoiceFeature.cpp).
 void RegisterVoice(GameRules& rules);
 } // namespace Tools::Game

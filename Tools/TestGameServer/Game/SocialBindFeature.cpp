@@ -4,7 +4,8 @@
 // 0 when the token is bound now, or was bound to this account already. The game tells both refusals
 // in one set of words: 1 a token that is not one (empty, longer than 512 bytes, or holding anything
 // but the printable characters a token is made of), 2 a token bound to another account, an account
-// bound to another token, or a social login's own account.
+// bound to another token, or a social login's own account. A social login with a bound token enters
+// the account it is bound to (AccountFeature.cpp).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -92,6 +93,19 @@ bool OnBind(Request& r)
     return true;
 }
 } // namespace SocialBindRules
+
+int64_t SocialBoundAccount(Request& r, const std::string& token)
+{
+    using namespace SocialBindRules;
+    if (!IsToken(token))
+        return 0;
+    const Bytes digest = DigestOf(token);
+    if (digest.empty())
+        return 0;
+    Query q = r.State().Prepare("SELECT account FROM social_binds WHERE digest = ?");
+    q.BindBlob(1, digest);
+    return q.Step() ? q.Int(0) : 0;
+}
 
 void RegisterSocialBind(GameRules& rules)
 {
