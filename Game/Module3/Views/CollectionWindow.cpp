@@ -720,10 +720,41 @@ void CollectionWindow::RefreshSlotsPage(bool shown)
     m_Filter = 0;
 }
 
+namespace
+{
+// The button a slot's widgets stand on (the icon's parent).
+Ref<ZorvoEngine::UI::Selectable> SlotButton(const Win127SlotWidgets& slot)
+{
+    if (IsDead(slot.iconImage.Get()))
+        return nullptr;
+    Ref<ZorvoEngine::Transform> parent = slot.iconImage->get_transform()->get_parent();
+    if (IsDead(parent.Get()))
+        return nullptr;
+    return Ref<ZorvoEngine::UI::Selectable>(parent->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>().Get());
+}
+} // namespace
+
+// The slots page's slots as they take taps: the chosen one is shown chosen (a tap on it changes
+// nothing), one below its level switched off (its own line says the level), the others plain buttons.
+void CollectionWindow::ShowSlotChoice()
+{
+    for (int32_t i = 0; i < 3 && slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
+    {
+        const Ref<ZorvoEngine::UI::Selectable> button = SlotButton(slotWidgets->Data()[i]);
+        if (!button.Get())
+            continue;
+        const bool reached = PlayerLevel() >= Win127Ctrl::kSlotMinLevels[i];
+        Ui::SwitchControl(button, reached);
+        if (reached)
+            Ui::ShowChosen(button, i == m_SelectedSlot && Collection()->IsSlotUnlocked(i));
+    }
+}
+
 void CollectionWindow::FillSlots()
 {
     Win127Ctrl* ctrl = Collection();
     const uint16_t level = PlayerLevel();
+    ShowSlotChoice();
     for (int32_t i = 0; i < 3 && slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
     {
         const Win127SlotWidgets& slot = slotWidgets->Data()[i];
@@ -754,6 +785,7 @@ void CollectionWindow::SelectSlot(int32_t slot)
     {
         m_SelectedSlot = slot;
         MoveMarker(slotMarker, kSlotMarkerY[slot]);
+        ShowSlotChoice();
         return;
     }
     const Ref<String> body = String::Concat(Text(28031, static_cast<int32_t>(ctrl->GetSlotUnlockCount(slot))), String::New(kPriceJoin),

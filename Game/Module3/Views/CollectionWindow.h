@@ -238,6 +238,7 @@ public:
     void SelectSetFilter(int32_t filter);
     void ShowSets(uint8_t filter);
     void FillSlots();
+    void ShowSlotChoice();
     void FillSet(int32_t index, Win127SetCell& cell);
     void PlaceSet(int32_t setId);
     int32_t SelectedSlot() const { return m_SelectedSlot; }
