@@ -735,7 +735,8 @@ Ref<ZorvoEngine::UI::Selectable> SlotButton(const Win127SlotWidgets& slot)
 } // namespace
 
 // The slots page's slots as they take taps: the chosen one is shown chosen (a tap on it changes
-// nothing), one below its level switched off (its own line says the level), the others plain buttons.
+// nothing), one below its level is no control for now (its own line and marker say the level), the
+// others buttons.
 void CollectionWindow::ShowSlotChoice()
 {
     for (int32_t i = 0; i < 3 && slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
@@ -744,7 +745,7 @@ void CollectionWindow::ShowSlotChoice()
         if (!button.Get())
             continue;
         const bool reached = PlayerLevel() >= Win127Ctrl::kSlotMinLevels[i];
-        Ui::SwitchControl(button, reached);
+        Ui::ShowAsPlain(button, !reached);
         if (reached)
             Ui::ShowChosen(button, i == m_SelectedSlot && Collection()->IsSlotUnlocked(i));
     }
