@@ -835,7 +835,9 @@ void Win137View::SelectTab(int32_t c)
         ShowCard(-1);
         SetActive(frameRoot, true);
         SetActive(infoRoot, true);
-        UIManager::BackToMain();
+        // Closed, the window goes one step back: to the window it was opened from (the main window's
+        // group button or Travel's Group hall).
+        UIManager::Back();
         break;
     case 1:
         showFrames(1);

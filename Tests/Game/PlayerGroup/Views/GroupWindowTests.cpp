@@ -377,7 +377,7 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
     {
         int32_t code;
         bool cardShown;
-        bool backToMain;
+        bool goesBack; // the window closed: one step back, where it was opened from
         bool changeJoin;
         std::vector<std::string> sent;
         // The notice the card's button brings (0: none).
@@ -404,8 +404,8 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
         EXPECT_EQ(TakeSentPairs(), c.sent);
         EXPECT_EQ(ui.messages.empty() ? std::string() : ui.messages.back().text, c.said != 0 ? "Nothing to save." : "");
         const bool back = std::any_of(ui.events.begin(), ui.events.end(),
-                                      [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
-        EXPECT_EQ(back, c.backToMain);
+                                      [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBack; });
+        EXPECT_EQ(back, c.goesBack);
     }
 }
 
