@@ -72,19 +72,56 @@ def local_value(expression, function):
     return d.group(1) or d.group(2) or "0"
 
 
-def expand(sources, expression, function, depth=0):
+def filled_array(expression, function):
+    """What a local array handed whole to the call is filled with, or None: the values put in its
+    elements (`(*ids)[0] = kBuy;`, also in a loop, `(*ids)[i] = kIds[i];`) and a table copied into it
+    (`std::copy(std::begin(kIds), std::end(kIds), ids->Data())`, `std::copy(kIds.begin(), ...)`)."""
+    name = expression.strip()
+    if not re.fullmatch(r"\w+", name):
+        return None
+    n = re.escape(name)
+    body = sample_reach.blank_strings(function.body)
+    if not re.search(r"\b%s\s*=\s*(?:System::)?Array<[^>]*>::New\s*\(" % n, body):
+        return None
+    items = [function.body[m.start(1):m.end(1)] for m in re.finditer(r"\(\s*\*\s*%s\s*\)\s*\[[^\]]*\]\s*=(?!=)\s*([^;]+);" % n, body)]
+    for m in re.finditer(r"\bstd::copy\s*\(\s*(?:std::begin\s*\(\s*(\w+)\s*\)|(\w+)\.begin\s*\(\s*\))[^;]*\b%s\b" % n, body):
+        items.append((m.group(1) or m.group(2)) + "[i]")
+    return items or None
+
+
+def place_of(text, function):
+    """Where a site's text stands in its function's body, or None."""
+    at = function.body.find(text.split("(")[0]) if text else -1
+    return at if at >= 0 else None
+
+
+def expand(sources, expression, function, depth=0, at=None):
     """The ids an expression the plain reading cannot tell stands for: the elements of a table of ids
-    it indexes (`kIds[i]`), what a function it calls returns (`return 136;`), both values of a choice.
-    None when it stands for none of these."""
+    it indexes (`kIds[i]`), what a function it calls returns (`return 136;`), both values of a choice,
+    what a local array is filled with, a constant plus a bounded parameter. None when it stands for
+    none of these."""
     e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", expression.strip()).strip()
+    e = re.sub(r"^u?int\d+_t\((.*)\)$", r"\1", e).strip()
     if depth > 3:
         return None
+    filled = filled_array(e, function)
+    if filled is not None:
+        out = set()
+        for item in filled:
+            inner = expand(sources, item, function, depth + 1, at)
+            if inner is None:
+                return None
+            out |= inner
+        return out
     local = local_value(e, function)
     if local is not None:
-        return expand(sources, local, function, depth + 1)
+        return expand(sources, local, function, depth + 1, at)
     value = sources.resolve(e, function.path)
     if value is not None:
         return {value}
+    bounded = sample_reach.bounded_values(sources, function, e, at)
+    if bounded is not None:
+        return bounded
     # A constant and a number added or taken (`kFirst + 2`).
     m = re.fullmatch(r"(.+?)\s*([+-])\s*(\d+)", e)
     if m and sources.resolve(m.group(1), function.path) is not None:
@@ -110,7 +147,7 @@ def expand(sources, expression, function, depth=0):
                 return None
             out |= inner
         return out
-    m = re.fullmatch(r"(\w+)\s*\[.*\]", e)
+    m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\[.*\]", e)
     if m:
         pattern = r"\b%s\s*(?:\[[^\]]*\])?\s*=?\s*\{([^{}]*)\}" % re.escape(m.group(1))
         stem = os.path.splitext(function.path)[0]
@@ -156,7 +193,7 @@ def priced_kinds(sources, live):
             argument = sample_reach.call_arguments(f.body, m.end() - 1)[0]
             if local_value(argument, f) is not None:
                 by_locals[id(f)] = True
-                ids = expand(sources, argument, f)
+                ids = expand(sources, argument, f, at=m.start())
                 if ids is None:
                     untold.append(sample_reach.Site(f, None, f.body[m.start():m.end()] + argument + ", ...)"))
                 for value in ids or ():
@@ -169,7 +206,7 @@ def priced_kinds(sources, live):
         if id(site.function) in by_locals and "->" in site.text:
             continue  # read above by its local
         argument = first_argument(site.text)
-        ids = expand(sources, argument, site.function) if argument else None
+        ids = expand(sources, argument, site.function, at=place_of(site.text, site.function)) if argument else None
         if ids is None:
             untold.append(site)
         for value in ids or ():
@@ -180,7 +217,7 @@ def priced_kinds(sources, live):
         plain = sample_reach.blank_strings(f.body)
         for m in PRICED_MANY.finditer(plain):
             argument = sample_reach.call_arguments(f.body, m.end() - 1)[0]
-            ids = expand(sources, argument, f)
+            ids = expand(sources, argument, f, at=m.start())
             if ids is None:
                 untold.append(sample_reach.Site(f, None, "QueryMany(" + argument + ", ...)"))
             for value in ids or ():
@@ -202,7 +239,7 @@ def entry_kinds(sources, live, senders):
             untold.append(sample_reach.Site(f, None, "no 16-bit entry written before the send"))
             continue
         argument = sample_reach.call_arguments(body, m.end() - 1)[0]
-        ids = expand(sources, argument, f)
+        ids = expand(sources, argument, f, at=m.start())
         if ids is None:
             untold.append(sample_reach.Site(f, None, body[m.start():m.end()] + argument + ")"))
         for value in ids or ():
