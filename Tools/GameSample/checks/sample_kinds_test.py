@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The reading of check_sample_kinds.py over small sources written for it: a priced action's id from
 a table of ids, a choice and a constant plus a number it must find, a local array's elements, a
-constant plus a bounded option, a local of a switch's cases, a local given another value that it
-cannot tell, an entry of (15,4); and the failures it reports: a kind the server refuses as not
+constant plus a bounded option, a local of a switch's cases, a local given one of several values, a
+choice under its condition's range, a local changed in place that it cannot tell, an entry of (15,4); and the failures it reports: a kind the server refuses as not
 modelled, and one of NOT_YET_TAKEN that the server takes now.
 
     sample_kinds_test.py
@@ -35,7 +35,25 @@ void Win7::Pick(int code)
     uint8_t entry = 0;
     if (code == 2)
         entry = 151;
+    else if (code == 1)
+        entry = 150;
+    else
+        return;
     Mod3Sub30Ctrl::Instance()->UseSimple(entry, nullptr, 0);
+}
+void Win7::Bump(int code)
+{
+    uint8_t entry = 152;
+    if (code == 2)
+        entry += 1;
+    Mod3Sub30Ctrl::Instance()->UseSimple(entry, nullptr, 0);
+}
+void Win7::Grade(uint8_t quality)
+{
+    const uint8_t entry = quality >= 1 && quality <= 3 ? static_cast<uint8_t>(106 + quality) : 0;
+    if (entry == 0)
+        return;
+    Mod3Sub30Ctrl::Instance()->QueryOne(entry, nullptr, false, 0);
 }
 void Win7::Prices()
 {
@@ -96,11 +114,12 @@ class KindReading(unittest.TestCase):
         shutil.rmtree(self.root)
 
     def test_finds_the_ids_of_tables_choices_and_sums_and_leaves_a_changed_local(self):
-        asked, untold = check_sample_kinds.priced_kinds(self.sources, self.live)
-        # Also what a local array is filled with, a constant plus an option its guard bounds, and
-        # a local of a switch's cases.
-        self.assertEqual(sorted(asked), [2, 3, 98, 99, 100, 118, 119, 140, 141, 160, 161, 162])
-        self.assertEqual([s.function.simple for s in untold], ["Pick"])
+        asked, untold = check_sample_kinds.sent_kinds(self.sources, self.live)
+        # Also what a local array is filled with, a constant plus an option its guard bounds, a
+        # local of a switch's cases, a local given one of two values (its first, 0, only used: no
+        # action is sent), a choice under the range its condition tests, less what a guard turns back.
+        self.assertEqual(sorted(asked), [2, 3, 98, 99, 100, 107, 108, 109, 118, 119, 140, 141, 150, 151, 160, 161, 162])
+        self.assertEqual([s.function.simple for s in untold], ["Bump"])
 
     def test_finds_the_entry_of_15_4(self):
         senders = [f for f in self.live if f.simple == "Claim"]

@@ -443,7 +443,8 @@ def call_arguments(body, at):
     for i, c in enumerate(plain_inner):
         if c in "<([{":
             depth += 1
-        elif c in ">)]}":
+        elif c in ">)]}" and not (c == ">" and i > 0 and plain_inner[i - 1] == "-"):
+            # (a member access's arrow closes nothing)
             depth -= 1
         elif c == "," and depth == 0:
             parts.append(inner[start:i])
