@@ -557,6 +557,10 @@ def switch_cases(sources, function, name, before):
             if text[m.end() + label.end():m.end() + group[0].start()].strip():
                 break
             group.insert(0, label)
+        # No case falls through into the labels: what stands before them ends in a break or a return.
+        before_labels = text[m.end():m.end() + group[0].start()].rstrip()
+        if before_labels and not re.search(r"(?:\bbreak\s*;|\breturn\b[^;{}]*;|\bcontinue\s*;)\s*\}?$", before_labels):
+            return None
         # The place lies in the labels' own statements: no break or return of the switch between.
         between = text[m.end() + group[-1].end():before]
         if re.search(r"\b(?:break|return)\b[^;]*;", re.sub(r"\{[^{}]*\}", "", between)) and between.count("{") <= between.count("}"):

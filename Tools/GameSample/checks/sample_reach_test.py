@@ -276,6 +276,11 @@ void DrawView::OnButton(int32_t index)
         NetManager::SendRequest(6, entry, true);
         return;
     }
+    case 5:
+        Prepare();
+    case 6:
+        NetManager::SendRequest(10, index, true);
+        return;
     default: return;
     }
 }
@@ -386,7 +391,10 @@ class DrawReading(unittest.TestCase):
         self.assertEqual(sorted(r for r in self.requests if r[0] == 7), [(7, 41), (7, 42)])
         # A function's own constant, and the file's where no function declares one.
         self.assertEqual(sorted(r for r in self.requests if r[0] in (8, 9)), [(8, 50), (9, 40)])
-        self.assertEqual(self.unresolved, [])
+        # A case that the one before falls into is not bounded by its label alone.
+        self.assertNotIn(10, {r[0] for r in self.requests})
+        self.assertEqual([(s.function.name, s.text) for s in self.unresolved],
+                         [("DrawView::OnButton", "NetManager::SendRequest(10, index, true)")])
 
 
 class WalkLeadsTest(unittest.TestCase):
