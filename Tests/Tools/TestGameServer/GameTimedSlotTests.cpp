@@ -49,16 +49,16 @@ TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThrou
 {
     auto c = Connect();
     NewPlayer(*c);
-    // The first slot's role (index 3) is marked working, as a start marks it. Before the welcome mail
+    // The first slot's role (index 1) is marked working, as a start marks it. Before the welcome mail
     // is collected the bag holds no standard: the slot names none.
-    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 3)->flag, 2); });
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 2); });
     ASSERT_EQ(StandardSlot(), -1);
-    EXPECT_EQ(Status(*c, 1, 1), Held(1, 3, 65535, 1));
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1));
     game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
     const int slot = StandardSlot();
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(Status(*c, 1, 1), Held(1, 3, static_cast<uint16_t>(slot), 1)) << "the window's status";
-    EXPECT_EQ(Status(*c, 1, 2), Held(2, 3, static_cast<uint16_t>(slot), 1)) << "the controller's status";
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1)) << "the window's status";
+    EXPECT_EQ(Status(*c, 1, 2), Held(2, 1, static_cast<uint16_t>(slot), 1)) << "the controller's status";
     EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0)) << "the second slot is empty";
 
     // The timers: the first's twelve hours from the player's making, the second none.
@@ -76,7 +76,7 @@ TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThrou
     Restart();
     auto again = Connect();
     LoginAgain(*again);
-    EXPECT_EQ(Status(*again, 1, 1), Held(1, 3, static_cast<uint16_t>(slot), 1));
+    EXPECT_EQ(Status(*again, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1));
     const std::vector<Frame> kept = Of(again->Ask(4, 130, Bytes{1, 5}), 4, 130);
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(F64At(kept[0].payload, 2), F64At(dates[0].payload, 2));
@@ -220,16 +220,16 @@ TEST_F(GameTimedSlots, ARunOutSlotIsCollectedForItsYieldOnceAndFreed)
     });
     EXPECT_EQ(Of(c->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(4)) << "the purse full";
     EXPECT_EQ(coins(), Tools::Game::kMaxAmount - 100);
-    EXPECT_EQ(Status(*c, 1, 1), Held(1, 3, 65535, 1)) << "the slot kept";
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1)) << "the slot kept";
     game->Transact(1, [&](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, before); });
 
     // The role is marked at work (as the new player's slot holds it); the collect frees it and the
-    // slot, and pays option 1's 150 coins with role 313's aptitude (class 0: 2 in a hundred more).
-    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 3)->flag, 2); });
+    // slot, and pays option 1's 150 coins with role 205's aptitude (class 0: 2 in a hundred more).
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 2); });
     const std::vector<Frame> collected = c->Ask(4, 51, Bytes{1}, 4, 51);
     EXPECT_EQ(Of(collected, 4, 51).at(0).payload, Collected(1));
     EXPECT_EQ(coins(), before + 153);
-    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 3)->flag, 0); });
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 0); });
     EXPECT_EQ(Status(*c, 1, 1), Held(1, 255, 65535, 0)) << "the slot freed";
     const std::vector<Frame> dates = Of(c->Ask(4, 130, Bytes{1, 5}), 4, 130);
     ASSERT_EQ(dates.size(), 1u);
@@ -310,7 +310,7 @@ TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKept
         {"a role that is not there", {99, 0, 0, 60, 2, lo, hi}, {10}},
         {"an empty bag slot", {99, 0, 0, 2, 2, 0xFE, 0}, {10}},
         {"the first slot, which holds a role", {99, 0, 0, 2, 1, lo, hi}, {12}},
-        {"the role at work in the first slot", {99, 0, 0, 3, 2, lo, hi}, {12}},
+        {"the role at work in the first slot", {99, 0, 0, 1, 2, lo, hi}, {12}},
         {"a role at work on a post", {99, 0, 0, 4, 2, lo, hi}, {12}},
     };
     for (const Case& k : refused)

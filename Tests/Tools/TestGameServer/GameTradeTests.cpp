@@ -710,7 +710,7 @@ TEST_F(GameTrade, RolesAndItemsGivenUpLeaveTheStateForWhatTheWindowShowsTheyAreW
     NewPlayer(*c, "Qiao");
     c->Ask(3, 11, Bytes{1, 1}, 3, 11);
     ASSERT_EQ(Role(1, 6).roleId, 310) << "the ten draws' general";
-    // Guan Yu stands in a formation; Wei Yan works in a timed slot; the lord is the player's own; one
+    // Guan Yu works in a timed slot; Wei Yan stands in a formation; the lord is the player's own; one
     // role named twice. A refusal says why and answers the request (result 3: nothing removed), which
     // ends the game's wait for it.
     for (const Bytes& named : {Bytes{1, 1}, Bytes{1, 3}, Bytes{1, 0}, Bytes{2, 6, 6}})

@@ -22,8 +22,9 @@ def state(flags, formations, posts=None, slots=None):
     return {"flags": flags, "formations": formations, "posts": posts or {}, "slots": slots or {}}
 
 
-# The lord and Guan Yu in two formations, Zhou Cang on post 1, Wang Ping on post 2, Wei Yan in slot 1.
-SOUND = state({0: 0, 1: 0, 2: 0, 3: 2, 4: 4, 5: 4}, {0: [0], 1: [0, 1, 2]}, {1: 4, 2: 5}, {1: 3})
+# The lord in two formations with Wei Yan and Zhang Fei in the second, Zhou Cang on post 1, Wang Ping
+# on post 2, Guan Yu in slot 1.
+SOUND = state({0: 0, 1: 2, 2: 0, 3: 0, 4: 4, 5: 4}, {0: [0], 1: [0, 3, 2]}, {1: 4, 2: 5}, {1: 1})
 
 CASES = [
     ("the holds play makes", SOUND, []),
@@ -40,13 +41,13 @@ CASES = [
     ("a mark with no hold", state({0: 0, 3: 2}, {0: [0]}), ["general 3 is marked at work (busy 2) but holds no post or timed slot"]),
 ]
 
-RULES = {"posts": {"start": [{"post": 1, "role": 4}, {"post": 2, "role": 5}]}, "timedSlots": {"slots": [{"role": 3}, {}]}}
+RULES = {"posts": {"start": [{"post": 1, "role": 4}, {"post": 2, "role": 5}]}, "timedSlots": {"slots": [{"role": 1}, {}]}}
 SEED_CASES = [
     ("every seed held", RULES, SOUND, []),
     ("a post's seed left out", RULES, state(SOUND["flags"], SOUND["formations"], {1: 4}, {1: 3}),
      ["the seed of post 2 names general 5; the new player's state holds no stage there"]),
     ("a timed slot's seed left out", RULES, state(SOUND["flags"], SOUND["formations"], SOUND["posts"], {}),
-     ["the seed of timed slot 1 names general 3; the new player's state holds none there"]),
+     ["the seed of timed slot 1 names general 1; the new player's state holds none there"]),
 ]
 
 
@@ -76,6 +77,7 @@ def main():
     rules["content"] = os.path.join(os.path.dirname(os.path.abspath(rules_path)), rules["content"])
     rules["posts"]["start"] = [{"post": 1, "stage": 2, "role": 1, "minutes": 45}, {"post": 2, "stage": 1, "role": 2, "minutes": -30}]
     rules["timedSlots"]["slots"][0]["role"] = 1
+    rules["newPlayer"]["formations"][1]["places"] = [[0, 4], [1, 3], [2, 5]]
     with tempfile.TemporaryDirectory() as folder:
         planted = os.path.join(folder, "overlapping.json")
         with open(planted, "w", encoding="utf-8") as f:
