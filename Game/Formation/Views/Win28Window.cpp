@@ -263,13 +263,14 @@ void Win28Window::RefreshRow(uint8_t i)
         SetActive(row.itemGroup, true);
     }
     SetColour(row.itemName, c);
-    const bool ready = slot.roleIndex != 255 && slot.equip.itemId != TimedSlotRecord::kNoItem;
+    // The row's button acts on what its slot is: an idle slot's Start once a general and an item are
+    // chosen; a running slot's Hurry and a finished one's Collect on the slot the server keeps, whether
+    // or not the bag holds its item now. It is lit when it can act and switched off, by the shared
+    // look, when it cannot.
+    const int32_t state = m_Slots.rows[i].state;
+    const bool ready = state == 1 || state == 2 || (slot.roleIndex != 255 && slot.equip.itemId != TimedSlotRecord::kNoItem);
     if (!IsDead(row.actionButton.Get()))
-    {
         Ui::SwitchControl(Ref<ZorvoEngine::UI::Selectable>(row.actionButton.Get()), ready);
-        if (Ref<ZorvoEngine::UI::Image> image = row.actionButton->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(); !IsDead(image.Get()))
-            image->set_color(ready ? Color{1, 1, 1, 1} : Color{0.5f, 0.5f, 0.5f, 1});
-    }
 }
 
 void Win28Window::SpawnRoleModel(uint8_t slot)

@@ -102,18 +102,18 @@ TEST_F(GameFormationPosts, APostIsOpenedGivenAGeneralRaisedAndDrawnAgainAndKeptT
     EXPECT_EQ(posts.Level(0), 0);
     EXPECT_EQ(posts.RoleOf(0), 255);
 
-    // Guan Yu on the post: marked as holding it, the lord's formation stronger by his shares.
+    // Wei Yan on the post: marked as holding it, the lord's formation stronger by his shares.
     const int64_t before = Power();
-    const std::vector<Frame> assigned = c->Ask(4, 65, Bytes{0, 1});
+    const std::vector<Frame> assigned = c->Ask(4, 65, Bytes{0, 3});
     EXPECT_EQ(Of(assigned, 4, 65).at(0).payload, Bytes{1});
     EXPECT_FALSE(Of(assigned, 4, 2).empty()) << "the general's record told";
-    EXPECT_EQ(LastPosts(assigned).RoleOf(0), 1);
-    EXPECT_EQ(FlagOf(1), 7);
+    EXPECT_EQ(LastPosts(assigned).RoleOf(0), 3);
+    EXPECT_EQ(FlagOf(3), 7);
     EXPECT_GT(Power(), before) << "the post's shares count for the current formation";
 
-    // Zhang Fei takes his place: Guan Yu is freed.
+    // Zhang Fei takes his place: Wei Yan is freed.
     EXPECT_EQ(Of(c->Ask(4, 65, Bytes{0, 2}), 4, 65).at(0).payload, Bytes{1});
-    EXPECT_EQ(FlagOf(1), 0);
+    EXPECT_EQ(FlagOf(3), 0);
     EXPECT_EQ(FlagOf(2), 7);
 
     // The level raised from 0: the cost told, the action's coins and the materials (the generals'
@@ -160,7 +160,7 @@ TEST_F(GameFormationPosts, WhatIsNotOneIsRefusedWithItsCodeAndChangesNothing)
 {
     auto c = Connect();
     NewPlayer(*c);
-    OpenAndAssign(*c, 0, 1);
+    OpenAndAssign(*c, 0, 3);
     ASSERT_EQ(UseCode(*c, Use(13, 0, {3})), 1);
     struct Case
     {
@@ -174,7 +174,9 @@ TEST_F(GameFormationPosts, WhatIsNotOneIsRefusedWithItsCodeAndChangesNothing)
         {"a general on no post", 4, 65, {6, 2}, {2}},
         {"the lord on a post", 4, 65, {0, 0}, {3}},
         {"a general the player does not have", 4, 65, {0, 9}, {3}},
-        {"a general on another post", 4, 65, {3, 1}, {3}},
+        {"a general on another post", 4, 65, {3, 3}, {3}},
+        {"a general at work in a timed slot", 4, 65, {3, 1}, {3}},
+        {"a general at work on a border post", 4, 65, {3, 4}, {3}},
         {"a byte too many", 4, 65, {0, 2, 0}, {2}},
         {"a redraw without the seal", 4, 67, {0}, {3}},
         {"a redraw of a closed post", 4, 67, {1}, {2}},

@@ -75,16 +75,19 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     NewPlayer(*c, "Qiao");
     const double now = Now();
     Bytes posts = Posts(*c);
-    // The first post runs its second stage with role 1 for 45 minutes; the second ran its first with
-    // role 2 and is done; the third offers the third set; the last two are locked (all zeros).
+    // The first post runs its second stage with role 4 for 45 minutes; the second ran its first with
+    // role 5 and is done; the third offers the third set; the last two are locked (all zeros). Both
+    // roles are marked at work on their posts, as a start marks them.
     const Bytes first = Post(posts, 1);
     EXPECT_EQ(Bytes(first.begin(), first.begin() + 18),
-              (Bytes{2, 2, 0, 1, 30, 1, 3, 1, 2, 45, 2, 4, 4, 3, 90, 3, 1, 0}));
+              (Bytes{2, 2, 0, 1, 30, 1, 3, 1, 2, 45, 2, 4, 4, 3, 90, 3, 4, 0}));
     EXPECT_NEAR(EndOf(first), now + 45.0 / 1440, 1.0 / 1440);
     const Bytes second = Post(posts, 2);
     EXPECT_EQ(second[0], 1);
-    EXPECT_EQ(U16At(second, 16), 2);
+    EXPECT_EQ(U16At(second, 16), 5);
     EXPECT_LT(EndOf(second), now);
+    EXPECT_EQ(Flag(4), 4);
+    EXPECT_EQ(Flag(5), 4);
     EXPECT_EQ(Post(posts, 3), (Bytes{0, 2, 0, 1, 30, 1, 3, 1, 2, 45, 2, 4, 4, 3, 90, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Post(posts, 4), Bytes(kPostBytes, 0));
     EXPECT_EQ(Post(posts, 5), Bytes(kPostBytes, 0));
@@ -98,7 +101,7 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     const Case refused[] = {
         {"a post that runs a stage", {36, 0, 1, 1, 1, 0}, 2},
         {"a locked post", {36, 0, 1, 4, 1, 0}, 2},
-        {"a role on another post (its stage done, not collected)", {36, 0, 1, 3, 1, 2}, 2},
+        {"a role on another post (its stage done, not collected)", {36, 0, 1, 3, 1, 5}, 2},
         {"a stage that is none", {36, 0, 1, 3, 4, 0}, 3},
         {"a post that is none", {36, 0, 1, 6, 1, 0}, 3},
         {"a role the player does not hold", {36, 0, 1, 3, 1, 29}, 3},
@@ -158,14 +161,15 @@ TEST_F(GamePosts, ANewPlayersPostsRunAsTheRulesStartThemAndAStageStartsAndIsColl
     EXPECT_EQ(Count(kBlade), blades + 1);
     EXPECT_EQ(Count(kHelm), helms + 1);
     EXPECT_EQ(Flag(0), 4) << "the lord's post is not the one collected";
+    EXPECT_EQ(Flag(5), 0) << "the collected post's role is free";
     for (const Bytes& again : {Bytes{36, 0, 2}, Bytes{36, 0, 1}, Bytes{36, 0, 3}, Bytes{36, 0, 4}})
         EXPECT_EQ(Last(c->Ask(15, 4, again, 15, 4), 15, 4), (Bytes{2, 36, 0})) << int(again[2]);
     EXPECT_EQ(Last(c->Ask(15, 4, Bytes{36, 0, 2, 0}, 15, 4), 15, 4), (Bytes{3, 36, 0})) << "a byte too many";
     EXPECT_EQ(Count(kBlade), blades + 1);
     posts = Posts(*c);
     EXPECT_EQ(Post(posts, 2), (Bytes{0, 2, 0, 1, 30, 1, 3, 1, 2, 45, 2, 4, 4, 3, 90, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    // Role 2 is free again.
-    EXPECT_EQ(Last(c->Ask(15, 3, Bytes{36, 0, 1, 2, 2, 2}, 15, 3), 15, 3), (Bytes{1, 36, 0}));
+    // Role 5 is free again.
+    EXPECT_EQ(Last(c->Ask(15, 3, Bytes{36, 0, 1, 2, 2, 5}, 15, 3), 15, 3), (Bytes{1, 36, 0}));
     posts = Posts(*c);
 
     // The server started again: the posts as they were.

@@ -49,7 +49,9 @@ TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThrou
 {
     auto c = Connect();
     NewPlayer(*c);
-    // Before the welcome mail is collected the bag holds no standard: the slot names none.
+    // The first slot's role (index 1) is marked working, as a start marks it. Before the welcome mail
+    // is collected the bag holds no standard: the slot names none.
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 2); });
     ASSERT_EQ(StandardSlot(), -1);
     EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1));
     game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
@@ -221,14 +223,9 @@ TEST_F(GameTimedSlots, ARunOutSlotIsCollectedForItsYieldOnceAndFreed)
     EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1)) << "the slot kept";
     game->Transact(1, [&](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, before); });
 
-    // The role is marked at work (as a started option leaves it); the collect frees it and the slot,
-    // and pays option 1's 150 coins with role 205's aptitude (class 0: 2 in a hundred more).
-    game->Transact(1, [](Request& r) {
-        auto role = Tools::Game::Role(r, 1);
-        ASSERT_TRUE(role.has_value());
-        role->flag = 2;
-        Tools::Game::SetRole(r, 1, *role, false);
-    });
+    // The role is marked at work (as the new player's slot holds it); the collect frees it and the
+    // slot, and pays option 1's 150 coins with role 205's aptitude (class 0: 2 in a hundred more).
+    game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 2); });
     const std::vector<Frame> collected = c->Ask(4, 51, Bytes{1}, 4, 51);
     EXPECT_EQ(Of(collected, 4, 51).at(0).payload, Collected(1));
     EXPECT_EQ(coins(), before + 153);
@@ -280,7 +277,7 @@ TEST_F(GameTimedSlots, TheYieldFollowsTheOptionAndTheRolesAptitude)
 }
 // An empty slot started (priced actions 98-100, options 1-3, in coins): the option's price paid, the
 // role and the item held, the option's hours from now, the role marked at work; refused when it is not
-// one, the slot holds a role, the role works in the other slot, or the coins are short.
+// one, the slot holds a role, the role works in the other slot or on a post, or the coins are short.
 TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKeptThroughARestart)
 {
     auto c = Connect();
@@ -314,6 +311,7 @@ TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKept
         {"an empty bag slot", {99, 0, 0, 2, 2, 0xFE, 0}, {10}},
         {"the first slot, which holds a role", {99, 0, 0, 2, 1, lo, hi}, {12}},
         {"the role at work in the first slot", {99, 0, 0, 1, 2, lo, hi}, {12}},
+        {"a role at work on a post", {99, 0, 0, 4, 2, lo, hi}, {12}},
     };
     for (const Case& k : refused)
     {

@@ -142,11 +142,11 @@ TEST_F(GameTrade, DrawsTakeTheirTokensOrGoldGiveTheirPrizesAndEveryTenthBringsAG
     // The tenth brings the pool's general in place of a prize: a new role, listed first.
     const std::vector<Frame> tenth = c->Ask(3, 11, Bytes{1, 0}, 3, 11);
     ASSERT_EQ(Pairs(tenth), "3,2 4,2 4,114 4,106 3,100 3,11");
-    EXPECT_EQ(Bytes(tenth[1].payload.begin(), tenth[1].payload.begin() + 5), ByteWriter().U8(1).U16(3).U16(310).Data()) << "Zhang Fei at index 3";
+    EXPECT_EQ(Bytes(tenth[1].payload.begin(), tenth[1].payload.begin() + 5), ByteWriter().U8(1).U16(6).U16(310).Data()) << "Zhang Fei at index 6";
     EXPECT_EQ(tenth[3].payload, Counter106(117, 10, 0));
     EXPECT_EQ(Entries(tenth[4].payload), (std::vector<std::pair<uint16_t, uint32_t>>{{15, 310}, {17, 4}}));
-    EXPECT_EQ(Role(1, 3).roleId, 310);
-    EXPECT_EQ(Role(1, 3).level, 1);
+    EXPECT_EQ(Role(1, 6).roleId, 310);
+    EXPECT_EQ(Role(1, 6).level, 1);
     EXPECT_EQ(c->Ask(3, 11, Bytes{1, 0}, 3, 11)[0].payload, Bytes{6}) << "no token left";
 
     // The grand draw: ten for its gold, the twentieth a general again, the gold told before the list.
@@ -178,7 +178,7 @@ TEST_F(GameTrade, DrawsTakeTheirTokensOrGoldGiveTheirPrizesAndEveryTenthBringsAG
     }
     EXPECT_EQ(prizes, int64_t(grandList.size()) - 2) << "every listed prize is one of the table's";
     EXPECT_EQ(Last(grand, 3, 31).payload, Used(3, 1, 1800));
-    EXPECT_EQ(Role(1, 4).roleId, 310);
+    EXPECT_EQ(Role(1, 7).roleId, 310);
     // A gold draw names its own mode; a draw of the locked pool 2 is refused.
     EXPECT_EQ(c->Ask(3, 31, Use(2, 0, Bytes{1, 3}))[0].payload, Bytes{10});
     EXPECT_EQ(c->Ask(3, 11, Bytes{2, 0})[0].payload, Bytes{2});
@@ -194,7 +194,7 @@ TEST_F(GameTrade, DrawsTakeTheirTokensOrGoldGiveTheirPrizesAndEveryTenthBringsAG
     Restart();
     auto again = Connect();
     const std::vector<Frame> in = Again(*again, 7);
-    EXPECT_EQ(U16At(Of(in, 4, 1)[0].payload, 2), 5) << "the lord, the two generals and the two drawn";
+    EXPECT_EQ(U16At(Of(in, 4, 1)[0].payload, 2), 8) << "the lord, the five generals and the two drawn";
     EXPECT_EQ(again->Ask(4, 106, Bytes{3, 117, 110, 111})[0].payload, Bytes({3, 117, 20, 0, 110, 1, 0, 111, 0, 0}));
     EXPECT_EQ(again->Ask(4, 114, Bytes{1, 31})[0].payload, ByteWriter().U8(1).U8(31).U16(30).Data());
     EXPECT_EQ(Amount(1, Kind::kGold), 12000 - 1800);
@@ -709,10 +709,11 @@ TEST_F(GameTrade, RolesAndItemsGivenUpLeaveTheStateForWhatTheWindowShowsTheyAreW
     auto c = Connect();
     NewPlayer(*c, "Qiao");
     c->Ask(3, 11, Bytes{1, 1}, 3, 11);
-    ASSERT_EQ(Role(1, 3).roleId, 310) << "the ten draws' general";
-    // Guan Yu stands in a formation; the lord is the player's own; one role named twice. A refusal
-    // says why and answers the request (result 3: nothing removed), which ends the game's wait for it.
-    for (const Bytes& named : {Bytes{1, 1}, Bytes{1, 0}, Bytes{2, 3, 3}})
+    ASSERT_EQ(Role(1, 6).roleId, 310) << "the ten draws' general";
+    // Guan Yu works in a timed slot; Wei Yan stands in a formation; the lord is the player's own; one
+    // role named twice. A refusal says why and answers the request (result 3: nothing removed), which
+    // ends the game's wait for it.
+    for (const Bytes& named : {Bytes{1, 1}, Bytes{1, 3}, Bytes{1, 0}, Bytes{2, 6, 6}})
     {
         const std::vector<Frame> refused = c->Ask(4, 2, named);
         ASSERT_EQ(Pairs(refused), "4,4 4,2") << int(named[1]);
@@ -721,13 +722,13 @@ TEST_F(GameTrade, RolesAndItemsGivenUpLeaveTheStateForWhatTheWindowShowsTheyAreW
     }
     // The general of level 1: seven tenths of its level's 250 experience, no soul stones (his star
     // is below his grade).
-    const std::vector<Frame> roles = c->Ask(4, 2, Bytes{1, 3}, 4, 4);
+    const std::vector<Frame> roles = c->Ask(4, 2, Bytes{1, 6}, 4, 4);
     ASSERT_EQ(Pairs(roles), "4,2 4,101 3,100 4,4");
-    EXPECT_EQ(roles[0].payload, ByteWriter().U8(2).U16(3).Data());
+    EXPECT_EQ(roles[0].payload, ByteWriter().U8(2).U16(6).Data());
     EXPECT_EQ(roles[1].payload, ByteWriter().U8(30).U32(4 + 175).Data());
     EXPECT_EQ(roles[2].payload, ByteWriter().U8(19).U8(2).U16(49).U32(0).U16(16).U32(175).Data());
     EXPECT_EQ(roles[3].payload, Bytes{1});
-    EXPECT_EQ(Role(1, 3).roleId, 0);
+    EXPECT_EQ(Role(1, 6).roleId, 0);
     // The jade ring (kind 114, quality 3): (0 + 10) x 6 x 4 soul stones.
     const std::vector<Frame> items = c->Ask(3, 16, ByteWriter().U8(1).U16(2).U16(3114), 3, 16);
     ASSERT_EQ(Pairs(items), "3,2 4,101 3,100 3,16");
@@ -745,7 +746,7 @@ TEST_F(GameTrade, RolesAndItemsGivenUpLeaveTheStateForWhatTheWindowShowsTheyAreW
     auto again = Connect();
     Again(*again, 7);
     EXPECT_EQ(Amount(1, 49), 19 + 240);
-    EXPECT_EQ(Role(1, 3).roleId, 0);
+    EXPECT_EQ(Role(1, 6).roleId, 0);
 }
 
 } // namespace

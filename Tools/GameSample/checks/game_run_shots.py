@@ -1062,12 +1062,12 @@ SHOTS = [
          (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])),
     # Window 28: the first slot's row with the standard's icon (its button switched off by the shared
     # look: a running slot's item is not changed), its experience bar (empty: the welcome mail's
-    # standard has gained none yet) and the live speed-up button, the second's start button greyed (no
-    # role, no item).
+    # standard has gained none yet) and the live speed-up button, lit as every button is, the second's
+    # start button greyed (no role, no item).
     Shot("Screenshot-slots.png",
          Points("the timed slots screenshot", [
          (320, 262, (154, 133, 75), "standard's icon, switched off"), (500, 240, (25, 25, 25), "experience bar, empty"),
-         (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
+         (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (242, 216, 140), "speed-up button, lit"),
          (810, 527, (69, 68, 64), "greyed start button")])),
     # Window 56 over the main window: the orange highlight over the formation entry (the bag entry below
     # it keeps its own colour), its arrow and the tip's bubble.
@@ -1099,7 +1099,7 @@ SHOTS = [
          (127, 531, (44, 37, 27), "locked post behind the box")])),
     Shot("Screenshot-activity-picker.png",
          Points("the activity's role picker screenshot", [
-         (180, 270, (60, 70, 123), "picked general's portrait, first"), (202, 303, (255, 139, 31), "picked general's bar"),
+         (180, 270, (37, 115, 96), "picked general's portrait, first (Wang Ping's)"), (202, 303, (255, 139, 31), "picked general's bar"),
          (300, 240, (86, 68, 45), "picked general's card")])),
     Shot("Screenshot-activity-start.png",
          Points("the started post screenshot", [

@@ -40,12 +40,10 @@ constexpr uint8_t kNoRole = 255;
 // The role record's mark of a general on a post, and of one freed, as the game marks them.
 constexpr uint8_t kOnPost = 7;
 constexpr uint8_t kFree = 0;
-// The mark of a general at work in a timed slot (TimedSlotFeature.cpp).
-constexpr uint8_t kWorking = 2;
 // The answers of (4,65) and (4,67): 1 done. The game words every other code of (4,65) as its refusal.
 constexpr uint8_t kDone = 1;
 constexpr uint8_t kNotOpen = 2;    // not a post, or one not opened yet
-constexpr uint8_t kNotThatRole = 3; // no such general, the lord, one in the formation or on another post
+constexpr uint8_t kNotThatRole = 3; // no such general, the lord, one in the formation, on another post or at work elsewhere
 constexpr uint8_t kNoItem = 3;     // (4,67) without item 6931
 
 struct Post
@@ -170,8 +168,9 @@ bool OnAssign(Request& r)
         if (BadRequest(r, ByteWriter().U8(kNotThatRole), Read(r, other).role == roleIndex,
                        "general " + std::to_string(roleIndex) + " holds post " + std::to_string(other)))
             return true;
-    // A general of the current formation fights there, one in a timed slot works there.
-    if (BadRequest(r, ByteWriter().U8(kNotThatRole), InCurrentFormation(r, roleIndex) || role->flag == kWorking,
+    // A general of the current formation fights there; one marked at work elsewhere (a timed slot, a
+    // border post) works there.
+    if (BadRequest(r, ByteWriter().U8(kNotThatRole), InCurrentFormation(r, roleIndex) || (role->flag != kFree && role->flag != kOnPost),
                    "general " + std::to_string(roleIndex) + " is in the formation or at work"))
         return true;
     if (p.role != kNoRole && p.role != 0)

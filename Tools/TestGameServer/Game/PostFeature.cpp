@@ -434,7 +434,9 @@ uint8_t UseReroll(Request& r, const PricedOffer& offer)
     return PricedResult::kDone;
 }
 
-// The rules' start: posts on a stage with a role, ending so many minutes from now.
+// The rules' start: posts on a stage with a role, ending so many minutes from now. Each is held as a
+// start by play holds it: a free role (none at work elsewhere, on no other post), marked at work on
+// the post; a start that names a role at work already is left out.
 void NewPlayer(Request& r)
 {
     SetDate(r, kMadeKey, r.Now());
@@ -446,8 +448,13 @@ void NewPlayer(Request& r)
         const int64_t slot = GameContent::Int(s, "post", 0) - 1;
         const int64_t stage = GameContent::Int(s, "stage", 0);
         const int64_t role = GameContent::Int(s, "role", 0);
-        if (slot < 0 || slot >= kPosts || stage < 1 || stage > kStages || !Role(r, static_cast<int>(role)))
+        if (slot < 0 || slot >= kPosts || stage < 1 || stage > kStages || role < 0 || role > 255)
             continue;
+        std::optional<RoleRecord> record = Role(r, static_cast<int>(role));
+        if (!record || record->flag != 0 || PostOf(r, static_cast<int>(slot)).stage != 0)
+            continue;
+        record->flag = kOnPost;
+        SetRole(r, static_cast<int>(role), *record, false);
         SavePost(r, static_cast<int>(slot), Post{static_cast<int>(stage), static_cast<int>(role),
                                                  r.Now() + GameContent::Int(s, "minutes", 0) / kMinutesPerDay, static_cast<int>(slot)});
     }

@@ -9,7 +9,7 @@
 // collected (4,51): the option's yield (the rules' "timedSlots/yield": the item it pays, the amount
 // of each option and the kind of the collect, as the game reckons the amount it announces) goes into
 // the purse or the bag, and the slot is freed. An empty slot is started (priced actions 98-100, options
-// 1-3, window 28's Start) with a role that works in no other slot and an item the bag holds: the
+// 1-3, window 28's Start) with a role that works in no other slot nor on a post and an item the bag holds: the
 // option's price of the rules' "priced" entries paid, the role and the item held, the option's hours
 // of "timedSlots/start/hours" running from now (told with 4,130) and the role marked working (4,2).
 
@@ -150,6 +150,13 @@ uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
             return PricedResult::kNotNow;
         }
     }
+    // A role at work elsewhere (on a post) is not sent out again, as the picker lists only free ones.
+    if (role->flag != 0)
+    {
+        r.Note("slot " + std::to_string(slot) + " cannot start: role " + std::to_string(roleIndex) + " is at work (mark " +
+               std::to_string(role->flag) + ")");
+        return PricedResult::kNotNow;
+    }
     if (!PayOffer(r, offer))
         return PricedResult::kShort;
     const double ends = r.Now() + static_cast<double>(hours[option - 1].get<int64_t>()) / kHoursPerDay;
@@ -234,6 +241,8 @@ bool OnCollect(Request& r)
     return true;
 }
 
+// The rules' slots, each held as a start holds it: a free role (at work nowhere else), marked
+// working; a slot that names a role at work already stays empty.
 void NewPlayer(Request& r)
 {
     const Json& slots = r.Content().Rule("timedSlots/slots");
@@ -242,7 +251,13 @@ void NewPlayer(Request& r)
         const Json* entry = slots.is_array() && slot <= slots.size() ? &slots[slot - 1] : nullptr;
         if (!entry || !entry->is_object() || !entry->contains("role"))
             continue;
-        SetNumber(r, Key(slot, "role"), GameContent::Int(*entry, "role"));
+        const int64_t index = GameContent::Int(*entry, "role", -1);
+        std::optional<RoleRecord> role = index >= 0 && index <= 255 ? Role(r, static_cast<int>(index)) : std::nullopt;
+        if (!role || role->flag != 0)
+            continue;
+        role->flag = kWorking;
+        SetRole(r, static_cast<int>(index), *role, false);
+        SetNumber(r, Key(slot, "role"), index);
         SetNumber(r, Key(slot, "item"), GameContent::Int(*entry, "item"));
         SetNumber(r, Key(slot, "option"), GameContent::Int(*entry, "option"));
         SetDate(r, Key(slot, "ends"), r.Now() + static_cast<double>(GameContent::Int(*entry, "hours")) / kHoursPerDay);

@@ -1,10 +1,13 @@
 // Window 28's rows on a widget tree: a row's item and general buttons take taps only where a tap
 // chooses something, on an idle slot; a running or finished slot's are drawn as not tappable and
-// its empty item shows no "+".
+// its empty item shows no "+". The row's own button is lit where it acts: a running slot's Hurry and
+// a finished one's Collect though the bag does not hold the slot's item now, an idle slot's Start only
+// once a general and an item are chosen.
 
 #include "Game/Formation/Views/Win28Window.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -39,7 +42,8 @@ TEST(Win28WindowTest, OnlyAnIdleSlotsItemAndGeneralButtonsTakeTaps)
     {
         int32_t state;
         bool choosable;
-    } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+        bool acts;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, true}, {0, true, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE("state " + std::to_string(c.state));
@@ -49,6 +53,8 @@ TEST(Win28WindowTest, OnlyAnIdleSlotsItemAndGeneralButtonsTakeTaps)
         for (const Ref<ZorvoEngine::UI::Button>& b : {row.chooseItemButton, row.chooseRoleButton})
             EXPECT_EQ(b->get_interactable(), c.choosable) << b->get_gameObject()->get_name()->ToUtf8();
         EXPECT_EQ(row.itemHint->get_activeSelf(), c.choosable) << "the \"+\" that offers an item";
+        EXPECT_EQ(row.actionButton->get_interactable(), c.acts) << "the row's Start, Hurry or Collect";
+        EXPECT_EQ(Ui::LooksSwitchedOff(Ref<ZorvoEngine::UI::Selectable>(row.actionButton.Get())), !c.acts);
     }
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(canvas.Get()));
     Win13Ctrl::Release();
