@@ -9,7 +9,9 @@
 #include "Tools/TestGameServer/Game/RolePower.h"
 #include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Game/Campaign.h"
+#include "Tools/TestGameServer/Game/BattleTurn.h"
 
+#include <filesystem>
 #include <fstream>
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -371,17 +373,77 @@ TEST_F(GameBattle, AWalksEncounterMeetsTheMapsWave)
     EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{0}) << "the retreat ended it";
 }
 
-// A battle against a wave stronger than the player's formation (the rules' power of set-up 1 raised
-// over a new player's) fights back each turn and is told lost at its end, whichever feature started
-// it: a stage's (fought out and skipped), a chapter stage's and an encounter's. A lost battle gives
-// nothing: no reward, no star, no attempt of the day, no clear, no battle won counted.
+// The content's wave of set-up 1 (the sample's three bandits) made strong by the set-up's overrides
+// of attack and health, which the client applies to the units it builds: a content folder of the
+// test's own, the sample's with a file read before the others, and rules over the sample's naming it.
+std::string StrongBanditRules(const TestFolder& folder)
+{
+    const std::filesystem::path sample = std::filesystem::path(GAME_MODE_RULES).parent_path() / "Content";
+    std::filesystem::copy(sample, folder / "Content", std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "Content/0-strong.json")
+        << R"({"tables": {"BattleSetupRow": [{"id": 1, "slots": [)"
+        << R"({"marker": 960, "unitId": 40, "override1": 4000, "override3": 200000},)"
+        << R"({"marker": 961, "unitId": 41, "override1": 4000, "override3": 200000},)"
+        << R"({"marker": 962, "unitId": 42, "override1": 4000, "override3": 200000}]}]}})";
+    std::ofstream(folder / "strong.json") << "{\"base\": \"" << GAME_MODE_RULES << "\", \"content\": \"Content\"}";
+    return folder / "strong.json";
+}
+
+// The verdict follows the wave the client fights: its power is its units', reckoned from the battle
+// stats the client gives them. The sample's bandits fall to a new player's formation and the stage is
+// told won with its rewards; a number for the wave's power in the rules (as the server once took it,
+// raised there over the player's while the client's fight still killed every bandit) changes nothing.
+TEST_F(GameBattle, AStagesVerdictIsTheWaveItsUnitsStatsMakeNotANumberOfTheRules)
+{
+    struct Case
+    {
+        const char* what;
+        const char* rules; // over the sample's; null: the sample's
+        const char* player;
+    };
+    const Case cases[] = {{"the sample's rules", nullptr, "Qiao"},
+                          {"a wave's power raised in the rules", R"({"battle": {"wavePower": {"1": 1000000}}})", "Lian"}};
+    for (const Case& c : cases)
+    {
+        if (c.rules)
+        {
+            std::string text = c.rules;
+            text.insert(1, "\"base\": \"" + std::string(GAME_MODE_RULES) + "\", ");
+            std::ofstream(folder / "raised.json") << text;
+            rules = folder / "raised.json";
+        }
+        Restart();
+        auto q = Connect();
+        NewPlayer(*q, c.player);
+        int64_t wave = 0, own = 0;
+        With([&](Request& r) {
+            wave = Tools::Game::WavePower(r, 1);
+            own = Tools::Game::PlayerPower(r);
+        });
+        EXPECT_GT(wave, 0) << c.what;
+        EXPECT_LT(wave, own) << c.what << ": the bandits are weaker than a new player's formation";
+        const int64_t coins = AmountOf(1, Tools::Game::Kind::kCoins);
+        ASSERT_EQ(Of(q->Ask(5, 1, ByteWriter().U32(101011), 5, 30), 5, 30).size(), 1u) << c.what;
+        EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "5,24 5,24 5,20 5,22") << c.what;
+        const std::vector<Frame> ended = q->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+        ASSERT_FALSE(ended.empty()) << c.what;
+        EXPECT_EQ(ended.back().payload, (Bytes{1, 1})) << c.what << ": told won";
+        EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), coins + 300) << c.what << ": the stage's reward";
+    }
+}
+
+// A battle against a wave whose units' stats outweigh the player's formation (the bandits with the
+// set-up's overrides of attack and health) fights back each turn and is told lost at its end,
+// whichever feature started it: a stage's (fought out and skipped), a chapter stage's and an
+// encounter's. A lost battle gives nothing: no reward, no star, no attempt of the day, no clear, no
+// battle won counted.
 TEST_F(GameBattle, ABattleAgainstAStrongerWaveIsToldLostAndGivesNothing)
 {
-    std::ofstream(folder / "strong.json") << "{\"base\": \"" << GAME_MODE_RULES << "\", \"battle\": {\"wavePower\": {\"1\": 1000000}}}";
-    rules = folder / "strong.json";
+    rules = StrongBanditRules(folder);
     Restart();
     auto q = Connect();
     NewPlayer(*q, "Qiao");
+    With([&](Request& r) { EXPECT_GT(Tools::Game::WavePower(r, 1), Tools::Game::PlayerPower(r)); });
     const auto stage = Tools::Game::FindStage(game->Content(), 101011);
     ASSERT_TRUE(stage);
     // What a win would change: the purses, the bag, the stage's stars and attempts, the chapter

@@ -5,6 +5,8 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 
+#include "Game/Data/Roles/RoleFormula.h"
+
 #include <string>
 
 namespace Tools::Game
@@ -97,9 +99,98 @@ bool AnswerTurn(Request& r, const std::vector<uint8_t>& opposingSlots)
     return true;
 }
 
+namespace
+{
+// A number of the content cut to a field's width, as the game's tables hold it.
+uint32_t Cut(int64_t v, int bits) { return bits >= 32 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(v) & ((1u << bits) - 1u); }
+
+// A table unit's battle stats by the index the power formula reads them at (a role's sums): the
+// attribute template's field each is scaled from, with both widths. Index 26 is the value the unit's
+// stat block keeps 25th, 28 the one it keeps 26th, as a role's; the template's value23 fills the
+// block's last place, which the power does not weigh.
+struct StatSource
+{
+    int stat;
+    const char* field;
+    int fieldBits;
+    int statBits;
+};
+constexpr StatSource kStatSources[] = {
+    {6, "attr6", 32, 32},   {7, "attr7", 32, 32},   {8, "attr8", 16, 16},   {9, "attr9", 32, 32},   {10, "attr10", 32, 32},
+    {11, "attr11", 16, 16}, {12, "attr12", 16, 16}, {13, "attr13", 16, 16}, {14, "attr14", 8, 8},   {15, "attr15", 8, 8},
+    {16, "attr16", 16, 16}, {17, "attr17", 16, 16}, {18, "attr18", 16, 16}, {19, "attr19", 16, 16}, {20, "attr20", 16, 16},
+    {21, "attr21", 16, 16}, {22, "attr22", 16, 16}, {23, "attr23", 16, 16}, {24, "attr24", 16, 16}, {26, "attr26", 16, 16},
+    {28, "attr28", 16, 16},
+};
+// A set-up slot's overrides: the stat each replaces when it is not 0, and the override's width.
+struct OverrideOf
+{
+    const char* field;
+    int stat;
+    int bits;
+};
+constexpr OverrideOf kOverrides[] = {{"override1", 6, 32}, {"override2", 7, 32}, {"override3", 9, 32}, {"override4", 10, 32}, {"override5", 11, 16}};
+
+int StatBits(int stat)
+{
+    for (const StatSource& source : kStatSources)
+        if (source.stat == stat)
+            return source.statBits;
+    return 32;
+}
+} // namespace
+
+std::optional<int64_t> TableUnitPower(const GameContent& content, const Json& slot)
+{
+    if (!slot.is_object())
+        return std::nullopt;
+    const auto field = [](const Json* row, const char* name, int bits) { return row ? Cut(GameContent::Int(*row, name), bits) : 0u; };
+    const uint32_t marker = field(&slot, "marker", 16);
+    if (marker == 0)
+        return std::nullopt;
+    // The unit the client builds, or none where it leaves the place empty: a unit row with both
+    // templates, a level row with its factor, templates with health, and a look to show it by.
+    const Json* unit = content.Row("BattleUnitRow", field(&slot, "unitId", 16));
+    if (!unit || field(unit, "id", 16) == 0)
+        return std::nullopt;
+    const Json* level = content.Row("LevelRow", field(unit, "level", 16));
+    const Json* first = content.Row("RoleAttrRow", field(unit, "attrRowId", 16));
+    const Json* growth = content.Row("RoleAttrRow", field(unit, "attrRowId2", 16));
+    const Json* look = content.Row("EffectRow", marker);
+    if (field(unit, "attrRowId", 16) == 0 || field(unit, "attrRowId2", 16) == 0 || field(level, "threshold6", 32) == 0 ||
+        field(first, "attr9", 32) == 0 || field(growth, "attr9", 32) == 0 || field(look, "displayId", 16) == 0)
+        return std::nullopt;
+    const float factor = ::Game::RoleFormula::TableUnitFactor(field(level, "threshold6", 32));
+    uint32_t stats[29] = {};
+    for (const StatSource& source : kStatSources)
+        stats[source.stat] = Cut(::Game::RoleFormula::TableUnitAttribute(factor, field(first, source.field, source.fieldBits),
+                                                                         field(growth, source.field, source.fieldBits)),
+                                 source.statBits);
+    for (const OverrideOf& o : kOverrides)
+        if (const uint32_t v = field(&slot, o.field, o.bits); v != 0)
+            stats[o.stat] = Cut(v, StatBits(o.stat));
+    // Its skills, each at level 1 (entries that name an action).
+    uint16_t skillLevels = 0;
+    if (unit->contains("entries") && (*unit)["entries"].is_array())
+        for (size_t i = 0; i < (*unit)["entries"].size() && i < 10; ++i)
+            if (field(&(*unit)["entries"][i], "value1", 16) != 0)
+                ++skillLevels;
+    int32_t s[29] = {};
+    for (int k = 6; k <= 28; ++k)
+        s[k] = static_cast<int32_t>(stats[k]);
+    return ::Game::RoleFormula::Power(s, static_cast<float>(stats[9]), static_cast<float>(stats[10]), skillLevels, false);
+}
+
 int64_t WavePower(Request& r, int64_t setup)
 {
-    return std::max<int64_t>(0, r.Content().RuleInt("battle/wavePower/" + std::to_string(setup), 0));
+    const Json* row = r.Content().Row("BattleSetupRow", setup);
+    if (!row || !row->contains("slots") || !(*row)["slots"].is_array())
+        return 0;
+    int64_t power = 0;
+    const Json& slots = (*row)["slots"];
+    for (size_t i = 0; i < slots.size() && i < 9; ++i)
+        power += TableUnitPower(r.Content(), slots[i]).value_or(0);
+    return power;
 }
 
 bool PlayerWins(Request& r, int64_t opposingPower) { return PlayerPower(r) >= opposingPower; }

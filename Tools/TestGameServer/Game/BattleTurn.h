@@ -14,12 +14,14 @@
 //
 // The result request carries no winner, so the verdict is the server's: the side of the greater
 // power wins, the player's at equal power. The player's side counts its formation's power as the
-// state reckons it; a wave counts the power the rules give its set-up ("battle/wavePower/<set-up>"),
-// none for a wave the rules do not name (the player wins).
+// state reckons it; a wave counts the power of the units the client builds of its set-up, each
+// reckoned by the game's own power formula from the battle stats the fight gives it (its unit row's
+// templates scaled by its level, the set-up's overrides over them) and its skills.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Tools::Game
@@ -44,7 +46,10 @@ bool ReadReport(PayloadReader& in, size_t entrySize, bool seconds);
 // A turn's report (5,22) answered: false for a report that is not one (the caller refuses it),
 // else the opposing side's commands, the turn played and the report taken are sent.
 bool AnswerTurn(Request& r, const std::vector<uint8_t>& opposingSlots);
-// The power of a set-up's wave as the rules give it (0: none named).
+// The power of one unit of a set-up (a slot of its row), none where the client leaves the place
+// empty (no marker, no unit row or templates, no level factor, no health, no look).
+std::optional<int64_t> TableUnitPower(const GameContent& content, const Json& slot);
+// The power of a set-up's wave: its units' (0: no such set-up).
 int64_t WavePower(Request& r, int64_t setup);
 // Whether the player wins against a side of that power.
 bool PlayerWins(Request& r, int64_t opposingPower);
