@@ -14,7 +14,6 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
-#include "Game/Data/Roles/RoleFormula.h"
 
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -539,11 +538,11 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
     EXPECT_GT(formations[7], formations[6]);
 }
 
-// A wave's power, by which the server decides a battle against it, is its units' as the game builds
-// them from the same content for the fight (5,31: the unit rows' templates at their level, the
-// set-up's overrides over them, a place left empty where the unit or its look is missing), each
-// counted by the game's power formula from those battle stats and its skills' levels.
-TEST_F(GamePower, AWavesPowerIsItsUnitsAsTheGameBuildsThemForTheFight)
+// The units the server reckons a battle against a wave with are the game's as it builds them from the
+// same content for the fight (5,31: the unit rows' templates at their level, the set-up's overrides
+// over them, a place left empty where the unit or its look is missing): the same battle stats, level
+// and normal action.
+TEST_F(GamePower, AWavesUnitsAreTheGamesAsItBuildsThemForTheFight)
 {
     using Tools::Game::Json;
     for (int64_t setup : {1, 2, 3, 9})
@@ -551,7 +550,6 @@ TEST_F(GamePower, AWavesPowerIsItsUnitsAsTheGameBuildsThemForTheFight)
         const Game::BattleSetupRow row = Game::ConfigTables::GetBattleEntryRow(static_cast<uint16_t>(setup));
         ASSERT_EQ(row.id, setup);
         const Json& slots = (*content.Row("BattleSetupRow", setup))["slots"];
-        int64_t wave = 0;
         int units = 0;
         for (int32_t j = 0; j < 9 && j < row.slots->GetLength(); ++j)
         {
@@ -559,40 +557,29 @@ TEST_F(GamePower, AWavesPowerIsItsUnitsAsTheGameBuildsThemForTheFight)
             Game::BattleUnitData info{};
             if (s.marker != 0)
                 info = Game::BattleCalc::BuildMonsterUnitData(1, static_cast<uint8_t>(j), s);
-            const std::optional<int64_t> server =
-                static_cast<size_t>(j) < slots.size() ? Tools::Game::TableUnitPower(content, slots[size_t(j)]) : std::nullopt;
+            const std::optional<Tools::Game::UnitStats> server =
+                static_cast<size_t>(j) < slots.size() ? Tools::Game::TableUnitStats(content, slots[size_t(j)]) : std::nullopt;
             if (s.marker == 0 || info.DisplayId == 0)
             {
                 EXPECT_FALSE(server) << "set-up " << setup << " place " << j << ": the game leaves it empty";
                 continue;
             }
+            ASSERT_TRUE(server) << "set-up " << setup << " place " << j;
+            ++units;
             // The overrides as the 5,31 reply lays them over the built unit.
             const std::pair<uint32_t, int32_t> overrides[] = {
                 {s.override1, 6}, {s.override2, 7}, {s.override3, 9}, {s.override4, 10}, {s.override5, 11}};
             for (const auto& [value, kind] : overrides)
                 if (value != 0)
                     Game::UnitAttr::Set(info, kind, value);
-            // The unit's stats at the places a role's sums have them: 6-24 and 26 by kind, 28 the
-            // block's 26th value (where a role's detail puts it).
-            int32_t stats[29] = {};
+            // The stats by kind (6-24 and 26), and the block's 26th value where a role's 28 stands.
             for (int32_t k = 6; k <= 26; ++k)
-                stats[k] = static_cast<int32_t>(Game::UnitAttr::Get(info, k));
-            stats[28] = info.Attributes.Attributes.Stat26;
-            uint16_t skillLevels = 0;
-            for (int32_t i = 0; info.State.Skills.Get() && i < info.State.Skills->GetLength(); ++i)
-                if (info.State.Skills->Data()[i].ActionId != 0)
-                    skillLevels = static_cast<uint16_t>(skillLevels + info.State.Skills->Data()[i].Level);
-            const int64_t power = Game::RoleFormula::Power(stats, static_cast<float>(Game::UnitAttr::Get(info, 9)),
-                                                           static_cast<float>(Game::UnitAttr::Get(info, 10)), skillLevels, false);
-            ASSERT_TRUE(server) << "set-up " << setup << " place " << j;
-            EXPECT_EQ(*server, power) << "set-up " << setup << " place " << j;
-            wave += power;
-            ++units;
+                EXPECT_EQ(server->stats[size_t(k)], Game::UnitAttr::Get(info, k)) << "set-up " << setup << " place " << j << " stat " << k;
+            EXPECT_EQ(server->stats[28], info.Attributes.Attributes.Stat26) << "set-up " << setup << " place " << j;
+            EXPECT_EQ(server->level, info.Attributes.OrderKey) << "set-up " << setup << " place " << j;
+            EXPECT_EQ(server->action, info.State.Normal.ActionId) << "set-up " << setup << " place " << j;
         }
         EXPECT_GT(units, 0) << "set-up " << setup;
-        int64_t told = -1;
-        ASSERT_TRUE(game->Transact(1, [&](Request& r) { told = Tools::Game::WavePower(r, setup); }));
-        EXPECT_EQ(told, wave) << "set-up " << setup;
     }
 }
 } // namespace

@@ -5,7 +5,11 @@
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 
+#include "Game/Data/Roles/BattleFormula.h"
 #include "Game/Data/Roles/RoleFormula.h"
+#include "Tools/TestGameServer/Game/RolePower.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -140,7 +144,7 @@ int StatBits(int stat)
 }
 } // namespace
 
-std::optional<int64_t> TableUnitPower(const GameContent& content, const Json& slot)
+std::optional<UnitStats> TableUnitStats(const GameContent& content, const Json& slot)
 {
     if (!slot.is_object())
         return std::nullopt;
@@ -161,37 +165,146 @@ std::optional<int64_t> TableUnitPower(const GameContent& content, const Json& sl
         field(first, "attr9", 32) == 0 || field(growth, "attr9", 32) == 0 || field(look, "displayId", 16) == 0)
         return std::nullopt;
     const float factor = ::Game::RoleFormula::TableUnitFactor(field(level, "threshold6", 32));
-    uint32_t stats[29] = {};
+    UnitStats out;
     for (const StatSource& source : kStatSources)
-        stats[source.stat] = Cut(::Game::RoleFormula::TableUnitAttribute(factor, field(first, source.field, source.fieldBits),
-                                                                         field(growth, source.field, source.fieldBits)),
-                                 source.statBits);
+        out.stats[size_t(source.stat)] = Cut(::Game::RoleFormula::TableUnitAttribute(factor, field(first, source.field, source.fieldBits),
+                                                                                     field(growth, source.field, source.fieldBits)),
+                                             source.statBits);
     for (const OverrideOf& o : kOverrides)
         if (const uint32_t v = field(&slot, o.field, o.bits); v != 0)
-            stats[o.stat] = Cut(v, StatBits(o.stat));
-    // Its skills, each at level 1 (entries that name an action).
-    uint16_t skillLevels = 0;
-    if (unit->contains("entries") && (*unit)["entries"].is_array())
-        for (size_t i = 0; i < (*unit)["entries"].size() && i < 10; ++i)
-            if (field(&(*unit)["entries"][i], "value1", 16) != 0)
-                ++skillLevels;
-    int32_t s[29] = {};
-    for (int k = 6; k <= 28; ++k)
-        s[k] = static_cast<int32_t>(stats[k]);
-    return ::Game::RoleFormula::Power(s, static_cast<float>(stats[9]), static_cast<float>(stats[10]), skillLevels, false);
+            out.stats[size_t(o.stat)] = Cut(v, StatBits(o.stat));
+    out.level = field(unit, "level", 16);
+    out.action = static_cast<uint16_t>(field(unit, "value13", 16));
+    return out;
 }
 
-int64_t WavePower(Request& r, int64_t setup)
+namespace
 {
-    const Json* row = r.Content().Row("BattleSetupRow", setup);
+// One unit of the exchange: the values its strikes and the strikes at it read, and its health.
+struct Striker
+{
+    int64_t health = 0;
+    int64_t most = 0;
+    uint32_t attack = 0; // value 6 or 7, by its action's damage type
+    uint32_t defence = 0;
+    uint32_t raise = 0;
+    uint32_t lower = 0;
+    uint16_t speed = 0;
+    uint16_t level = 0;
+    uint8_t type = 0;
+    uint8_t side = 0;
+    uint8_t slot = 0;
+};
+
+Striker StrikerOf(const GameContent& content, const UnitStats& u, uint8_t side, uint8_t slot)
+{
+    Striker s;
+    const Json* action = content.Row("BattleActionRow", u.action);
+    s.type = static_cast<uint8_t>(action ? GameContent::Int(*action, "value8") : 0);
+    s.health = s.most = u.stats[9];
+    s.attack = s.type != 0 ? u.stats[7] : u.stats[6];
+    s.defence = u.stats[10];
+    s.raise = u.stats[17];
+    s.lower = u.stats[18];
+    s.speed = static_cast<uint16_t>(u.stats[11]);
+    s.level = u.level;
+    s.side = side;
+    s.slot = slot;
+    return s;
+}
+
+// The player's side as the client builds it (5,36 at full strength): the current formation's
+// fighters with the battle stats their records carry.
+std::vector<Striker> OwnSide(Request& r)
+{
+    std::vector<Striker> side;
+    for (const auto& [slot, record] : FormationFighters(r, r.Player()))
+    {
+        // The record: role u16, level u16, two bytes, u16, the normal action u32, then the stats 6-24,
+        // 26 and 28 in the stat block's widths.
+        PayloadReader in(record);
+        UnitStats u;
+        in.U16();
+        u.level = in.U16();
+        in.U8();
+        in.U8();
+        in.U16();
+        u.action = static_cast<uint16_t>(in.U32());
+        static constexpr int kWidths[] = {32, 32, 16, 32, 32, 16, 16, 16, 8, 8, 16, 16, 16, 16, 16, 16, 16, 16, 16};
+        for (int k = 6; k <= 24; ++k)
+            u.stats[size_t(k)] = kWidths[k - 6] == 32 ? in.U32() : kWidths[k - 6] == 16 ? in.U16() : in.U8();
+        u.stats[26] = in.U16();
+        u.stats[28] = in.U16();
+        side.push_back(StrikerOf(r.Content(), u, 0, static_cast<uint8_t>(slot - 1)));
+    }
+    return side;
+}
+
+std::vector<Striker> WaveUnits(const GameContent& content, int64_t setup)
+{
+    std::vector<Striker> side;
+    const Json* row = content.Row("BattleSetupRow", setup);
     if (!row || !row->contains("slots") || !(*row)["slots"].is_array())
-        return 0;
-    int64_t power = 0;
+        return side;
     const Json& slots = (*row)["slots"];
     for (size_t i = 0; i < slots.size() && i < 9; ++i)
-        power += TableUnitPower(r.Content(), slots[i]).value_or(0);
-    return power;
+        if (const std::optional<UnitStats> u = TableUnitStats(content, slots[i]))
+            side.push_back(StrikerOf(content, *u, 1, static_cast<uint8_t>(i)));
+    return side;
 }
+
+// The exchange of strikes: every round each standing unit, the faster first (the player's first at
+// equal speed, then by place), strikes the first standing unit of the other side with the battle's
+// damage formula, until one side stands alone. Past kRounds the side with the greater share of its
+// health left wins.
+constexpr int kRounds = 1000;
+
+bool FirstSideStands(std::vector<Striker> own, std::vector<Striker> enemy)
+{
+    if (enemy.empty())
+        return true;
+    if (own.empty())
+        return false;
+    std::vector<Striker*> order;
+    for (Striker& s : own)
+        order.push_back(&s);
+    for (Striker& s : enemy)
+        order.push_back(&s);
+    std::stable_sort(order.begin(), order.end(), [](const Striker* a, const Striker* b) { return a->speed > b->speed; });
+    const auto standing = [](std::vector<Striker>& side) -> Striker* {
+        for (Striker& s : side)
+            if (s.health > 0)
+                return &s;
+        return nullptr;
+    };
+    for (int round = 0; round < kRounds; ++round)
+        for (Striker* s : order)
+        {
+            if (s->health <= 0)
+                continue;
+            Striker* target = standing(s->side == 0 ? enemy : own);
+            if (!target)
+                return s->side == 0;
+            target->health -= ::Game::BattleFormula::BaseDamage(s->type, s->attack, target->defence, s->raise, target->lower, false);
+            if (!standing(enemy))
+                return true;
+            if (!standing(own))
+                return false;
+        }
+    const auto share = [](const std::vector<Striker>& side) {
+        double left = 0, most = 0;
+        for (const Striker& s : side)
+        {
+            left += static_cast<double>(std::max<int64_t>(0, s.health));
+            most += static_cast<double>(s.most);
+        }
+        return most > 0 ? left / most : 0.0;
+    };
+    return share(own) >= share(enemy);
+}
+} // namespace
+
+bool PlayerBeatsWave(Request& r, int64_t setup) { return FirstSideStands(OwnSide(r), WaveUnits(r.Content(), setup)); }
 
 bool PlayerWins(Request& r, int64_t opposingPower) { return PlayerPower(r) >= opposingPower; }
 } // namespace Tools::Game
