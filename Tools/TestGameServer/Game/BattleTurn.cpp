@@ -108,10 +108,10 @@ namespace
 // A number of the content cut to a field's width, as the game's tables hold it.
 uint32_t Cut(int64_t v, int bits) { return bits >= 32 ? static_cast<uint32_t>(v) : static_cast<uint32_t>(v) & ((1u << bits) - 1u); }
 
-// A table unit's battle stats by the index the power formula reads them at (a role's sums): the
-// attribute template's field each is scaled from, with both widths. Index 26 is the value the unit's
-// stat block keeps 25th, 28 the one it keeps 26th, as a role's; the template's value23 fills the
-// block's last place, which the power does not weigh.
+// A table unit's battle stats by the kind the battle reads them as (6-24, 26) and 28, the index a
+// role's sums give the value the stat block keeps 26th: the attribute template's field each is
+// scaled from, with both widths. The template's value23 fills the block's last place, which no
+// strike reads.
 struct StatSource
 {
     int stat;
