@@ -210,7 +210,10 @@ bool Win133Ctrl::SendGradeUp()
     Ref<Array<uint8_t>> payload = Array<uint8_t>::New(2);
     (*payload)[0] = static_cast<uint8_t>(picked);
     (*payload)[1] = static_cast<uint8_t>(picked >> 8);
-    return Mod3Sub30Ctrl::Instance()->Use(GetGradeCostEntry(item.GetQuality()), payload,
+    const uint8_t entry = GetGradeCostEntry(item.GetQuality());
+    if (entry == 0)
+        return false;
+    return Mod3Sub30Ctrl::Instance()->Use(entry, payload,
                                           [](bool ok) { Win133Ctrl::Instance()->OnGradeUpReply(ok); }, item.GetSlotId());
 }
 

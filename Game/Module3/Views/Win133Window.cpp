@@ -298,9 +298,16 @@ void Win133Window::FillStatRows()
 void Win133Window::QueryCost()
 {
     const ItemInfo& item = Forge()->GetItem();
+    // A quality without a grade-up has no priced entry: nothing to ask, nothing to raise.
+    const uint8_t entry = Win133Ctrl::GetGradeCostEntry(item.GetQuality());
+    if (entry == 0)
+    {
+        SetText(costText, String::Empty());
+        return;
+    }
     Ref<Win133Window> self(this);
     Mod3Sub30Ctrl::Instance()->QueryOne(
-        Win133Ctrl::GetGradeCostEntry(item.GetQuality()),
+        entry,
         [self](bool ok, const Ref<System::Array<uint8_t>>& ids) {
             if (!IsDead(self.Get()))
                 self->OnGradeCost(ok, ids);

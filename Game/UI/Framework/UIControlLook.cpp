@@ -8,12 +8,49 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Selectable.h"
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace Game::Ui
 {
 using System::Ref;
 
 namespace
 {
+// The controls shown chosen, by their objects' instance ids (never given twice in a run), with a weak
+// hold on each so that those gone are dropped as the record grows.
+struct ChosenRecord
+{
+    std::unordered_map<int32_t, System::WeakRef<ZorvoEngine::UI::Selectable>> controls;
+    size_t pruneAt = 64;
+};
+
+ChosenRecord& Chosen()
+{
+    static ChosenRecord record;
+    return record;
+}
+
+void MarkChosen(const Ref<ZorvoEngine::UI::Selectable>& control, bool chosen)
+{
+    ChosenRecord& record = Chosen();
+    const int32_t id = control->GetInstanceID();
+    if (!chosen)
+    {
+        record.controls.erase(id);
+        return;
+    }
+    record.controls[id] = control;
+    if (record.controls.size() < record.pruneAt)
+        return;
+    for (auto it = record.controls.begin(); it != record.controls.end();)
+    {
+        Ref<ZorvoEngine::UI::Selectable> held = it->second.Lock();
+        it = IsDead(held.Get()) ? record.controls.erase(it) : std::next(it);
+    }
+    record.pruneAt = std::max<size_t>(64, record.controls.size() * 2);
+}
+
 void Fade(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
 {
     Ref<ZorvoEngine::GameObject> object = control->get_gameObject();
@@ -37,6 +74,7 @@ void SwitchControl(const Ref<ZorvoEngine::UI::Selectable>& control, bool on)
         return;
     control->set_interactable(on);
     Fade(control, on);
+    MarkChosen(control, false);
 }
 
 void ShowRefusing(const Ref<ZorvoEngine::UI::Selectable>& control, bool refusing)
@@ -45,6 +83,7 @@ void ShowRefusing(const Ref<ZorvoEngine::UI::Selectable>& control, bool refusing
         return;
     control->set_interactable(true);
     Fade(control, !refusing);
+    MarkChosen(control, false);
 }
 
 void ShowChosen(const Ref<ZorvoEngine::UI::Selectable>& control, bool chosen)
@@ -53,6 +92,14 @@ void ShowChosen(const Ref<ZorvoEngine::UI::Selectable>& control, bool chosen)
         return;
     control->set_interactable(!chosen);
     Fade(control, true);
+    MarkChosen(control, chosen);
+}
+
+bool ShownChosen(const Ref<ZorvoEngine::UI::Selectable>& control)
+{
+    if (IsDead(control.Get()) || control->get_interactable())
+        return false;
+    return Chosen().controls.count(control->GetInstanceID()) != 0;
 }
 
 void ShowAsPlain(const Ref<ZorvoEngine::UI::Selectable>& control, bool plain)
@@ -61,6 +108,7 @@ void ShowAsPlain(const Ref<ZorvoEngine::UI::Selectable>& control, bool plain)
         return;
     control->set_interactable(!plain);
     Fade(control, true);
+    MarkChosen(control, false);
     if (System::As<ZorvoEngine::UI::Button>(control).Get() != nullptr)
         ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(control.Get()), !plain);
 }

@@ -23,6 +23,9 @@ void ShowRefusing(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool 
 // The one chosen among several (the tab shown, the row or point picked): it has nothing more to show,
 // so it takes no tap until another is chosen, and is drawn lit, as chosen, never faded.
 void ShowChosen(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool chosen);
+// Whether the control is the one chosen, as ShowChosen last showed it (and no other form since): a
+// control that takes no tap because it is chosen, told from one that takes none and says nothing.
+bool ShownChosen(const System::Ref<ZorvoEngine::UI::Selectable>& control);
 // A place that is no control for now (an empty slot, a title page, another player's portrait): it takes
 // no tap and is drawn as what it shows. A button is switched off as a behaviour too, so that nothing
 // (a person's eye, the explorer) takes it for a control; a box to type in only stops taking input.

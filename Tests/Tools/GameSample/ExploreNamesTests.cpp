@@ -2,6 +2,8 @@
 // what it shows, so that the same row on another tab is another), and its path the one a replay walk
 // finds it by.
 #include "Tools/GameSample/explorer/ExploreNames.h"
+#include "Tools/GameSample/explorer/ExploreScreen.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Tools/GameSample/walk/WalkInput.h"
 #include "Tools/GameSample/walk/WalkSteps.h"
 
@@ -15,6 +17,8 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -165,4 +169,70 @@ TEST(ExploreNames, AShownTextBecomesAKeyPartWithoutBlanksOrCutCharacters)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GameWalk::KeyText(c.text), c.part) << c.text;
+}
+
+// A button that takes no tap is told chosen by what the shared look showed it, not by its name: a
+// chosen button named like no tab is let be, and a lit one named like a tab that takes no tap, never
+// shown chosen, is the fault.
+TEST(ExploreNames, AButtonThatTakesNoTapIsChosenOnlyAsTheSharedLookShowedIt)
+{
+    UITest::StartEngine();
+    Ref<GameObject> root = UITest::MakeCanvas("Wn24");
+    const auto button = [&](const char* name, float x) {
+        Ref<GameObject> o = MakeUIObject(name, root, Rect::Make(x, 0, 80, 40));
+        o->AddComponent<Image>();
+        return Ref<Selectable>(o->AddComponent<Button>().Get());
+    };
+    const Ref<Selectable> confirm = button("Confirm", 0), tab = button("Tab1", 100), chosenTab = button("Tab2", 200),
+                          unchosen = button("Tab3", 300), switchedOff = button("Slot4", 400), plain = button("Slot5", 500),
+                          lit = button("Use", 600);
+    Game::Ui::ShowChosen(confirm, true);
+    tab->set_interactable(false);
+    Game::Ui::ShowChosen(chosenTab, true);
+    // Chosen once, then no longer chosen but taking no tap all the same.
+    Game::Ui::ShowChosen(unchosen, true);
+    Game::Ui::ShowChosen(unchosen, false);
+    unchosen->set_interactable(false);
+    // Chosen once, then switched off through the look: faded, not chosen.
+    Game::Ui::ShowChosen(switchedOff, true);
+    Game::Ui::SwitchControl(switchedOff, false);
+    Game::Ui::ShowAsPlain(plain, true);
+    (void)lit;
+
+    struct Case
+    {
+        const char* key;
+        bool choice;
+        bool drawnOff;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"24/Confirm", true, false, false},
+        {"24/Tab1", false, false, true},
+        {"24/Tab2", true, false, false},
+        {"24/Tab3", false, false, true},
+        {"24/Slot4", false, true, false},
+    };
+    std::vector<GameExplore::DeadControl> dead = GameExplore::Play::Screen::DeadButtons(root, 24);
+    // A plain place is no control, and a lit button takes its tap: neither is among them.
+    ASSERT_EQ(dead.size(), std::size(cases));
+    for (const Case& c : cases)
+    {
+        auto d = std::find_if(dead.begin(), dead.end(), [&](const GameExplore::DeadControl& x) { return x.key == c.key; });
+        ASSERT_NE(d, dead.end()) << c.key;
+        EXPECT_EQ(d->choice, c.choice) << c.key;
+        EXPECT_EQ(!d->drawnOff.empty(), c.drawnOff) << c.key << ": " << d->drawnOff;
+        // Where a finger lands is the screen's, not this window's: taken as reachable here.
+        d->reachable = true;
+        const std::string fault = GameExplore::LitButDead({*d});
+        EXPECT_EQ(!fault.empty(), c.fault) << c.key << ": " << fault;
+        if (c.fault)
+        {
+            EXPECT_NE(fault.find(c.key), std::string::npos) << fault;
+        }
+    }
+    // A chosen button that takes taps again (another chosen) is a lit button like any.
+    Game::Ui::ShowChosen(confirm, false);
+    EXPECT_FALSE(Game::Ui::ShownChosen(confirm));
+    UITest::DestroyNow(root);
 }

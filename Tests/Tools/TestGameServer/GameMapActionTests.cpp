@@ -253,8 +253,8 @@ class GameCountedUses : public GameModeFixture
 {
 };
 
-// The group activity's three uses (118-120) and window 118's action (150): priced by the rules and
-// counted a day on their keyed counters (201-204), the last use of the day refused 12.
+// The group activity's three uses (118-120) and window 118's actions (150, 151): priced by the rules and
+// counted a day on their keyed counters (201-205), the last use of the day refused 12.
 TEST_F(GameCountedUses, EachUseIsPaidAndCountedUpToItsDaysLimit)
 {
     auto c = Connect();
@@ -264,7 +264,7 @@ TEST_F(GameCountedUses, EachUseIsPaidAndCountedUpToItsDaysLimit)
         uint8_t action;
         int uses;
         int64_t price;
-    } cases[] = {{118, 3, 50}, {119, 3, 100}, {120, 3, 200}, {150, 5, 100}};
+    } cases[] = {{118, 3, 50}, {119, 3, 100}, {120, 3, 200}, {150, 5, 100}, {151, 5, 100}};
     for (const auto& k : cases)
     {
         const int64_t gold = AmountOf(1, 1);

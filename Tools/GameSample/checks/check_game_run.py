@@ -5,7 +5,9 @@
 
 Starts the test game server (SERVER) on the scenario with its resource folder, writes the game
 sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK on the walk
-file WALK and checks the run: the player ends with exit code 0 after "Walk: done"; every action of
+file WALK, watched by the explorer's checks (-exploreChecks, as a replay of the explorer's run is: a
+way back that leads elsewhere, a silent tap, a lit control that takes no tap), and checks the run:
+none of those checks fails; the player ends with exit code 0 after "Walk: done"; every action of
 the walk is logged as done, in its order (the walk's own waits and checks hold: each step's window
 shown, its texts as the walk says); the start-up downloads its bundles and reaches the login window,
 the map entry runs, no window of the path fails to load, no prefab names an unknown script and no
@@ -383,9 +385,17 @@ def main():
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + state_arguments(work), cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
+        # The explorer's checks watch the walk, with the sample's file of what they need of it.
+        import explore  # noqa: E402  (it reads this module's log lines: imported here, not above)
+        sample_file = os.path.join(work, "explore-sample.txt")
+        explore.write_sample_file(sample_file)
+        checks = ["-exploreChecks", "-exploreSample", sample_file]
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk] + checks + state_arguments(work),
+                             cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
         log = run.stdout.decode("utf-8", "replace")
+        watched = re.search(r"^Explore: FAILED on the walk: (.*)$", log, re.M)
+        if watched:
+            failures.append("the explorer's checks: " + watched.group(1))
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
         with open(os.path.join(work, "player.log"), "w") as f:

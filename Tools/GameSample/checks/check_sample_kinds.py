@@ -35,6 +35,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sample_reach  # noqa: E402
 
 PRICED_CALL = r"\b(?:Mod3Sub30Ctrl::Instance\(\)|actions)->(?:QueryOne|QueryOnce|Use|UseSimple)\s*\("
+QUERY_CALL = r"\b(?:Mod3Sub30Ctrl::Instance\(\)|actions)->(?:QueryOne|QueryOnce)\s*\("
+# What the code's lookups give for no priced action (a quality without a grade-up, a box past the
+# table): a use of it is never sent, as the client sends a use only of an action whose price came
+# (Mod3Sub30Ctrl::Send), so it is asked only where a query asks it.
+NO_ACTION = 0
 PRICED_MANY = re.compile(r"\bMod3Sub30Ctrl::Instance\(\)->QueryMany\s*\(")
 PRICED_FRAMEWORK = ("Game/Module4/Mod3Sub30Ctrl.cpp",)
 ENTRY_WRITE = re.compile(r"PacketIO::Write(?:U?Int16)\s*\(")
@@ -66,25 +71,114 @@ def local_value(expression, function):
     d = re.search(r"\b(?:const\s+)?(?:auto|u?int\d+_t|int|unsigned)\s+%s\s*(?:=\s*([^;]+)|\{([^}]*)\})?;" % name, function.body)
     if not d:
         return None
-    # A local given another value later stands for what cannot be told here.
-    if len(re.findall(r"(?<![=!<>\w])%s\s*=(?!=)" % name, function.body)) > (1 if d.group(1) else 0):
+    # A local given another value later, or changed in place, stands for what cannot be told here.
+    if len(re.findall(r"(?<![=!<>\w])%s\s*=(?!=)" % name, function.body)) > (1 if d.group(1) else 0) or \
+            re.search(r"%s\s*(?:[-+*/|&^%%]=|\+\+|--)|(?:\+\+|--)\s*%s\b" % (name, name), function.body):
         return "?"
     return d.group(1) or d.group(2) or "0"
 
 
-def expand(sources, expression, function, depth=0):
-    """The ids an expression the plain reading cannot tell stands for: the elements of a table of ids
-    it indexes (`kIds[i]`), what a function it calls returns (`return 136;`), both values of a choice.
-    None when it stands for none of these."""
-    e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", expression.strip()).strip()
-    if depth > 3:
+def filled_array(expression, function):
+    """What a local array handed whole to the call is filled with, or None: the values put in its
+    elements (`(*ids)[0] = kBuy;`, also in a loop, `(*ids)[i] = kIds[i];`) and a table copied into it
+    (`std::copy(std::begin(kIds), std::end(kIds), ids->Data())`, `std::copy(kIds.begin(), ...)`)."""
+    name = expression.strip()
+    if not re.fullmatch(r"\w+", name):
         return None
+    n = re.escape(name)
+    body = sample_reach.blank_strings(function.body)
+    if not re.search(r"\b%s\s*=\s*(?:System::)?Array<[^>]*>::New\s*\(" % n, body):
+        return None
+    items = [function.body[m.start(1):m.end(1)] for m in re.finditer(r"\(\s*\*\s*%s\s*\)\s*\[[^\]]*\]\s*=(?!=)\s*([^;]+);" % n, body)]
+    for m in re.finditer(r"\bstd::copy\s*\(\s*(?:std::begin\s*\(\s*(\w+)\s*\)|(\w+)\.begin\s*\(\s*\))[^;]*\b%s\b" % n, body):
+        items.append((m.group(1) or m.group(2)) + "[i]")
+    return items or None
+
+
+def given_values(name, function):
+    """The values a local is given (its initializer and every plain assignment) as a written-out
+    list, or None when it is changed otherwise (`+=`, `++`, by reference)."""
+    n = re.escape(name)
+    body = sample_reach.blank_strings(function.body)
+    if re.search(r"%s\s*(?:[-+*/|&^%%]=|\+\+|--)|(?:\+\+|--)\s*%s\b|&\s*%s\b" % (n, n, n), body):
+        return None
+    d = re.search(r"\b(?:const\s+)?(?:auto|u?int\d+_t|int|unsigned)\s+%s\s*(?:=\s*([^;]+)|\{([^}]*)\})?;" % n, function.body)
+    values = [(d.group(1) or d.group(2) or "0").strip()] if d else []
+    values += [m.group(1).strip() for m in re.finditer(r"(?<![=!<>\w.])%s\s*=(?!=)\s*([^;]+);" % n, function.body[d.end() if d else 0:])]
+    if not values or any("{" in v or "}" in v or "," in v for v in values):
+        return None
+    return "{" + ", ".join(values) + "}"
+
+
+def member_table(name, function):
+    """The member a local names when it is a reference to one (`const auto& entries =
+    Enhance()->priceEntryIds;`), or None."""
+    m = re.search(r"\bconst\s+auto\s*&\s*%s\s*=\s*[\w:()]*(?:->|\.)(\w+)\s*;" % re.escape(name), function.body)
+    return m.group(1) if m else None
+
+
+def within_condition(sources, choice, value, function):
+    """The values of a choice's first value under the range of its condition (`q >= 1 && q <= 5 ?
+    106 + q : 0` gives 107 to 111), or None when the condition names no range of what it adds."""
+    condition = sample_reach.blank_strings(choice)[:choice.find("?")]
+    v = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", value.strip()).strip()
+    m = re.fullmatch(r"([\w:]+)\s*\+\s*([\w:]+)", v)
+    if not m:
+        return None
+    for name, other in ((m.group(1), m.group(2)), (m.group(2), m.group(1))):
+        constant = sources.resolve(other, function.path)
+        n = re.escape(name)
+        bounds = re.fullmatch(r"\s*\(?\s*%s\s*>=\s*([\w:]+)\s*&&\s*%s\s*<=\s*([\w:]+)\s*\)?\s*" % (n, n), condition)
+        if constant is None or not bounds:
+            continue
+        low, high = sources.resolve(bounds.group(1), function.path), sources.resolve(bounds.group(2), function.path)
+        if low is not None and high is not None:
+            return {constant + k for k in range(low, high + 1)}
+    return None
+
+
+def place_of(text, function):
+    """Where a site's text stands in its function's body, or None."""
+    at = function.body.find(text.split("(")[0]) if text else -1
+    return at if at >= 0 else None
+
+
+def expand(sources, expression, function, depth=0, at=None):
+    """The ids an expression the plain reading cannot tell stands for: the elements of a table of ids
+    it indexes (`kIds[i]`), what a function it calls returns (`return 136;`), both values of a choice,
+    what a local array is filled with, a constant plus a bounded parameter. None when it stands for
+    none of these."""
+    e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", expression.strip()).strip()
+    e = re.sub(r"^u?int\d+_t\((.*)\)$", r"\1", e).strip()
+    if depth > 6:
+        return None
+    filled = filled_array(e, function)
+    if filled is not None:
+        out = set()
+        for item in filled:
+            inner = expand(sources, item, function, depth + 1, at)
+            if inner is None:
+                return None
+            out |= inner
+        return out
     local = local_value(e, function)
+    if local == "?":
+        # Given several values: each of them, when every one can be read (`entry = 151;` in one
+        # branch, `entry = 150;` in another).
+        local = given_values(e, function)
     if local is not None:
-        return expand(sources, local, function, depth + 1)
+        inner = expand(sources, local, function, depth + 1, at)
+        # Less what a guard between its declaration and the call turns back (`if (entry == 0) return;`).
+        if inner is not None and at is not None:
+            excluded, only = sample_reach.guarded_out(sources, function, e, at)
+            inner = {v for v in inner if v not in excluded and (only is None or v in only)}
+        return inner
     value = sources.resolve(e, function.path)
     if value is not None:
         return {value}
+    bounded = sample_reach.bounded_values(sources, function, e, at)
+    if bounded is not None:
+        return bounded
     # A constant and a number added or taken (`kFirst + 2`).
     m = re.fullmatch(r"(.+?)\s*([+-])\s*(\d+)", e)
     if m and sources.resolve(m.group(1), function.path) is not None:
@@ -104,15 +198,20 @@ def expand(sources, expression, function, depth=0):
     choice = sample_reach.alternatives(e)
     if choice:
         out = set()
-        for alternative in choice:
-            inner = expand(sources, alternative, function, depth + 1)
+        for k, alternative in enumerate(choice):
+            # The first value under the range its condition tests (`q >= 1 && q <= 5 ? 106 + q : 0`).
+            inner = within_condition(sources, e, alternative, function) if k == 0 else None
+            if inner is None:
+                inner = expand(sources, alternative, function, depth + 1)
             if inner is None:
                 return None
             out |= inner
         return out
-    m = re.fullmatch(r"(\w+)\s*\[.*\]", e)
+    m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\[.*\]", e)
     if m:
-        pattern = r"\b%s\s*(?:\[[^\]]*\])?\s*=?\s*\{([^{}]*)\}" % re.escape(m.group(1))
+        # A local that refers to a member's table (`const auto& entries = Enhance()->priceEntryIds;`).
+        name = member_table(m.group(1), function) or m.group(1)
+        pattern = r"\b%s\s*(?:\[[^\]]*\])?\s*=?\s*\{([^{}]*)\}" % re.escape(name)
         stem = os.path.splitext(function.path)[0]
         table = None
         for path in [function.path, stem + ".h"] + sorted(sources.includes.get(function.path, ())):
@@ -129,7 +228,7 @@ def expand(sources, expression, function, depth=0):
                     return None
                 out |= inner
         return out
-    m = re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", e, re.S)
+    m = re.fullmatch(r"(?:[\w:]*(?:::|->|\.))?(\w+)\s*\(\s*[^()]*\)", e, re.S) or re.fullmatch(r"(?:[\w:]*::)?(\w+)\s*\(.*\)", e, re.S)
     if m:
         out = set()
         for f in sources.functions:
@@ -144,19 +243,19 @@ def expand(sources, expression, function, depth=0):
     return None
 
 
-def priced_kinds(sources, live):
-    """({action id: [functions]}, [sites not told])."""
+def priced_kinds(sources, live, call=PRICED_CALL):
+    """({action id: [functions]}, [sites not told]) of the calls `call` matches and QueryMany's."""
     asked = collections.defaultdict(list)
-    resolved, unresolved = sample_reach.find_sites(sources, live, PRICED_CALL, [0], PRICED_FRAMEWORK)
+    resolved, unresolved = sample_reach.find_sites(sources, live, call, [0], PRICED_FRAMEWORK)
     untold = []
     # A call whose id is a local of its function: the local's value, not a constant of its name.
     by_locals = {}
     for f in live:
-        for m in re.finditer(PRICED_CALL, sample_reach.blank_strings(f.body)):
+        for m in re.finditer(call, sample_reach.blank_strings(f.body)):
             argument = sample_reach.call_arguments(f.body, m.end() - 1)[0]
             if local_value(argument, f) is not None:
                 by_locals[id(f)] = True
-                ids = expand(sources, argument, f)
+                ids = expand(sources, argument, f, at=m.start())
                 if ids is None:
                     untold.append(sample_reach.Site(f, None, f.body[m.start():m.end()] + argument + ", ...)"))
                 for value in ids or ():
@@ -169,7 +268,7 @@ def priced_kinds(sources, live):
         if id(site.function) in by_locals and "->" in site.text:
             continue  # read above by its local
         argument = first_argument(site.text)
-        ids = expand(sources, argument, site.function) if argument else None
+        ids = expand(sources, argument, site.function, at=place_of(site.text, site.function)) if argument else None
         if ids is None:
             untold.append(site)
         for value in ids or ():
@@ -180,12 +279,20 @@ def priced_kinds(sources, live):
         plain = sample_reach.blank_strings(f.body)
         for m in PRICED_MANY.finditer(plain):
             argument = sample_reach.call_arguments(f.body, m.end() - 1)[0]
-            ids = expand(sources, argument, f)
+            ids = expand(sources, argument, f, at=m.start())
             if ids is None:
                 untold.append(sample_reach.Site(f, None, "QueryMany(" + argument + ", ...)"))
             for value in ids or ():
                 asked[value].append(f)
     return asked, untold
+
+
+def sent_kinds(sources, live):
+    """priced_kinds, less no action (NO_ACTION) where only a use names it."""
+    priced, untold = priced_kinds(sources, live)
+    if NO_ACTION in priced and NO_ACTION not in priced_kinds(sources, live, QUERY_CALL)[0]:
+        del priced[NO_ACTION]
+    return priced, untold
 
 
 def entry_kinds(sources, live, senders):
@@ -202,7 +309,7 @@ def entry_kinds(sources, live, senders):
             untold.append(sample_reach.Site(f, None, "no 16-bit entry written before the send"))
             continue
         argument = sample_reach.call_arguments(body, m.end() - 1)[0]
-        ids = expand(sources, argument, f)
+        ids = expand(sources, argument, f, at=m.start())
         if ids is None:
             untold.append(sample_reach.Site(f, None, body[m.start():m.end()] + argument + ")"))
         for value in ids or ():
@@ -286,7 +393,7 @@ def failures(root, content, server, rules):
     modelled, replies = sample_reach.game_mode_pairs(root)
     live = sample_reach.live_functions(sources, methods, replies, classes)
     requests, _ = sample_reach.requests(sources, live)
-    priced, untold = priced_kinds(sources, live)
+    priced, untold = sent_kinds(sources, live)
     entries, untold_entries = entry_kinds(sources, live, requests.get((15, 4), []))
     found = []
     untold_sites = [site for site in untold + untold_entries

@@ -195,10 +195,15 @@ class Sources:
         self.constants = collections.defaultdict(list)
         self.functions = []
         self.outside = {}
+        # The constants declared inside a function's body: that function's own, not its file's.
+        self.in_function = set()
         for path, text in self.files.items():
+            functions, outside = split_functions(path, text)
+            spans = [(f.start, f.start + len(f.body)) for f in functions]
             for m in CONSTANT.finditer(text):
                 self.constants[m.group(1)].append((path, int(m.group(2))))
-            functions, outside = split_functions(path, text)
+                if any(lo < m.start() < hi for lo, hi in spans):
+                    self.in_function.add((m.group(1), path, int(m.group(2))))
             self.functions += functions
             self.outside[path] = "\n".join(outside)
         self.includes = {p: set(INCLUDE.findall(t)) for p, t in self.files.items()}
@@ -227,9 +232,10 @@ class Sources:
             own = sorted({v for p, v in candidates if re.search(r"\b(class|struct|enum)\s+(class\s+)?" + owner + r"\b", self.files[p])})
             if len(own) == 1:
                 return own[0]
-        for p, v in candidates:
-            if p == path:
-                return v
+        # The file's own constant before one a function of the file declares for itself.
+        own = [v for p, v in candidates if p == path and (name, p, v) not in self.in_function] or [v for p, v in candidates if p == path]
+        if own:
+            return own[0]
         stem = os.path.splitext(path)[0]
         for p, v in candidates:
             if os.path.splitext(p)[0] == stem:
@@ -437,7 +443,8 @@ def call_arguments(body, at):
     for i, c in enumerate(plain_inner):
         if c in "<([{":
             depth += 1
-        elif c in ">)]}":
+        elif c in ">)]}" and not (c == ">" and i > 0 and plain_inner[i - 1] == "-"):
+            # (a member access's arrow closes nothing)
             depth -= 1
         elif c == "," and depth == 0:
             parts.append(inner[start:i])
@@ -467,6 +474,131 @@ def alternatives(expression):
     return None
 
 
+LOCAL_TYPE = r"(?:\b(?:static\s+)?(?:const\s+|constexpr\s+)*(?:auto|bool|char|int|unsigned|long|short|size_t|u?int\d+_t|[\w:]+<[^;(){}]*>|[A-Z]\w*)\s*[&*]?)"
+
+
+def local_value(function, name):
+    """(whether the function declares a local of the name, the expression it is given or None when
+    it is given more than one value or none that can be read)."""
+    body = blank_strings(function.body)
+    inner = body[body.find("{"):] if "{" in body else body
+    n = re.escape(name)
+    d = re.search(LOCAL_TYPE + r"\s+%s\s*(?:=\s*([^;]+)|\{([^{}]*)\})?\s*[;,)]" % n, inner)
+    if not d or re.search(r"\b%s\s*\(" % n, inner[d.start():d.end()]):
+        return False, None
+    start = body.find("{") + d.start() if "{" in body else d.start()
+    given = d.group(1) if d.group(1) is not None else d.group(2)
+    text = function.body[start:start + (d.end() - d.start())]
+    m = re.search(r"%s\s*(?:=\s*([^;]+)|\{([^{}]*)\})" % n, text)
+    given = (m.group(1) if m.group(1) is not None else m.group(2)) if m else None
+    # Given another value later, or changed in place: what it holds at a call is not read here.
+    if re.search(r"(?<![=!<>\w.>])%s\s*(?:[-+*/|&^]?=(?!=)|\+\+|--)|(?:\+\+|--)\s*%s\b|&\s*%s\b" % (n, n, n), inner[d.end():]):
+        return True, None
+    return True, given.strip() if given and given.strip() else None
+
+
+def guarded_out(sources, function, name, before):
+    """What the guards of a function before a place keep a parameter or local from being there:
+    (values it is not, the set of the only values it may be or None). A guard is an `if` that returns
+    (alone, or from a block ending in a return) at the function's own level: each part of a
+    condition of `||` is false past it (`P == a` excluded, `P < a` and `P > b` the bounds), and a
+    condition of `&&` whose every part is `P != a` names the only values. A value a caller passes
+    that a guard turns back never reaches the place."""
+    text = blank_strings(function.body[:before])
+    n = re.escape(name)
+    excluded, only, low, high = set(), None, None, None
+    for m in re.finditer(r"\bif\s*\(", text):
+        # At the function's own level (not in a lambda or a loop before the place).
+        if text[:m.start()].count("{") - text[:m.start()].count("}") != 1:
+            continue
+        close = matching(text, m.end() - 1, "(", ")")
+        condition = text[m.end():close - 1].strip()
+        rest = text[close:].lstrip()
+        if rest.startswith("{"):
+            end = matching(rest, 0, "{", "}")
+            if end >= len(rest) or not re.search(r"\breturn\b[^;]*;\s*\}$", rest[:end]):
+                continue
+        elif not re.match(r"return\b[^;]*;", rest):
+            continue
+        if "&&" not in condition:
+            for part in condition.split("||"):
+                c = re.fullmatch(r"\s*%s\s*(==|<=|>=|<|>)\s*([\w:]+)\s*" % n, part)
+                v = sources.resolve(c.group(2), function.path) if c else None
+                if v is None:
+                    continue
+                if c.group(1) == "==":
+                    excluded.add(v)
+                elif c.group(1) in ("<", "<="):
+                    low = max(low if low is not None else v, v + (1 if c.group(1) == "<=" else 0))
+                else:
+                    high = min(high if high is not None else v, v - (1 if c.group(1) == ">=" else 0))
+        elif "||" not in condition:
+            parts = [re.fullmatch(r"\s*%s\s*!=\s*([\w:]+)\s*" % n, p) for p in condition.split("&&")]
+            values = [sources.resolve(c.group(1), function.path) if c else None for c in parts]
+            if all(v is not None for v in values):
+                only = set(values) if only is None else only & set(values)
+    if low is not None and high is not None:
+        only = set(range(low, high + 1)) if only is None else only & set(range(low, high + 1))
+    return excluded, only
+
+
+def switch_cases(sources, function, name, before):
+    """The case values of `switch (name)` whose block holds the place, or None."""
+    text = blank_strings(function.body)
+    for m in re.finditer(r"\bswitch\s*\(\s*%s\s*\)\s*\{" % re.escape(name), text):
+        end = matching(text, m.end() - 1, "{", "}")
+        if not m.end() <= before < end:
+            continue
+        labels = list(re.finditer(r"\bcase\s+([\w:]+)\s*:(?!:)|\bdefault\s*:", text[m.end():before]))
+        if not labels:
+            return None
+        group = [labels[-1]]
+        for label in reversed(labels[:-1]):
+            if text[m.end() + label.end():m.end() + group[0].start()].strip():
+                break
+            group.insert(0, label)
+        # No case falls through into the labels: what stands before them ends in a break or a return.
+        before_labels = text[m.end():m.end() + group[0].start()].rstrip()
+        if before_labels and not re.search(r"(?:\bbreak\s*;|\breturn\b[^;{}]*;|\bcontinue\s*;)\s*\}?$", before_labels):
+            return None
+        # The place lies in the labels' own statements: no break or return of the switch between.
+        between = text[m.end() + group[-1].end():before]
+        if re.search(r"\b(?:break|return)\b[^;]*;", re.sub(r"\{[^{}]*\}", "", between)) and between.count("{") <= between.count("}"):
+            return None
+        values = [sources.resolve(g.group(1), function.path) if g.group(1) else None for g in group]
+        return set(values) if all(v is not None for v in values) else None
+    return None
+
+
+def bounded_values(sources, function, expression, at):
+    """The values of a parameter or local that the function bounds at the place (`if (option < 1 ||
+    option > 3) return;`, or the labels of `switch (index)` around it), alone or a constant added to
+    it or taken from it (`kFirst + option`, `index - 1`); None when it is not bounded so."""
+    if at is None:
+        return None
+    e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", expression.strip()).strip()
+    m = re.fullmatch(r"([\w:]+)\s*(?:([+-])\s*([\w:]+))?", e)
+    if not m:
+        return None
+    if m.group(2):
+        pairs = [(m.group(1), m.group(2), m.group(3))] + ([(m.group(3), "+", m.group(1))] if m.group(2) == "+" else [])
+    else:
+        pairs = [(m.group(1), "+", "0")]
+    for name, sign, other in pairs:
+        if not re.fullmatch(r"\w+", name) or (name not in function.params and not local_value(function, name)[0]):
+            continue
+        constant = sources.resolve(other, function.path)
+        if constant is None:
+            continue
+        values = switch_cases(sources, function, name, at)
+        if values is None:
+            excluded, only = guarded_out(sources, function, name, at)
+            values = only - excluded if only is not None else None
+        if values is not None:
+            return {v + constant if sign == "+" else v - constant for v in values}
+    return None
+
+
 def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
     """The values of the calls matched by `call` (a regex whose match ends at the call's '(') in live
     functions: each call's arguments at the indices `arguments` resolved in its file, a parameter of
@@ -478,21 +610,38 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
     for f in live:
         by_simple[f.simple].append(f)
 
-    def values_of(expressions, function, depth):
-        """(tuple of values, function) of what the expressions stand for in the function; the
-        parameters among them followed to each call of the function, all from the same call, and the
-        function the values come from (that caller). None: one stands for none."""
+    def values_of(expressions, function, depth, at=None):
+        """(tuple of values, function) of what the expressions stand for in the function (at the
+        place `at` of its body, when known); the parameters among them followed to each call of the
+        function, all from the same call, and the function the values come from (that caller). None:
+        one stands for none."""
         # A choice between two values stands for both.
         for k, e in enumerate(expressions):
             choice = alternatives(e)
             if choice:
                 out = []
                 for alternative in choice:
-                    inner = values_of(expressions[:k] + [alternative] + expressions[k + 1:], function, depth)
+                    inner = values_of(expressions[:k] + [alternative] + expressions[k + 1:], function, depth, at)
                     if inner is None:
                         return None
                     out += inner
                 return unique(out)
+        # A local of the function is its own, never a constant of its name elsewhere: it stands for
+        # the value it is given, when that is all it is given.
+        for k, e in enumerate(expressions):
+            if re.fullmatch(r"\w+", e.strip()) and e.strip() not in function.params:
+                declared, value = local_value(function, e.strip())
+                if declared:
+                    if value is None:
+                        return None
+                    return values_of(expressions[:k] + [value] + expressions[k + 1:], function, depth, at)
+        # One bounded where it is used (the labels of a switch, the guards before) stands for each
+        # value the bounds leave.
+        for k, e in enumerate(expressions):
+            if sources.resolve(e, function.path) is None:
+                bounded = bounded_values(sources, function, e, at)
+                if bounded is not None:
+                    return unique([t for v in sorted(bounded) for t in (values_of(expressions[:k] + [str(v)] + expressions[k + 1:], function, depth, at) or [])]) or None
         direct = [sources.resolve(e, function.path) for e in expressions]
         if all(v is not None for v in direct):
             return [(tuple(direct), function)]
@@ -503,6 +652,14 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
             return None
         out = []
         owner = function.name.split("::")[-2] if "::" in function.name else None
+        # The values a guard of the function before the place turns back never reach it.
+        guards = [guarded_out(sources, function, n, len(function.body) if at is None else at) if v is None else (set(), None)
+                  for v, n in zip(direct, names)]
+
+        def reaches(values):
+            return all(value not in excluded and (only is None or value in only)
+                       for value, (excluded, only) in zip(values, guards))
+
         for caller in live:
             # A member is called by its own class or through its class's name; another class's
             # function of the same name is not this one. A free function is called from its own
@@ -518,15 +675,15 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
                 if owner and not caller.name.startswith(owner + "::") and not (before.endswith("->") or before.endswith(".") or before.endswith("::")):
                     continue  # a bare call outside the class is another function of the name
                 args = call_arguments(caller.body, m.end() - 1)
-                at = [function.params.index(n) if v is None else None for v, n in zip(direct, names)]
-                if any(i is not None and i >= len(args) for i in at):
+                indices = [function.params.index(n) if v is None else None for v, n in zip(direct, names)]
+                if any(i is not None and i >= len(args) for i in indices):
                     continue
-                passed = [args[i] if i is not None else str(v) for i, v in zip(at, direct)]
-                inner = values_of(passed, caller, depth + 1)
+                passed = [args[i] if i is not None else str(v) for i, v in zip(indices, direct)]
+                inner = values_of(passed, caller, depth + 1, m.start())
                 if inner is None:
                     unresolved.append(Site(caller, None, "%s(%s)" % (function.simple, ", ".join(args))))
                 else:
-                    out += inner
+                    out += [(t, origin) for t, origin in inner if reaches(t)]
         return unique(out) if out else None
 
     def unique(pairs):
@@ -545,7 +702,7 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
             args = call_arguments(f.body, m.end() - 1)
             if max(arguments) >= len(args):
                 continue
-            values = values_of([args[i] for i in arguments], f, 0)
+            values = values_of([args[i] for i in arguments], f, 0, m.start())
             if values is None:
                 unresolved.append(Site(f, None, f.body[m.start():m.end()] + ", ".join(args) + ")"))
             else:

@@ -239,6 +239,70 @@ const Entry kEntries[] = {{&Calls}};
 '''
 
 
+# The draw window's sends: a forwarder whose guards turn back the modes its token draws pass (0, 1),
+# the priced modes a local of a switch's case gives (index - 1 under `case 3: case 4:`), and a local
+# constant of one function beside the file's constant of the same name.
+DRAW = r'''
+namespace Game
+{
+namespace
+{
+constexpr uint8_t kPricedSub = 40;
+}
+
+void DrawCtrl::SendDraw(uint8_t kind, uint8_t mode)
+{
+    if (mode == 0 || mode == 1)
+    {
+        NetManager::SendRequest(3, 11, true);
+        return;
+    }
+    NetManager::SendRequest(3, mode, true);
+}
+
+void DrawView::DrawChecks(int32_t need, uint8_t mode) { DrawCtrl::Instance()->SendDraw(1, mode); }
+
+void DrawView::OnButton(int32_t index)
+{
+    switch (index)
+    {
+    case 1: DrawChecks(1, 0); return;
+    case 2: DrawChecks(10, 1); return;
+    case 3:
+    case 4:
+    {
+        const uint8_t entry = static_cast<uint8_t>(index - 1);
+        DrawCtrl::Instance()->SendDraw(1, entry);
+        NetManager::SendRequest(6, entry, true);
+        return;
+    }
+    case 5:
+        Prepare();
+    case 6:
+        NetManager::SendRequest(10, index, true);
+        return;
+    default: return;
+    }
+}
+
+void DrawView::Option(int32_t option)
+{
+    if (option < 1 || option > 2 || !Ready())
+        return;
+    NetManager::SendRequest(7, static_cast<uint8_t>(kPricedSub + option), true);
+}
+
+void DrawView::Own()
+{
+    constexpr uint8_t kPricedSub = 50;
+    NetManager::SendRequest(8, kPricedSub, true);
+}
+
+void DrawView::Shared() { NetManager::SendRequest(9, kPricedSub, true); }
+} // namespace Game
+'''
+
+
 class SampleReachReading(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="sample-reach-")
@@ -302,6 +366,35 @@ class SampleReachReading(unittest.TestCase):
         # No text 0, and no slot kinds taken for texts.
         self.assertNotIn(0, self.texts)
         self.assertNotIn(110, self.texts)
+
+
+class DrawReading(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="sample-reach-draw-")
+        os.makedirs(os.path.join(self.root, "Game", "Draw"))
+        with open(os.path.join(self.root, "Game", "Draw", "DrawWindow.cpp"), "w") as f:
+            f.write(DRAW)
+        sources = sample_reach.Sources(self.root)
+        self.requests, self.unresolved = sample_reach.requests(sources, sources.functions)
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def test_reads_the_values_that_reach_a_send_through_guards_cases_and_locals(self):
+        senders = {r: sorted({f.name for f in fs}) for r, fs in self.requests.items()}
+        # The priced modes 2 and 3, from the switch's case; the token draws' 0 and 1 are turned back
+        # by the forwarder's guard before its priced send.
+        self.assertEqual(sorted(r for r in self.requests if r[0] == 3), [(3, 2), (3, 3), (3, 11)])
+        self.assertEqual(senders[(3, 2)], ["DrawView::OnButton"])
+        self.assertEqual(sorted(r for r in self.requests if r[0] == 6), [(6, 2), (6, 3)])
+        # A constant plus an option the guard bounds to 1..2.
+        self.assertEqual(sorted(r for r in self.requests if r[0] == 7), [(7, 41), (7, 42)])
+        # A function's own constant, and the file's where no function declares one.
+        self.assertEqual(sorted(r for r in self.requests if r[0] in (8, 9)), [(8, 50), (9, 40)])
+        # A case that the one before falls into is not bounded by its label alone.
+        self.assertNotIn(10, {r[0] for r in self.requests})
+        self.assertEqual([(s.function.name, s.text) for s in self.unresolved],
+                         [("DrawView::OnButton", "NetManager::SendRequest(10, index, true)")])
 
 
 class WalkLeadsTest(unittest.TestCase):

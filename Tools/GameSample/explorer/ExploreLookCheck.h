@@ -20,7 +20,8 @@ struct DeadControl
     std::string key;
     // Why it looks switched off (Screen::DrawnOff, or a faded panel it stands on); empty: drawn lit.
     std::string drawnOff;
-    // A tab or a row of a list: the one chosen takes no tap, and its mark says it is chosen.
+    // The one chosen among several, as the shared look showed it (Ui::ShowChosen): it takes no tap,
+    // and its mark says it is chosen.
     bool choice = false;
     // A finger put on it lands on it (nothing drawn over it).
     bool reachable = true;

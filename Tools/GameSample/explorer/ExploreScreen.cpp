@@ -3,6 +3,7 @@
 
 #include "Tools/GameSample/explorer/ExploreScreen.h"
 
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 namespace GameExplore::Play
@@ -117,45 +118,53 @@ std::vector<Control> Screen::Controls(const std::vector<ShownWindow>& shown)
 
 std::vector<DeadControl> Screen::DeadControls(const std::vector<ShownWindow>& shown)
 {
-    using namespace ZorvoEngine::UI;
     std::vector<DeadControl> out;
     for (const ShownWindow& w : shown)
     {
         if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow || w.id == kNoticeWindow)
             continue;
-        Ref<GameObject> root = w.window->CachedGameObject();
-        // Depth first, with whether what holds it is drawn faded (a panel switched off as a whole).
-        std::vector<std::tuple<Ref<ZorvoEngine::Transform>, bool, bool>> stack{{root->get_transform(), true, false}};
-        while (!stack.empty())
-        {
-            auto [t, isRoot, faded] = stack.back();
-            stack.pop_back();
-            Ref<GameObject> o = t->get_gameObject();
-            if (!Alive(o.Get()) || !o->get_activeSelf())
-                continue;
-            if (Ref<ZorvoEngine::CanvasGroup> group = o->GetComponent<ZorvoEngine::CanvasGroup>(); Alive(group.Get()) && group->get_alpha() < 0.99f)
-                faded = true;
-            const std::string name = NameOf(o);
-            for (int32_t i = t->get_childCount() - 1; i >= 0; --i)
-                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
-                    stack.push_back({child, false, faded});
-            Ref<Button> button = o->GetComponent<Button>();
-            if (!Alive(button.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(button.Get())) ||
-                button->get_interactable() || isRoot)
-                continue;
-            Control c;
-            c.object = o;
-            c.window = w.id;
-            c.name = name;
-            c.key = std::to_string(w.id) + "/" + name;
-            DeadControl d;
-            d.key = c.key;
-            d.drawnOff = faded ? "on a part drawn faded" : DrawnOff(c);
-            d.choice = IsTab(c) || IsRow(c) || HasNumberedTwin(c);
-            ios::Point point;
-            d.reachable = Reachable(c, point);
+        for (DeadControl& d : DeadButtons(w.window->CachedGameObject(), w.id))
             out.push_back(std::move(d));
-        }
+    }
+    return out;
+}
+
+std::vector<DeadControl> Screen::DeadButtons(const Ref<GameObject>& root, int32_t window)
+{
+    using namespace ZorvoEngine::UI;
+    std::vector<DeadControl> out;
+    // Depth first, with whether what holds it is drawn faded (a panel switched off as a whole).
+    std::vector<std::tuple<Ref<ZorvoEngine::Transform>, bool, bool>> stack{{root->get_transform(), true, false}};
+    while (!stack.empty())
+    {
+        auto [t, isRoot, faded] = stack.back();
+        stack.pop_back();
+        Ref<GameObject> o = t->get_gameObject();
+        if (!Alive(o.Get()) || !o->get_activeSelf())
+            continue;
+        if (Ref<ZorvoEngine::CanvasGroup> group = o->GetComponent<ZorvoEngine::CanvasGroup>(); Alive(group.Get()) && group->get_alpha() < 0.99f)
+            faded = true;
+        const std::string name = NameOf(o);
+        for (int32_t i = t->get_childCount() - 1; i >= 0; --i)
+            if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                stack.push_back({child, false, faded});
+        Ref<Button> button = o->GetComponent<Button>();
+        if (!Alive(button.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(button.Get())) ||
+            button->get_interactable() || isRoot)
+            continue;
+        Control c;
+        c.object = o;
+        c.window = window;
+        c.name = name;
+        c.key = std::to_string(window) + "/" + name;
+        DeadControl d;
+        d.key = c.key;
+        d.drawnOff = faded ? "on a part drawn faded" : DrawnOff(c);
+        // The one chosen among several, as the shared look showed it (whatever its name).
+        d.choice = Game::Ui::ShownChosen(Ref<Selectable>(button.Get()));
+        ios::Point point;
+        d.reachable = Reachable(c, point);
+        out.push_back(std::move(d));
     }
     return out;
 }

@@ -19,6 +19,9 @@ public:
     std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
     // The shown windows' buttons that take no tap (interactable off), with how they look.
     std::vector<DeadControl> DeadControls(const std::vector<ShownWindow>& shown);
+    // The buttons below a window's root (not the root itself) that take no tap; a button is told
+    // chosen by what the shared look showed it (Ui::ShownChosen), not by its name.
+    static std::vector<DeadControl> DeadButtons(const Ref<GameObject>& root, int32_t window);
     // Whether a finger put on the control lands on it (nothing drawn over it there), and where.
     static bool Reachable(const Control& c, ios::Point& point);
 

@@ -55,17 +55,24 @@ TEST_F(ControlLookTest, EachFormTakesTapsAndIsDrawnAsItSays)
         const char* what;
         std::function<void(const Ref<UI::Selectable>&)> show;
         bool interactable, faded, enabled, acts;
+        // Whether the look tells it is the one chosen (Ui::ShownChosen, what the explorer reads).
+        bool chosen = false;
     };
     const Case cases[] = {
         {"switched off", [](const Ref<UI::Selectable>& c) { Game::Ui::SwitchControl(c, false); }, false, true, true, false},
         {"switched on again", [](const Ref<UI::Selectable>& c) { Game::Ui::SwitchControl(c, true); }, true, false, true, true},
         {"refusing: takes the tap, drawn faded", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowRefusing(c, true); }, true, true, true, true},
-        {"the tab chosen: no tap, lit", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowChosen(c, true); }, false, false, true, false},
+        {"the tab chosen: no tap, lit", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowChosen(c, true); }, false, false, true, false, true},
         {"another tab chosen", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowChosen(c, false); }, true, false, true, true},
         {"switched off, then chosen: lit", [](const Ref<UI::Selectable>& c) {
              Game::Ui::SwitchControl(c, false);
              Game::Ui::ShowChosen(c, true);
-         }, false, false, true, false},
+         }, false, false, true, false, true},
+        {"chosen, then switched off: faded, no longer chosen", [](const Ref<UI::Selectable>& c) { Game::Ui::SwitchControl(c, false); }, false, true, true, false},
+        {"chosen, then refusing", [](const Ref<UI::Selectable>& c) {
+             Game::Ui::ShowChosen(c, true);
+             Game::Ui::ShowRefusing(c, true);
+         }, true, true, true, true},
         {"an empty place: no control at all", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowAsPlain(c, true); }, false, false, false, false},
         {"filled again: a control", [](const Ref<UI::Selectable>& c) { Game::Ui::ShowAsPlain(c, false); }, true, false, true, true},
     };
@@ -75,6 +82,7 @@ TEST_F(ControlLookTest, EachFormTakesTapsAndIsDrawnAsItSays)
         EXPECT_EQ(button->get_interactable(), c.interactable) << c.what;
         EXPECT_EQ(Game::Ui::LooksSwitchedOff(Ref<UI::Selectable>(button.Get())), c.faded) << c.what;
         EXPECT_EQ(Enabled(), c.enabled) << c.what;
+        EXPECT_EQ(Game::Ui::ShownChosen(Ref<UI::Selectable>(button.Get())), c.chosen) << c.what;
         EXPECT_EQ(Acts(), c.acts) << c.what;
     }
 }
