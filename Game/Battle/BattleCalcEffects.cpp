@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/RecycledBlocks.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Roles/BattleFormula.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -282,30 +283,9 @@ bool BattleCalc::RollHit(bool guarded, uint8_t accuracy, const BattleUnit& actor
 
 int32_t BattleCalc::BaseDamage(uint8_t type, const BattleUnit& actor, const BattleUnit& target, bool ignoreDefence)
 {
-    const float attack = static_cast<float>(type != 0 ? actor.Effective(7) : actor.Effective(6));
-    const float k = type != 0 ? 0.8f : 0.4f;
-    float v;
-    if (ignoreDefence)
-        v = (1.0f + k) * attack;
-    else
-    {
-        const float defence = static_cast<float>(target.Effective(10));
-        if (attack - defence > 0.0f)
-            v = (attack - defence) + k * (attack - k * defence);
-        else
-            v = k * (attack - k * defence);
-    }
-    int64_t e = FloorToIntSat(v);
-    if (e < 0)
-        e = 0;
-    float up = 1.0f + static_cast<float>(actor.Effective(17)) * 0.001f;
-    if (up > 4.0f)
-        up = 4.0f;
-    float down = 1.0f - static_cast<float>(target.Effective(18)) * 0.001f;
-    if (down < 0.3f)
-        down = 0.3f;
-    const int32_t result = FloorToIntSat(static_cast<float>(e) * (up * down));
-    return result < 1 ? 1 : result;
+    // The test game server reckons a fight's strikes with the same formula (BattleFormula is shared).
+    return BattleFormula::BaseDamage(type, type != 0 ? actor.Effective(7) : actor.Effective(6), target.Effective(10),
+                                     actor.Effective(17), target.Effective(18), ignoreDefence);
 }
 
 double BattleCalc::SituationFactor(const BattleUnit& actor, const BattleUnit& target, bool assisted, bool guarded)

@@ -7,6 +7,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Data/Roles/RoleFormula.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
@@ -236,13 +237,9 @@ BattleUnitData BattleCalc::BuildMonsterUnitData(uint8_t side, uint8_t slot, cons
     r.Name = GameText::GetText(static_cast<int32_t>(effect.nameTextId));
     if (!r.Name)
         r.Name = System::String::Empty();
-    const float k = (static_cast<float>(lv.threshold6) / 2762.0f) * 0.01f;
-    auto scale = [k](double x, double y) -> uint32_t {
-        const float v = std::floor(k * static_cast<float>(x) * static_cast<float>(y));
-        if (!(v > 0))
-            return 0;
-        return v >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
-    };
+    // The server reckons a wave's power from the same numbers (RoleFormula is shared with it).
+    const float k = RoleFormula::TableUnitFactor(lv.threshold6);
+    auto scale = [k](uint32_t x, uint32_t y) { return RoleFormula::TableUnitAttribute(k, x, y); };
     BattleStatBlock& s = r.Attributes.Attributes;
     s.Stat6 = scale(a.attr6, b.attr6);
     s.Stat7 = scale(a.attr7, b.attr7);

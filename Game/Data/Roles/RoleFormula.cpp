@@ -131,4 +131,14 @@ int32_t Power(const int32_t* s, float s9, float s10, uint16_t skillLevelTotal, b
     const int32_t p = WeightedStats(s, s9, s10) + 100;
     return FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
 }
+
+float TableUnitFactor(uint32_t threshold6) { return (static_cast<float>(threshold6) / 2762.0f) * 0.01f; }
+
+uint32_t TableUnitAttribute(float factor, uint32_t value, uint32_t growth)
+{
+    const float v = std::floor(factor * static_cast<float>(value) * static_cast<float>(growth));
+    if (!(v > 0))
+        return 0;
+    return v >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
 } // namespace Game::RoleFormula

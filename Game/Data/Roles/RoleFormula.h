@@ -55,4 +55,10 @@ bool ConditionHolds(int32_t code, int32_t group, int32_t place);
 int32_t WeightedStats(const int32_t* s, float s9, float s10);
 // The power: the weighted stats and their base, scaled, and the skills' levels (main: a lord role).
 int32_t Power(const int32_t* s, float s9, float s10, uint16_t skillLevelTotal, bool main);
+
+// A table unit (an enemy of a battle set-up): its level row's sixth threshold makes the factor its
+// attributes are scaled by, and each attribute is the factor times the template's value times the
+// growth template's, floored (0 when not above 0, saturating at the 32-bit most).
+float TableUnitFactor(uint32_t threshold6);
+uint32_t TableUnitAttribute(float factor, uint32_t value, uint32_t growth);
 } // namespace Game::RoleFormula

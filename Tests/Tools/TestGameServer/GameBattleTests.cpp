@@ -9,7 +9,9 @@
 #include "Tools/TestGameServer/Game/RolePower.h"
 #include "Tools/TestGameServer/Game/Social.h"
 #include "Tools/TestGameServer/Game/Campaign.h"
+#include "Tools/TestGameServer/Game/BattleTurn.h"
 
+#include <filesystem>
 #include <fstream>
 
 // A namespace of the file's own: the tests are built in batches of files.
@@ -371,17 +373,113 @@ TEST_F(GameBattle, AWalksEncounterMeetsTheMapsWave)
     EXPECT_EQ(Of(q->Ask(2, 22, {}, 2, 22), 2, 22).at(0).payload, Bytes{0}) << "the retreat ended it";
 }
 
-// A battle against a wave stronger than the player's formation (the rules' power of set-up 1 raised
-// over a new player's) fights back each turn and is told lost at its end, whichever feature started
-// it: a stage's (fought out and skipped), a chapter stage's and an encounter's. A lost battle gives
-// nothing: no reward, no star, no attempt of the day, no clear, no battle won counted.
-TEST_F(GameBattle, ABattleAgainstAStrongerWaveIsToldLostAndGivesNothing)
+// The sample's content in a folder of the test's own with a file read before the others, which holds
+// set-ups over the sample's (their rows read first), and rules over the sample's naming it.
+std::string RulesWithSetups(const TestFolder& folder, const std::string& setups)
 {
-    std::ofstream(folder / "strong.json") << "{\"base\": \"" << GAME_MODE_RULES << "\", \"battle\": {\"wavePower\": {\"1\": 1000000}}}";
-    rules = folder / "strong.json";
+    const std::filesystem::path sample = std::filesystem::path(GAME_MODE_RULES).parent_path() / "Content";
+    std::filesystem::copy(sample, folder / "Content", std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "Content/0-setups.json") << R"({"tables": {"BattleSetupRow": [)" << setups << "]}}";
+    std::ofstream(folder / "setups.json") << "{\"base\": \"" << GAME_MODE_RULES << "\", \"content\": \"Content\"}";
+    return folder / "setups.json";
+}
+
+// The sample's three bandits (set-up 1's places), each with the set-up's overrides given (the client
+// lays them over the units it builds).
+std::string Bandits(int id, const std::string& overrides)
+{
+    std::string row = "{\"id\": " + std::to_string(id) + ", \"slots\": [";
+    const char* units[] = {R"("marker": 960, "unitId": 40)", R"("marker": 961, "unitId": 41)", R"("marker": 962, "unitId": 42)"};
+    for (int i = 0; i < 3; ++i)
+        row += std::string(i ? ", " : "") + "{" + units[i] + (overrides.empty() ? "" : ", " + overrides) + "}";
+    return row + "]}";
+}
+
+// The verdict against a wave is the fight's: both sides' units, with the battle stats the client
+// builds them with, strike in the order of their speed with the battle's damage formula until one
+// side is down. A new player's formation (the lord: attack 305, defence 145, health 1145, speed 31)
+// against the sample's bandits (attack 25-36, no defence, health 900-1296, speed 16-36), and the
+// bandits changed by the set-up's overrides.
+TEST_F(GameBattle, TheVerdictAgainstAWaveIsTheExchangeOfStrikesItsUnitsStatsMake)
+{
+    rules = RulesWithSetups(folder, Bandits(101, "") + ", " + Bandits(102, R"("override3": 20000)") + ", " +
+                                        Bandits(103, R"("override1": 4000, "override3": 200000)") + ", " +
+                                        R"({"id": 104, "slots": [{"marker": 960, "unitId": 40, "override1": 4000, "override3": 1}]}, )" +
+                                        R"({"id": 105, "slots": [{"marker": 960, "unitId": 40, "override1": 4000, "override3": 1, "override5": 40}]}, )" +
+                                        Bandits(107, R"("override3": 1000000)") + ", " +
+                                        R"({"id": 106, "slots": [{}, {"marker": 960, "unitId": 4999}]})");
     Restart();
     auto q = Connect();
     NewPlayer(*q, "Qiao");
+    struct Case
+    {
+        int64_t setup;
+        bool won;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1, true, "the sample's bandits: a strike of theirs takes 1 of the lord's 1145"},
+        {101, true, "the same bandits as a set-up of the test's"},
+        {102, true, "bandits of 20,000 health each, who still strike for 1: the lord outlasts them"},
+        {107, false, "bandits of a million health each, striking for 1: they outlast the lord"},
+        {103, false, "bandits that strike for thousands, with 200,000 health each"},
+        {104, true, "one bandit of health 1 that strikes for thousands, slower than the lord (speed 25): the lord strikes first"},
+        {105, false, "the same bandit faster than the lord (speed 40): it strikes first"},
+        {106, true, "a set-up whose places the client leaves empty: no enemy"},
+        {999, true, "a set-up the content lacks: no enemy"},
+    };
+    for (const Case& c : cases)
+        With([&](Request& r) { EXPECT_EQ(Tools::Game::PlayerBeatsWave(r, c.setup), c.won) << c.what; });
+}
+
+// The stage is told won when the client's fight is the player's: the sample's bandits fall to a new
+// player's formation and the stage's rewards are given. A number for the wave's power in the rules
+// (as the server once decided, by a power raised there over the player's while the client's fight
+// still killed every bandit) changes nothing.
+TEST_F(GameBattle, AStageWonInTheFightIsToldWonWhateverTheRulesSayOfTheWavesPower)
+{
+    struct Case
+    {
+        const char* what;
+        const char* rules; // over the sample's; null: the sample's
+        const char* player;
+    };
+    const Case cases[] = {{"the sample's rules", nullptr, "Qiao"},
+                          {"a wave's power raised in the rules", R"({"battle": {"wavePower": {"1": 1000000}}})", "Lian"}};
+    for (const Case& c : cases)
+    {
+        if (c.rules)
+        {
+            std::string text = c.rules;
+            text.insert(1, "\"base\": \"" + std::string(GAME_MODE_RULES) + "\", ");
+            std::ofstream(folder / "raised.json") << text;
+            rules = folder / "raised.json";
+        }
+        Restart();
+        auto q = Connect();
+        NewPlayer(*q, c.player);
+        const int64_t coins = AmountOf(1, Tools::Game::Kind::kCoins);
+        ASSERT_EQ(Of(q->Ask(5, 1, ByteWriter().U32(101011), 5, 30), 5, 30).size(), 1u) << c.what;
+        EXPECT_EQ(Pairs(q->Ask(5, 22, Bytes{0}, 5, 22)), "5,24 5,24 5,20 5,22") << c.what;
+        const std::vector<Frame> ended = q->Ask(5, 2, ByteWriter().U8(0).U16(30), 5, 2);
+        ASSERT_FALSE(ended.empty()) << c.what;
+        EXPECT_EQ(ended.back().payload, (Bytes{1, 1})) << c.what << ": told won";
+        EXPECT_EQ(AmountOf(1, Tools::Game::Kind::kCoins), coins + 300) << c.what << ": the stage's reward";
+    }
+}
+
+// A battle against a wave that wins the fight (the bandits with the set-up's overrides of attack and
+// health, set-up 1 as every stage, chapter stage and encounter of the sample fights it) fights back
+// each turn and is told lost at its end, whichever feature started it: a stage's (fought out and
+// skipped), a chapter stage's and an encounter's. A lost battle gives nothing: no reward, no star, no
+// attempt of the day, no clear, no battle won counted.
+TEST_F(GameBattle, ABattleAgainstAStrongerWaveIsToldLostAndGivesNothing)
+{
+    rules = RulesWithSetups(folder, Bandits(1, R"("override1": 4000, "override3": 200000)"));
+    Restart();
+    auto q = Connect();
+    NewPlayer(*q, "Qiao");
+    With([&](Request& r) { EXPECT_FALSE(Tools::Game::PlayerBeatsWave(r, 1)); });
     const auto stage = Tools::Game::FindStage(game->Content(), 101011);
     ASSERT_TRUE(stage);
     // What a win would change: the purses, the bag, the stage's stars and attempts, the chapter

@@ -9,6 +9,11 @@
 #include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/RolePower.h"
+#include "Tools/TestGameServer/Game/BattleTurn.h"
+
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitView.h"
 
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -72,6 +77,30 @@ GameContent PowerContent()
         if (row["id"] == 1 || row["id"] == 2)
             for (size_t j = 0; j < 2 && j < row["stages"].size(); ++j)
                 row["stages"][j]["bonuses"] = Json::array({{{"attr", 1}, {"value", 15 + int(j)}}, {{"attr", 35}, {"value", 6}}});
+    // A wave with the set-up's overrides over two bandits, a place whose unit the content lacks and
+    // one whose look it lacks (the client leaves both empty), and a skilled unit.
+    tables["BattleSetupRow"].push_back(
+        {{"id", 9},
+         {"slots", Json::array({{{"marker", 960}, {"unitId", 40}, {"override1", 70000}, {"override3", 123456}, {"override5", 77}},
+                                {{"marker", 961}, {"unitId", 41}, {"override2", 9}, {"override4", 4321}},
+                                {{"marker", 962}, {"unitId", 4999}},
+                                {{"marker", 9999}, {"unitId", 42}},
+                                Json::object(),
+                                {{"marker", 962}, {"unitId", 46}}})}});
+    // Its templates give every battle stat, two products past their stats' widths.
+    Json every = {{"id", 9}};
+    int n = 0;
+    for (const char* field : {"attr6", "attr7", "attr8", "attr9", "attr10", "attr11", "attr12", "attr13", "attr14", "attr15", "attr16",
+                              "attr17", "attr18", "attr19", "attr20", "attr21", "attr22", "attr23", "attr24", "attr26", "attr28", "value23"})
+        every[field] = 3 + n++;
+    Json growth = every;
+    growth["id"] = 10;
+    growth["attr8"] = 60000;
+    growth["attr14"] = 200;
+    tables["RoleAttrRow"].push_back(every);
+    tables["RoleAttrRow"].push_back(growth);
+    tables["BattleUnitRow"].push_back({{"id", 46}, {"level", 5}, {"attrRowId", 9}, {"attrRowId2", 10}, {"value13", 5},
+                                       {"entries", Json::array({{{"value1", 6}, {"value2", 1}}, Json::object(), {{"value1", 2}}})}});
     Json rules = sample.Rules();
     // The test opens the content directly: the rules' content folder is not read again.
     GameContent content;
@@ -507,5 +536,50 @@ TEST_F(GamePower, TheServersPowerIsTheGamesForEveryStateThatFeedsIt)
     // The posts' shares count: the lord's formation is stronger with them than without.
     ASSERT_EQ(formations.size(), std::size(cases));
     EXPECT_GT(formations[7], formations[6]);
+}
+
+// The units the server reckons a battle against a wave with are the game's as it builds them from the
+// same content for the fight (5,31: the unit rows' templates at their level, the set-up's overrides
+// over them, a place left empty where the unit or its look is missing): the same battle stats, level
+// and normal action.
+TEST_F(GamePower, AWavesUnitsAreTheGamesAsItBuildsThemForTheFight)
+{
+    using Tools::Game::Json;
+    for (int64_t setup : {1, 2, 3, 9})
+    {
+        const Game::BattleSetupRow row = Game::ConfigTables::GetBattleEntryRow(static_cast<uint16_t>(setup));
+        ASSERT_EQ(row.id, setup);
+        const Json& slots = (*content.Row("BattleSetupRow", setup))["slots"];
+        int units = 0;
+        for (int32_t j = 0; j < 9 && j < row.slots->GetLength(); ++j)
+        {
+            const Game::FormationSlotEntry& s = row.slots->Data()[j];
+            Game::BattleUnitData info{};
+            if (s.marker != 0)
+                info = Game::BattleCalc::BuildMonsterUnitData(1, static_cast<uint8_t>(j), s);
+            const std::optional<Tools::Game::UnitStats> server =
+                static_cast<size_t>(j) < slots.size() ? Tools::Game::TableUnitStats(content, slots[size_t(j)]) : std::nullopt;
+            if (s.marker == 0 || info.DisplayId == 0)
+            {
+                EXPECT_FALSE(server) << "set-up " << setup << " place " << j << ": the game leaves it empty";
+                continue;
+            }
+            ASSERT_TRUE(server) << "set-up " << setup << " place " << j;
+            ++units;
+            // The overrides as the 5,31 reply lays them over the built unit.
+            const std::pair<uint32_t, int32_t> overrides[] = {
+                {s.override1, 6}, {s.override2, 7}, {s.override3, 9}, {s.override4, 10}, {s.override5, 11}};
+            for (const auto& [value, kind] : overrides)
+                if (value != 0)
+                    Game::UnitAttr::Set(info, kind, value);
+            // The stats by kind (6-24 and 26), and the block's 26th value where a role's 28 stands.
+            for (int32_t k = 6; k <= 26; ++k)
+                EXPECT_EQ(server->stats[size_t(k)], Game::UnitAttr::Get(info, k)) << "set-up " << setup << " place " << j << " stat " << k;
+            EXPECT_EQ(server->stats[28], info.Attributes.Attributes.Stat26) << "set-up " << setup << " place " << j;
+            EXPECT_EQ(server->level, info.Attributes.OrderKey) << "set-up " << setup << " place " << j;
+            EXPECT_EQ(server->action, info.State.Normal.ActionId) << "set-up " << setup << " place " << j;
+        }
+        EXPECT_GT(units, 0) << "set-up " << setup;
+    }
 }
 } // namespace

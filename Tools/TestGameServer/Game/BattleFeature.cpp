@@ -70,7 +70,7 @@ bool OnRound(Request& r)
 // The battle over: won, the rewards, stars and an attempt; lost, nothing.
 bool Decide(Request& r, const Stage& stage, bool quick)
 {
-    if (!PlayerWins(r, WavePower(r, stage.setup)))
+    if (!PlayerBeatsWave(r, stage.setup))
         return false;
     GiveRunRewards(r, stage, 1, 1);
     WinStage(r, stage, quick);

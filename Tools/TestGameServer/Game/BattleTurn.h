@@ -12,14 +12,19 @@
 // played (5,20 mode 2, no further commands: the own units the player gave none act on their own
 // choice as well), then the report taken (5,22).
 //
-// The result request carries no winner, so the verdict is the server's: the side of the greater
-// power wins, the player's at equal power. The player's side counts its formation's power as the
-// state reckons it; a wave counts the power the rules give its set-up ("battle/wavePower/<set-up>"),
-// none for a wave the rules do not name (the player wins).
+// The result request carries no winner, so the verdict is the server's. Against a wave it is the
+// fight's exchange of strikes: both sides' units with the battle stats the client builds them with
+// (the player's formation as its fighter records carry it, the wave's units from their rows, the
+// set-up's overrides over them) strike in the order of their speed, each at the first standing unit
+// of the other side, for what the battle's damage formula gives, until one side is down; the player
+// wins when the wave falls first. Against another player's side the greater power wins, the player's
+// at equal power.
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Tools::Game
@@ -44,8 +49,21 @@ bool ReadReport(PayloadReader& in, size_t entrySize, bool seconds);
 // A turn's report (5,22) answered: false for a report that is not one (the caller refuses it),
 // else the opposing side's commands, the turn played and the report taken are sent.
 bool AnswerTurn(Request& r, const std::vector<uint8_t>& opposingSlots);
-// The power of a set-up's wave as the rules give it (0: none named).
-int64_t WavePower(Request& r, int64_t setup);
-// Whether the player wins against a side of that power.
+// A unit of a set-up as the client builds it (5,31): its battle stats by the index a role's sums
+// give them (6-24, 26 and 28; the set-up's overrides over stats 6, 7, 9, 10 and 11), its level and
+// its normal action.
+struct UnitStats
+{
+    std::array<uint32_t, 29> stats{};
+    uint16_t level = 0;
+    uint16_t action = 0;
+};
+// The unit of one place of a set-up (a slot of its row), none where the client leaves the place
+// empty (no marker, no unit row or templates, no level factor, no health, no look).
+std::optional<UnitStats> TableUnitStats(const GameContent& content, const Json& slot);
+// Whether the player's current formation beats the wave of a set-up in the exchange of strikes the
+// battle's damage formula reckons from both sides' battle stats (a set-up without units: it does).
+bool PlayerBeatsWave(Request& r, int64_t setup);
+// Whether the player wins against another player's side of that power.
 bool PlayerWins(Request& r, int64_t opposingPower);
 } // namespace Tools::Game

@@ -243,10 +243,10 @@ void Won(Request& r)
     Tally(r, Tallies::kBattlesWon);
 }
 
-// The verdict against the wave's power; won, what the win brings.
+// The verdict of the fight against the wave; won, what the win brings.
 bool Decide(Request& r)
 {
-    if (!PlayerWins(r, WavePower(r, BattleOf(r).value("setup", int64_t{0}))))
+    if (!PlayerBeatsWave(r, BattleOf(r).value("setup", int64_t{0})))
         return false;
     Won(r);
     return true;
