@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace Tools
@@ -17,9 +19,24 @@ struct ContentServer::Impl
     std::thread thread;
 };
 
-ContentServer::ContentServer() = default;
+struct ContentServer::Answerers
+{
+    std::mutex mutex;
+    std::map<std::string, ContentServer::Answerer> byPrefix;
+};
+
+ContentServer::ContentServer() : m_Answerers(std::make_shared<Answerers>()) {}
 
 ContentServer::~ContentServer() { Stop(); }
+
+void ContentServer::Serve(const std::string& prefix, Answerer fn)
+{
+    std::lock_guard<std::mutex> lock(m_Answerers->mutex);
+    if (fn)
+        m_Answerers->byPrefix[prefix] = std::move(fn);
+    else
+        m_Answerers->byPrefix.erase(prefix);
+}
 
 bool ContentServer::Start(const std::string& folder, uint16_t port)
 {
@@ -33,6 +50,28 @@ bool ContentServer::Start(const std::string& folder, uint16_t port)
     impl->server.set_tcp_nodelay(true);
     // A client that keeps its connection open does not hold up a stop for long.
     impl->server.set_keep_alive_timeout(1);
+    // What the folder does not hold goes to the answerer of its path's prefix, if one is set.
+    impl->server.Get(R"(/.*)", [answerers = m_Answerers](const httplib::Request& req, httplib::Response& res) {
+        Answerer fn;
+        std::string rest;
+        {
+            std::lock_guard<std::mutex> lock(answerers->mutex);
+            for (const auto& [prefix, answerer] : answerers->byPrefix)
+                if (req.path.compare(0, prefix.size(), prefix) == 0)
+                {
+                    fn = answerer;
+                    rest = req.path.substr(prefix.size());
+                    break;
+                }
+        }
+        const std::optional<std::string> body = fn ? fn(rest) : std::nullopt;
+        if (!body)
+        {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*body, "application/octet-stream");
+    });
     const int bound = port == 0 ? impl->server.bind_to_any_port("127.0.0.1")
                                 : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

@@ -200,6 +200,9 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("content at %s\n", http.Url().c_str());
+        // The game mode's players fetch each other's voice clips from this side.
+        if (!gameRules.empty())
+            game.ServeVoices(http);
         Tools::SocialOptions social;
         social.voiceFolder = content;
         social.voiceHost = "127.0.0.1:" + std::to_string(http.Port());

@@ -102,6 +102,7 @@ void ScenePickCtrl::Init()
     hub->AddUnitRecordListener(this);
     hub->AddStateCodeListener(this);
     hub->AddStartupRecordListener(this);
+    hub->AddUnitValueListener(this);
     m_Listening = true;
 }
 
@@ -114,6 +115,7 @@ void ScenePickCtrl::OnRelease()
     RemoveHubListener<Ref<UnitRecord>>(&EventHub::RemoveUnitRecordListener, this);
     RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
     RemoveHubListener<StartupRecord>(&EventHub::RemoveStartupRecordListener, this);
+    RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this);
     m_Listening = false;
 }
 
@@ -463,6 +465,9 @@ void ScenePickCtrl::ApproachObject(const Ref<GameObject>& obj)
 
 void ScenePickCtrl::OnActionButton()
 {
+    // A target that went meanwhile is not acted on (its request would only be refused).
+    if (DropVanishedTarget())
+        return;
     if (target->kind == kKindObject)
     {
         InteractWithTarget();
@@ -537,6 +542,30 @@ void ScenePickCtrl::OnSceneObjectNotice(const SceneObjectNotice& notice)
             break;
         default: break;
     }
+}
+
+bool ScenePickCtrl::DropVanishedTarget()
+{
+    if (target->kind == 0 || Active(target->obj))
+        return false;
+    // A deactivated object leaves no trigger exit behind: the range's list forgets it here too.
+    const Ref<GameObject> gone = target->obj;
+    if (!IsDead(gone.Get()))
+        RemoveNearby(gone);
+    SetTarget(nullptr, 0);
+    SetTargetDisplay(gone, false);
+    HideTargetButtons();
+    SelectNearestNearby();
+    return true;
+}
+
+void ScenePickCtrl::OnEvent(const UnitValue& value)
+{
+    // A scene unit's selection with its shown flag clear: the unit was hidden or went. When it was
+    // the target, the target is gone.
+    constexpr int32_t kShownBit = 1 << 16;
+    if ((value.value & kShownBit) == 0)
+        DropVanishedTarget();
 }
 
 void ScenePickCtrl::OnSceneState(int32_t value)

@@ -4,7 +4,9 @@
 // main camera) or walks to the ground there, and the action button acts on the current target.
 // The controller keeps the target, the interactive objects within the player's trigger range and
 // the display state window 49 shows; it hears the scene-object notices (hub channel 2), the scene
-// state (7) and the player's moves (11), and announces the target (3) and the movement mode (10).
+// state (7), the player's moves (11) and the scene units' selections (14), and announces the target
+// (3) and the movement mode (10). A target that leaves the scene (its object no longer active: a
+// unit the server hid, a model taken away) takes its panel and action with it.
 
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
@@ -62,7 +64,8 @@ struct SceneHudState
 class ScenePickCtrl final : public Singleton<ScenePickCtrl>,
                             public IEventListener<System::Ref<UnitRecord>>,
                             public IEventListener<StateCode>,
-                            public IEventListener<StartupRecord>
+                            public IEventListener<StartupRecord>,
+                            public IEventListener<UnitValue>
 {
     ZORVO_CLASS(ScenePickCtrl, Singleton<ScenePickCtrl>)
 
@@ -138,6 +141,10 @@ public:
     void OnEvent(const System::Ref<UnitRecord>& record) override;
     void OnEvent(const StateCode& code) override { OnSceneState(static_cast<int32_t>(code)); }
     void OnEvent(const StartupRecord& report) override { OnPlayerMoved(report); }
+    void OnEvent(const UnitValue& value) override;
+    // Drops a target whose object is no longer in the scene, with its panel and action (the next
+    // nearby object, if any, is shown instead); true when it did.
+    bool DropVanishedTarget();
 
 private:
     void RunKindHandler();

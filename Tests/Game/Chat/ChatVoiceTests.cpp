@@ -1,7 +1,8 @@
 // Voice messages: the voice states of reply (8,2), the warm-up, a recording from the test recording
 // driver uploaded to the social side, fetched over its HTTP side into the cache and played: the
 // played clip is the codec's round trip of the upload; a cached voice plays without a request, an
-// HTTP error leaves no file, another player's key that names no plain file is not used.
+// HTTP error leaves no file, another player's key that names no plain file is not used. Against the
+// game mode: a recording another player keeps there comes from the voice server its map entry names.
 #include "Classes/Engine/iPhoneWWW.h"
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -21,7 +22,9 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Tools/TestGameServer/GameModeClient.h"
 #include "Tools/TestGameServer/ContentServer.h"
+#include "Tools/TestGameServer/Game/GameMode.h"
 #include "Tools/TestGameServer/SocialRelay.h"
 
 #include <cmath>
@@ -285,6 +288,86 @@ TEST_F(VoiceTest, ARecordingGoesUpAndComesBackAsTheCodecsRoundTrip)
     http.Stop();
     EXPECT_NE(Load(chat()->VoiceKey, kOwnId), nullptr);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(speaker.Get()));
+}
+
+// Another player of the game mode keeps a recording (the game's own encoding, uploaded as the game
+// uploads it); this game reads the voice server from its map entry's (8,2), fetches the voice of
+// that player's notice over HTTP and plays it. A key the state keeps no clip under is a 404 there:
+// logged, no file, nothing played, and the side goes on serving.
+TEST_F(VoiceTest, AVoiceAnotherPlayerKeptInTheGameModeIsFetchedAndPlayed)
+{
+    Tools::Game::GameMode game;
+    std::string error;
+    ASSERT_TRUE(game.Open(GAME_MODE_RULES, Folder() + "/state.db", error)) << error;
+    // The game mode's own server, which the other player plays on.
+    Tools::TestGameServer gameServer;
+    game.Install(gameServer, nullptr, nullptr, {});
+    ASSERT_TRUE(gameServer.Start(0));
+    std::filesystem::create_directories(Folder() + "/content");
+    ASSERT_TRUE(http.Start(Folder() + "/content", 0));
+    game.ServeVoices(http);
+
+    // The recording, as this game makes it.
+    chat()->WarmUpMicrophone();
+    chat()->VoiceState = 2;
+    chat()->TryStartRecording();
+    ASSERT_TRUE(ZorvoEngine::Microphone::IsRecording(nullptr));
+    Speak(8000);
+    chat()->StopRecording();
+    ASSERT_NE(chat()->VoiceData, nullptr);
+    const Tools::Bytes upload(chat()->VoiceData->Data(), chat()->VoiceData->Data() + chat()->VoiceData->get_Length());
+
+    // The other player: a new account on the map, a slot, the clip kept under a key.
+    auto other = std::make_unique<GameModeTest::FrameClient>(gameServer.Port(), false);
+    ASSERT_TRUE(other->Connected());
+    other->Ask(1, 80, ByteWriter().I32(100).U8(5), 1, 71);
+    ByteWriter named;
+    Tools::Game::WriteText(named, "Qiao");
+    other->Ask(1, 72, named.U8(1).U8(1), 2, 1);
+    const std::vector<GameModeTest::Frame> entry = other->Ask(2, 2, {}, 6, 2, 100);
+    ASSERT_EQ(GameModeTest::Of(entry, 8, 2).size(), 1u) << GameModeTest::Pairs(entry);
+    ASSERT_EQ(other->Ask(8, 2, Bytes{1}, 8, 2).back().payload, (Bytes{1, 1}));
+    const std::vector<GameModeTest::Frame> kept = GameModeTest::Of(other->Ask(8, 2, ByteWriter().U8(2).Raw(upload).Data(), 8, 2), 8, 2);
+    ASSERT_EQ(kept.size(), 1u);
+    size_t at = 1;
+    const Ref<String> key = String::New(GameModeTest::TextAt(kept[0].payload, at));
+    ASSERT_EQ(key->get_Length(), 16);
+    int64_t sender = 0;
+    game.Transact(0, [&](Tools::Game::Request& r) { sender = Tools::Game::PlayerNamed(r, "Qiao"); });
+    ASSERT_NE(sender, 0);
+
+    other.reset();
+    gameServer.Stop();
+
+    // This game hears the voice server as the map entry tells it.
+    Deliver(8, 2, GameModeTest::Of(entry, 8, 2)[0].payload);
+    EXPECT_EQ(chat()->VoiceServer->ToUtf8(), "127.0.0.1:" + std::to_string(http.Port()));
+    const Ref<Array<uint8_t>> loaded = Load(key, static_cast<uint32_t>(sender));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(Tools::Bytes(loaded->Data(), loaded->Data() + loaded->get_Length()), upload);
+    chat()->PlayVoice(loaded, nullptr);
+    ASSERT_NE(chat()->VoiceClip, nullptr);
+    Ref<Array<float>> played = Array<float>::New(chat()->VoiceClip->get_samples());
+    chat()->VoiceClip->GetData(played, 0);
+    float peak = 0;
+    for (int32_t i = 0; i < played->get_Length(); ++i)
+        peak = std::max(peak, std::fabs(played->Data()[i]));
+    EXPECT_GT(peak, 0.5f) << "the tone comes back";
+
+    // A clip the state does not keep, and the sender's clip under another sender's name.
+    for (const auto& [missing, from] : {std::pair{String::New(key->ToUtf8().substr(0, 9) + "9999999"), uint32_t(sender)},
+                                        std::pair{key, uint32_t(sender + 1)}})
+    {
+        log.Clear();
+        EXPECT_EQ(Load(missing, from), nullptr) << missing->ToUtf8();
+        EXPECT_FALSE(std::filesystem::exists(PathUtil::PersistentFilePath(ChatCtrl::VoiceFileName(missing, from))));
+        EXPECT_TRUE(log.ContainsSubstring("Voice download")) << "logged";
+    }
+    EXPECT_TRUE(TakeMessages().empty());
+    std::filesystem::remove(PathUtil::PersistentFilePath(ChatCtrl::VoiceFileName(key, uint32_t(sender))));
+    EXPECT_NE(Load(key, static_cast<uint32_t>(sender)), nullptr) << "served again";
+    http.Stop();
+    game.Close();
 }
 
 TEST_F(VoiceTest, AFailedDownloadLeavesNoFileAndABadKeyNamesNone)

@@ -389,6 +389,47 @@ TEST_F(ScenePickTest, APickedCharacterGoesOnceThePlayerWalkedOutOfHisReach)
     Clear();
 }
 
+// A unit the server hides (its model deactivated, then its selection raised with the shown flag
+// clear) takes the target's panel and action with it, the next nearby object shown instead; a
+// target gone without a word is dropped at the action's tap, which then acts on nothing.
+TEST_F(ScenePickTest, ATargetThatLeavesTheSceneTakesItsPanelAndActionWithIt)
+{
+    playerModel->get_transform()->set_position(Vector3{0, 0, 0});
+    const Ref<GameObject> cache = Nearby("Cache", 1, 0);
+    const Ref<GameObject> rock = Nearby("Rock", 4, 0);
+    pick->SelectNearestNearby();
+    ASSERT_EQ(pick->GetTarget()->obj.Get(), cache.Get());
+    ASSERT_TRUE(pick->GetDisplayState().panelVisible);
+    ASSERT_TRUE(pick->GetDisplayState().actionVisible);
+    const auto selection = [](uint16_t unit, bool shown) {
+        EventHub::Instance()->DispatchUnitValue(UnitValue{1 | (shown ? 1 << 16 : 0), unit});
+    };
+
+    // Another unit hidden, or this one shown: the target stays.
+    selection(507, true);
+    selection(508, false);
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), cache.Get());
+
+    cache->SetActive(false);
+    selection(507, false);
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), rock.Get()) << "the nearest left is shown";
+    EXPECT_EQ(pick->nearbyObjects.size(), 1u) << "the hidden unit left the range's list";
+    EXPECT_TRUE(pick->GetDisplayState().actionVisible);
+
+    // The last one goes without a selection: the tap on the action drops it and does nothing else.
+    rock->SetActive(false);
+    moves.codes.clear();
+    pick->OnActionButton();
+    EXPECT_EQ(pick->GetTarget()->obj, nullptr);
+    EXPECT_EQ(pick->GetTarget()->kind, 0);
+    EXPECT_FALSE(pick->GetDisplayState().panelVisible);
+    EXPECT_FALSE(pick->GetDisplayState().actionVisible);
+    EXPECT_TRUE(pick->GetDisplayState().targetName.empty());
+    EXPECT_TRUE(pick->nearbyObjects.empty());
+    EXPECT_TRUE(moves.codes.empty());
+    Clear();
+}
+
 TEST(Win49JoystickTest, KnobOffsetsClampToTheRadiusAndNaNSteersNothing)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

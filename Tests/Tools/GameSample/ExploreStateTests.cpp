@@ -44,6 +44,26 @@ TEST(StateComparison, WindowsThatFollowTheStatePass)
     EXPECT_TRUE(Disagreements(15, {{"15/Header/LevelText", "Lv.40"}}, facts).empty());
 }
 
+// The formation's post page: each open post's name as its row names it (a post holding a general
+// writes it in its grade's colour), and the gold its opening and redraws are paid from. A post the
+// state keeps no row for ("Open this post") is not compared; a row drawn again under the page is.
+TEST(StateComparison, ThePostPageShowsThePostsTheStateOpened)
+{
+    StateFacts facts = NewPlayer();
+    facts["post 0 name"] = "Scouts";
+    const WindowTexts page = {{"13/Page3/Post0/PostName0", "<color=#FFFFFFFF>Scouts</color>"},
+                              {"13/Page3/Post1/PostName1", "Open this post"},
+                              {"13/Page3/PostGold", "480"}};
+    EXPECT_TRUE(Disagreements(13, page, facts).empty());
+    StateFacts redrawn = facts;
+    redrawn["post 0 name"] = "War council";
+    redrawn["purse 1"] = "430";
+    EXPECT_EQ(Disagreements(13, page, redrawn),
+              (std::vector<std::string>{"window 13's part 13/Page3/PostGold (the lord's gold): the window shows \"480\", the state holds \"430\"",
+                                        "window 13's part 13/Page3/Post0/PostName0 (the post's name): the window shows "
+                                        "\"<color=#FFFFFFFF>Scouts</color>\", the state holds \"War council\""}));
+}
+
 TEST(StateComparison, EachSideChangedFailsNamingBoth)
 {
     struct Case

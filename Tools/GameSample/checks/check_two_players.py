@@ -7,19 +7,23 @@ server started again.
 Starts the server in the game mode (walk_harness.py: its state in WORK/game-state.db), writes a game
 sample for each player (WORK, and WORK/b), each with a home of its own, and plays WALK_A and WALK_B
 headless at once (walk/walks/two-players-a.walk and two-players-b.walk: Qiao's World line read by
-Wen, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, Wen's private line
+Wen, Qiao's voice line (Qiao's microphone: a tone the sound layer's file capture plays in) played by
+Wen, its clip fetched from the server's HTTP side, Wen's application by Qiao's name accepted by Qiao, Wen's letter read by Qiao, Wen's private line
 read by Qiao, Qiao's ring listed and bought by Wen with Qiao's coins rising at once, each told at
 once, Qiao's group joined by application, Wen's application from the notice board accepted on Qiao's
 open Applicants page and told to Wen at once), the harness's marks keeping them in step. Then it reads
 the state (sqlite3, read only): the two friends both ways, the World line, the private line and the
-letter kept, both purses and the ring in Wen's bag, the group's two members. Then the server and both
+letter kept, Qiao's voice clip kept and the very bytes of it in Wen's voice cache, both purses and the ring in Wen's bag, the group's two members. Then the server and both
 players are started again, and Qiao plays AGAIN_A, Wen AGAIN_B (two-players-again-a.walk and -b.walk:
 the remembered account finds its friend, its coins, its bag and its group as they were). Fails on a
 walk that fails or a state that disagrees.
 """
+import glob
+import math
 import os
 import shutil
 import sqlite3
+import struct
 import sys
 
 sys.path[:0] = [os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), room) for room in ("checks", "walk", "explorer")]
@@ -28,7 +32,36 @@ from check_game_run import write_sample  # noqa: E402
 import check_report  # noqa: E402
 
 
-def state_failures(work):
+def write_microphone(path):
+    """Ten seconds of a 440 Hz tone at 8000 Hz, as 32-bit floats: what Qiao's microphone hears (the
+    sound layer's file capture reads the samples in as they come)."""
+    with open(path, "wb") as f:
+        f.write(b"".join(struct.pack("<f", 0.5 * math.sin(2 * math.pi * 440 * i / 8000)) for i in range(80000)))
+
+
+def microphone_env(work):
+    """A player whose default microphone plays the tone file in."""
+    tone = os.path.join(work, "microphone.f32")
+    if not os.path.exists(tone):
+        write_microphone(tone)
+    return {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILEIN": tone}
+
+
+def voice_failures(db, ids, second):
+    """Qiao's voice clip is kept, and Wen's voice cache holds its very bytes (fetched over HTTP)."""
+    clips = [bytes(row[0]) for row in db.execute("SELECT clip FROM voice_clips WHERE player = ?", (ids["Qiao"],))]
+    if len(clips) != 1:
+        return ["the state keeps %d voice clips of Qiao's, not the one said" % len(clips)]
+    cached = glob.glob(os.path.join(second, "home", "**", "*_%d.spx" % ids["Qiao"]), recursive=True)
+    if len(cached) != 1:
+        return ["Wen's voice cache holds %d files of Qiao's voice, not the one played" % len(cached)]
+    with open(cached[0], "rb") as f:
+        if f.read() != clips[0]:
+            return ["Wen's cached voice %s is not the clip the state keeps" % cached[0]]
+    return []
+
+
+def state_failures(work, second):
     """What the state must hold after the first part."""
     failures = []
     db = sqlite3.connect("file:%s?mode=ro" % os.path.join(work, walk_harness.STATE_FILE), uri=True)
@@ -42,6 +75,7 @@ def state_failures(work):
                 failures.append("the state's friends: %s has %s as %s, not a friend (3)" % (a, b, kind))
         if not db.execute("SELECT 1 FROM chat_lines WHERE channel = 1 AND sender = ?", (ids["Qiao"],)).fetchone():
             failures.append("the state keeps no World line of Qiao's")
+        failures += voice_failures(db, ids, second)
         if not db.execute("SELECT 1 FROM mail_letters WHERE player = ? AND sender = ?", (ids["Qiao"], ids["Wen"])).fetchone():
             failures.append("the state keeps no letter of Wen's to Qiao")
         if not db.execute("SELECT 1 FROM chat_lines WHERE channel = 4 AND sender = ? AND receiver = ?", (ids["Wen"], ids["Qiao"])).fetchone():
@@ -89,6 +123,8 @@ def main():
         for folder, walk in zip(folders, walks):
             env = dict(os.environ, ZORVO_APP_HOME=os.path.join(folder, "home"))
             env.pop("DISPLAY", None)
+            if folder == work:
+                env.update(microphone_env(work))
             out.append(([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], folder, env))
         return out
 
@@ -97,7 +133,7 @@ def main():
             if failures:
                 break
             if part == "again":
-                failures += state_failures(work)
+                failures += state_failures(work, second)
                 server.stop()
                 if not server.start():
                     failures.append("the test game server did not start again")

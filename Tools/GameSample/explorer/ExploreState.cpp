@@ -77,6 +77,21 @@ bool Agrees(ShownFact::Form form, const std::string& shown, const std::string& e
     {
     case ShownFact::Form::Text:
         return shown == expected;
+    case ShownFact::Form::Plain:
+    {
+        std::string plain;
+        for (size_t i = 0; i < shown.size(); ++i)
+        {
+            if (shown[i] == '<')
+                if (const size_t end = shown.find('>', i); end != std::string::npos)
+                {
+                    i = end;
+                    continue;
+                }
+            plain += shown[i];
+        }
+        return plain == expected;
+    }
     case ShownFact::Form::Numbers:
         return NumbersIn(shown) == NumbersIn(expected);
     case ShownFact::Form::First:
@@ -164,6 +179,15 @@ const std::vector<ShownFact>& ShownFacts()
         {45, "Attempts", "{stage * attempts}", Form::First, "the stage's attempts left", "StageTitle"},
         // The generals' list: each general's place (in a formation or idle).
         {16, "Status", "{role * place}", Form::Text, "the general's place", "Name"},
+        // The formation's post page: the gold its opening and redraws are paid from, and each open
+        // post's name (its row's, drawn again by a redraw).
+        {13, "PostGold", "{purse 1}", Form::Numbers, "the lord's gold", ""},
+        {13, "PostName0", "{post 0 name}", Form::Plain, "the post's name", ""},
+        {13, "PostName1", "{post 1 name}", Form::Plain, "the post's name", ""},
+        {13, "PostName2", "{post 2 name}", Form::Plain, "the post's name", ""},
+        {13, "PostName3", "{post 3 name}", Form::Plain, "the post's name", ""},
+        {13, "PostName4", "{post 4 name}", Form::Plain, "the post's name", ""},
+        {13, "PostName5", "{post 5 name}", Form::Plain, "the post's name", ""},
         // The name plate over the lord: his name and the title he wears.
         {kHeadPlate, "head/Name", "{name}", Form::Text, "the name over the lord's head", ""},
         {kHeadPlate, "head/Title", "{head title}", Form::Text, "the title over the lord's head", ""},

@@ -28,7 +28,8 @@ namespace GameExplore
 // as the task board counts it), "daily Make a friend progress", "stage The Walls attempts" (the
 // attempts left today), "chapter Guangzong stars", "head title" (the title worn as the name plate
 // writes it: its name, empty for none), "power" (the current formation's power as the server works
-// it out), "role Guan Yu power" (a general's, the lord's by the player's name).
+// it out), "role Guan Yu power" (a general's, the lord's by the player's name), "post 0 name" (the
+// name of an open partner post's row).
 using StateFacts = std::map<std::string, std::string>;
 
 // A part a window shows of the state.
@@ -47,6 +48,8 @@ struct ShownFact
         // An amount as the windows write large ones: as it is below ten thousand, else in
         // thousands ("12k": 12000 to 12999).
         TenThousands,
+        // The text, its rich text's tags (a colour) left out, is the expected one, whole.
+        Plain,
     };
     int32_t window = 0;
     // The part: the last names of its place in the window ("NameText", "Header/LevelText").

@@ -8,6 +8,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Roles/Windows/Win16View.h"
@@ -58,6 +59,7 @@ constexpr double kCompareRest = 0.5;
 constexpr double kCompareEvery = 0.5;
 // The windows' words for no title worn, and for a general in a formation and an idle one.
 constexpr int32_t kNoTitleText = 21560;
+constexpr int kFormationPosts = 6;
 constexpr int32_t kDeployedText = 20360;
 constexpr int32_t kIdleText = 20080;
 
@@ -140,6 +142,11 @@ public:
                         [&](sqlite3_stmt* s) { values[Column(s, 0)] = sqlite3_column_int64(s, 1); });
         if (const auto claimed = values.find("signin.claimed"); claimed != values.end())
             facts["signin claimed"] = std::to_string(claimed->second);
+        // The formation's partner posts open: each one's row by its name.
+        for (int post = 0; post < kFormationPosts; ++post)
+            if (const auto row = values.find("formationPost." + std::to_string(post) + ".row"); row != values.end() && row->second != 0)
+                facts["post " + std::to_string(post) + " name"] =
+                    Utf8(Game::GameText::GetText(static_cast<int32_t>(Game::ConfigTables::GetPlacementRow(static_cast<uint8_t>(row->second)).nameTextId)));
         ok = ok && Rows(db, "SELECT count(*) FROM roles WHERE player = ?", player, [&](sqlite3_stmt* s) { facts["roles"] = Column(s, 0); });
         ok = ok && ReadProgress(db, player, values, facts);
         ok = ok && ReadHoldings(db, player, values.count("formation.current") ? values["formation.current"] : 0, facts);

@@ -4,6 +4,9 @@
 
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include <optional>
+#include <string>
+
 namespace Tools::Game
 {
 using RegisterFn = void (*)(GameRules&);
@@ -118,4 +121,9 @@ void RegisterRoleGrowth(GameRules& rules);
 void RegisterEnhance(GameRules& rules);
 // Window 18's give-up of roles and items for their worth.
 void RegisterGiveUp(GameRules& rules);
+// The clip a voice download names, "<server number>/<folder>/<file>" as the game builds the path
+// after the voice server's "voice" (the key's folder and clip, the sender's id): the clip's bytes when
+// the state keeps that clip of that sender, else none. The path is read as digits only before the
+// state is asked, by number (VoiceFeature.cpp).
+std::optional<Bytes> VoiceClipAt(GameState& state, const std::string& path);
 } // namespace Tools::Game

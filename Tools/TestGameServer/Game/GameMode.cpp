@@ -1,11 +1,14 @@
 #include "Tools/TestGameServer/Game/GameMode.h"
 
+#include "Tools/TestGameServer/ContentServer.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
+#include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
 namespace Tools::Game
@@ -38,6 +41,8 @@ std::string PairText(const ReceivedFrame& f) { return "(" + std::to_string(f.mai
 // text as every notice's and, from the pair after it, ends the wait of the request it names, which no
 // answer of its own pair will end.
 constexpr uint8_t kNotModelledMain = 1;
+// Where the game fetches a voice clip: voice<server number>/<folder>/<file> of the voice server.
+constexpr const char* kVoicePrefix = "/voice";
 constexpr uint8_t kNotModelledSub = 10;
 constexpr const char* kNotModelledText = "That is not available on this server.";
 
@@ -283,8 +288,34 @@ bool GameMode::Start(std::string& error)
 void GameMode::Close()
 {
     std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    if (m_VoiceHttp)
+        m_VoiceHttp->Serve(kVoicePrefix, nullptr);
+    m_VoiceHttp = nullptr;
+    m_VoiceHost.clear();
     m_State.Close();
     m_Sessions.clear();
+}
+
+void GameMode::ServeVoices(ContentServer& http)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    m_VoiceHttp = &http;
+    m_VoiceHost = "127.0.0.1:" + std::to_string(http.Port());
+    http.Serve(kVoicePrefix, [this](const std::string& rest) -> std::optional<std::string> {
+        std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+        if (!m_State.IsOpen())
+            return std::nullopt;
+        const std::optional<Bytes> clip = VoiceClipAt(m_State, rest);
+        if (!clip)
+            return std::nullopt;
+        return std::string(clip->begin(), clip->end());
+    });
+}
+
+std::string GameMode::VoiceHost() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Mutex);
+    return m_VoiceHost;
 }
 
 double GameMode::Now() const

@@ -27,6 +27,7 @@
 
 namespace Tools
 {
+class ContentServer;
 struct Scenario;
 struct SocialOptions;
 }
@@ -243,6 +244,12 @@ public:
     void AdvanceClock(double seconds);
     double Now() const;
 
+    // The HTTP side serves the state's voice clips where the game fetches them, and the game mode
+    // tells its players that side as the voice server (8,2 code 3). Until Close.
+    void ServeVoices(ContentServer& http);
+    // "127.0.0.1:<port>" of the HTTP side that serves the voices (empty: none does).
+    std::string VoiceHost() const;
+
     GameState& State() { return m_State; }
     const GameContent& Content() const { return m_Content; }
     const GameRules& Rules() const { return m_Rules; }
@@ -292,6 +299,8 @@ private:
     // While the fallback only adds its frames to the game mode's answer: the line of its rule that
     // matched (0 none), which the log names only when a frame of it goes out.
     bool m_RefuseUnmodelled = false;
+    ContentServer* m_VoiceHttp = nullptr;
+    std::string m_VoiceHost;
     bool m_FallbackAdds = false;
     int m_FallbackAddsLine = 0;
 };

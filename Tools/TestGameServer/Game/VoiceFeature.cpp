@@ -6,13 +6,18 @@
 // characters naming the player's folder, a separator, seven naming the clip), with which the game
 // sends its voice line; the slot is spent. A clip without a slot, an empty or an oversized one, and
 // any other code are refused 255 with reason 3, the pause without words.
+// The other players fetch a kept clip over HTTP from the voice server, which the map entry names
+// (8,2 code 3, with the World channel's least level, the rules' "chat/level"): the game mode's own
+// HTTP side, which answers voice<server>/<folder>/<clip>_<sender>.spx from the state (VoiceClipAt).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
 #include "Tools/TestGameServer/Game/PlayFeatures.h"
 #include "Tools/TestGameServer/Game/Social.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <string>
 
 namespace Tools::Game
@@ -24,6 +29,10 @@ constexpr uint8_t kAskSlot = 1;
 constexpr uint8_t kClip = 2;
 constexpr uint8_t kRefused = 255;
 constexpr uint8_t kPause = 3;
+constexpr uint8_t kVoiceServer = 3;
+// The key's parts: eight digits of the player's folder, a separator, seven of the clip.
+constexpr int64_t kFolderSpan = 100000000;
+constexpr int64_t kClipSpan = 10000000;
 constexpr const char* kClips = "voice.clips";
 constexpr const char* kSlot = "voice.slot";
 
@@ -62,8 +71,8 @@ bool KeepClip(Request& r)
     if (!q.Run())
         return BadRequest(r, Refusal(), true, "the voice clip could not be kept");
     char key[40];
-    std::snprintf(key, sizeof key, "%08lld-%07lld", static_cast<long long>(r.Player() % 100000000),
-                  static_cast<long long>(r.State().LastInsertId() % 10000000));
+    std::snprintf(key, sizeof key, "%08lld-%07lld", static_cast<long long>(r.Player() % kFolderSpan),
+                  static_cast<long long>(r.State().LastInsertId() % kClipSpan));
     r.Who().memory.erase(kSlot);
     Tally(r, kClips);
     ByteWriter w;
@@ -71,6 +80,18 @@ bool KeepClip(Request& r)
     WriteText(w, key);
     r.Send(8, 2, w);
     return true;
+}
+
+void TellVoiceServer(Request& r)
+{
+    const std::string host = r.Game().VoiceHost();
+    if (host.empty())
+        return;
+    ByteWriter w;
+    w.U8(kVoiceServer);
+    WriteText(w, host);
+    w.U16(static_cast<uint16_t>(std::clamp<int64_t>(r.Content().RuleInt("chat/level", 0), 0, 65535)));
+    r.Send(8, 2, w);
 }
 
 bool OnVoice(Request& r)
@@ -84,9 +105,30 @@ bool OnVoice(Request& r)
 }
 } // namespace VoiceRules
 
+std::optional<Bytes> VoiceClipAt(GameState& state, const std::string& path)
+{
+    // <server number>/<8-digit folder>/<7-digit clip>_<sender id>.spx, nothing else.
+    static const std::regex form(R"(^([0-9]{1,5})/([0-9]{8})/([0-9]{7})_([0-9]{1,10})\.spx$)");
+    std::smatch m;
+    if (!std::regex_match(path, m, form))
+        return std::nullopt;
+    const int64_t folder = std::stoll(m[2].str());
+    const int64_t clip = std::stoll(m[3].str());
+    const int64_t sender = std::stoll(m[4].str());
+    // The file names its sender: the folder is that sender's, and the clip one the sender kept.
+    if (sender % VoiceRules::kFolderSpan != folder)
+        return std::nullopt;
+    Query q = state.Prepare("SELECT clip FROM voice_clips WHERE player = ? AND id % ? = ? ORDER BY id DESC LIMIT 1");
+    q.Bind(1, sender).Bind(2, VoiceRules::kClipSpan).Bind(3, clip);
+    if (!q.Step())
+        return std::nullopt;
+    return q.Blob(0);
+}
+
 void RegisterVoice(GameRules& rules)
 {
     rules.Schema(VoiceRules::kSchema);
     rules.On(8, 2, PlayerRequest(VoiceRules::OnVoice));
+    rules.EnterGame(VoiceRules::TellVoiceServer);
 }
 } // namespace Tools::Game
