@@ -534,6 +534,15 @@ void Win74Ctrl::OnGroupClick(const System::Ref<ZorvoEngine::GameObject>& cell, u
             view->AnimateTreeRemove(cell, n);
         return;
     }
+    n = InsertChildren(g);
+    if (view)
+        view->AnimateTreeInsert(cell, n);
+}
+
+int32_t Win74Ctrl::InsertChildren(size_t group)
+{
+    int32_t n = 0;
+    const uint16_t kind = m_Tree[group].kind;
     for (const MarketCategory& child : m_ChildList)
     {
         if (child.groupKind != kind)
@@ -546,11 +555,25 @@ void Win74Ctrl::OnGroupClick(const System::Ref<ZorvoEngine::GameObject>& cell, u
         node.onClick = [](const System::Ref<ZorvoEngine::GameObject>& c, uint16_t k, bool selected) {
             Win74Ctrl::Instance()->OnLeafClick(c, k, selected);
         };
-        m_Tree.insert(m_Tree.begin() + static_cast<long>(g + 1), node);
+        m_Tree.insert(m_Tree.begin() + static_cast<long>(group + 1), node);
         ++n;
     }
-    if (view)
-        view->AnimateTreeInsert(cell, n);
+    return n;
+}
+
+const MarketCategory* Win74Ctrl::LeafListing(uint16_t itemKind) const
+{
+    for (const MarketCategory& child : m_ChildList)
+        if (child.childKind == itemKind)
+            return &child;
+    for (const MarketCategory& child : m_ChildList)
+    {
+        uint8_t lowest = 0, highest = 0;
+        KindRange(child.childKind, lowest, highest);
+        if (itemKind >= lowest && itemKind <= highest)
+            return &child;
+    }
+    return nullptr;
 }
 
 void Win74Ctrl::OnLeafClick(const System::Ref<ZorvoEngine::GameObject>&, uint16_t kind, bool selected)
@@ -577,16 +600,33 @@ void Win74Ctrl::OnLeafClick(const System::Ref<ZorvoEngine::GameObject>&, uint16_
 
 void Win74Ctrl::MarkFoundKinds(const std::vector<uint16_t>& items)
 {
+    // The leaves that list what was found; a group closed over one of them is opened, so that the
+    // mark stands where it can be seen.
     std::set<uint16_t> kinds;
     for (uint16_t item : items)
-        kinds.insert(ConfigTables::GetItemRow(item).kind);
-    for (MarketTreeNode& node : m_Tree)
-        if (node.level == 2)
+        if (const MarketCategory* leaf = LeafListing(ConfigTables::GetItemRow(item).kind))
+        {
+            kinds.insert(leaf->childKind);
+            const auto group = std::find_if(m_Tree.begin(), m_Tree.end(),
+                                            [leaf](const MarketTreeNode& n) { return n.level == 1 && n.kind == leaf->groupKind; });
+            if (group != m_Tree.end() && !group->selected)
+            {
+                group->selected = true;
+                InsertChildren(static_cast<size_t>(group - m_Tree.begin()));
+            }
+        }
+    int32_t first = -1;
+    for (size_t i = 0; i < m_Tree.size(); ++i)
+        if (MarketTreeNode& node = m_Tree[i]; node.level == 2)
+        {
             node.selected = kinds.count(node.kind) != 0;
+            if (node.selected && first < 0)
+                first = static_cast<int32_t>(i);
+        }
     if (kinds.size() == 1)
         kindFilter = *kinds.begin();
     if (Win74View* view = Win74View::Find())
-        view->RefreshTree();
+        view->ShowTreeRow(first);
 }
 
 MarketTreeNode Win74Ctrl::GetTreeNode(int32_t index) const

@@ -182,9 +182,10 @@ public:
     void BuildTree(const std::function<void()>& onBuilt, int32_t groupIndex, int32_t childKind);
     void OnGroupClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool open);
     void OnLeafClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool selected);
-    // The tree marks where a search found its items: the kinds of the items found, and no other (a
-    // name found beyond the kind marked moves the mark there). Of one kind, that kind is the one the
-    // listings then follow.
+    // The tree marks where a search found its items: the leaves that list the items found, and no
+    // other (a name found beyond the kind marked moves the mark there), each group holding one opened
+    // and the first marked leaf brought into view. Of one leaf, that leaf is the one the listings
+    // then follow.
     void MarkFoundKinds(const std::vector<uint16_t>& items);
     int32_t GetTreeCount() const { return static_cast<int32_t>(m_Tree.size()); }
     // An all-zero row for an index outside the tree.
@@ -195,6 +196,11 @@ public:
     System::Ref<System::IEnumerator> SelectRoutine(int32_t groupIndex, uint16_t childKind);
 
 private:
+    // Puts a group's children in the tree below it (the group at the index); answers how many.
+    int32_t InsertChildren(size_t group);
+    // The leaf that lists items of a kind: the kind's own, else the one whose range holds it; null
+    // for a kind the market does not list.
+    const MarketCategory* LeafListing(uint16_t itemKind) const;
     void ConfirmSell(const System::Ref<System::String>& itemText, const std::function<void()>& onConfirm);
     void SendSellChecked(uint32_t quantity);
 

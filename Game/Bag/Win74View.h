@@ -30,6 +30,12 @@ public:
     virtual void AnimateTreeInsert(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) = 0;
     virtual void AnimateTreeRemove(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) = 0;
     virtual void RefreshTree() = 0;
+    // The tree shown again after rows came or went, the row given (-1: none) brought into view.
+    virtual void ShowTreeRow(int32_t row)
+    {
+        (void)row;
+        RefreshTree();
+    }
     virtual std::vector<std::pair<int32_t, System::Ref<ZorvoEngine::GameObject>>> TreeCells() = 0;
 };
 } // namespace Game

@@ -434,6 +434,16 @@ void Win74Window::AnimateTreeRemove(const Ref<ZorvoEngine::GameObject>& cell, in
 
 void Win74Window::RefreshTree() { RefreshList(0); }
 
+void Win74Window::ShowTreeRow(int32_t row)
+{
+    Ref<RecyclingScrollList> l = ListOf(0);
+    if (IsDead(l.Get()))
+        return;
+    l->SetCount(Win74Ctrl::Instance()->GetTreeCount());
+    l->BringIntoView(row);
+    l->RefreshItems();
+}
+
 std::vector<std::pair<int32_t, Ref<ZorvoEngine::GameObject>>> Win74Window::TreeCells()
 {
     std::vector<std::pair<int32_t, Ref<ZorvoEngine::GameObject>>> cells;

@@ -212,6 +212,7 @@ public:
     void AnimateTreeInsert(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) override;
     void AnimateTreeRemove(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) override;
     void RefreshTree() override;
+    void ShowTreeRow(int32_t row) override;
     std::vector<std::pair<int32_t, System::Ref<ZorvoEngine::GameObject>>> TreeCells() override;
 
 private:

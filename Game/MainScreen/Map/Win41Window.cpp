@@ -120,16 +120,9 @@ Ref<GameObject> ChildObject(const Ref<GameObject>& root, const char16_t* name)
     return Live(child) ? child->get_gameObject() : Ref<GameObject>();
 }
 
-// The static texts of the two panels' travel buttons, and the button a label captions.
+// The static texts of the two panels' travel buttons.
 constexpr int32_t kTravelLabelA = 2;
 constexpr int32_t kTravelLabelB = 5;
-Ref<UI::Button> ButtonOfLabel(const Ref<UI::Text>& label)
-{
-    if (!Live(label))
-        return nullptr;
-    Ref<Transform> parent = label->get_transform()->get_parent();
-    return Live(parent) ? parent->get_gameObject()->GetComponent<UI::Button>() : Ref<UI::Button>();
-}
 
 void SetAnchored(const Ref<RectTransform>& rect, Vector2 position)
 {
@@ -914,7 +907,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
     // travel buttons of its panels take no taps there.
     const bool travels = selection.GetRow().value7 != 0;
     for (int32_t label : {kTravelLabelA, kTravelLabelB})
-        if (Ref<UI::Button> travel = ButtonOfLabel(At(staticTexts, label)); Live(travel))
+        if (Ref<UI::Button> travel = Ui::ButtonOfPart(At(staticTexts, label)); Live(travel))
             Game::Ui::SwitchControl(Ref<UI::Selectable>(travel.Get()), travels);
     MapPointItem& item = m_Points[size_t(selection.index)];
     if (selection.IsLocked())

@@ -720,20 +720,6 @@ void CollectionWindow::RefreshSlotsPage(bool shown)
     m_Filter = 0;
 }
 
-namespace
-{
-// The button a slot's widgets stand on (the icon's parent).
-Ref<ZorvoEngine::UI::Selectable> SlotButton(const Win127SlotWidgets& slot)
-{
-    if (IsDead(slot.iconImage.Get()))
-        return nullptr;
-    Ref<ZorvoEngine::Transform> parent = slot.iconImage->get_transform()->get_parent();
-    if (IsDead(parent.Get()))
-        return nullptr;
-    return Ref<ZorvoEngine::UI::Selectable>(parent->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>().Get());
-}
-} // namespace
-
 // The slots page's slots as they take taps: the chosen one is shown chosen (a tap on it changes
 // nothing), one below its level is no control for now (its own line and marker say the level), the
 // others buttons.
@@ -741,7 +727,8 @@ void CollectionWindow::ShowSlotChoice()
 {
     for (int32_t i = 0; i < 3 && slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
     {
-        const Ref<ZorvoEngine::UI::Selectable> button = SlotButton(slotWidgets->Data()[i]);
+        // The button a slot's widgets stand on (the icon's parent).
+        const Ref<ZorvoEngine::UI::Selectable> button = Ui::ButtonOfPart(slotWidgets->Data()[i].iconImage.Get());
         if (!button.Get())
             continue;
         const bool reached = PlayerLevel() >= Win127Ctrl::kSlotMinLevels[i];

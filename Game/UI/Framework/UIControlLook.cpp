@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Selectable.h"
 
@@ -137,5 +138,15 @@ void ReadyGate::Ready(bool ready)
     m_State = state;
     for (const Ref<ZorvoEngine::UI::Selectable>& control : m_Controls)
         SwitchControl(control, ready);
+}
+
+Ref<ZorvoEngine::UI::Button> ButtonOfPart(const Ref<ZorvoEngine::Component>& part)
+{
+    if (IsDead(part.Get()))
+        return nullptr;
+    const Ref<ZorvoEngine::Transform> parent = part->get_transform()->get_parent();
+    if (IsDead(parent.Get()))
+        return nullptr;
+    return parent->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
 }
 } // namespace Game::Ui

@@ -31,6 +31,10 @@ bool ShownChosen(const System::Ref<ZorvoEngine::UI::Selectable>& control);
 // (a person's eye, the explorer) takes it for a control; a box to type in only stops taking input.
 void ShowAsPlain(const System::Ref<ZorvoEngine::UI::Selectable>& control, bool plain);
 
+// The button a part of it stands on (its caption, its icon: the part's parent holds the button), or
+// null when the part is gone or its parent is no button.
+System::Ref<ZorvoEngine::UI::Button> ButtonOfPart(const System::Ref<ZorvoEngine::Component>& part);
+
 // The controls of a window that wait for it to be ready (its opponents still coming in, a reveal still
 // playing, a request in flight): drawn switched off while it is not, so that no lit control takes a
 // tap and does nothing, and lit again once it is. The window tells it whether it is ready as often as

@@ -5,6 +5,7 @@
 #include "Game/BagWindows/Win74Pages.h"
 #include "Game/BagWindows/Win74Window.h"
 #include "Game/Data/ConfigTables.h"
+#include "Platform/Tween/Tween.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
@@ -117,13 +118,9 @@ TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesTheKindRangeThenEv
     Click(window->searchButton);
     EXPECT_TRUE(TakeMessages().empty());
     EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(0).U8(254).U8(0).U8(1).U16(kPotion)}));
-    // The tree's mark follows where the search found it: the potions' kind, not the weapons.
-    EXPECT_EQ(market->kindFilter, 160);
-    for (int32_t i = 0; i < market->GetTreeCount(); ++i)
-    {
-        const MarketTreeNode node = market->GetTreeNode(i);
-        EXPECT_TRUE(node.level != 2 || node.selected == (node.kind == 160)) << node.kind;
-    }
+    // The tree's mark follows where the search found it: the leaf that lists the potions' kind, not
+    // the weapons.
+    EXPECT_EQ(market->kindFilter, 151);
     market->kindFilter = 256;
     window->SetSearchText(System::String::New("Nothing listed"));
     Click(window->searchButton);
@@ -506,6 +503,60 @@ TEST_F(MarketWindowTest, TreeCellsShowGroupsAndChildrenAndHideOutsideTheTree)
     EXPECT_EQ(cell->GetRowIndex(), -1);
     cell->SetRow(market->GetTreeCount());
     EXPECT_FALSE(Active(cell->root));
+}
+
+// After a search the tree marks the leaf that lists what was found, in view: a group closed over it
+// is opened, one open stays so (the weapons, opened with the window), and nothing else is marked.
+TEST_F(MarketWindowTest, TheSearchOpensTheGroupOfTheKindFoundAndMarksItInView)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t leaf;
+        uint16_t group;
+    };
+    const Case cases[] = {
+        {"T31014", 114, 110}, // a ring, under the closed gear, below the weapons' nine rows
+        {"T31060", 151, 151}, // a potion: the growth leaf lists kinds 151-254
+        {"T31001", 101, 101}, // a sword, in the group open already
+    };
+    Trading(true);
+    for (const Case& c : cases)
+    {
+        market->keepTree = false;
+        Open(0);
+        // The weapons' rows slide in as the window opens.
+        for (int32_t frame = 0; frame < 40 && window->IsTreeAnimating(); ++frame)
+            Tweening::Tweens::Update(0.05f);
+        ASSERT_FALSE(window->IsTreeAnimating());
+        market->AddMarketEntry(Entry(1, kSword, 40));
+        window->RefreshPage();
+        market->kindFilter = 256;
+        window->SetSearchText(System::String::New(c.name));
+        Click(window->searchButton);
+        int32_t marked = -1, groups = 0;
+        for (int32_t i = 0; i < market->GetTreeCount(); ++i)
+        {
+            const MarketTreeNode node = market->GetTreeNode(i);
+            if (node.level == 1 && node.selected)
+                groups += 1;
+            if (node.level == 1)
+            {
+                EXPECT_EQ(node.selected, node.kind == c.group || node.kind == 101) << c.name << " group " << node.kind;
+            }
+            if (node.level == 2 && node.selected)
+            {
+                EXPECT_EQ(node.kind, c.leaf) << c.name;
+                EXPECT_EQ(marked, -1) << c.name << ": a second leaf marked";
+                marked = i;
+            }
+        }
+        ASSERT_GE(marked, 0) << c.name << ": no leaf marked";
+        EXPECT_EQ(market->kindFilter, c.leaf) << c.name;
+        // The marked row stands whole in the tree's view.
+        EXPECT_TRUE(window->treeList->IsInView(marked)) << c.name << " row " << marked;
+        window->Show(false);
+    }
 }
 
 // Brought back with the parameters it first opened with (the uses window opened over it closed),

@@ -553,3 +553,39 @@ TEST(ExploreOrder, TheGuidesHighlightStandsOverTheButtonItPointsAt)
     for (const Case& c : cases)
         EXPECT_EQ(GuideHighlightAway("2/EntryFormation", hole, c.button), c.fault) << c.what;
 }
+
+TEST(ExploreOrder, ACellsNumberStandsClearOfThePicturesBesideItOrWhollyOnOne)
+{
+    const auto box = [](const char* name, double left, double top, double right, double bottom) {
+        DrawnPart p;
+        p.name = name;
+        p.left = left, p.top = top, p.right = right, p.bottom = bottom;
+        return p;
+    };
+    // A reward cell: the quality frame and the icon in it, the name below.
+    const std::vector<DrawnPart> cell = {box("6/Item0/Button/Frame", 388, 298, 452, 362), box("6/Item0/Button/Icon", 393, 303, 447, 357)};
+    struct Case
+    {
+        const char* what;
+        DrawnPart laidOut;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"below the frame, clear of it", box("", 404, 364, 436, 378), ""},
+        {"written wholly on its icon", box("", 420, 340, 446, 356), ""},
+        {"touching the frame's edge by a pixel", box("", 451, 340, 470, 356), ""},
+        // Planted: the sweep's "300" at the cell's corner, its first digit over the frame's rim.
+        {"across the frame's right edge", box("", 444, 346, 464, 360),
+         "a number across a picture's edge: 6/Item0/Button/Count \"300\" laid out at (444,346)-(464,360) runs over the edge of "
+         "6/Item0/Button/Frame at (388,298)-(452,362)"},
+        {"across the frame's bottom edge", box("", 404, 355, 436, 369),
+         "a number across a picture's edge: 6/Item0/Button/Count \"300\" laid out at (404,355)-(436,369) runs over the edge of "
+         "6/Item0/Button/Frame at (388,298)-(452,362)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NumberAcrossPicture({CellNumber{"6/Item0/Button/Count", "300", c.laidOut, cell}}), c.fault) << c.what;
+    EXPECT_EQ(NumberAcrossPicture({}), "");
+    for (const auto& [text, number] : std::vector<std::pair<std::string, bool>>{
+             {"300", true}, {"1/5", true}, {"+12%", true}, {"x2", true}, {"", false}, {"Lv5", false}, {"Coins", false}, {"-", false}})
+        EXPECT_EQ(IsCellNumber(text), number) << text;
+}

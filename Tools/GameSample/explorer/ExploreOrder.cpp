@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace GameExplore
 {
@@ -158,6 +159,42 @@ std::string ModelSpillsOut(const std::vector<ShownModel>& models)
         if (w.left < w.frameLeft - kSlack || w.top < w.frameTop - kSlack || w.right > w.frameRight + kSlack || w.bottom > w.frameBottom + kSlack)
             return "spills out: window " + std::to_string(m.window) + "'s model " + m.name + " at " + box(w.left, w.top, w.right, w.bottom) +
                    " reaches outside the part that holds it at " + box(w.frameLeft, w.frameTop, w.frameRight, w.frameBottom);
+    }
+    return {};
+}
+
+bool IsCellNumber(const std::string& text)
+{
+    bool digit = false;
+    for (const char c : text)
+    {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (std::string_view("+-x/.,%: ").find(c) == std::string_view::npos)
+            return false;
+    }
+    return digit;
+}
+
+std::string NumberAcrossPicture(const std::vector<CellNumber>& numbers)
+{
+    // A pixel or two either way is the glyphs' own margin (a line is taller than its digits).
+    constexpr double kSlack = 2.0;
+    const auto box = [](const DrawnPart& p) {
+        return "(" + std::to_string(int(std::lround(p.left))) + "," + std::to_string(int(std::lround(p.top))) + ")-(" +
+               std::to_string(int(std::lround(p.right))) + "," + std::to_string(int(std::lround(p.bottom))) + ")";
+    };
+    for (const CellNumber& n : numbers)
+    {
+        const DrawnPart& t = n.laidOut;
+        for (const DrawnPart& p : n.pictures)
+        {
+            const bool meets = t.left < p.right - kSlack && p.left + kSlack < t.right && t.top < p.bottom - kSlack && p.top + kSlack < t.bottom;
+            const bool within = t.left >= p.left - kSlack && t.right <= p.right + kSlack && t.top >= p.top - kSlack && t.bottom <= p.bottom + kSlack;
+            if (meets && !within)
+                return "a number across a picture's edge: " + n.name + " \"" + n.text + "\" laid out at " + box(t) + " runs over the edge of " + p.name +
+                       " at " + box(p);
+        }
     }
     return {};
 }

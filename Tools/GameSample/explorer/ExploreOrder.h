@@ -104,6 +104,21 @@ struct ShownModel
 // of slack), or it is drawn over the window's parts around it. The fault in words ("spills out:
 // ..."), or empty.
 std::string ModelSpillsOut(const std::vector<ShownModel>& models);
+// A number a cell shows (a count, a level) where its digits are laid out, and the pictures of its
+// cell (the shown images beside it, and within what stands beside it) where they are drawn.
+struct CellNumber
+{
+    std::string name, text;
+    DrawnPart laidOut;
+    std::vector<DrawnPart> pictures;
+};
+// Across a picture's edge: a number of a cell is laid out clear of the pictures beside it, or wholly
+// on one (a count written on its icon); digits laid across a picture's edge are half on it, the
+// picture's lines and colours through them ("300" over a coin's white rim). The fault in words ("a
+// number across a picture's edge: ..."), or empty.
+std::string NumberAcrossPicture(const std::vector<CellNumber>& numbers);
+// Whether a text is a number a cell shows: digits, with the signs a count or a share is written with.
+bool IsCellNumber(const std::string& text);
 // Drawn under a model: a window's 3D model stands in front of its window's plane, so a control or a
 // list of its own window that it covers is hidden under it unless that part stands nearer the camera
 // (drawn after the part that holds the model, UIDrawOrder.h StandOverModels). A part that holds the

@@ -228,6 +228,85 @@ std::string Watch::GuideAway(const std::vector<ShownWindow>& shown)
     return {};
 }
 
+// The numbers the shown windows' cells show, laid out where their digits are drawn, each with the
+// shown images beside it (of the same part): a text's rectangle mapped to the screen, its digits
+// placed in it by their width and height and the text's alignment.
+std::vector<CellNumber> CellNumbersOf(int32_t window, const Ref<GameObject>& root)
+{
+    using namespace ZorvoEngine::UI;
+    std::vector<CellNumber> numbers;
+    const auto screenBox = [](const Ref<GameObject>& o, DrawnPart& part) {
+        std::string why;
+        ios::Point low, high;
+        if (!GameWalk::ScreenRect(o, low, high, why))
+            return false;
+        part.left = low.x, part.top = low.y, part.right = high.x, part.bottom = high.y;
+        return true;
+    };
+    std::vector<Ref<ZorvoEngine::Transform>> stack{root->get_transform()};
+    while (!stack.empty())
+    {
+        Ref<ZorvoEngine::Transform> t = stack.back();
+        stack.pop_back();
+        Ref<GameObject> o = t->get_gameObject();
+        if (!Alive(o.Get()) || !o->get_activeSelf())
+            continue;
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                stack.push_back(child);
+        Ref<Text> text = o->GetComponent<Text>();
+        if (!Alive(text.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(text.Get())) || text->get_color().a < 0.05f)
+            continue;
+        const Ref<System::String> shownText = text->get_text();
+        const std::string said = shownText.Get() ? shownText->ToUtf8() : std::string();
+        Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(t);
+        Ref<ZorvoEngine::Transform> parent = t->get_parent();
+        if (!IsCellNumber(said) || !Alive(rect.Get()) || !Alive(parent.Get()))
+            continue;
+        CellNumber n{std::to_string(window) + "/" + NameOf(o), said, {}, {}};
+        DrawnPart box;
+        const ZorvoEngine::Rect full = rect->get_rect();
+        const float rx = full.m_XMin, ry = full.m_YMin, rw = full.m_Width, rh = full.m_Height;
+        if (!screenBox(o, box) || rw <= 0 || rh <= 0)
+            continue;
+        // Where the digits lie in the rectangle (local units, y up), then on the screen (y down).
+        const float w = text->get_preferredWidth(), h = text->get_preferredHeight();
+        const int32_t across = text->get_alignment() % 3, down = text->get_alignment() / 3;
+        const float x0 = across == 0 ? rx : across == 1 ? rx + (rw - w) / 2 : rx + rw - w;
+        const float yTop = down == 0 ? ry + rh : down == 1 ? ry + (rh + h) / 2 : ry + h;
+        const double sx = (box.right - box.left) / rw, sy = (box.bottom - box.top) / rh;
+        n.laidOut.left = box.left + (x0 - rx) * sx;
+        n.laidOut.right = n.laidOut.left + w * sx;
+        n.laidOut.top = box.top + (ry + rh - yTop) * sy;
+        n.laidOut.bottom = n.laidOut.top + h * sy;
+        // The cell's pictures: the shown images beside the text and within what stands beside it (an
+        // icon in its frame).
+        std::vector<Ref<ZorvoEngine::Transform>> beside;
+        for (int32_t i = 0; i < parent->get_childCount(); ++i)
+            if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling.Get() != t.Get())
+                beside.push_back(sibling);
+        while (!beside.empty())
+        {
+            Ref<ZorvoEngine::Transform> part = beside.back();
+            beside.pop_back();
+            if (!part->get_gameObject()->get_activeSelf())
+                continue;
+            for (int32_t i = 0; i < part->get_childCount(); ++i)
+                if (Ref<ZorvoEngine::Transform> child = part->GetChild(i); Alive(child.Get()))
+                    beside.push_back(child);
+            Ref<Image> image = part->get_gameObject()->GetComponent<Image>();
+            DrawnPart picture;
+            picture.name = std::to_string(window) + "/" + NameOf(part->get_gameObject());
+            if (Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) &&
+                image->get_color().a > 0.05f && screenBox(part->get_gameObject(), picture))
+                n.pictures.push_back(picture);
+        }
+        if (!n.pictures.empty())
+            numbers.push_back(std::move(n));
+    }
+    return numbers;
+}
+
 void Watch::CheckScreen()
 {
     const std::vector<ShownWindow> shown = m_Screen.Shown();
@@ -265,6 +344,15 @@ void Watch::CheckScreen()
     if (!mapLabel.empty() && mapLabel == m_MapLabelUnder)
         return m_Run.Fail("the draw order", mapLabel);
     m_MapLabelUnder = mapLabel;
+    // The numbers of a window's cells stand clear of the pictures beside them, or wholly on one: the
+    // same fault a second apart (not a cell caught as its list scrolls or its window slides in).
+    std::string across;
+    for (const ShownWindow& w : shown)
+        if (across.empty() && w.id != kDeveloperWindow && Alive(w.window.Get()))
+            across = NumberAcrossPicture(CellNumbersOf(w.id, w.window->CachedGameObject()));
+    if (!across.empty() && across == m_NumberAcross)
+        return m_Run.Fail("the layout", across);
+    m_NumberAcross = across;
     // The scene's name tags and bubbles are hidden behind a window that hides the scene: the same
     // fault a second apart (not a frame between the window's opening and its arrangement).
     const std::string through = SceneShowsThrough(m_Screen.HidingScene(shown), m_Screen.SceneParts());

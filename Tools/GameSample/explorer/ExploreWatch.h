@@ -72,6 +72,7 @@ private:
     std::string m_NoticeOver;
     std::string m_FloatUnder;
     std::string m_MapLabelUnder;
+    std::string m_NumberAcross;
     double m_NextCheck = 0, m_EmptySince = -1;
     UnseenWindows m_Unseen;
     // The frames read for the blank-screen check, twice a second once home was reached; the read

@@ -86,3 +86,18 @@ TEST_F(ControlLookTest, EachFormTakesTapsAndIsDrawnAsItSays)
         EXPECT_EQ(Acts(), c.acts) << c.what;
     }
 }
+
+// A caption or an icon finds the button it stands on; a part whose parent holds no button, a part at
+// the top, and a part gone find none.
+TEST_F(ControlLookTest, APartFindsTheButtonItStandsOn)
+{
+    Ref<GameObject> caption = UITest::MakeUIObject("Caption", button->get_gameObject(), Rect::Make(0, 0, 100, 30));
+    Ref<UI::Image> captionImage = caption->AddComponent<UI::Image>();
+    EXPECT_EQ(Game::Ui::ButtonOfPart(captionImage).Get(), button.Get());
+    Ref<GameObject> inner = UITest::MakeUIObject("Inner", caption, Rect::Make(0, 0, 20, 20));
+    EXPECT_FALSE(Game::Ui::ButtonOfPart(inner->AddComponent<UI::Image>()));
+    EXPECT_FALSE(Game::Ui::ButtonOfPart(canvas->get_transform()));
+    EXPECT_FALSE(Game::Ui::ButtonOfPart(Ref<Component>()));
+    UITest::DestroyNow(caption);
+    EXPECT_FALSE(Game::Ui::ButtonOfPart(captionImage));
+}
