@@ -404,6 +404,14 @@ void GameEntry::InstallJumps()
             },
             [] { GameUtil::ShowMessage(GameText::GetText(kCannotReachText), kMessageNotice); });
     };
+    // The group window from a link is entered as the main window's group entry enters it: a player in
+    // no group is walked to the registrar, a member's window opens once the group's members arrive.
+    jumps.EnterWindow = [](uint16_t windowId, uint8_t) {
+        if (windowId != kGroupWindowId)
+            return false;
+        Mod10Ctrl::Instance()->Enter(1);
+        return true;
+    };
     jumps.CanOpenWindow42 = [] { return Win36Ctrl::CheckRowRequirement(Win36Ctrl::kFirstStageKey); };
     jumps.Window42FeatureNameTextId = [] {
         return Win36Ctrl::HasStageRow(Win36Ctrl::kFirstStageKey) ? ConfigTables::GetStageRow(Win36Ctrl::kFirstStageKey).nameTextId : 0u;

@@ -93,8 +93,9 @@ class GameEntry : public MonoSingleton<GameEntry>
     // The hooks through which scene actions and walk encounters ask about the battle and the
     // player's actor (hooks already installed are kept).
     static void InstallSceneGates();
-    // The jumps' walk to a destination and the gate of window 42.
+    // The jumps' walk to a destination, the gate of window 42 and the windows entered by their feature.
     static void InstallJumps();
+    static constexpr uint16_t kGroupWindowId = 137;
     // The notices of a walk a jump starts: where it goes, and that it cannot go.
     static constexpr int32_t kOnTheWayText = 990002;
     static constexpr int32_t kCannotReachText = 990003;

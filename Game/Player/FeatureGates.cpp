@@ -89,6 +89,12 @@ void JumpTo(uint8_t type, uint16_t id, uint8_t parameter, const std::function<vo
             ShowMessage(GameText::GetText(20543, args), kMessageNotice);
             return;
         }
+        if (GetJumpHooks().EnterWindow && GetJumpHooks().EnterWindow(id, parameter))
+        {
+            if (callback)
+                callback(type);
+            return;
+        }
         UIManager::Navigate(id, parameter == 255 ? std::vector<int32_t>{} : std::vector<int32_t>{parameter});
     }
     if (callback)

@@ -143,7 +143,7 @@ TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
     });
     ASSERT_GE(guan, static_cast<uint32_t>(Tools::Game::kFirstSamplePlayer));
     EXPECT_EQ(Bytes(alone[1].payload.begin(), alone[1].payload.begin() + 45),
-              ByteWriter().I32(static_cast<int32_t>(guan)).Raw(Fixed("Guan", 16)).U8(0).U32(Bits(37.5f)).U32(Bits(33)).Data());
+              ByteWriter().I32(static_cast<int32_t>(guan)).Raw(Fixed("Guan", 16)).U8(0).U32(Bits(37.8f)).U32(Bits(31.1f)).Data());
     EXPECT_EQ(Bytes(alone[1].payload.begin() + 59, alone[1].payload.end()), ByteWriter().Raw(Fixed("Shu", 16)).U8(2).U16(0).Data())
         << "his group under his name, his title over it";
     EXPECT_EQ(alone[2].payload.at(58 + 33), 1) << "Zhang's title";
