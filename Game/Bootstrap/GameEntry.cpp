@@ -406,11 +406,12 @@ void GameEntry::InstallJumps()
     };
     // The group window from a link is entered as the main window's group entry enters it: a player in
     // no group is walked to the registrar, a member's window opens once the group's members arrive.
-    jumps.EnterWindow = [](uint16_t windowId, uint8_t) {
+    jumps.EnterWindow = [](uint16_t windowId, uint8_t) -> int32_t {
         if (windowId != kGroupWindowId)
-            return false;
+            return 0;
+        const bool walks = PlayerData::Instance()->GetGroupId() == 0;
         Mod10Ctrl::Instance()->Enter(1);
-        return true;
+        return walks ? 2 : 1;
     };
     jumps.CanOpenWindow42 = [] { return Win36Ctrl::CheckRowRequirement(Win36Ctrl::kFirstStageKey); };
     jumps.Window42FeatureNameTextId = [] {

@@ -89,10 +89,11 @@ void JumpTo(uint8_t type, uint16_t id, uint8_t parameter, const std::function<vo
             ShowMessage(GameText::GetText(20543, args), kMessageNotice);
             return;
         }
-        if (GetJumpHooks().EnterWindow && GetJumpHooks().EnterWindow(id, parameter))
+        const int32_t entered = GetJumpHooks().EnterWindow ? GetJumpHooks().EnterWindow(id, parameter) : 0;
+        if (entered != 0)
         {
             if (callback)
-                callback(type);
+                callback(entered);
             return;
         }
         UIManager::Navigate(id, parameter == 255 ? std::vector<int32_t>{} : std::vector<int32_t>{parameter});

@@ -18,9 +18,10 @@ namespace Game
 struct JumpHooks
 {
     Hook<void(uint16_t destId)> GoToDestination{"JumpHooks", "GoToDestination"};
-    // True when the window's feature took the jump, as its own entry elsewhere does; false for a
-    // window that is simply shown.
-    Hook<bool(uint16_t windowId, uint8_t parameter)> EnterWindow{"JumpHooks", "EnterWindow"};
+    // What the window's feature did with the jump, as its own entry elsewhere does: 1 a window opens,
+    // 2 a walk starts (a player the window is not open to, walked to where it is); 0 for a window
+    // that is simply shown.
+    Hook<int32_t(uint16_t windowId, uint8_t parameter)> EnterWindow{"JumpHooks", "EnterWindow"};
     Hook<bool()> CanOpenWindow42{"JumpHooks", "CanOpenWindow42"};
     Hook<uint32_t()> Window42FeatureNameTextId{"JumpHooks", "Window42FeatureNameTextId"};
 };
@@ -42,7 +43,8 @@ inline bool HasAllBits(int32_t value, int32_t mask) { return (value & mask) == m
 // The value of counter A in the high half, the value of counter B in the low half.
 uint32_t PackCounterPair(uint16_t counterA, uint16_t counterB);
 // Type 1 opens window id (parameter 255: none; window 42 only through its gate; a window whose
-// feature has an entry of its own through that entry), type 2 walks to
+// feature has an entry of its own through that entry, the callback getting what the entry did),
+// type 2 walks to
 // destination id; the callback gets the type (not when window 42 is refused).
 void JumpTo(uint8_t type, uint16_t id, uint8_t parameter, const std::function<void(int32_t)>& callback);
 // Little-endian bytes: parameter, id (two bytes), type.

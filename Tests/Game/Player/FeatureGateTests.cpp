@@ -118,19 +118,20 @@ TEST_F(FeatureGateTest, Jumps)
     EXPECT_EQ(ui.events[1].id, 42);
     EXPECT_TRUE(ui.events[1].params.empty());
 
-    // A window whose feature enters it itself is not shown by the jump: its entry takes the jump
-    // (and the callback still runs); other windows are shown as before.
+    // A window whose feature enters it itself is not shown by the jump: its entry takes the jump,
+    // and the callback hears what the entry did (here a walk, for a player the window is not open
+    // to); other windows are shown as before.
     std::vector<std::pair<int32_t, int32_t>> entered;
-    GetJumpHooks().EnterWindow = [&](uint16_t id, uint8_t parameter) {
+    GetJumpHooks().EnterWindow = [&](uint16_t id, uint8_t parameter) -> int32_t {
         if (id != 137)
-            return false;
+            return 0;
         entered.emplace_back(id, parameter);
-        return true;
+        return 2;
     };
     GameUtil::JumpToPacked((1u << 24) | (137u << 8) | 255u, callback);
     EXPECT_EQ(entered, (std::vector<std::pair<int32_t, int32_t>>{{137, 255}}));
     EXPECT_EQ(ui.events.size(), 2u);
-    EXPECT_EQ(called, (std::vector<int32_t>{3, 2, 1, 1, 1}));
+    EXPECT_EQ(called, (std::vector<int32_t>{3, 2, 1, 1, 2}));
     GameUtil::JumpToPacked((1u << 24) | (71u << 8) | 255u, callback);
     ASSERT_EQ(ui.events.size(), 3u);
     EXPECT_EQ(ui.events[2].id, 71);
