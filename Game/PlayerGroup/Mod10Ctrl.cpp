@@ -169,7 +169,10 @@ void Mod10Ctrl::Enter(int32_t mode)
 {
     if (PlayerData::Instance()->GetGroupId() == 0)
     {
-        GameUtil::JumpTo(2, kGroupDestination, 255, nullptr);
+        // A person's way in walks a player in no group to the registrar; a reload that news from the
+        // server asks for (mode 0) has no group to reload, and moves nobody.
+        if (mode != 0)
+            GameUtil::JumpTo(2, kGroupDestination, 255, nullptr);
         return;
     }
     openOnMembers = static_cast<uint8_t>(mode);

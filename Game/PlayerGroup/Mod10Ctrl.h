@@ -36,8 +36,8 @@ public:
     void Reset();
 
     // ---- Entering ----
-    // Mode 1 opens window 137 once the member list arrives; 0 only reloads. Without a group the
-    // player walks to the group's destination instead.
+    // Mode 1 opens window 137 once the member list arrives; 0 only reloads. Without a group mode 1
+    // walks the player to the group's destination instead, and mode 0 does nothing.
     void Enter(int32_t mode);
     // The entry list's claim answers of the group activities reload the group (mode 0).
     static void InstallHooks();

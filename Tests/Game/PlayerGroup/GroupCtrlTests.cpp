@@ -268,6 +268,11 @@ TEST_F(GroupCtrlTest, WithoutAGroupTheFeatureWalksToItsPlace)
     static int32_t* target;
     target = &walkedTo;
     GetJumpHooks().GoToDestination = [](uint16_t id) { *target = id; };
+    // A reload the server's news asks for (a border raid collected, an activity's news) walks
+    // nobody anywhere and asks nothing.
+    ctrl().Enter(0);
+    EXPECT_TRUE(TakeSentPairs().empty());
+    EXPECT_EQ(walkedTo, 0);
     ctrl().Enter(1);
     EXPECT_TRUE(TakeSentPairs().empty());
     EXPECT_EQ(walkedTo, 10009);
