@@ -45,6 +45,7 @@ constexpr uint8_t kOpenCounter = 136;
 constexpr uint8_t kRerollAction = 133;
 constexpr uint8_t kRaidAction = 134;
 constexpr uint8_t kOpenAction = 135;
+constexpr uint8_t kCollectList = 3; // (3,100) reason: the gains' list ("Items received")
 // The keyed counter of the raids made on rivals (the rules start it with its limit).
 constexpr int kRaidCounter = 40;
 constexpr const char* kOpenKey = "posts.open";
@@ -323,11 +324,15 @@ bool OnCollect(Request& r)
         rows = &table[row];
     const int64_t groups = rows ? GameContent::Int(*rows, "c") : 0;
     const int64_t group = s.kind == 0 ? groups & 0xFFFF : (groups >> 16) & 0xFFFF;
-    if (!Give(r, RewardGroup(r.Content(), group)))
+    const Rewards rewards = RewardGroup(r.Content(), group);
+    if (!Give(r, rewards))
     {
         r.Note("post " + std::to_string(slot + 1) + "'s reward does not fit");
         return Answer(r, 4, kNoRoom);
     }
+    // The gains' list, as every claim's: what the bag and the purses received.
+    if (!rewards.empty())
+        TellRewards(r, kCollectList, rewards);
     // The role is free again (the game clears its own mark as it asks).
     if (std::optional<RoleRecord> record = Role(r, p.role); record && record->flag == kOnPost)
     {
