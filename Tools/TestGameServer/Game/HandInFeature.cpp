@@ -28,6 +28,7 @@ constexpr uint8_t kNotOpen = 2;
 constexpr uint8_t kDoneAlready = 3;
 constexpr uint8_t kShort = 4;
 constexpr uint8_t kNoPlace = 5;
+constexpr uint8_t kHandInList = 3; // (3,100) reason: the gains' list ("Items received")
 constexpr uint8_t kGroupAction = 137;
 constexpr int kGroups = 100;
 constexpr size_t kCounterBytes = 50;
@@ -72,6 +73,9 @@ bool OnHandIn(Request& r)
     const Rewards rewards = RewardGroup(r.Content(), GameContent::Int(*row, "value6"));
     if (!Give(r, rewards))
         return BadRequest(r, ByteWriter().U8(kNoPlace), true, "no place for the hand-in's reward");
+    // The gains' list, as every claim's: what the bag and the purses received.
+    if (!rewards.empty())
+        TellRewards(r, kHandInList, rewards);
     if (flag != 0)
         SetFlag(r, static_cast<int>(flag), true);
     r.Send(3, 60, ByteWriter().U8(kHandedIn));
