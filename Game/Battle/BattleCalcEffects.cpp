@@ -41,15 +41,6 @@ uint32_t ToUnsigned(double v)
     return v >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(v);
 }
 
-int32_t FloorToIntSat(float v)
-{
-    if (!(v > -2147483648.0f))
-        return std::numeric_limits<int32_t>::min();
-    if (v >= 2147483647.0f)
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::floor(v));
-}
-
 int64_t Scaled(uint16_t a, uint16_t level, uint16_t b) // a + L x b
 {
     return static_cast<int64_t>(a) + static_cast<int64_t>(level) * b;
@@ -358,7 +349,7 @@ double BattleCalc::BlockFactor(const BattleUnit& unit)
 
 EffectResult BattleCalc::ReflectDamage(BattleUnit& actor, int32_t damage, int32_t counter)
 {
-    int32_t d = FloorToIntSat(static_cast<float>(damage) * static_cast<float>(counter) * 0.0001f);
+    int32_t d = BattleFormula::FloorToIntSat(static_cast<float>(damage) * static_cast<float>(counter) * 0.0001f);
     if (d < 0)
         d = 0;
     actor.TakeDamage(static_cast<uint32_t>(d));

@@ -6,8 +6,6 @@
 
 namespace Game::BattleFormula
 {
-namespace
-{
 int32_t FloorToIntSat(float v)
 {
     if (!(v > -2147483648.0f))
@@ -16,7 +14,6 @@ int32_t FloorToIntSat(float v)
         return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::floor(v));
 }
-} // namespace
 
 int32_t BaseDamage(uint8_t type, uint32_t attackValue, uint32_t defenceValue, uint32_t raise, uint32_t lower, bool ignoreDefence)
 {

@@ -15,4 +15,6 @@ namespace Game::BattleFormula
 // most four times) and lowered by the target's value 18 (per thousand, to no less than 0.3); at
 // least 1.
 int32_t BaseDamage(uint8_t type, uint32_t attack, uint32_t defence, uint32_t raise, uint32_t lower, bool ignoreDefence);
+// The floor of v as a 32-bit integer, held at the type's ends (NaN and below as its least).
+int32_t FloorToIntSat(float v);
 } // namespace Game::BattleFormula

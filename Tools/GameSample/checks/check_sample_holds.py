@@ -19,10 +19,7 @@ makes a player and reads the state the seeders wrote. It fails on
 Exit code 0 when all holds.
 """
 import os
-import re
 import sqlite3
-import struct
-import subprocess
 import sys
 import tempfile
 
@@ -45,25 +42,12 @@ def seeded_state(server, rules):
     role}}, or a string saying why there is none."""
     with tempfile.TemporaryDirectory() as folder:
         state = os.path.join(folder, "state.db")
-        process = subprocess.Popen([server, "--port", "0", "--game", rules, "--state", state, "--seconds", "120"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
-            port = None
-            for line in process.stdout:
-                m = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
-                if m:
-                    port = int(m.group(1))
-                    break
-            if port is None:
-                return "the server did not start"
-            client = check_sample_kinds.FrameClient(port)
-            client.ask(1, 80, struct.pack("<iB", 100, 5), (1, 71))
-            if client.ask(1, 72, check_sample_kinds.text("Holds") + b"\x01\x01", (2, 1)) is None:
-                return "the server made no player"
-            client.sock.close()
-        finally:
-            process.kill()
-            process.wait()
+            with check_sample_kinds.new_player(server, rules, state, "Holds") as (_, made):
+                if not made:
+                    return "the server made no player"
+        except RuntimeError:
+            return "the server did not start"
         return read_state(state)
 
 

@@ -21,6 +21,7 @@ sites whose kinds the reading cannot tell (a loop's index, a reply's id, a recor
 not checked; KINDS_FROM_DATA names those whose kinds are data. Exit code 0 when every kind is taken.
 """
 import collections
+import contextlib
 import os
 import re
 import select
@@ -359,31 +360,43 @@ def text(words):
     return struct.pack("<H", len(units) // 2) + units
 
 
+@contextlib.contextmanager
+def new_player(server, rules, state, name):
+    """The server started in its game mode with `rules` and the state file `state`, logged in as a new
+    player of that name: yields (client, made), `made` false when the server made no player. Raises
+    RuntimeError when the server does not start; the server is stopped on the way out."""
+    process = subprocess.Popen([server, "--port", "0", "--game", rules, "--state", state, "--seconds", "120"],
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        port = None
+        for line in process.stdout:
+            m = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
+            if m:
+                port = int(m.group(1))
+                break
+        if port is None:
+            raise RuntimeError("the server did not start")
+        client = FrameClient(port)
+        client.ask(1, 80, struct.pack("<iB", 100, 5), (1, 71))
+        made = client.ask(1, 72, text(name) + b"\x01\x01", (2, 1)) is not None
+        try:
+            yield client, made
+        finally:
+            client.sock.close()
+    finally:
+        process.kill()
+        process.wait()
+
+
 def not_taken(server, rules, asks):
     """The asks ({(main, sub, kind): payload}) the server in its game mode refuses as not modelled."""
     refused = set()
     with tempfile.TemporaryDirectory() as folder:
-        process = subprocess.Popen([server, "--port", "0", "--game", rules, "--state", os.path.join(folder, "state.db"), "--seconds", "120"],
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        try:
-            port = None
-            for line in process.stdout:
-                m = re.search(r"listening on 127\.0\.0\.1:(\d+)", line)
-                if m:
-                    port = int(m.group(1))
-                    break
-            if port is None:
-                raise RuntimeError("the server did not start")
-            client = FrameClient(port)
-            client.ask(1, 80, struct.pack("<iB", 100, 5), (1, 71))
-            client.ask(1, 72, text("Kinds") + b"\x01\x01", (2, 1))
+        with new_player(server, rules, os.path.join(folder, "state.db"), "Kinds") as (client, _):
             for (main, sub, kind), payload in sorted(asks.items()):
                 answer = client.ask(main, sub, payload)
                 if answer is None or answer[:2] == (1, 10):
                     refused.add((main, sub, kind))
-        finally:
-            process.kill()
-            process.wait()
     return refused
 
 
