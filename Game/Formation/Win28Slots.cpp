@@ -498,6 +498,9 @@ void Win28Slots::OnOptionCosts(bool ok, const Ref<Array<uint8_t>>& ids)
             kSlotsSeparator;
         optionTexts[static_cast<size_t>(k)] = String::New(text);
     }
+    // The answer comes after the panel opened: its buttons show the prices now.
+    if (Win28View* view = View())
+        view->ShowOptionTexts();
 }
 
 void Win28Slots::Close()

@@ -26,6 +26,9 @@ public:
     // The row's three buttons bound by its state.
     virtual void BindRowButtons(uint8_t slot) = 0;
     virtual void ShowDetail(bool show, uint8_t slot) = 0;
+    // The detail panel's three option buttons say the data half's option texts (their hours, yield
+    // and price), as they stand when the prices' answer comes in.
+    virtual void ShowOptionTexts() = 0;
     virtual void SetTierNotice(bool active) = 0;
     virtual void SetCountdownText(uint8_t slot, const System::Ref<System::String>& text) = 0;
     // The hint picture loaded again into both rows.

@@ -314,7 +314,13 @@ void Win28Window::ShowDetail(bool show, uint8_t i)
     const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
     SetText(panelRoleName, GameText::GetText(static_cast<int32_t>(roleRow.nameTextId)));
     SetText(panelRoleLevel, String::New(u"Lv." + std::u16string(Win28Number(role.level)->View())));
+    // The prices come with the answer to the query; until then the buttons say what is known.
+    ShowOptionTexts();
     m_Slots.QueryOptionCosts();
+}
+
+void Win28Window::ShowOptionTexts()
+{
     for (int32_t k = 0; optionTexts && k < optionTexts->GetLength() && k < 3; ++k)
         SetText((*optionTexts)[k], m_Slots.optionTexts[static_cast<size_t>(k)]);
 }

@@ -74,6 +74,7 @@ public:
     void RefreshRow(uint8_t slot) override;
     void BindRowButtons(uint8_t slot) override;
     void ShowDetail(bool show, uint8_t slot) override;
+    void ShowOptionTexts() override;
     void SetTierNotice(bool active) override;
     void SetCountdownText(uint8_t slot, const System::Ref<System::String>& text) override;
     void ReloadRoleHints() override {}

@@ -74,6 +74,7 @@ public:
             steps.push_back("ShowDetail(" + std::to_string(s) + ")");
     }
     void SetTierNotice(bool active) override { tierNotice = active; }
+    void ShowOptionTexts() override { steps.push_back("ShowOptionTexts"); }
     void SetCountdownText(uint8_t s, const System::Ref<System::String>& text) override
     {
         countdownTexts[s] = text ? text->ToUtf8() : std::string();

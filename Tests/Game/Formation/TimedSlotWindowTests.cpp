@@ -130,10 +130,15 @@ TEST_F(TimedSlotWindowTest, OptionsAndSpeedUpsArePricedActionsAndEachCollectAppl
     prices.U8(4);
     for (uint8_t id : {97, 98, 99, 100})
         prices.U8(id).U16(0).U8(3).U32(id == 97 ? 150 : 300).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).U8(0).F64(0).U32(0);
+    window.steps.clear();
     slots().QueryOptionCosts();
+    EXPECT_TRUE(window.steps.empty()) << "nothing to show before the prices come";
     Deliver(3, 30, prices);
     EXPECT_EQ(slots().optionCosts, (std::array<uint32_t, 3>{300, 300, 300}));
     ASSERT_TRUE(slots().optionTexts[0]);
+    EXPECT_NE(slots().optionTexts[0]->ToUtf8().find("T980058"), std::string::npos) << "the price's line";
+    // The panel opened before the answer: its buttons are told the texts once the prices are in.
+    EXPECT_EQ(window.steps, (std::vector<std::string>{"ShowOptionTexts"}));
 
     // Option 2 for slot 1: role, slot + 1 and the item's equipment index go with action 99.
     TimedSlotRecord record{};

@@ -21,6 +21,15 @@ class GameFriends : public GameModeFixture
 {
 protected:
     static Bytes Op(uint8_t op, uint32_t id) { return ByteWriter().U8(op).U32(id).Data(); }
+    // The collect of the gifts of these friends, as the friends window sends it: a count, the ids.
+    static Bytes Collect(std::initializer_list<uint32_t> ids)
+    {
+        ByteWriter w;
+        w.U8(12).U8(static_cast<uint8_t>(ids.size()));
+        for (uint32_t id : ids)
+            w.U32(id);
+        return w.Data();
+    }
     static Bytes Answer(const std::vector<Frame>& frames, uint8_t main, uint8_t sub)
     {
         const std::vector<Frame> of = Of(frames, main, sub);
@@ -116,7 +125,7 @@ TEST_F(GameFriends, ADaysGiftIsSentOnceWaitsForTheFriendAndIsCollected)
     EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(5, w)), 8, 12), (ByteWriter().U8(7).U8(1).U32(w).Data())) << "sent";
     EXPECT_EQ(Answer(wen->Until(8, 12), 8, 12), (ByteWriter().U8(7).U8(0).U32(q).Data())) << "Wen, in the game, is told";
     EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(5, w)), 8, 12), (Bytes{200, 18})) << "the day's gift is sent already";
-    EXPECT_EQ(Answer(qiao->Ask(8, 12, Op(12, w)), 8, 12), (Bytes{200, 13})) << "Qiao has no gift of Wen's";
+    EXPECT_EQ(Answer(qiao->Ask(8, 12, Collect({w})), 8, 12), (Bytes{200, 13})) << "Qiao has no gift of Wen's";
 
     // Wen leaves the game: Qiao reads Wen offline; Wen's next entry tells the gift waiting.
     wen.reset();
@@ -131,8 +140,15 @@ TEST_F(GameFriends, ADaysGiftIsSentOnceWaitsForTheFriendAndIsCollected)
     const Bytes withQiao = ByteWriter().U8(3).U32(q).U16(0).U16(0).U8(16).Data();
     EXPECT_NE(std::search(relations.begin(), relations.end(), withQiao.begin(), withQiao.end()), relations.end())
         << "one gift of Qiao's waits";
-    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(12, q)), 8, 12), (ByteWriter().U8(12).U32(q).Data())) << "collected";
-    EXPECT_EQ(Answer(wen->Ask(8, 12, Op(12, q)), 8, 12), (Bytes{200, 13})) << "none left";
+    // The window asks for every friend's gifts at once: each answered on its own, Qiao's collected,
+    // a player there is not refused; a collect without ids or cut short is not one.
+    const std::vector<Frame> collected = Of(wen->Ask(8, 12, Collect({q, 999999})), 8, 12);
+    ASSERT_EQ(collected.size(), 2u);
+    EXPECT_EQ(collected[0].payload, (ByteWriter().U8(12).U32(q).Data())) << "collected";
+    EXPECT_EQ(collected[1].payload, (Bytes{200, 1})) << "no such player";
+    EXPECT_EQ(Answer(wen->Ask(8, 12, Collect({q})), 8, 12), (Bytes{200, 13})) << "none left";
+    for (const Bytes& bad : {Bytes{12, 0}, Bytes{12, 2, 1, 0, 0, 0}, Op(12, q)})
+        EXPECT_TRUE(Of(wen->Ask(8, 12, bad), 8, 12).empty()) << "not a collect";
 }
 
 // Items given to a friend leave the giver's bag for the friend's and draw both closer, each told at

@@ -575,7 +575,7 @@ TEST_F(GameModeServer, TheMapEntryTellsThePlayersOwnActorPursesBagEnergyAndStage
     EXPECT_EQ(Bytes(told[4].payload.begin() + 6, told[4].payload.begin() + 14), ByteWriter().Fixed("Qiao", 4).Data());
     const Bytes& bag = told[5].payload;
     EXPECT_EQ(U16At(bag, 0), 30) << "capacity";
-    EXPECT_EQ(U16At(bag, 2), 5) << "the blade, the helm, the ring, the tonic and the tokens";
+    EXPECT_EQ(U16At(bag, 2), 6) << "the blade, the helm, the ring, the tonic, the standard and the tokens";
     // Energy into the game's cache of counters, the next point's date, then the change itself.
     EXPECT_EQ(told[6].payload, Bytes({2, 1, 0, 5, 118, 60, 100})) << "energy";
     EXPECT_EQ(told[8].payload, ByteWriter().U8(1).U32(60).Data()) << "energy";
@@ -766,6 +766,38 @@ TEST_F(GameModeServer, ASignInThatDoesNotFitTheBagIsRefusedAsAFullBag)
     EXPECT_EQ(AmountOf(1, 1), gold);
     capacity(30);
     EXPECT_EQ(Of(c->Ask(15, 3, ByteWriter().U16(1).Data(), 15, 3), 15, 3).at(0).payload, ByteWriter().U8(1).U16(1).Data());
+}
+
+TEST_F(GameModeServer, FormationItemsLieOneToAPlaceEachKeepingItsLevel)
+{
+    Start();
+    auto c = Connect();
+    NewPlayer(*c, "Qiao", 1, 1);
+    // A formation item's record counts its level: a second phoenix standard takes a place of its own,
+    // the new player's (level 1) kept as it was; a tonic still joins its stack.
+    constexpr uint16_t kStandard = 5103, kTonic = 3120;
+    std::map<int, Tools::Game::ItemRecord> bag;
+    game->Transact(1, [&](Request& r) {
+        ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 2));
+        ASSERT_TRUE(Tools::Game::PutItem(r, kTonic, 2));
+        bag = Tools::Game::BagSlots(r);
+        EXPECT_EQ(Tools::Game::CountItem(r, kStandard), 3);
+        EXPECT_EQ(Tools::Game::CountItem(r, kTonic), 3);
+    });
+    std::vector<int> standards, tonics;
+    for (const auto& [slot, record] : bag)
+    {
+        if (record.itemId == kStandard)
+            standards.push_back(record.quantity);
+        if (record.itemId == kTonic)
+            tonics.push_back(record.quantity);
+    }
+    EXPECT_EQ(standards, (std::vector<int>{1, 1, 1})) << "three standards, each in its own place at level 1";
+    EXPECT_EQ(tonics, (std::vector<int>{3})) << "the tonics in one stack";
+    game->Transact(1, [&](Request& r) {
+        ASSERT_TRUE(Tools::Game::TakeItem(r, kStandard, 2));
+        EXPECT_EQ(Tools::Game::CountItem(r, kStandard), 1);
+    });
 }
 
 TEST_F(GameModeServer, TheStateSurvivesTheServerStartedAgain)

@@ -336,25 +336,27 @@ TEST_F(GameSocial, MailIsDeliveredOnceItsAttachmentsCollectedOnceAndALetterReach
     const std::vector<Frame> entry = Player(*c, "Qiao");
     const Frame system = Answer(entry, 8, 11);
     const Frame message = Answer(entry, 8, 53);
-    // The system mail (62 bytes): its attachments are four items (the silver and the three formation
-    // items, its first byte 0: items, not a reward group); the device's message (65 bytes).
+    // The system mail (62 bytes): its attachments are four (the silver, the two formation items the
+    // new player does not hold and renown, its first byte 0: items, not a reward group); the device's
+    // message (65 bytes).
     ASSERT_EQ(system.payload.size(), 3u + 62);
     EXPECT_EQ(Bytes(system.payload.begin(), system.payload.begin() + 12), ByteWriter().U8(1).U16(1).U8(0).I32(0).I32(1).Data());
     EXPECT_EQ(Bytes(system.payload.begin() + 20, system.payload.end()),
-              ByteWriter().U8(0).I32(20950).I32(20951).U32(0).U32(0).U32(0).U16(6001).I32(100).U16(5101).I32(1).U16(5102).I32(1).U16(5103).I32(1).Data());
+              ByteWriter().U8(0).I32(20950).I32(20951).U32(0).U32(0).U32(0).U16(6001).I32(100).U16(5101).I32(1).U16(5102).I32(1).U16(26).I32(100).Data());
     ASSERT_EQ(message.payload.size(), 2u + 65);
     EXPECT_EQ(Bytes(message.payload.begin(), message.payload.begin() + 27),
               ByteWriter().U16(1).U32(10001).U8(0).I32(20950).I32(20951).U32(0).U32(0).U32(0).Data());
     EXPECT_EQ(Bytes(message.payload.end() - 32, message.payload.end()), Bytes(32, 0));
 
     const std::vector<Frame> collected = c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1), 8, 11);
-    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 3,2 3,100 8,11");
+    ASSERT_EQ(Pairs(collected), "3,2 3,2 3,2 4,101 3,100 8,11") << "three bag places and the renown's purse";
     // The list of what arrived, each item with its count, as the bag received it.
     EXPECT_EQ(collected[4].payload,
-              ByteWriter().U8(3).U8(4).U16(6001).U32(100).U16(5101).U32(1).U16(5102).U32(1).U16(5103).U32(1).Data());
+              ByteWriter().U8(3).U8(4).U16(6001).U32(100).U16(5101).U32(1).U16(5102).U32(1).U16(26).U32(100).Data());
     EXPECT_EQ(collected[5].payload, ByteWriter().U8(2).U8(1).U32(1).U8(0).Data());
     EXPECT_EQ(Count(1, 6001), 100);
     EXPECT_EQ(Count(1, 5101), 1) << "a formation item";
+    EXPECT_EQ(AmountOf(1, 26), 5100) << "the renown";
     EXPECT_EQ(c->Ask(8, 11, ByteWriter().U8(2).U8(1).U32(1))[0].payload, ByteWriter().U8(2).U8(1).U32(1).U8(2).Data()) << "twice";
 
     // A letter to a player of the state; none to a name nobody has, to oneself, or without words.

@@ -27,7 +27,7 @@ protected:
         return answer.size() == 1 ? answer[0].payload : Bytes{};
     }
 
-    // The bag slot that holds the standard, as the state has it.
+    // The last bag slot that holds a standard, as the state has it.
     int StandardSlot()
     {
         int at = -1;
@@ -49,15 +49,19 @@ TEST_F(GameTimedSlots, TheFirstSlotNamesItsRoleAndWhereItsItemLiesAndIsKeptThrou
 {
     auto c = Connect();
     NewPlayer(*c);
-    // The first slot's role (index 1) is marked working, as a start marks it. Before the welcome mail
-    // is collected the bag holds no standard: the slot names none.
+    // The first slot's role (index 1) is marked working, as a start marks it, and the standard it runs
+    // with lies in the new player's bag, as a start takes only an item the bag holds.
     game->Transact(1, [](Request& r) { EXPECT_EQ(Tools::Game::Role(r, 1)->flag, 2); });
-    ASSERT_EQ(StandardSlot(), -1);
-    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1));
-    game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
-    const int slot = StandardSlot();
+    int slot = StandardSlot();
     ASSERT_GE(slot, 0);
     EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1)) << "the window's status";
+    // The status names the bag slot where the item lies now: none while the bag holds none.
+    game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::TakeItem(r, kStandard, 1)); });
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1)) << "the standard gone";
+    game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
+    slot = StandardSlot();
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, static_cast<uint16_t>(slot), 1)) << "the standard back";
     EXPECT_EQ(Status(*c, 1, 2), Held(2, 1, static_cast<uint16_t>(slot), 1)) << "the controller's status";
     EXPECT_EQ(Status(*c, 2, 1), Held(1, 255, 65535, 0)) << "the second slot is empty";
 
@@ -220,7 +224,7 @@ TEST_F(GameTimedSlots, ARunOutSlotIsCollectedForItsYieldOnceAndFreed)
     });
     EXPECT_EQ(Of(c->Ask(4, 51, Bytes{1}), 4, 51).at(0).payload, Collected(4)) << "the purse full";
     EXPECT_EQ(coins(), Tools::Game::kMaxAmount - 100);
-    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, 65535, 1)) << "the slot kept";
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, static_cast<uint16_t>(StandardSlot()), 1)) << "the slot kept";
     game->Transact(1, [&](Request& r) { Tools::Game::SetAmount(r, Tools::Game::Kind::kCoins, before); });
 
     // The role is marked at work (as the new player's slot holds it); the collect frees it and the
@@ -290,8 +294,11 @@ TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKept
         three.U8(id).U16(0).U8(3).U32(price).Raw(Bytes(7, 0)).F64(0).U32(0);
     EXPECT_EQ(prices[0].payload, three.Data());
 
+    // A second standard: the first slot runs with the new player's, in its own bag slot.
+    const auto firstPiece = static_cast<uint16_t>(StandardSlot());
     game->Transact(1, [](Request& r) { ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 1)); });
     const auto bagSlot = static_cast<uint16_t>(StandardSlot());
+    ASSERT_NE(bagSlot, firstPiece) << "two standards, two places";
     const uint8_t lo = bagSlot & 0xFF, hi = bagSlot >> 8;
     int64_t coins = 0;
     game->Transact(1, [&](Request& r) { coins = Tools::Game::Amount(r, Tools::Game::Kind::kCoins); });
@@ -312,6 +319,7 @@ TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKept
         {"the first slot, which holds a role", {99, 0, 0, 2, 1, lo, hi}, {12}},
         {"the role at work in the first slot", {99, 0, 0, 1, 2, lo, hi}, {12}},
         {"a role at work on a post", {99, 0, 0, 4, 2, lo, hi}, {12}},
+        {"the piece the first slot runs with", {99, 0, 0, 2, 2, static_cast<uint8_t>(firstPiece & 0xFF), static_cast<uint8_t>(firstPiece >> 8)}, {12}},
     };
     for (const Case& k : refused)
     {
@@ -340,7 +348,8 @@ TEST_F(GameTimedSlots, AnEmptySlotIsStartedForItsOptionsPriceAndItsTimerRunsKept
     ASSERT_EQ(timer.size(), 10u);
     EXPECT_EQ(timer[1], 6);
     EXPECT_NEAR(F64At(timer, 2), now + 4.0 / 24.0, 1e-4);
-    EXPECT_EQ(Status(*c, 2, 1), Held(1, 2, bagSlot, 2));
+    EXPECT_EQ(Status(*c, 2, 1), Held(1, 2, bagSlot, 2)) << "the second slot names its own standard";
+    EXPECT_EQ(Status(*c, 1, 1), Held(1, 1, firstPiece, 1)) << "and the first its own";
     EXPECT_EQ(Of(c->Ask(3, 31, Bytes{98, 0, 0, 0, 2, lo, hi}), 3, 31).at(0).payload, Bytes{12}) << "started twice";
     EXPECT_EQ(Of(c->Ask(4, 51, Bytes{2}), 4, 51).at(0).payload, Collected(3)) << "it runs";
 

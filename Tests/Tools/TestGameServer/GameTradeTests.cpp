@@ -207,11 +207,12 @@ TEST_F(GameTrade, APurchasePaysItsPriceTimesTheCountPutsTheGoodsIntoTheBagAndKee
     auto c = Connect();
     NewPlayer(*c, "Qiao");
     const auto buy = [&](uint16_t goods, uint8_t count) { return c->Ask(3, 10, ByteWriter().U8(1).U16(goods).U8(count), 3, 10); };
-    // Three purchases of five tonics at 50 gold: 150 gold, fifteen tonics in one new stack.
+    // Three purchases of five tonics at 50 gold: 150 gold, fifteen tonics in one new stack (the first
+    // free place, after the new player's blade, helm, ring, tonic and standard).
     const std::vector<Frame> tonics = buy(13, 3);
     ASSERT_EQ(Pairs(tonics), "4,100 3,2 3,10");
     EXPECT_EQ(tonics[0].payload, ByteWriter().U32(11850).U32(0).Data());
-    EXPECT_EQ(Bytes(tonics[1].payload.begin(), tonics[1].payload.begin() + 7), ByteWriter().U8(1).U16(4).U8(1).U16(1103).U8(15).Data());
+    EXPECT_EQ(Bytes(tonics[1].payload.begin(), tonics[1].payload.begin() + 7), ByteWriter().U8(1).U16(5).U8(1).U16(1103).U8(15).Data());
     EXPECT_EQ(tonics[2].payload, Bytes{1});
     // The healing potion is sold once: its flag kept, a second purchase refused with code 18.
     const std::vector<Frame> potion = buy(11, 1);

@@ -14,7 +14,9 @@ makes a player and reads the state the seeders wrote. It fails on
 
 - a general who holds two places (a formation and a post, a post and a timed slot, two posts, ...);
 - a general on a post or in a timed slot whose record is not marked so, or a mark with no such hold;
-- a seed of the rules that the new player's state does not hold (a seeder that left it out).
+- a seed of the rules that the new player's state does not hold (a seeder that left it out);
+- a timed slot that runs with an item the bag does not hold (a start takes only an item the bag
+  holds, and window 28 shows such a slot as "No item"), or a slot's seed naming one.
 
 Exit code 0 when all holds.
 """
@@ -39,7 +41,8 @@ NO_ROLE = 255
 def seeded_state(server, rules):
     """The state of a new player the server in its game mode makes with `rules`: {"flags": {role index:
     busy byte}, "formations": {formation: [role indexes]}, "posts": {post 1-5: role}, "slots": {slot 1-2:
-    role}}, or a string saying why there is none."""
+    role}, "slotItems": {slot 1-2: item id}, "bag": {item id: quantity}}, or a string saying why there
+    is none."""
     with tempfile.TemporaryDirectory() as folder:
         state = os.path.join(folder, "state.db")
         try:
@@ -71,7 +74,15 @@ def read_state(path):
             slot = int(key.split(".")[1])
             if num is not None and num >= 0 and num in flags:
                 slots[slot] = num
-        return {"flags": flags, "formations": formations, "posts": posts, "slots": slots}
+        slot_items = {}
+        for key, num in db.execute("SELECT key, num FROM player_values WHERE player = ? AND key LIKE 'timedSlot.%.item'", (player,)):
+            slot = int(key.split(".")[1])
+            if slot in slots and num is not None and num > 0:
+                slot_items[slot] = num
+        bag = {}
+        for item, quantity in db.execute("SELECT item, quantity FROM bag WHERE player = ?", (player,)):
+            bag[item] = bag.get(item, 0) + quantity
+        return {"flags": flags, "formations": formations, "posts": posts, "slots": slots, "slotItems": slot_items, "bag": bag}
     finally:
         db.close()
 
@@ -103,6 +114,10 @@ def hold_failures(state):
     for role, flag in sorted(state["flags"].items()):
         if flag in MARKS.values() and role not in held:
             found.append("general %d is marked at work (busy %d) but holds no post or timed slot" % (role, flag))
+    bag = state.get("bag", {})
+    for slot, item in sorted(state.get("slotItems", {}).items()):
+        if bag.get(item, 0) <= 0:
+            found.append("timed slot %d runs with item %d, which the bag does not hold; a start takes only an item the bag holds" % (slot, item))
     return found
 
 
@@ -114,10 +129,16 @@ def seed_failures(rules, state):
         if state["posts"].get(post) != role:
             found.append("the seed of post %s names general %s; the new player's state holds %s there" %
                          (post, role, state["posts"].get(post, "no stage")))
+    seeded_bag = {}
+    for entry in rules.get("newPlayer", {}).get("bag", []):
+        seeded_bag[entry.get("item")] = seeded_bag.get(entry.get("item"), 0) + entry.get("quantity", 1)
     for slot, seed in enumerate(rules.get("timedSlots", {}).get("slots", []), 1):
         if isinstance(seed, dict) and "role" in seed and state["slots"].get(slot) != seed["role"]:
             found.append("the seed of timed slot %d names general %s; the new player's state holds %s there" %
                          (slot, seed["role"], state["slots"].get(slot, "none")))
+        if isinstance(seed, dict) and seed.get("item", 0) > 0 and seeded_bag.get(seed["item"], 0) <= 0:
+            found.append("the seed of timed slot %d names item %d, which the new player's bag (\"newPlayer/bag\") does not hold" %
+                         (slot, seed["item"]))
     return found
 
 

@@ -1053,15 +1053,16 @@ SHOTS = [
          Points("the difficulties screenshot", [
          (340, 300, (84, 60, 35), "first difficulty's card"), (340, 480, (84, 60, 35), "third difficulty's card"),
          (320, 265, (16, 14, 10), "difficulty panel"), (640, 300, (242, 216, 140), "first difficulty's challenge button")])),
-    # Window 29 beside window 13's scene: the three formation items' icons in their first row, the
-    # selection mark over the drum, whose icon the parchment detail panel shows.
+    # Window 29 beside window 13's scene: the three formation items' icons in their first row (the
+    # standard, the banner, the drum, in the bag's order), the selection mark over the drum, whose
+    # icon the parchment detail panel shows.
     Shot("Screenshot-items.png",
          Points("the formation items screenshot", [
-         (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
-         (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
+         (587, 230, (240, 200, 80), "standard's icon"), (705, 230, (200, 90, 90), "banner's icon"),
+         (820, 230, (90, 160, 220), "drum's icon"), (820, 189, (255, 219, 114), "selection mark over the drum"),
          (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])),
     # Window 28: the first slot's row with the standard's icon (its button switched off by the shared
-    # look: a running slot's item is not changed), its experience bar (empty: the welcome mail's
+    # look: a running slot's item is not changed), its experience bar (empty: the new player's
     # standard has gained none yet) and the live speed-up button, lit as every button is, the second's
     # start button greyed (no role, no item).
     Shot("Screenshot-slots.png",

@@ -41,12 +41,7 @@ struct Material
     bool picked = false; // a piece chosen by its slot
 };
 
-bool Picked(const GameContent& content, uint16_t item)
-{
-    const Json* row = content.Row("ItemRow", item);
-    const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
-    return (kind >= 101 && kind <= 115) || kind == 151;
-}
+bool Picked(const GameContent& content, uint16_t item) { return content.Row("ItemRow", item) && !Stacks(content, item); }
 
 uint8_t Refused(Request& r, uint8_t code, const std::string& why)
 {

@@ -208,15 +208,21 @@ bool SendGift(Request& r, int64_t other)
 }
 
 // (8,12) op 12: u32 id: one of the friend's gifts collected.
-bool CollectGift(Request& r, int64_t other)
+// One friend's refusal among several asked at once: told beside the others' answers, which stand.
+void RefuseOne(Request& r, uint8_t code, const std::string& why)
+{
+    r.Note("a friend request refused: " + why);
+    r.Send(8, 12, ByteWriter().U8(kError).U8(code));
+}
+
+void CollectGift(Request& r, int64_t other)
 {
     Gifts mine = GiftsOf(r, r.Player(), other);
     if (mine.waiting <= 0)
-        return Refuse(r, Error::kNothingWaiting, "no gift of player " + std::to_string(other) + " waits");
+        return RefuseOne(r, Error::kNothingWaiting, "no gift of player " + std::to_string(other) + " waits");
     mine.waiting -= 1;
     SetGifts(r, r.Player(), other, mine);
     r.Send(8, 12, ByteWriter().U8(kCollectGift).U32(static_cast<uint32_t>(other)));
-    return true;
 }
 
 // The bond between two friends (kept for both alike) and its levels' thresholds (the rules'
@@ -411,7 +417,26 @@ bool Search(Request& r, const std::string& text)
 bool OnFriends(Request& r)
 {
     const uint8_t op = r.In().U8();
-    if (op == kAdd || op == kAccept || op == kSendGift || op == kCollectGift)
+    if (op == kCollectGift)
+    {
+        // The gifts received from these friends (a count, then their ids), as the window asks for
+        // them all at once: each answered on its own (collected, or refused).
+        const uint8_t n = r.In().U8();
+        std::vector<int64_t> others;
+        for (uint8_t i = 0; i < n; ++i)
+            others.push_back(r.In().U32());
+        if (!r.In().End() || n == 0)
+            return false;
+        for (const int64_t other : others)
+        {
+            if (other != r.Player() && !Player(r, other))
+                RefuseOne(r, Error::kNoPlayer, "no player " + std::to_string(other));
+            else
+                CollectGift(r, other);
+        }
+        return true;
+    }
+    if (op == kAdd || op == kAccept || op == kSendGift)
     {
         const int64_t other = r.In().U32();
         if (!r.In().End())
@@ -420,8 +445,6 @@ bool OnFriends(Request& r)
             return Refuse(r, Error::kNoPlayer, "no player " + std::to_string(other));
         if (op == kSendGift)
             return SendGift(r, other);
-        if (op == kCollectGift)
-            return CollectGift(r, other);
         return op == kAdd ? Add(r, other) : Accept(r, other);
     }
     if (op == kGiveItems)

@@ -327,7 +327,9 @@ bool Stacks(const GameContent& content, int64_t item)
 {
     const Json* row = content.Row("ItemRow", item);
     const int64_t kind = row ? GameContent::Int(*row, "kind") : 0;
-    return kind < 101 || kind > 115;
+    // Equipment (kinds 101-115) is one piece a place; so is a formation item (kind 151), whose
+    // record's count is its level: two of them in one place would be one item of a higher level.
+    return (kind < 101 || kind > 115) && kind != kFormationItemKind;
 }
 
 int64_t CountItem(Request& r, uint16_t item)

@@ -61,7 +61,10 @@ EnergyState Energy(Request& r);
 // ---- Bag -----------------------------------------------------------------------------------------
 int BagCapacity(Request& r);
 std::map<int, ItemRecord> BagSlots(Request& r);
-// Whether the item stacks (kinds 101-115, the gear, are one to a slot; the rest stack to 255).
+// The item kind of the formation items (windows 13 and 29), whose record's count is the item's level.
+constexpr int64_t kFormationItemKind = 151;
+// Whether the item stacks (kinds 101-115, the gear, and the formation items are one to a slot; the
+// rest stack to 255).
 bool Stacks(const GameContent& content, int64_t item);
 int64_t CountItem(Request& r, uint16_t item);
 // Puts count of the item into the bag (into its stacks first, then into free slots); false (nothing

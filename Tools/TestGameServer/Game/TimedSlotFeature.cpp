@@ -2,16 +2,18 @@
 // while, its timer ending at a date. A new player's slots are the rules' "timedSlots/slots" (the
 // role's index, the item's id, the option and the hours its timer runs from the player's making;
 // an empty entry is an empty slot). The status (4,52) names the slot's role and the bag slot where
-// its item lies now (the item found by its id, wherever the bag put it), the timers are the dates 5
-// and 6 of (4,130). A running timer is hurried (priced actions 97 and 101, the first slot's and the
-// second's) for the rules' "timedSlots/hurry" price of each hour it has left, a started hour counted
-// whole: the gold taken, the timer ended now and told (4,130). A slot whose timer has run out is
-// collected (4,51): the option's yield (the rules' "timedSlots/yield": the item it pays, the amount
-// of each option and the kind of the collect, as the game reckons the amount it announces) goes into
-// the purse or the bag, and the slot is freed. An empty slot is started (priced actions 98-100, options
-// 1-3, window 28's Start) with a role that works in no other slot nor on a post and an item the bag holds: the
-// option's price of the rules' "priced" entries paid, the role and the item held, the option's hours
-// of "timedSlots/start/hours" running from now (told with 4,130) and the role marked working (4,2).
+// its item lies now (the piece it started with, or another of that item wherever the bag put it,
+// never the other slot's), the timers are the dates 5 and 6 of (4,130). A running timer is hurried
+// (priced actions 97 and 101, the first slot's and the second's) for the rules' "timedSlots/hurry"
+// price of each hour it has left, a started hour counted whole: the gold taken, the timer ended now
+// and told (4,130). A slot whose timer has run out is collected (4,51): the option's yield (the
+// rules' "timedSlots/yield": the item it pays, the amount of each option and the kind of the
+// collect, as the game reckons the amount it announces) goes into the purse or the bag, and the slot
+// is freed. An empty slot is started (priced actions 98-100, options 1-3, window 28's Start) with a
+// role that works in no other slot nor on a post and a piece the bag holds that the other slot does
+// not run with: the option's price of the rules' "priced" entries paid, the role and the piece held,
+// the option's hours of "timedSlots/start/hours" running from now (told with 4,130) and the role
+// marked working (4,2).
 
 #include "Tools/TestGameServer/Game/GameFeatures.h"
 #include "Tools/TestGameServer/Game/GameServices.h"
@@ -52,15 +54,32 @@ constexpr uint8_t kKinds = 4;
 
 std::string Key(uint8_t slot, const char* what) { return "timedSlot." + std::to_string(slot) + "." + what; }
 
-// The bag slot that holds the item now; none when the bag holds none of it.
-uint16_t BagSlotOf(Request& r, int64_t item)
+// The first bag slot that holds the item and is not `taken`; none when the bag holds no such one.
+uint16_t BagSlotOf(Request& r, int64_t item, uint16_t taken = kNoBagSlot)
 {
     if (item <= 0)
         return kNoBagSlot;
     for (const auto& [slot, record] : BagSlots(r))
-        if (record.itemId == item && record.quantity > 0)
+        if (record.itemId == item && record.quantity > 0 && slot != taken)
             return static_cast<uint16_t>(slot);
     return kNoBagSlot;
+}
+
+// The bag slot whose piece the slot runs with: the one it started with while that still holds the
+// item, else (the bag rearranged) another of the same item that the other slot does not run with;
+// none for an empty slot or when the bag holds none. Two pieces of one item are two pieces: each
+// slot names its own.
+uint16_t HeldBagSlot(Request& r, uint8_t slot, bool otherToo = true)
+{
+    const int64_t item = GetNumber(r, Key(slot, "item")).value_or(0);
+    if (item <= 0)
+        return kNoBagSlot;
+    const int64_t kept = GetNumber(r, Key(slot, "bagSlot")).value_or(-1);
+    const auto bag = BagSlots(r);
+    if (const auto at = bag.find(static_cast<int>(kept)); kept >= 0 && at != bag.end() && at->second.itemId == item && at->second.quantity > 0)
+        return static_cast<uint16_t>(kept);
+    const uint8_t other = slot == 1 ? 2 : 1;
+    return BagSlotOf(r, item, otherToo ? HeldBagSlot(r, other, false) : kNoBagSlot);
 }
 
 // (4,52): u8 slot (1 or 2), i8 asker: u8 asker, u8 role, u16 bag slot, u8 extra factor, i32 bonus
@@ -78,7 +97,7 @@ bool OnStatus(Request& r)
     const bool held = role >= 0 && Role(r, static_cast<int>(role)).has_value();
     ByteWriter w;
     w.U8(static_cast<uint8_t>(asker)).U8(held ? static_cast<uint8_t>(role) : kNoRole);
-    w.U16(BagSlotOf(r, GetNumber(r, Key(slot, "item")).value_or(0)));
+    w.U16(HeldBagSlot(r, slot));
     w.U8(0).I32(0).U8(static_cast<uint8_t>(GetNumber(r, Key(slot, "option")).value_or(0)));
     r.Send(4, 52, w);
     return true;
@@ -150,6 +169,12 @@ uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
             return PricedResult::kNotNow;
         }
     }
+    // Nor is a piece the other slot runs with.
+    if (const uint8_t other = slot == 1 ? 2 : 1; GetNumber(r, Key(other, "role")).value_or(-1) >= 0 && HeldBagSlot(r, other) == bagSlot)
+    {
+        r.Note("slot " + std::to_string(slot) + " cannot start: bag slot " + std::to_string(bagSlot) + " runs in the other slot");
+        return PricedResult::kNotNow;
+    }
     // A role at work elsewhere (on a post) is not sent out again, as the picker lists only free ones.
     if (role->flag != 0)
     {
@@ -162,6 +187,7 @@ uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
     const double ends = r.Now() + static_cast<double>(hours[option - 1].get<int64_t>()) / kHoursPerDay;
     SetNumber(r, Key(slot, "role"), roleIndex);
     SetNumber(r, Key(slot, "item"), item->second.itemId);
+    SetNumber(r, Key(slot, "bagSlot"), bagSlot);
     SetNumber(r, Key(slot, "option"), option);
     SetDate(r, Key(slot, "ends"), ends);
     role->flag = kWorking;
@@ -203,6 +229,7 @@ void FreeSlot(Request& r, uint8_t slot)
 {
     SetNumber(r, Key(slot, "role"), -1);
     SetNumber(r, Key(slot, "item"), 0);
+    SetNumber(r, Key(slot, "bagSlot"), -1);
     SetNumber(r, Key(slot, "option"), 0);
     SetDate(r, Key(slot, "ends"), 0.0);
 }
@@ -242,7 +269,8 @@ bool OnCollect(Request& r)
 }
 
 // The rules' slots, each held as a start holds it: a free role (at work nowhere else), marked
-// working; a slot that names a role at work already stays empty.
+// working, and an item the bag holds; a slot that names a role at work already or an item the bag
+// does not hold stays empty.
 void NewPlayer(Request& r)
 {
     const Json& slots = r.Content().Rule("timedSlots/slots");
@@ -253,12 +281,15 @@ void NewPlayer(Request& r)
             continue;
         const int64_t index = GameContent::Int(*entry, "role", -1);
         std::optional<RoleRecord> role = index >= 0 && index <= 255 ? Role(r, static_cast<int>(index)) : std::nullopt;
-        if (!role || role->flag != 0)
+        const int64_t item = GameContent::Int(*entry, "item");
+        const uint16_t bagSlot = BagSlotOf(r, item, slot == 2 ? HeldBagSlot(r, 1) : kNoBagSlot);
+        if (!role || role->flag != 0 || bagSlot == kNoBagSlot)
             continue;
         role->flag = kWorking;
         SetRole(r, static_cast<int>(index), *role, false);
         SetNumber(r, Key(slot, "role"), index);
-        SetNumber(r, Key(slot, "item"), GameContent::Int(*entry, "item"));
+        SetNumber(r, Key(slot, "item"), item);
+        SetNumber(r, Key(slot, "bagSlot"), bagSlot);
         SetNumber(r, Key(slot, "option"), GameContent::Int(*entry, "option"));
         SetDate(r, Key(slot, "ends"), r.Now() + static_cast<double>(GameContent::Int(*entry, "hours")) / kHoursPerDay);
     }
