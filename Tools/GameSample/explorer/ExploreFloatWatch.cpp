@@ -1,17 +1,30 @@
 #include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 
 #include "Game/Battle/Ui/BattlePopup.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Map/Win41Window.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "Game/UI/GameUi.h"
 #include "Game/UI/Framework/UIDrawOrder.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/RendererBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/explorer/ExploreFloats.h"
 #include "Tools/GameSample/explorer/ExploreNames.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
+#include "Tools/GameSample/walk/WalkInput.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace GameExplore
@@ -24,6 +37,53 @@ namespace Order = Game::Ui::DrawOrder;
 std::string Words(const Ref<ZorvoEngine::UI::Text>& text)
 {
     return text && text->get_gameObject()->get_activeInHierarchy() && text->get_text() ? text->get_text()->ToUtf8() : std::string();
+}
+
+// The world bounds of the enabled renderers of a shown branch, widened by each.
+void FigureBounds(const Ref<ZorvoEngine::Transform>& t, ZorvoEngine::Vector3& lo, ZorvoEngine::Vector3& hi, bool& any)
+{
+    if (!t || !t->get_gameObject()->get_activeSelf())
+        return;
+    if (Ref<ZorvoEngine::Renderer> renderer = t->GetComponent<ZorvoEngine::Renderer>(); renderer && renderer->get_enabled())
+    {
+        const ZorvoEngine::Bounds b = renderer->get_bounds();
+        const ZorvoEngine::Vector3 a = b.get_min(), c = b.get_center() + b.get_extents();
+        lo = any ? ZorvoEngine::Vector3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
+        hi = any ? ZorvoEngine::Vector3{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)} : c;
+        any = true;
+    }
+    for (int32_t i = 0; i < t->get_childCount(); ++i)
+        FigureBounds(t->GetChild(i), lo, hi, any);
+}
+
+// Where a figure of the scene lies on the screen (pixels, y down) through the scene's camera: the
+// rectangle around its renderers' corners; false when it shows none, or stands behind the camera.
+bool FigureOnScreen(const Ref<ZorvoEngine::GameObject>& figure, const Ref<ZorvoEngine::Camera>& camera, Order::ScreenBox& out)
+{
+    ZorvoEngine::Vector3 lo{}, hi{};
+    bool any = false;
+    FigureBounds(figure->get_transform(), lo, hi, any);
+    const double width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+    if (!any || width <= 0 || height <= 0)
+        return false;
+    bool first = true;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const ZorvoEngine::Vector3 p = camera->WorldToViewportPoint(
+            ZorvoEngine::Vector3{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        if (!(p.z > 0) || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+        const double x = p.x * width, y = (1.0 - p.y) * height;
+        out.left = first ? x : std::min(out.left, x), out.right = first ? x : std::max(out.right, x);
+        out.top = first ? y : std::min(out.top, y), out.bottom = first ? y : std::max(out.bottom, y);
+        first = false;
+    }
+    return true;
+}
+
+bool Near(const std::array<float, 3>& a, const ZorvoEngine::Vector3& b, float within)
+{
+    return std::abs(a[0] - b.x) <= within && std::abs(a[1] - b.y) <= within && std::abs(a[2] - b.z) <= within;
 }
 } // namespace
 
@@ -82,5 +142,106 @@ std::string MapLabelUnderPanelNow()
     };
     const std::vector<DrawnPart> panels = onScreen(map->DetailPanelsShown());
     return panels.empty() ? std::string() : MapLabelUnderPanel(onScreen(map->MapLabelsShown()), panels);
+}
+
+std::string HomeFigureWatch::Look(bool homeInFront)
+{
+    // A look a second after the last: what moved a hair since then is still (an idle figure sways).
+    constexpr float kStill = 0.02f;
+    // The lord where he first stood after the entry: the entry's view.
+    constexpr float kAtEntry = 0.1f;
+    std::map<uintptr_t, Point> figures;
+    const std::optional<Point> lastCamera = m_Camera;
+    m_Camera.reset();
+    std::swap(figures, m_Figures);
+    Game::HomeSceneManager* home = Game::HomeSceneManager::HasInstance() ? Game::HomeSceneManager::Instance() : nullptr;
+    std::string why;
+    Game::SceneActor* lord = GameWalk::PlayerActor(why);
+    if (home == nullptr || home->sceneId == 0 || !home->sceneReady || Game::UIManager::IsShown(Game::kWindowLoading) || lord == nullptr ||
+        !lord->HasModel() || !Game::Ui::UIManager::HasInstance())
+    {
+        // A map on its way: the next entry's view is the one after it.
+        m_Entry.reset();
+        return {};
+    }
+    if (home->sceneId != m_Scene || reinterpret_cast<uintptr_t>(lord) != m_Lord)
+        m_Entry.reset();
+    m_Scene = home->sceneId, m_Lord = reinterpret_cast<uintptr_t>(lord);
+    Ref<Game::TouchCameraCtrl> rig = home->GetTouchCamera();
+    Ref<ZorvoEngine::Camera> camera = home->GetCamera();
+    if (!Alive(rig.Get()) || !Alive(camera.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(camera.Get())) || !homeInFront)
+        return {};
+    const ZorvoEngine::Vector3 eye = camera->get_transform()->get_position();
+    m_Camera = Point{eye.x, eye.y, eye.z};
+    const bool viewStill = lastCamera && Near(*lastCamera, eye, kStill) && !rig->GetTween() && !rig->IsPinchTouch() && !rig->IsStickInUse();
+    const ZorvoEngine::Vector3 at = lord->GetPosition();
+    const bool lordStill = viewStill && !lord->IsMoving();
+    if (!m_Entry && lordStill)
+        m_Entry = Point{at.x, at.y, at.z};
+    const bool entryView = m_Entry && Near(*m_Entry, at, kAtEntry);
+    const Ref<Game::HeadDisplay>& lordPlate = lord->GetModel()->headDisplay;
+
+    // The head labels parked in the UI's layers, each with the figure it stands over.
+    std::vector<HomeFigurePart> parts;
+    Ref<Game::Ui::UIManager> ui = Game::Ui::UIManager::Instance();
+    for (int32_t layer = 0; layer < Order::kTopLayer + 1; ++layer)
+    {
+        if (!ui->HasLayerRoot(layer))
+            continue;
+        Ref<ZorvoEngine::Transform> root = ui->GetLayerRoot(layer)->get_transform();
+        for (int32_t i = 0; i < root->get_childCount(); ++i)
+        {
+            Ref<ZorvoEngine::Transform> child = root->GetChild(i);
+            Ref<Game::HeadDisplay> plate = child ? child->GetComponent<Game::HeadDisplay>() : nullptr;
+            if (!Alive(plate.Get()) || !plate->IsAttached())
+                continue;
+            Game::IHeadDisplayTarget* target = plate->Target();
+            Ref<ZorvoEngine::GameObject> figure = target ? target->GetHeadTargetObject() : nullptr;
+            if (!Alive(figure.Get()) || !figure->get_activeInHierarchy())
+                continue;
+            const bool isLord = plate.Get() == lordPlate.Get();
+            if (!isLord && !entryView)
+                continue;
+            const ZorvoEngine::Vector3 stands = figure->get_transform()->get_position();
+            const uintptr_t key = reinterpret_cast<uintptr_t>(plate.Get());
+            m_Figures[key] = Point{stands.x, stands.y, stands.z};
+            const auto before = figures.find(key);
+            const bool still = lordStill && before != figures.end() && Near(before->second, stands, kStill);
+            Ref<System::String> named = target->GetHeadName();
+            std::string who = named ? named->ToUtf8() : std::string();
+            if (who.empty())
+                who = GameWalk::NameOf(figure);
+            if (Order::ScreenBox box; FigureOnScreen(figure, camera, box))
+                parts.push_back(HomeFigurePart{PartOnScreen("the figure of " + who, box), still});
+            // The label's rows, while the label shows (not hidden behind a window).
+            const ZorvoEngine::Vector3 scale = child->get_localScale();
+            if (!child->get_gameObject()->get_activeInHierarchy() || scale.x == 0 || scale.y == 0)
+                continue;
+            const std::pair<const char*, Ref<ZorvoEngine::GameObject>> rows[] = {
+                {"name", plate->nameRow},
+                {"title", plate->titleObject ? plate->titleObject->get_gameObject() : nullptr},
+                {"sub-title", plate->subTitle ? plate->subTitle->get_gameObject() : nullptr},
+                {"bubble", plate->bubble ? plate->bubble->get_gameObject() : nullptr},
+                {"bar", plate->barRoot ? plate->barRoot->get_gameObject() : nullptr}};
+            for (const auto& [row, part] : rows)
+            {
+                if (!Alive(part.Get()) || !part->get_activeInHierarchy())
+                    continue;
+                std::string words = row == std::string("name")    ? Words(plate->nameText)
+                                    : row == std::string("title") ? Words(plate->titleText)
+                                    : row == std::string("sub-title") ? Words(plate->subTitle)
+                                    : row == std::string("bubble")    ? Words(plate->bubbleText)
+                                                                      : std::string();
+                if (Order::ScreenBox box; Order::RectOnScreen(part, box) && box.right > box.left && box.bottom > box.top)
+                    parts.push_back(HomeFigurePart{PartOnScreen(who + "'s " + row + (words.empty() ? "" : " (\"" + words + "\")"), box), still});
+            }
+        }
+    }
+    if (parts.empty())
+        return {};
+    std::vector<DrawnPart> controls;
+    for (const Order::ShownControl& shown : ui->ControlsTakingTaps(0))
+        controls.push_back(PartOnScreen(std::to_string(shown.window) + "/" + GameWalk::NameOf(shown.control), shown.box));
+    return HomeFigureUnderInterface(parts, controls);
 }
 } // namespace GameExplore
