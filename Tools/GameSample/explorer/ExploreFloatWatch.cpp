@@ -39,38 +39,28 @@ std::string Words(const Ref<ZorvoEngine::UI::Text>& text)
     return text && text->get_gameObject()->get_activeInHierarchy() && text->get_text() ? text->get_text()->ToUtf8() : std::string();
 }
 
-// The world bounds of the enabled renderers of a shown branch, widened by each.
-void FigureBounds(const Ref<ZorvoEngine::Transform>& t, ZorvoEngine::Vector3& lo, ZorvoEngine::Vector3& hi, bool& any)
+// Where a figure of the scene stands on the screen (pixels, y down) through the scene's camera: its
+// body as its motor stands for it (from its feet to the top of its height, its radius either side, as
+// the camera looks at it), not its renderers' bounds, which hold every pose of its animations; false
+// for a figure without a body, or behind the camera.
+bool FigureOnScreen(const Ref<Game::ActorModel>& model, const Ref<ZorvoEngine::Camera>& camera, Order::ScreenBox& out)
 {
-    if (!t || !t->get_gameObject()->get_activeSelf())
-        return;
-    if (Ref<ZorvoEngine::Renderer> renderer = t->GetComponent<ZorvoEngine::Renderer>(); renderer && renderer->get_enabled())
-    {
-        const ZorvoEngine::Bounds b = renderer->get_bounds();
-        const ZorvoEngine::Vector3 a = b.get_min(), c = b.get_center() + b.get_extents();
-        lo = any ? ZorvoEngine::Vector3{std::min(lo.x, a.x), std::min(lo.y, a.y), std::min(lo.z, a.z)} : a;
-        hi = any ? ZorvoEngine::Vector3{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)} : c;
-        any = true;
-    }
-    for (int32_t i = 0; i < t->get_childCount(); ++i)
-        FigureBounds(t->GetChild(i), lo, hi, any);
-}
-
-// Where a figure of the scene lies on the screen (pixels, y down) through the scene's camera: the
-// rectangle around its renderers' corners; false when it shows none, or stands behind the camera.
-bool FigureOnScreen(const Ref<ZorvoEngine::GameObject>& figure, const Ref<ZorvoEngine::Camera>& camera, Order::ScreenBox& out)
-{
-    ZorvoEngine::Vector3 lo{}, hi{};
-    bool any = false;
-    FigureBounds(figure->get_transform(), lo, hi, any);
+    Game::IActorMotor* motor = model ? model->Motor() : nullptr;
     const double width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
-    if (!any || width <= 0 || height <= 0)
+    if (motor == nullptr || !motor->IsAlive() || width <= 0 || height <= 0)
         return false;
+    Ref<ZorvoEngine::Transform> t = model->get_transform();
+    const ZorvoEngine::Vector3 feet = t->get_position(), scale = t->get_lossyScale();
+    const float tall = motor->Height() * scale.y, wide = motor->Radius() * std::max(scale.x, scale.z);
+    if (!(tall > 0) || !(wide > 0))
+        return false;
+    const ZorvoEngine::Vector3 right = camera->get_transform()->TransformDirection(ZorvoEngine::Vector3{1, 0, 0});
     bool first = true;
-    for (int corner = 0; corner < 8; ++corner)
+    for (int corner = 0; corner < 4; ++corner)
     {
+        const float side = corner & 1 ? wide : -wide, up = corner & 2 ? tall : 0.0f;
         const ZorvoEngine::Vector3 p = camera->WorldToViewportPoint(
-            ZorvoEngine::Vector3{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+            ZorvoEngine::Vector3{feet.x + right.x * side, feet.y + up + right.y * side, feet.z + right.z * side});
         if (!(p.z > 0) || !std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
         const double x = p.x * width, y = (1.0 - p.y) * height;
@@ -79,6 +69,70 @@ bool FigureOnScreen(const Ref<ZorvoEngine::GameObject>& figure, const Ref<ZorvoE
         first = false;
     }
     return true;
+}
+
+// Where a row of a head label shows on the screen: the shown pictures of its branch (a title's
+// backing, a bubble, a side badge) where their rectangles lie, and its words where they are laid out
+// in theirs (a name's rectangle is wider than the name); false when nothing of it shows.
+bool RowOnScreen(const Ref<ZorvoEngine::GameObject>& row, Order::ScreenBox& out)
+{
+    bool any = false;
+    const auto widen = [&](const Order::ScreenBox& b) {
+        out.left = any ? std::min(out.left, b.left) : b.left, out.right = any ? std::max(out.right, b.right) : b.right;
+        out.top = any ? std::min(out.top, b.top) : b.top, out.bottom = any ? std::max(out.bottom, b.bottom) : b.bottom;
+        any = true;
+    };
+    std::vector<Ref<ZorvoEngine::Transform>> todo{row->get_transform()};
+    while (!todo.empty())
+    {
+        Ref<ZorvoEngine::Transform> t = todo.back();
+        todo.pop_back();
+        if (!t || !t->get_gameObject()->get_activeSelf())
+            continue;
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+            todo.push_back(t->GetChild(i));
+        Order::ScreenBox box;
+        if (!Order::RectOnScreen(t->get_gameObject(), box))
+            continue;
+        if (Ref<ZorvoEngine::UI::Image> image = t->GetComponent<ZorvoEngine::UI::Image>();
+            image && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) && image->get_color().a > 0.05f)
+            widen(box);
+        Ref<ZorvoEngine::UI::Text> text = t->GetComponent<ZorvoEngine::UI::Text>();
+        Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(t);
+        if (!text || !rect || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(text.Get())) || Words(text).empty() ||
+            text->get_color().a < 0.05f)
+            continue;
+        // Where the words lie in the rectangle (local units, y up), then on the screen (y down).
+        const ZorvoEngine::Rect full = rect->get_rect();
+        const float rx = full.m_XMin, ry = full.m_YMin, rw = full.m_Width, rh = full.m_Height;
+        if (rw <= 0 || rh <= 0)
+            continue;
+        const float w = std::min(text->get_preferredWidth(), rw), h = std::min(text->get_preferredHeight(), rh);
+        const int32_t across = text->get_alignment() % 3, down = text->get_alignment() / 3;
+        const float x0 = across == 0 ? rx : across == 1 ? rx + (rw - w) / 2 : rx + rw - w;
+        const float yTop = down == 0 ? ry + rh : down == 1 ? ry + (rh + h) / 2 : ry + h;
+        const double sx = (box.right - box.left) / rw, sy = (box.bottom - box.top) / rh;
+        Order::ScreenBox words;
+        words.left = box.left + (x0 - rx) * sx;
+        words.right = words.left + w * sx;
+        words.top = box.top + (ry + rh - yTop) * sy;
+        words.bottom = words.top + h * sy;
+        widen(words);
+    }
+    return any;
+}
+
+// Rich text's colour marks left out: the words a person reads.
+std::string Plain(std::string words)
+{
+    for (size_t open = words.find('<'); open != std::string::npos; open = words.find('<', open))
+    {
+        const size_t close = words.find('>', open);
+        if (close == std::string::npos)
+            break;
+        words.erase(open, close - open + 1);
+    }
+    return words;
 }
 
 bool Near(const std::array<float, 3>& a, const ZorvoEngine::Vector3& b, float within)
@@ -148,7 +202,7 @@ std::string HomeFigureWatch::Look(bool homeInFront)
 {
     // A look a second after the last: what moved a hair since then is still (an idle figure sways).
     constexpr float kStill = 0.02f;
-    // The lord where he first stood after the entry: the entry's view.
+    // The lord where the map put him: the entry's view.
     constexpr float kAtEntry = 0.1f;
     std::map<uintptr_t, Point> figures;
     const std::optional<Point> lastCamera = m_Camera;
@@ -167,6 +221,10 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     if (home->sceneId != m_Scene || reinterpret_cast<uintptr_t>(lord) != m_Lord)
         m_Entry.reset();
     m_Scene = home->sceneId, m_Lord = reinterpret_cast<uintptr_t>(lord);
+    // Where the map put the lord: where he stands at the first look after the map came.
+    const ZorvoEngine::Vector3 at = lord->GetPosition();
+    if (!m_Entry)
+        m_Entry = Point{at.x, at.y, at.z};
     Ref<Game::TouchCameraCtrl> rig = home->GetTouchCamera();
     Ref<ZorvoEngine::Camera> camera = home->GetCamera();
     if (!Alive(rig.Get()) || !Alive(camera.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(camera.Get())) || !homeInFront)
@@ -174,11 +232,8 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     const ZorvoEngine::Vector3 eye = camera->get_transform()->get_position();
     m_Camera = Point{eye.x, eye.y, eye.z};
     const bool viewStill = lastCamera && Near(*lastCamera, eye, kStill) && !rig->GetTween() && !rig->IsPinchTouch() && !rig->IsStickInUse();
-    const ZorvoEngine::Vector3 at = lord->GetPosition();
     const bool lordStill = viewStill && !lord->IsMoving();
-    if (!m_Entry && lordStill)
-        m_Entry = Point{at.x, at.y, at.z};
-    const bool entryView = m_Entry && Near(*m_Entry, at, kAtEntry);
+    const bool entryView = Near(*m_Entry, at, kAtEntry);
     const Ref<Game::HeadDisplay>& lordPlate = lord->GetModel()->headDisplay;
 
     // The head labels parked in the UI's layers, each with the figure it stands over.
@@ -208,10 +263,10 @@ std::string HomeFigureWatch::Look(bool homeInFront)
             const auto before = figures.find(key);
             const bool still = lordStill && before != figures.end() && Near(before->second, stands, kStill);
             Ref<System::String> named = target->GetHeadName();
-            std::string who = named ? named->ToUtf8() : std::string();
+            std::string who = Plain(named ? named->ToUtf8() : std::string());
             if (who.empty())
                 who = GameWalk::NameOf(figure);
-            if (Order::ScreenBox box; FigureOnScreen(figure, camera, box))
+            if (Order::ScreenBox box; FigureOnScreen(System::As<Game::ActorModel>(plate->target), camera, box))
                 parts.push_back(HomeFigurePart{PartOnScreen("the figure of " + who, box), still});
             // The label's rows, while the label shows (not hidden behind a window).
             const ZorvoEngine::Vector3 scale = child->get_localScale();
@@ -227,12 +282,12 @@ std::string HomeFigureWatch::Look(bool homeInFront)
             {
                 if (!Alive(part.Get()) || !part->get_activeInHierarchy())
                     continue;
-                std::string words = row == std::string("name")    ? Words(plate->nameText)
-                                    : row == std::string("title") ? Words(plate->titleText)
-                                    : row == std::string("sub-title") ? Words(plate->subTitle)
-                                    : row == std::string("bubble")    ? Words(plate->bubbleText)
-                                                                      : std::string();
-                if (Order::ScreenBox box; Order::RectOnScreen(part, box) && box.right > box.left && box.bottom > box.top)
+                const std::string words = Plain(row == std::string("name")        ? Words(plate->nameText)
+                                                : row == std::string("title")     ? Words(plate->titleText)
+                                                : row == std::string("sub-title") ? Words(plate->subTitle)
+                                                : row == std::string("bubble")    ? Words(plate->bubbleText)
+                                                                                  : std::string());
+                if (Order::ScreenBox box; RowOnScreen(part, box) && box.right > box.left && box.bottom > box.top)
                     parts.push_back(HomeFigurePart{PartOnScreen(who + "'s " + row + (words.empty() ? "" : " (\"" + words + "\")"), box), still});
             }
         }

@@ -30,7 +30,7 @@ std::string MapLabelUnderPanelNow();
 // too stands where it stood a look ago (a figure walking past a button is no fault).
 // Where the map is judged: the lord and his label wherever he stands, since the view's own rule keeps
 // him clear of the controls; the other figures and their labels in the view the map entry gives (the
-// lord where the map put him, or where he first stood still after it, the view settled on him there),
+// lord where the map put him, read at the first look after the map came, the view settled on him),
 // which is what every person sees first: a figure there that stands under a button is met by every
 // player. Elsewhere the lord walked himself, and the view that shows a figure at the screen's edge is
 // one a person chose: no fault. Only while the main window stands in front and no window hides the
@@ -48,7 +48,7 @@ private:
     // Where the view's camera and each figure (by its head label) stood at the last look.
     std::optional<Point> m_Camera;
     std::map<uintptr_t, Point> m_Figures;
-    // The map the lord entered, and where he first stood still after the entry.
+    // The map the lord entered, and where it put him.
     uint16_t m_Scene = 0;
     uintptr_t m_Lord = 0;
     std::optional<Point> m_Entry;
