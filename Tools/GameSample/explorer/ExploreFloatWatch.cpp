@@ -211,17 +211,20 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     Game::HomeSceneManager* home = Game::HomeSceneManager::HasInstance() ? Game::HomeSceneManager::Instance() : nullptr;
     std::string why;
     Game::SceneActor* lord = GameWalk::PlayerActor(why);
-    if (home == nullptr || home->sceneId == 0 || !home->sceneReady || Game::UIManager::IsShown(Game::kWindowLoading) || lord == nullptr ||
-        !lord->HasModel() || !Game::Ui::UIManager::HasInstance())
+    if (home == nullptr || home->sceneId == 0 || !home->sceneReady)
     {
-        // A map on its way: the next entry's view is the one after it.
+        // A map on its way (the map switch leaves the last one): the next entry's view is the one
+        // after it. A battle, over the same map, is none: the lord comes back where he stood.
         m_Entry.reset();
         return {};
     }
+    if (Game::UIManager::IsShown(Game::kWindowLoading) || lord == nullptr || !lord->HasModel() || !Game::Ui::UIManager::HasInstance())
+        return {};
     if (home->sceneId != m_Scene || reinterpret_cast<uintptr_t>(lord) != m_Lord)
         m_Entry.reset();
     m_Scene = home->sceneId, m_Lord = reinterpret_cast<uintptr_t>(lord);
-    // Where the map put the lord: where he stands at the first look after the map came.
+    // Where the map put the lord: where he stands at the first look after the map came and its
+    // loading window went.
     const ZorvoEngine::Vector3 at = lord->GetPosition();
     if (!m_Entry)
         m_Entry = Point{at.x, at.y, at.z};
@@ -234,7 +237,6 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     const bool viewStill = lastCamera && Near(*lastCamera, eye, kStill) && !rig->GetTween() && !rig->IsPinchTouch() && !rig->IsStickInUse();
     const bool lordStill = viewStill && !lord->IsMoving();
     const bool entryView = Near(*m_Entry, at, kAtEntry);
-    const Ref<Game::HeadDisplay>& lordPlate = lord->GetModel()->headDisplay;
 
     // The head labels parked in the UI's layers, each with the figure it stands over.
     std::vector<HomeFigurePart> parts;
@@ -254,8 +256,7 @@ std::string HomeFigureWatch::Look(bool homeInFront)
             Ref<ZorvoEngine::GameObject> figure = target ? target->GetHeadTargetObject() : nullptr;
             if (!Alive(figure.Get()) || !figure->get_activeInHierarchy())
                 continue;
-            const bool isLord = plate.Get() == lordPlate.Get();
-            if (!isLord && !entryView)
+            if (!entryView)
                 continue;
             const ZorvoEngine::Vector3 stands = figure->get_transform()->get_position();
             const uintptr_t key = reinterpret_cast<uintptr_t>(plate.Get());

@@ -28,14 +28,14 @@ std::string MapLabelUnderPanelNow();
 // the game plays). So the map is at rest when the view's camera stands where it stood a look ago, no
 // camera move runs, no pinch or stick is held, and the lord stands; each figure is judged only when it
 // too stands where it stood a look ago (a figure walking past a button is no fault).
-// Where the map is judged: the lord and his label wherever he stands, since the view's own rule keeps
-// him clear of the controls; the other figures and their labels in the view the map entry gives (the
-// lord where the map put him, read at the first look after the map came, the view settled on him),
-// which is what every person sees first: a figure there that stands under a button is met by every
-// player. Elsewhere the lord walked himself, and the view that shows a figure at the screen's edge is
-// one a person chose: no fault. Only while the main window stands in front and no window hides the
-// scene: a window opened over the home map is what the person looks at, the scene beneath it a
-// background.
+// Where the map is judged: in the view the map entry gives (the lord where the map put him, read at
+// the first look after the map came, the view settled on him), which is what every person sees
+// first: a figure there, the lord's own or another's, that stands under a button is met by every
+// player. Elsewhere the lord walked himself, and the view, kept over the map's ground, may show any
+// figure at the screen's edge, the lord too where the map's edge stops the view: a view a person
+// chose. A battle over the map brings the lord back where he stood: no entry. Only while the main
+// window stands in front and no window hides the scene: a window opened over the home map is what
+// the person looks at, the scene beneath it a background.
 class HomeFigureWatch
 {
 public:
