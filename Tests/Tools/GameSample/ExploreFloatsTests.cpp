@@ -1,6 +1,7 @@
 // The explorer's checks of what the interface leaves in sight, failing on planted faults (a "Critical"
 // rising under the chat's button; the world map's panel of generals, tapped open or come up by itself,
-// over a place's name) and passing what stays clear.
+// over a place's name; the home map's pass guard and a standing player's title under the main
+// window's buttons) and passing what stays clear or only walks past.
 
 #include "Tools/GameSample/explorer/ExploreFloats.h"
 
@@ -72,5 +73,40 @@ TEST(ExploreFloats, AMapLabelUnderOneOfTheMapsPanelsFails)
     }
     EXPECT_EQ(MapLabelUnderPanel(labels, cases[0].panels),
               "a map label under a panel: 41/Name (\"Hulao Pass\") lies under 41/PanelB, which hides it");
+}
+
+TEST(ExploreFloats, AHomeMapFigureOrHeadLabelUnderAMainWindowControlFails)
+{
+    // The main window's bottom row and its mail button, and the chat's line beside it.
+    const std::vector<DrawnPart> controls = {FloatCasePart("2/BtnRole", 420, 700, 500, 780), FloatCasePart("2/BtnMail", 1180, 300, 1260, 370),
+                                             FloatCasePart("3/ChatLine", 0, 760, 400, 800)};
+    struct Case
+    {
+        const char* what;
+        HomeFigurePart part;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the planted fault: the pass guard's figure under the bottom row", {FloatCasePart("the figure of Pass guard", 430, 640, 490, 730), true}, true},
+        {"the planted fault: a standing player's title under the mail button",
+         {FloatCasePart("Guan's title (\"Sworn brother\")", 1150, 330, 1240, 350), true}, true},
+        {"a bubble under the chat's line", {FloatCasePart("Zhang's bubble (\"Well met\")", 100, 740, 300, 790), true}, true},
+        {"clear above the row", {FloatCasePart("the figure of Pass guard", 430, 600, 490, 690), true}, false},
+        {"touching the row by an edge's pixel", {FloatCasePart("the figure of Pass guard", 430, 611, 490, 701), true}, false},
+        {"beside the mail button by an edge", {FloatCasePart("Guan's name (\"Guan\")", 1100, 300, 1181, 320), true}, false},
+        {"walking past under the row", {FloatCasePart("the figure of Qiao", 430, 640, 490, 730), false}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string fault = HomeFigureUnderInterface({c.part}, controls);
+        EXPECT_EQ(!fault.empty(), c.fails) << c.what << ": " << fault;
+    }
+    EXPECT_EQ(HomeFigureUnderInterface({cases[0].part}, controls),
+              "a map figure under the interface: the figure of Pass guard stands under 2/BtnRole, a control of a window in front of the home map");
+    EXPECT_EQ(HomeFigureUnderInterface({cases[1].part}, controls),
+              "a map figure under the interface: Guan's title (\"Sworn brother\") stands under 2/BtnMail, a control of a window in front of the home map");
+    // A moving figure beside a still one: the still one is what is told.
+    EXPECT_NE(HomeFigureUnderInterface({cases[6].part, cases[1].part}, controls).find("Guan's title"), std::string::npos);
+    EXPECT_EQ(HomeFigureUnderInterface({cases[0].part}, {}), "");
 }
 } // namespace

@@ -344,6 +344,13 @@ void Watch::CheckScreen()
     if (!mapLabel.empty() && mapLabel == m_MapLabelUnder)
         return m_Run.Fail("the draw order", mapLabel);
     m_MapLabelUnder = mapLabel;
+    // Nor does a button of the main window stand over a figure of the home map or its head label,
+    // the map at rest: the same fault a second apart (the figure and the view standing still).
+    const std::vector<DrawnWindow> drawn = m_Screen.Drawn(shown);
+    const std::string figure = m_HomeFigures.Look(HomeInFront(drawn, Game::kWindowMain) && m_Screen.HidingScene(shown).empty());
+    if (!figure.empty() && figure == m_FigureUnder)
+        return m_Run.Fail("the draw order", figure);
+    m_FigureUnder = figure;
     // The numbers of a window's cells stand clear of the pictures beside them, or wholly on one: the
     // same fault a second apart (not a cell caught as its list scrolls or its window slides in).
     std::string across;

@@ -3,6 +3,7 @@
 // the screen's parts and the ground, the log's lines, the frames read back, every tap's answer, a
 // chosen row's action, a close that sends, a burst, and the windows against the state.
 
+#include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 #include "Tools/GameSample/explorer/ExploreFrontWatch.h"
 
 namespace GameExplore::Play
@@ -72,6 +73,8 @@ private:
     std::string m_NoticeOver;
     std::string m_FloatUnder;
     std::string m_MapLabelUnder;
+    std::string m_FigureUnder;
+    HomeFigureWatch m_HomeFigures;
     std::string m_NumberAcross;
     double m_NextCheck = 0, m_EmptySince = -1;
     UnseenWindows m_Unseen;
