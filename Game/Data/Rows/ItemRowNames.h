@@ -61,4 +61,7 @@ inline uint32_t SourceTextId(const ItemRow& r) { return r.textId4; }
 inline bool HasFlag(const ItemRow& r, int32_t n) { return n >= 1 && n <= 16 && (r.flags & (1u << (n - 1))) != 0; }
 
 inline bool IsEquipKind(int32_t kind) { return kind >= 101 && kind <= 115; }
+// A piece lies one to a bag place and its record's count byte counts nothing: gear (1) and the
+// formation items (kind 151, whose count byte is their level).
+inline bool IsPieceKind(int32_t kind) { return IsEquipKind(kind) || kind == 151; }
 } // namespace Game::ItemFields

@@ -773,11 +773,19 @@ TEST_F(GameModeServer, FormationItemsLieOneToAPlaceEachKeepingItsLevel)
     Start();
     auto c = Connect();
     NewPlayer(*c, "Qiao", 1, 1);
-    // A formation item's record counts its level: a second phoenix standard takes a place of its own,
-    // the new player's (level 1) kept as it was; a tonic still joins its stack.
+    // A formation item's record counts its level (0, the first, to 4): the new player's phoenix
+    // standard raised to level 2 keeps it when two more come, each in a place of its own at the
+    // first level; a tonic still joins its stack.
     constexpr uint16_t kStandard = 5103, kTonic = 3120;
     std::map<int, Tools::Game::ItemRecord> bag;
     game->Transact(1, [&](Request& r) {
+        for (auto [slot, record] : Tools::Game::BagSlots(r))
+            if (record.itemId == kStandard)
+            {
+                EXPECT_EQ(record.quantity, 0) << "the new player's standard, at the first level";
+                record.quantity = 2;
+                Tools::Game::SetSlot(r, slot, record, false);
+            }
         ASSERT_TRUE(Tools::Game::PutItem(r, kStandard, 2));
         ASSERT_TRUE(Tools::Game::PutItem(r, kTonic, 2));
         bag = Tools::Game::BagSlots(r);
@@ -792,7 +800,7 @@ TEST_F(GameModeServer, FormationItemsLieOneToAPlaceEachKeepingItsLevel)
         if (record.itemId == kTonic)
             tonics.push_back(record.quantity);
     }
-    EXPECT_EQ(standards, (std::vector<int>{1, 1, 1})) << "three standards, each in its own place at level 1";
+    EXPECT_EQ(standards, (std::vector<int>{2, 0, 0})) << "three standards, each in its own place at its own level";
     EXPECT_EQ(tonics, (std::vector<int>{3})) << "the tonics in one stack";
     game->Transact(1, [&](Request& r) {
         ASSERT_TRUE(Tools::Game::TakeItem(r, kStandard, 2));

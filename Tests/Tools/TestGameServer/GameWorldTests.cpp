@@ -132,8 +132,8 @@ TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
 {
     auto a = Connect();
     NewPlayer(*a, "Qiao");
-    // Alone on the line but for the sample's Guan and Zhang, who stand there with their titles, in
-    // their team (Guan leading): they come with the first move after the entry.
+    // Alone on the line but for the sample's Guan and Zhang, who stand there (Guan with his title),
+    // in their team (Guan leading): they come with the first move after the entry.
     const std::vector<Frame> alone = a->Ask(2, 6, Move(36, 30), 2, 13);
     ASSERT_EQ(Pairs(alone), "2,6 2,4 2,4 2,13");
     uint32_t guan = 0, zhang = 0;
@@ -146,7 +146,7 @@ TEST_F(GameWorld, ThePlayersOnALineSeeEachOtherComeMoveAndGo)
               ByteWriter().I32(static_cast<int32_t>(guan)).Raw(Fixed("Guan", 16)).U8(0).U32(Bits(37.8f)).U32(Bits(31.1f)).Data());
     EXPECT_EQ(Bytes(alone[1].payload.begin() + 59, alone[1].payload.end()), ByteWriter().Raw(Fixed("Shu", 16)).U8(2).U16(0).Data())
         << "his group under his name, his title over it";
-    EXPECT_EQ(alone[2].payload.at(58 + 33), 1) << "Zhang's title";
+    EXPECT_EQ(alone[2].payload.at(58 + 33), 0) << "Zhang wears no title";
     EXPECT_EQ(alone[3].payload, ByteWriter().U8(1).U8(1).I32(5).U8(1).U32(guan).U32(zhang).U32(0).Data());
     EXPECT_EQ(Pairs(a->Ask(2, 6, Move(40, 31), 2, 6)), "2,6") << "they came with the first move only";
 

@@ -41,8 +41,8 @@ NO_ROLE = 255
 def seeded_state(server, rules):
     """The state of a new player the server in its game mode makes with `rules`: {"flags": {role index:
     busy byte}, "formations": {formation: [role indexes]}, "posts": {post 1-5: role}, "slots": {slot 1-2:
-    role}, "slotItems": {slot 1-2: item id}, "bag": {item id: quantity}}, or a string saying why there
-    is none."""
+    role}, "slotItems": {slot 1-2: item id}, "bag": {item id: places holding it}}, or a string saying
+    why there is none."""
     with tempfile.TemporaryDirectory() as folder:
         state = os.path.join(folder, "state.db")
         try:
@@ -79,9 +79,10 @@ def read_state(path):
             slot = int(key.split(".")[1])
             if slot in slots and num is not None and num > 0:
                 slot_items[slot] = num
+        # The places that hold each item (a formation item's count byte is its level, not a count).
         bag = {}
-        for item, quantity in db.execute("SELECT item, quantity FROM bag WHERE player = ?", (player,)):
-            bag[item] = bag.get(item, 0) + quantity
+        for (item,) in db.execute("SELECT item FROM bag WHERE player = ?", (player,)):
+            bag[item] = bag.get(item, 0) + 1
         return {"flags": flags, "formations": formations, "posts": posts, "slots": slots, "slotItems": slot_items, "bag": bag}
     finally:
         db.close()
@@ -129,14 +130,12 @@ def seed_failures(rules, state):
         if state["posts"].get(post) != role:
             found.append("the seed of post %s names general %s; the new player's state holds %s there" %
                          (post, role, state["posts"].get(post, "no stage")))
-    seeded_bag = {}
-    for entry in rules.get("newPlayer", {}).get("bag", []):
-        seeded_bag[entry.get("item")] = seeded_bag.get(entry.get("item"), 0) + entry.get("quantity", 1)
+    seeded_bag = set(entry.get("item") for entry in rules.get("newPlayer", {}).get("bag", []))
     for slot, seed in enumerate(rules.get("timedSlots", {}).get("slots", []), 1):
         if isinstance(seed, dict) and "role" in seed and state["slots"].get(slot) != seed["role"]:
             found.append("the seed of timed slot %d names general %s; the new player's state holds %s there" %
                          (slot, seed["role"], state["slots"].get(slot, "none")))
-        if isinstance(seed, dict) and seed.get("item", 0) > 0 and seeded_bag.get(seed["item"], 0) <= 0:
+        if isinstance(seed, dict) and seed.get("item", 0) > 0 and seed["item"] not in seeded_bag:
             found.append("the seed of timed slot %d names item %d, which the new player's bag (\"newPlayer/bag\") does not hold" %
                          (slot, seed["item"]))
     return found

@@ -6,6 +6,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -172,8 +173,11 @@ public:
         ok = ok && Rows(db, "SELECT a.name FROM players p JOIN accounts a ON a.id = p.account WHERE p.id = ?", player,
                         [&](sqlite3_stmt* s) { known = account.empty() || Column(s, 0) == account; });
         const auto item = [](sqlite3_stmt* s) { return Utf8(Game::GameUtil::GetItemName(static_cast<uint16_t>(sqlite3_column_int64(s, 0)))); };
-        ok = ok && Rows(db, "SELECT item, sum(quantity) FROM bag WHERE player = ? GROUP BY item", player,
-                        [&](sqlite3_stmt* s) { holdings[item(s)] += sqlite3_column_int64(s, 1); });
+        // A piece counts one a place (a formation item's count byte is its level), the rest their count.
+        ok = ok && Rows(db, "SELECT item, quantity FROM bag WHERE player = ?", player, [&](sqlite3_stmt* s) {
+                 const auto id = static_cast<uint16_t>(sqlite3_column_int64(s, 0));
+                 holdings[item(s)] += Game::ItemFields::IsPieceKind(Game::ConfigTables::GetItemRow(id).kind) ? 1 : sqlite3_column_int64(s, 1);
+             });
         ok = ok && Rows(db, "SELECT kind, amount FROM purses WHERE player = ?", player,
                         [&](sqlite3_stmt* s) { holdings[item(s)] += sqlite3_column_int64(s, 1); });
         ok = ok && Rows(db, "SELECT role FROM roles WHERE player = ? AND idx > 0", player, [&](sqlite3_stmt* s) {

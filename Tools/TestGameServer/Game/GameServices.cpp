@@ -323,6 +323,12 @@ std::map<int, ItemRecord> BagSlots(Request& r)
     return slots;
 }
 
+bool IsFormationItem(const GameContent& content, int64_t item)
+{
+    const Json* row = content.Row("ItemRow", item);
+    return row && GameContent::Int(*row, "kind") == kFormationItemKind;
+}
+
 bool Stacks(const GameContent& content, int64_t item)
 {
     const Json* row = content.Row("ItemRow", item);
@@ -367,7 +373,10 @@ bool PutItem(Request& r, uint16_t item, int64_t count)
         if (slots.count(slot))
             continue;
         const int64_t put = stacks ? std::min<int64_t>(255, left) : 1;
-        changed[slot] = NewItem(r.Content(), item, static_cast<uint8_t>(stacks ? put : 1));
+        // A piece's count byte is one; a formation item's is its level, a new one's the first (0),
+        // as the gains' list shows it.
+        const uint8_t count = stacks ? static_cast<uint8_t>(put) : IsFormationItem(r.Content(), item) ? 0 : 1;
+        changed[slot] = NewItem(r.Content(), item, count);
         left -= put;
     }
     if (left > 0)

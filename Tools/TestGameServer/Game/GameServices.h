@@ -61,8 +61,10 @@ EnergyState Energy(Request& r);
 // ---- Bag -----------------------------------------------------------------------------------------
 int BagCapacity(Request& r);
 std::map<int, ItemRecord> BagSlots(Request& r);
-// The item kind of the formation items (windows 13 and 29), whose record's count is the item's level.
+// The item kind of the formation items (windows 13 and 29), whose record's count is the item's level
+// (0, the first, to 4).
 constexpr int64_t kFormationItemKind = 151;
+bool IsFormationItem(const GameContent& content, int64_t item);
 // Whether the item stacks (kinds 101-115, the gear, and the formation items are one to a slot; the
 // rest stack to 255).
 bool Stacks(const GameContent& content, int64_t item);

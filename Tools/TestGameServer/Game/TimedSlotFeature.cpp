@@ -60,7 +60,7 @@ uint16_t BagSlotOf(Request& r, int64_t item, uint16_t taken = kNoBagSlot)
     if (item <= 0)
         return kNoBagSlot;
     for (const auto& [slot, record] : BagSlots(r))
-        if (record.itemId == item && record.quantity > 0 && slot != taken)
+        if (record.itemId == item && slot != taken)
             return static_cast<uint16_t>(slot);
     return kNoBagSlot;
 }
@@ -76,7 +76,7 @@ uint16_t HeldBagSlot(Request& r, uint8_t slot, bool otherToo = true)
         return kNoBagSlot;
     const int64_t kept = GetNumber(r, Key(slot, "bagSlot")).value_or(-1);
     const auto bag = BagSlots(r);
-    if (const auto at = bag.find(static_cast<int>(kept)); kept >= 0 && at != bag.end() && at->second.itemId == item && at->second.quantity > 0)
+    if (const auto at = bag.find(static_cast<int>(kept)); kept >= 0 && at != bag.end() && at->second.itemId == item)
         return static_cast<uint16_t>(kept);
     const uint8_t other = slot == 1 ? 2 : 1;
     return BagSlotOf(r, item, otherToo ? HeldBagSlot(r, other, false) : kNoBagSlot);
@@ -155,7 +155,7 @@ uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
     std::optional<RoleRecord> role = Role(r, roleIndex);
     const auto bag = BagSlots(r);
     const auto item = bag.find(bagSlot);
-    if (!role || item == bag.end() || item->second.quantity == 0)
+    if (!role || item == bag.end())
     {
         r.Note("a timed slot's start names no role or no item: role " + std::to_string(roleIndex) + ", bag slot " + std::to_string(bagSlot));
         return PricedResult::kBadRequest;
