@@ -206,6 +206,13 @@ void Win18PagePanel::AutoSelect()
     // doing nothing.
     if (ctrl->GetSelectionCount() == before)
     {
+        // None of them could be picked: the rule that refuses the first says why.
+        for (int32_t position = 0; before == 0 && position < EntryCount(); ++position)
+            if (!Pickable(position))
+            {
+                Spend::MaySpend(PickAsk(position));
+                return;
+            }
         NoticeText(before >= kMaxSelected ? 21505 : kAllPickedText);
         return;
     }

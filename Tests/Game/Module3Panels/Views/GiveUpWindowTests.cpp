@@ -355,6 +355,14 @@ TEST_F(GiveUpWindowTest, AGeneralInAFormationIsListedAsNotPickableAndHisTapSaysW
     panel->SelectAt(1);
     EXPECT_TRUE(ctrl().IsSelected(1));
     EXPECT_TRUE(ui.TakeMessageTexts().empty());
+    // Every one of them standing in a formation: picking ten picks none and says why.
+    ctrl().ClearSelection();
+    for (int32_t i = 0; i < 4; ++i)
+        (*slots)[i].RoleIndex = RoleListFilter::Instance()->GetRoleIndexAt(i);
+    Player()->SetFormation(1, -1, slots);
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 0);
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"});
 }
 } // namespace
 } // namespace Game
