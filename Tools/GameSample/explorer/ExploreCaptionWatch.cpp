@@ -1,5 +1,6 @@
 #include "Tools/GameSample/explorer/ExploreCaptionWatch.h"
 
+#include "Game/Battle/Ui/BattlePopup.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -78,7 +79,9 @@ std::string CaptionCoveredIn(int32_t window, const Ref<GameObject>& root)
     const std::function<void(const Ref<ZorvoEngine::Transform>&, DrawnPart, DrawnPart)> walk = [&](const Ref<ZorvoEngine::Transform>& t, DrawnPart clip,
                                                                                                   DrawnPart holder) {
         Ref<GameObject> o = t->get_gameObject();
-        if (!o.Get() || Game::IsDead(o.Get()) || !o->get_activeSelf())
+        // A battle's floating texts pass over the window as they rise: the check of floating texts
+        // judges them against the interface (ExploreFloats.h).
+        if (!o.Get() || Game::IsDead(o.Get()) || !o->get_activeSelf() || o->GetComponent<Game::BattlePopup>())
             return;
         const int32_t at = order++;
         const std::string name = std::to_string(window) + "/" + GameExplore::NameOf(o);

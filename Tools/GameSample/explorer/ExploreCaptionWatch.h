@@ -1,7 +1,8 @@
 #pragma once
 // The explorer's reading of a shown window for the check of ExploreCaptions.h: the words it shows,
 // where their letters are laid out on the screen, and its shown images, each in the window's drawing
-// order, the rows of its lists among them; what a list's edges cut off is left out.
+// order, the rows of its lists among them; what a list's edges cut off is left out, and so are a
+// battle's floating texts, which the check of floating texts judges.
 
 #include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
