@@ -278,6 +278,8 @@ public:
     // The bubble's width range and the row widths it is placed in.
     static constexpr float kBubbleMinWidth = 310.0f;
     static constexpr float kBubbleMaxWidth = 400.0f;
+    // The room between a voice row's caption and its button.
+    static constexpr float kVoiceGap = 10.0f;
     // The tab captions are found below the window as "Expanded/Tab<number>/Caption".
     static constexpr const char* kTabCaptionFormat = "Expanded/Tab%d/Caption";
     // Fixed texts of the window.

@@ -309,6 +309,12 @@ void ChatWindow::LayoutBubble(const ChatMessageRow& row)
         SetColour(Ref<ZorvoEngine::UI::Graphic>(row.bubble.Get()), Color::Make(1, 1, 1, 1));
     }
     float width = Alive(row.messageText.Get()) ? row.messageText->get_preferredWidth() : 0.0f;
+    // A voice row holds its caption and its button side by side: the bubble takes both.
+    const bool voice = msg.ContentKind == 2;
+    const Ref<ZorvoEngine::RectTransform> voiceRect = voice ? RectOf(Ref<ZorvoEngine::Component>(row.voiceButton.Get())) : nullptr;
+    const float buttonWidth = voiceRect ? voiceRect->get_sizeDelta().x : 0.0f;
+    if (voiceRect)
+        width += buttonWidth + kVoiceGap + 40.0f;
     width = std::clamp(width, kBubbleMinWidth, kBubbleMaxWidth);
     float x;
     if (GetCurrentChannel() == 5)
@@ -319,6 +325,17 @@ void ChatWindow::LayoutBubble(const ChatMessageRow& row)
     SetSize(row.bubble, width, 80.0f);
     SetSize(row.underline, width, 3.0f);
     SetSize(row.messageText, width - 40.0f, 40.0f);
+    SetLocalPosition(row.messageText, Vector3{0.0f, 0.0f, 0.0f});
+    if (!voiceRect)
+        return;
+    // The caption at the bubble's start and the button at its end, as the reader sees them: both lie
+    // in the bubble, which another's row turns half a turn, so their places are mirrored there to come
+    // out on the same sides. Neither covers the other on any row.
+    const float side = own ? 1.0f : -1.0f;
+    const float captionWidth = std::max(0.0f, width - 40.0f - buttonWidth - kVoiceGap);
+    SetSize(row.messageText, captionWidth, 40.0f);
+    SetLocalPosition(row.messageText, Vector3{side * (20.0f + captionWidth * 0.5f - width * 0.5f), 0.0f, 0.0f});
+    SetLocalPosition(row.voiceButton, Vector3{side * (width * 0.5f - 10.0f - buttonWidth * 0.5f), 0.0f, 0.0f});
 }
 
 void ChatWindow::FillChannel6Row(int32_t index, const SystemLineRow& line)

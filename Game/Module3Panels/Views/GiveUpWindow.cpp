@@ -200,12 +200,19 @@ void Win18PagePanel::AutoSelect()
     Win18Ctrl* ctrl = Ctrl();
     const int32_t before = ctrl->GetSelectionCount();
     for (int32_t position = 0; position < EntryCount() && ctrl->GetSelectionCount() < kMaxSelected; ++position)
-        if (!ctrl->IsSelected(position))
+        if (!ctrl->IsSelected(position) && Pickable(position))
             ctrl->ToggleSelection(position);
     // Nothing left to pick (ten picked, or every entry listed): the button says so rather than
     // doing nothing.
     if (ctrl->GetSelectionCount() == before)
     {
+        // None of them could be picked: the rule that refuses the first says why.
+        for (int32_t position = 0; before == 0 && position < EntryCount(); ++position)
+            if (!Pickable(position))
+            {
+                Spend::MaySpend(PickAsk(position));
+                return;
+            }
         NoticeText(before >= kMaxSelected ? 21505 : kAllPickedText);
         return;
     }
@@ -221,9 +228,19 @@ void Win18PagePanel::SelectAt(int32_t position)
         return;
     }
     BeforePicks();
+    if (!ctrl->IsSelected(position))
+        if (const Spend::Ask ask = PickAsk(position); !Spend::MaySpend(ask))
+            return;
     ctrl->lastPosition = position;
     ctrl->ToggleSelection(position);
     AfterSelectionChanged();
+}
+
+void Win18PagePanel::ShowPickable(Win18ListCell& cell, int32_t position) const
+{
+    // Drawn faded while it still takes the tap, which says why it cannot be picked.
+    if (!IsDead(cell.selectButton.Get()))
+        Game::Ui::ShowRefusing(cell.selectButton, !Pickable(position));
 }
 
 void Win18PagePanel::RemoveAt(int32_t selectionIndex)
@@ -345,10 +362,19 @@ void Win18RolesPanel::Confirm()
     }, 4);
 }
 
+Spend::Ask Win18RolesPanel::PickAsk(int32_t position) const
+{
+    Spend::Ask ask;
+    if (const uint8_t index = RoleAt(position); index != RoleListFilter::kNoRole)
+        ask.givesUpRoles.push_back(index);
+    return ask;
+}
+
 void Win18RolesPanel::FillListCell(int32_t position, Win18ListCell& cell)
 {
     m_CellPosition = position;
     const uint8_t index = position < EntryCount() ? RoleAt(position) : RoleListFilter::kNoRole;
+    ShowPickable(cell, position);
     if (index == RoleListFilter::kNoRole)
     {
         SetActive(cell.contentRoot, false);
@@ -460,6 +486,7 @@ void Win18ItemsPanel::Confirm()
 void Win18ItemsPanel::FillListCell(int32_t position, Win18ListCell& cell)
 {
     m_CellPosition = position;
+    ShowPickable(cell, position);
     ItemInfoRef item;
     if (!Ctrl()->TryGetItem(position, item) || !item)
     {

@@ -8,6 +8,7 @@
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/GameClasses.h"
 #include "Game/Module3Panels/Win18View.h"
+#include "Game/Player/SpendRule.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -161,6 +162,12 @@ protected:
     virtual int32_t EmptyListText() const = 0;
     // Before picks are made: the list the picks are read from is the page's own.
     virtual void BeforePicks() {}
+    // What giving up the entry at a position asks of the player: an entry the shared spend rule
+    // refuses (a general standing in a formation) is listed as one that cannot be picked, and its
+    // pick says why instead of picking it.
+    virtual Spend::Ask PickAsk(int32_t) const { return {}; }
+    bool Pickable(int32_t position) const { return Spend::Check(PickAsk(position)) == Spend::Refusal::None; }
+    void ShowPickable(Win18ListCell& cell, int32_t position) const;
     void ShowAmounts();
     void ShowLists();
     void AfterSelectionChanged();
@@ -192,6 +199,7 @@ protected:
     // A pick keeps the role it names as the shared list has it: the list is built the page's way
     // first (the role card opened over the page builds it its own way).
     void BeforePicks() override { BuildSharedList(); }
+    Spend::Ask PickAsk(int32_t position) const override;
     // The role index at a list position, 255 for none.
     uint8_t RoleAt(int32_t position) const;
 

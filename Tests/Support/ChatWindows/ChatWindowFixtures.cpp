@@ -79,6 +79,15 @@ Ref<ZorvoEngine::Component> MarkOf(const char* name, const Ref<GameObject>& pare
     return Ref<ZorvoEngine::Component>(Picture(name, parent, 10, 10).Get());
 }
 
+// Centred in its parent, as the sample's rows lay their bubble's parts out.
+void Centre(const Ref<ZorvoEngine::Component>& part)
+{
+    const Ref<ZorvoEngine::RectTransform> t = System::As<ZorvoEngine::RectTransform>(Ref<System::Object>(part->get_transform().Get()));
+    for (auto set : {&ZorvoEngine::RectTransform::set_anchorMin, &ZorvoEngine::RectTransform::set_anchorMax, &ZorvoEngine::RectTransform::set_pivot})
+        (t.Get()->*set)(ZorvoEngine::Vector2{0.5f, 0.5f});
+    t->set_anchoredPosition(ZorvoEngine::Vector2{0, 0});
+}
+
 void MessageCell(const Ref<GameObject>& line)
 {
     Ref<ChatMessageCell> cell = line->AddComponent<ChatMessageCell>();
@@ -96,14 +105,19 @@ void MessageCell(const Ref<GameObject>& line)
     row.messageText->get_gameObject()->AddComponent<UI::Outline>();
     row.timeText = Label("Time", row.content, 80);
     row.nameText = Label("Name", row.content, 200);
-    row.voiceButton = PushButton("Voice", holder);
+    // The voice and link buttons lie in the bubble, as the sample's row has them: they turn with it.
+    row.voiceButton = PushButton("Voice", row.bubble->get_gameObject());
+    System::As<ZorvoEngine::RectTransform>(Ref<System::Object>(row.voiceButton->get_transform().Get()))->set_sizeDelta(ZorvoEngine::Vector2{150, 56});
+    for (const Ref<ZorvoEngine::Component>& part : {Ref<ZorvoEngine::Component>(row.bubble.Get()), Ref<ZorvoEngine::Component>(row.messageText.Get()),
+                                                      Ref<ZorvoEngine::Component>(row.voiceButton.Get())})
+        Centre(part);
     row.turningPart = Node("Turning", holder, 0, 0, 20, 20)->get_transform();
     row.voiceIcon = Picture("VoiceIcon", row.voiceButton->get_gameObject(), 30, 30);
     row.voiceIcon->set_type(UI::ImageType::Filled);
     row.unplayedDot = Node("Dot", row.voiceButton->get_gameObject(), 0, 0, 8, 8);
     row.voiceSeconds = Label("Seconds", row.voiceButton->get_gameObject(), 40);
     // The headless UI engine has no audio classes: rows play their voices on no source.
-    row.linkButton = PushButton("Link", holder);
+    row.linkButton = PushButton("Link", row.bubble->get_gameObject());
     row.hiddenPart = Node("Hidden", row.content, 0, 0, 10, 10);
 }
 

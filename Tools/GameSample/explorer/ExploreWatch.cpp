@@ -2,6 +2,7 @@
 // replies, the screen's parts and the ground, the log's lines, the frames read back, every tap's answer.
 
 #include "Tools/GameSample/explorer/ExploreWatch.h"
+#include "Tools/GameSample/explorer/ExploreCaptionWatch.h"
 #include "Tools/GameSample/explorer/ExploreFloatWatch.h"
 #include "Tools/GameSample/explorer/ExploreNoticeWatch.h"
 
@@ -326,6 +327,15 @@ void Watch::CheckScreen()
     if (!partly.empty() && partly == m_PartlyUnder)
         return m_Run.Fail("the draw order", partly);
     m_PartlyUnder = partly;
+    // A window's words are read whole, never under a part of the window drawn after them: the same
+    // fault a second apart (not a row caught as its list lays it out).
+    std::string covered;
+    for (const ShownWindow& w : shown)
+        if (w.id != Game::kWindowWaiting && w.id != kDeveloperWindow && w.id != kNoticeWindow && covered.empty())
+            covered = CaptionCoveredIn(w.id, w.window->CachedGameObject());
+    if (!covered.empty() && covered == m_CaptionCovered)
+        return m_Run.Fail("the draw order", covered);
+    m_CaptionCovered = covered;
     // A tip in front stands clear of the controls of the windows that take taps: the same fault a
     // second apart (not a tip caught as it comes in, or as a control comes up under it).
     const std::string notice = NoticeOverControlNow();

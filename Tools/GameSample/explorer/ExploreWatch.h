@@ -70,6 +70,7 @@ private:
     std::string m_GuideAway;
     std::string m_LitButDead;
     std::string m_PartlyUnder;
+    std::string m_CaptionCovered;
     std::string m_NoticeOver;
     std::string m_FloatUnder;
     std::string m_MapLabelUnder;

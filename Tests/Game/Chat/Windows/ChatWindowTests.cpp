@@ -280,6 +280,71 @@ TEST_F(ChatWindowTest, BubblesAreSizedByTheirTextAndPlacedBySenderAndTab)
     }
 }
 
+// Where a part lies across the screen as the reader sees it (after every turn of its parents), and
+// whether it faces the reader (its left edge drawn left of its right).
+struct Span
+{
+    float left = 0, right = 0;
+    bool facing = false;
+};
+Span SpanOf(const Ref<ZorvoEngine::Component>& part)
+{
+    const Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(Ref<System::Object>(part->get_transform().Get()));
+    const ZorvoEngine::Rect r = rect->get_rect();
+    const float a = rect->TransformPoint(ZorvoEngine::Vector3{r.get_x(), 0, 0}).x;
+    const float b = rect->TransformPoint(ZorvoEngine::Vector3{r.get_x() + r.get_width(), 0, 0}).x;
+    return {std::min(a, b), std::max(a, b), a < b};
+}
+
+TEST_F(ChatWindowTest, AVoiceRowsCaptionAndButtonStandSideBySideOnEveryKindOfRow)
+{
+    struct Case
+    {
+        int32_t tab;
+        bool own;
+        int32_t letters;
+    };
+    for (const Case& c : std::vector<Case>{{2, true, 5}, {2, false, 5}, {2, true, 100}, {2, false, 100}, {5, true, 5}, {5, false, 100}})
+    {
+        const std::string what = "tab " + std::to_string(c.tab) + (c.own ? ", own" : ", another's") + ", " + std::to_string(c.letters) + " letters";
+        chat->Reset();
+        const int32_t sender = c.own ? static_cast<int32_t>(kOwnId) : 7;
+        ChatMessage m = Line(c.tab, sender, std::string(static_cast<size_t>(c.letters), 'A').c_str(), 2);
+        m.AttachedNumber = 3000;
+        if (c.tab == 5)
+        {
+            m.ToId = c.own ? 7 : static_cast<int32_t>(kOwnId);
+            m.Receiver = Brief(m.ToId, c.own ? "Bob" : "Alice");
+        }
+        chat->AddMessage(m);
+        Expand();
+        w->SelectTab(c.tab);
+        w->RefreshMessageList();
+        const Ref<ChatMessageCell> cell = Row(0);
+        ASSERT_TRUE(cell) << what;
+        const ChatMessageRow& row = cell->row;
+        ASSERT_TRUE(Active(row.voiceButton)) << what;
+        const Span bubble = SpanOf(Ref<ZorvoEngine::Component>(row.bubble.Get()));
+        const Span caption = SpanOf(Ref<ZorvoEngine::Component>(row.messageText.Get()));
+        const Span button = SpanOf(Ref<ZorvoEngine::Component>(row.voiceButton.Get()));
+        EXPECT_TRUE(caption.facing && button.facing) << what << ": both face the reader";
+        EXPECT_LE(caption.right, button.left) << what << ": the caption comes first and the button does not cover it";
+        EXPECT_GE(caption.left, bubble.left) << what;
+        EXPECT_LE(button.right, bubble.right) << what;
+        EXPECT_GT(caption.right - caption.left, 0.0f) << what;
+    }
+    // A text row after a voice row in the same cell has its message field back across the bubble.
+    chat->Reset();
+    chat->AddMessage(Line(2, 7, "words"));
+    Expand();
+    w->SelectTab(2);
+    w->RefreshMessageList();
+    const ChatMessageRow& row = Row(0)->row;
+    EXPECT_FALSE(Active(row.voiceButton));
+    EXPECT_FLOAT_EQ(row.messageText->get_transform()->get_localPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(row.messageText->get_rectTransform()->get_sizeDelta().x, 270.0f);
+}
+
 TEST_F(ChatWindowTest, VoiceRowsShowTheirSecondsAndPulseUntilPlayed)
 {
     for (const auto& [length, seconds] : std::vector<std::pair<int32_t, const char*>>{{1279, "1s"}, {1281, "2s"}, {20000, "10s"}})

@@ -8,6 +8,7 @@
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/Framework/UIControlLook.h"
 #include "Game/UI/StateChanges.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -312,6 +313,56 @@ TEST_F(GiveUpWindowTest, AGeneralInTheFormationIsToldBeforeTheRequest)
     Player()->SetFormation(1, -1, slots);
     panel->Confirm();
     EXPECT_EQ(CountSent(4, 2), before + 1);
+}
+
+// A general standing in a formation (any of them) is listed as one that cannot be picked: his cell
+// is drawn refusing, a tap says why and picks nothing, and picking ten passes him by; out of the
+// formation he is picked as any other.
+TEST_F(GiveUpWindowTest, AGeneralInAFormationIsListedAsNotPickableAndHisTapSaysWhy)
+{
+    UseTexts({68715});
+    Open();
+    Win18PagePanel* panel = window->CurrentPanel();
+    ASSERT_NE(panel, nullptr);
+    const uint8_t standing = RoleListFilter::Instance()->GetRoleIndexAt(1);
+    Ref<System::Array<FormationSlot>> slots = System::Array<FormationSlot>::New(PlayerData::kFormationSlots);
+    for (FormationSlot& slot : *slots)
+        slot.RoleIndex = 255;
+    (*slots)[0].RoleIndex = standing;
+    Player()->SetFormation(1, -1, slots);
+    Win18ListCell& cell = *Node("Cell", window->get_gameObject())->AddComponent<Win18ListCell>();
+    cell.contentRoot = Node("Content", cell.get_gameObject());
+    cell.selectButton = MakeButton("Select", cell.get_gameObject());
+    const auto drawnRefusing = [&](int32_t position) {
+        panel->FillListCell(position, cell);
+        return Game::Ui::LooksSwitchedOff(cell.selectButton);
+    };
+    EXPECT_TRUE(drawnRefusing(1)) << "the general in the second formation";
+    EXPECT_TRUE(cell.selectButton->get_interactable()) << "his tap still says why";
+    EXPECT_FALSE(drawnRefusing(0)) << "a free general; the cell drawn again is lit again";
+    panel->FillListCell(1, cell);
+    cell.selectButton->get_clickEvent()->Invoke();
+    EXPECT_FALSE(ctrl().IsSelected(1));
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"});
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 3) << "the other three";
+    EXPECT_FALSE(ctrl().IsSelected(1));
+    ctrl().ClearSelection();
+    // Out of the formation he is a general like the others.
+    (*slots)[0].RoleIndex = 255;
+    Player()->SetFormation(1, -1, slots);
+    EXPECT_FALSE(drawnRefusing(1));
+    panel->SelectAt(1);
+    EXPECT_TRUE(ctrl().IsSelected(1));
+    EXPECT_TRUE(ui.TakeMessageTexts().empty());
+    // Every one of them standing in a formation: picking ten picks none and says why.
+    ctrl().ClearSelection();
+    for (int32_t i = 0; i < 4; ++i)
+        (*slots)[i].RoleIndex = RoleListFilter::Instance()->GetRoleIndexAt(i);
+    Player()->SetFormation(1, -1, slots);
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 0);
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"});
 }
 } // namespace
 } // namespace Game
