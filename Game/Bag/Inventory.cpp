@@ -486,7 +486,7 @@ Ref<String> Inventory::LevelSuffixText(uint8_t kind, uint8_t level)
 
 Ref<String> Inventory::StackCountText(const ItemInfo& item)
 {
-    if (IsEquipKind(item.GetKind()) || item.GetKind() == 151)
+    if (ItemFields::IsPieceKind(item.GetKind()))
         return String::Empty();
     return GameUtil::FormatTenThousands(item.GetStackCount(), true);
 }

@@ -414,6 +414,16 @@ bool Search(Request& r, const std::string& text)
 }
 
 // (8,12): u8 op, then by op.
+// The players an op names by a count (a byte) and their ids, the request's last field: false for none
+// or a request that is not that.
+bool ReadIds(Request& r, std::vector<int64_t>& ids)
+{
+    const uint8_t n = r.In().U8();
+    for (uint8_t i = 0; i < n; ++i)
+        ids.push_back(r.In().U32());
+    return r.In().End() && n != 0;
+}
+
 bool OnFriends(Request& r)
 {
     const uint8_t op = r.In().U8();
@@ -421,11 +431,8 @@ bool OnFriends(Request& r)
     {
         // The gifts received from these friends (a count, then their ids), as the window asks for
         // them all at once: each answered on its own (collected, or refused).
-        const uint8_t n = r.In().U8();
         std::vector<int64_t> others;
-        for (uint8_t i = 0; i < n; ++i)
-            others.push_back(r.In().U32());
-        if (!r.In().End() || n == 0)
+        if (!ReadIds(r, others))
             return false;
         for (const int64_t other : others)
         {
@@ -474,12 +481,10 @@ bool OnFriends(Request& r)
     if (op == kInfos)
     {
         // The infos of the players asked for that the state holds, in the order asked.
-        const uint8_t n = r.In().U8();
         std::vector<int64_t> ids;
-        for (uint8_t i = 0; i < n; ++i)
-            ids.push_back(r.In().U32());
-        if (!r.In().End() || n == 0)
+        if (!ReadIds(r, ids))
             return false;
+        const auto n = static_cast<uint8_t>(ids.size());
         ByteWriter w;
         uint8_t known = 0;
         for (int64_t id : ids)

@@ -53,6 +53,7 @@ constexpr uint8_t kOptions = 3;
 constexpr uint8_t kKinds = 4;
 
 std::string Key(uint8_t slot, const char* what) { return "timedSlot." + std::to_string(slot) + "." + what; }
+uint8_t OtherSlot(uint8_t slot) { return slot == 1 ? 2 : 1; }
 
 // The first bag slot that holds the item and is not `taken`; none when the bag holds no such one.
 uint16_t BagSlotOf(Request& r, int64_t item, uint16_t taken = kNoBagSlot)
@@ -78,8 +79,7 @@ uint16_t HeldBagSlot(Request& r, uint8_t slot, bool otherToo = true)
     const auto bag = BagSlots(r);
     if (const auto at = bag.find(static_cast<int>(kept)); kept >= 0 && at != bag.end() && at->second.itemId == item)
         return static_cast<uint16_t>(kept);
-    const uint8_t other = slot == 1 ? 2 : 1;
-    return BagSlotOf(r, item, otherToo ? HeldBagSlot(r, other, false) : kNoBagSlot);
+    return BagSlotOf(r, item, otherToo ? HeldBagSlot(r, OtherSlot(slot), false) : kNoBagSlot);
 }
 
 // (4,52): u8 slot (1 or 2), i8 asker: u8 asker, u8 role, u16 bag slot, u8 extra factor, i32 bonus
@@ -170,7 +170,7 @@ uint8_t UseStart(Request& r, uint8_t option, const PricedOffer& offer)
         }
     }
     // Nor is a piece the other slot runs with.
-    if (const uint8_t other = slot == 1 ? 2 : 1; GetNumber(r, Key(other, "role")).value_or(-1) >= 0 && HeldBagSlot(r, other) == bagSlot)
+    if (const uint8_t other = OtherSlot(slot); GetNumber(r, Key(other, "role")).value_or(-1) >= 0 && HeldBagSlot(r, other) == bagSlot)
     {
         r.Note("slot " + std::to_string(slot) + " cannot start: bag slot " + std::to_string(bagSlot) + " runs in the other slot");
         return PricedResult::kNotNow;
