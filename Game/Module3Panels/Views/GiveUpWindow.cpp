@@ -206,9 +206,9 @@ void Win18PagePanel::AutoSelect()
     // doing nothing.
     if (ctrl->GetSelectionCount() == before)
     {
-        // None of them could be picked: the rule that refuses the first says why.
-        for (int32_t position = 0; before == 0 && position < EntryCount(); ++position)
-            if (!Pickable(position))
+        // Some are left that cannot be picked: the rule that refuses the first of them says why.
+        for (int32_t position = 0; before < kMaxSelected && position < EntryCount(); ++position)
+            if (!ctrl->IsSelected(position) && !Pickable(position))
             {
                 Spend::MaySpend(PickAsk(position));
                 return;

@@ -320,7 +320,7 @@ TEST_F(GiveUpWindowTest, AGeneralInTheFormationIsToldBeforeTheRequest)
 // formation he is picked as any other.
 TEST_F(GiveUpWindowTest, AGeneralInAFormationIsListedAsNotPickableAndHisTapSaysWhy)
 {
-    UseTexts({68715});
+    UseTexts({68715, Win18PagePanel::kAllPickedText});
     Open();
     Win18PagePanel* panel = window->CurrentPanel();
     ASSERT_NE(panel, nullptr);
@@ -347,6 +347,10 @@ TEST_F(GiveUpWindowTest, AGeneralInAFormationIsListedAsNotPickableAndHisTapSaysW
     panel->AutoSelect();
     EXPECT_EQ(ctrl().GetSelectionCount(), 3) << "the other three";
     EXPECT_FALSE(ctrl().IsSelected(1));
+    ui.TakeMessageTexts();
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 3);
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T68715"}) << "the one left is refused, not picked already";
     ctrl().ClearSelection();
     // Out of the formation he is a general like the others.
     (*slots)[0].RoleIndex = 255;
@@ -355,6 +359,11 @@ TEST_F(GiveUpWindowTest, AGeneralInAFormationIsListedAsNotPickableAndHisTapSaysW
     panel->SelectAt(1);
     EXPECT_TRUE(ctrl().IsSelected(1));
     EXPECT_TRUE(ui.TakeMessageTexts().empty());
+    panel->AutoSelect();
+    EXPECT_EQ(ctrl().GetSelectionCount(), 4);
+    ui.TakeMessageTexts();
+    panel->AutoSelect();
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"T21506"}) << "every one of them picked";
     // Every one of them standing in a formation: picking ten picks none and says why.
     ctrl().ClearSelection();
     for (int32_t i = 0; i < 4; ++i)
