@@ -386,6 +386,7 @@ Vector3 NearestInQuad(const Vector3 (&q)[4], Vector3 p)
 
 Vector3 TouchCameraCtrl::KeepViewOverBounds(Vector3 goal, Vector3 target)
 {
+    m_FramesFocus = false;
     Vector3 min, max;
     if (!m_ViewBounds || !m_ViewBounds(min, max) || IsDead(camera.Get()))
         return goal;
@@ -416,18 +417,40 @@ Vector3 TouchCameraCtrl::KeepViewOverBounds(Vector3 goal, Vector3 target)
         kept.x = keep(goal.x, min.x - lowX, max.x - highX);
         kept.z = keep(goal.z, min.z - lowZ, max.z - highZ);
     }
-    // The target stays in the safe part of the view: the rig within the safe part's ground turned
-    // about the target.
+    // Where the rig may stand for a point of the ground to be seen within a part of the view (its
+    // left, right, bottom and top as viewport fractions): that part's ground turned about the point.
+    const auto partAbout = [&](Vector3 point, float left, float right, float bottom, float top, Vector3 (&quad)[4]) {
+        const float corners[4][2] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+        for (int i = 0; i < 4; ++i)
+        {
+            Vector3 offset;
+            if (!GroundOffset(*camera, aspect, corners[i][0], corners[i][1], point.y, rig, offset))
+                return false;
+            quad[i] = Vector3{point.x - offset.x, 0, point.z - offset.z};
+        }
+        return true;
+    };
+    // The target stays in the safe part of the view.
     Vector3 safe[4];
-    const float safePoints[4][2] = {{kSafeLeft, kSafeBottom}, {kSafeRight, kSafeBottom}, {kSafeRight, kSafeTop}, {kSafeLeft, kSafeTop}};
-    for (int i = 0; i < 4; ++i)
+    if (!partAbout(target, kSafeLeft, kSafeRight, kSafeBottom, kSafeTop, safe))
+        return goal;
+    Vector3 nearest = NearestInQuad(safe, kept);
+    // The picked figure in the clear part too, while the two parts' rig places meet: the nearest
+    // place of both, found by stepping between them (each is convex).
+    Vector3 clear[4];
+    if (!IsDead(m_Focus.Get()) && m_Focus->get_gameObject()->get_activeInHierarchy() &&
+        partAbout(m_Focus->get_position(), kClearLeft, kClearRight, m_ClearBottom, kClearTop, clear))
     {
-        Vector3 offset;
-        if (!GroundOffset(*camera, aspect, safePoints[i][0], safePoints[i][1], target.y, rig, offset))
-            return goal;
-        safe[i] = Vector3{target.x - offset.x, 0, target.z - offset.z};
+        Vector3 both = nearest;
+        for (int i = 0; i < 64; ++i)
+            both = NearestInQuad(safe, NearestInQuad(clear, both));
+        const Vector3 inClear = NearestInQuad(clear, both);
+        if (std::hypot(inClear.x - both.x, inClear.z - both.z) < 1e-3f)
+        {
+            nearest = both;
+            m_FramesFocus = true;
+        }
     }
-    const Vector3 nearest = NearestInQuad(safe, kept);
     return Vector3{nearest.x, goal.y, nearest.z};
 }
 } // namespace Game

@@ -166,12 +166,28 @@ public:
     // or no source) the rig follows anywhere. The home scene answers with its map's walkable ground.
     using ViewBounds = std::function<bool(ZorvoEngine::Vector3& min, ZorvoEngine::Vector3& max)>;
     void SetViewBoundsSource(ViewBounds source) { m_ViewBounds = std::move(source); }
-    // The part of the view (viewport fractions) the followed target always stands in, beyond the
-    // map's edge if need be: clear of the screen's edges, where the main window's controls are.
-    static constexpr float kSafeLeft = 0.38f, kSafeRight = 0.62f, kSafeBottom = 0.3f, kSafeTop = 0.45f;
+    // The part of the view (viewport fractions) the followed target's feet always stand in, beyond
+    // the map's edge if need be: clear of the screen's edges, where the main window's controls are,
+    // with room above for the figure and the rows of the label over his head (name, title, group)
+    // under the top row of buttons, and beside him for his title's width.
+    static constexpr float kSafeLeft = 0.42f, kSafeRight = 0.62f, kSafeBottom = 0.37f, kSafeTop = 0.40f;
+    // The figure the person picked, which the view brings into the clear part of the screen (kClear,
+    // viewport fractions of its feet: clear of the controls with its own label over it) beside the
+    // followed target while both fit, the followed target kept in the safe part first; null for none.
+    // The clear part's foot rises over the main window's sub-panel while it is open.
+    static constexpr float kClearLeft = 0.40f, kClearRight = 0.68f, kClearBottom = 0.30f, kClearTop = 0.48f;
+    static constexpr float kClearBottomOverPanel = 0.365f;
+    void SetFocus(const System::Ref<ZorvoEngine::Transform>& focus) { m_Focus = focus; }
+    const System::Ref<ZorvoEngine::Transform>& GetFocus() const { return m_Focus; }
+    void SetClearBottom(float bottom) { m_ClearBottom = bottom; }
+    float GetClearBottom() const { return m_ClearBottom; }
+    // Whether the last step of the view kept the focus in the clear part (false without one, or
+    // when it stands too far from the followed target for both to fit).
+    bool FramesFocus() const { return m_FramesFocus; }
     // Where the rig may stand for a goal and the target: inside the bounds so that the whole view
     // is over the map (centred where the map is narrower than the view), but never so far from the
-    // target that it leaves the safe part of the view. The goal itself without bounds or camera.
+    // target that it leaves the safe part of the view, nor from the focus, while both fit, that it
+    // leaves the clear part. The goal itself without bounds or camera.
     ZorvoEngine::Vector3 KeepViewOverBounds(ZorvoEngine::Vector3 goal, ZorvoEngine::Vector3 target);
 
 private:
@@ -196,6 +212,9 @@ private:
     int32_t m_SavedCullingMask = 0;
     ZorvoEngine::Vector3 m_BaseEuler{0, 0, 0};
     ViewBounds m_ViewBounds;
+    System::Ref<ZorvoEngine::Transform> m_Focus;
+    bool m_FramesFocus = false;
+    float m_ClearBottom = kClearBottom;
     bool m_Pinching = false;
     bool m_PinchTouch = false;
     float m_TargetFov = kMaxFov;

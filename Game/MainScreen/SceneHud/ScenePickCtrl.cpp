@@ -18,6 +18,7 @@
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneTriggerObject.h"
+#include "Game/Scene/TouchCameraCtrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -315,6 +316,10 @@ void ScenePickCtrl::SetTarget(const Ref<GameObject>& obj, uint8_t kind)
 {
     target->obj = obj;
     target->kind = kind;
+    // The view brings the picked figure clear of the controls beside the player.
+    if (HomeSceneManager::HasInstance())
+        if (const Ref<TouchCameraCtrl> view = HomeSceneManager::Instance()->GetTouchCamera(); !IsDead(view.Get()))
+            view->SetFocus(IsDead(obj.Get()) ? nullptr : obj->get_transform());
     EventHub::Instance()->DispatchPickRecord(Ref<PickRecord>(target.Get()));
 }
 

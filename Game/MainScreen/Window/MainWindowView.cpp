@@ -56,6 +56,8 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -458,12 +460,25 @@ void MainWindowView::ShowModeBadge(bool on)
 
 // ---- Side menu and sub-panel ----
 
+namespace
+{
+// The map's view keeps a picked figure above the sub-panel while it is open.
+void TellTheViewOfTheSubPanel(bool open)
+{
+    if (!HomeSceneManager::HasInstance())
+        return;
+    if (const Ref<TouchCameraCtrl> view = HomeSceneManager::Instance()->GetTouchCamera(); Alive(view))
+        view->SetClearBottom(open ? TouchCameraCtrl::kClearBottomOverPanel : TouchCameraCtrl::kClearBottom);
+}
+} // namespace
+
 void MainWindowView::SetSubPanel(bool open)
 {
     subPanelOpen = open;
     if (Alive(subPanelArrow))
         subPanelArrow->set_localEulerAngles(Vector3{0, 0, 0});
     SetShown(subPanel, open);
+    TellTheViewOfTheSubPanel(open);
 }
 
 void MainWindowView::ShowSubPanel(bool open)
@@ -472,6 +487,7 @@ void MainWindowView::ShowSubPanel(bool open)
     // while it still counted as closed took the arrow's next tap for an opening and changed nothing.
     subPanelOpen = open;
     SetShown(subPanel, open);
+    TellTheViewOfTheSubPanel(open);
     if (Alive(subPanelArrow))
         subPanelArrow->set_localEulerAngles(subPanelOpen ? Vector3{0, 0, 90} : Vector3{0, 0, 0});
 }

@@ -607,7 +607,7 @@ TEST_F(HomeSceneTest, TheViewKeepsOverTheMapAndItsTargetInTheMiddleOfIt)
     };
     const Case cases[] = {
         {"the middle of the map", {45, 0, 45}, true},
-        {"near the edge, where the view stops", {45, 0, 8}, true},
+        {"near the edge, where the view stops", {45, 0, 9}, true},
         {"at the edge", {45, 0, 0.5f}, false},
         {"at the corner", {0.5f, 0, 0.5f}, false},
         {"at the far corner", {89.5f, 0, 89.5f}, false},
@@ -635,15 +635,57 @@ TEST_F(HomeSceneTest, TheViewKeepsOverTheMapAndItsTargetInTheMiddleOfIt)
             nearest = std::min(nearest, p.z);
         }
         EXPECT_EQ(inside, c.viewInside);
-        if (c.at.z == 8)
+        if (c.at.z == 9)
         {
             EXPECT_NEAR(nearest, 0.0f, 0.05f) << "the view's edge on the map's";
             EXPECT_GT(rig.z, c.at.z + 1) << "the rig held back from its target";
         }
+        // In the middle the rig stands by its target: on it, or as near as frames the target in the
+        // safe part of the view.
         if (c.at.x == 45 && c.at.z == 45)
-            ExpectNear(rig, c.at);
+        {
+            EXPECT_LT(std::hypot(rig.x - c.at.x, rig.z - c.at.z), 1.0f);
+        }
     }
+    // A picked figure near the target comes into the clear part of the view, the target kept in the
+    // safe part; one too far for both is let go, the target framed as before.
+    const Ref<ZorvoEngine::GameObject> picked = System::New<ZorvoEngine::GameObject>(System::String::New("Picked"));
+    touch->SetFocus(picked->get_transform());
+    struct FocusCase
+    {
+        const char* name;
+        Vector3 at, focus;
+        bool framed;
+    };
+    const FocusCase focusCases[] = {
+        {"a step in front", {45, 0, 45}, {45, 0, 43.5f}, true},
+        {"a step behind", {45, 0, 45}, {45, 0, 47}, true},
+        {"beside, on the left", {45, 0, 45}, {42, 0, 45}, true},
+        {"beside, on the right, near the map's edge", {86, 0, 45}, {88, 0, 45}, true},
+        {"too far", {45, 0, 45}, {45, 0, 15}, false},
+    };
+    for (const FocusCase& c : focusCases)
+    {
+        SCOPED_TRACE(c.name);
+        target->get_transform()->set_position(c.at);
+        picked->get_transform()->set_position(c.focus);
+        for (int i = 0; i < 200; ++i)
+            touch->Follow(0.05f, false);
+        EXPECT_EQ(touch->FramesFocus(), c.framed);
+        const Vector3 seen = seenAt(c.at);
+        EXPECT_GE(seen.x, TouchCameraCtrl::kSafeLeft - 1e-3f);
+        EXPECT_LE(seen.x, TouchCameraCtrl::kSafeRight + 1e-3f);
+        EXPECT_GE(seen.y, TouchCameraCtrl::kSafeBottom - 1e-3f);
+        EXPECT_LE(seen.y, TouchCameraCtrl::kSafeTop + 1e-3f);
+        const Vector3 focus = seenAt(c.focus);
+        const bool clear = focus.x >= TouchCameraCtrl::kClearLeft - 1e-3f && focus.x <= TouchCameraCtrl::kClearRight + 1e-3f &&
+                           focus.y >= touch->GetClearBottom() - 1e-3f && focus.y <= TouchCameraCtrl::kClearTop + 1e-3f;
+        EXPECT_EQ(clear, c.framed) << focus.x << ", " << focus.y;
+    }
+    touch->SetFocus(nullptr);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(picked.Get()));
     // Without bounds the rig is on its target again.
+    target->get_transform()->set_position(Vector3{89.5f, 0, 89.5f});
     touch->SetViewBoundsSource(nullptr);
     for (int i = 0; i < 200; ++i)
         touch->Follow(0.05f, false);

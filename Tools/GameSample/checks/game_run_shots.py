@@ -115,8 +115,8 @@ def main_shot(image):
     failures = []
     # The player's name stands over the character's head, not at its knees.
     light = lambda r, g, b: r > 200 and g > 200 and b > 200
-    over_head = count_pixels(crop(image, 470, 275, 565, 302), light)
-    at_knees = count_pixels(crop(image, 470, 405, 565, 432), light)
+    over_head = count_pixels(crop(image, 470, 302, 565, 329), light)
+    at_knees = count_pixels(crop(image, 470, 432, 565, 459), light)
     if over_head < 40 or at_knees > 10:
         failures.append("the main window screenshot shows the player's name not over the character's head "
                         "(%d light pixels over the head, %d at the knees)" % (over_head, at_knees))

@@ -226,17 +226,29 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     // Where the map put the lord: where he stands at the first look after the map came and its
     // loading window went.
     const ZorvoEngine::Vector3 at = lord->GetPosition();
-    if (!m_Entry)
-        m_Entry = Point{at.x, at.y, at.z};
     Ref<Game::TouchCameraCtrl> rig = home->GetTouchCamera();
     Ref<ZorvoEngine::Camera> camera = home->GetCamera();
-    if (!Alive(rig.Get()) || !Alive(camera.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(camera.Get())) || !homeInFront)
+    if (!Alive(rig.Get()) || !Alive(camera.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(camera.Get())))
+        return {};
+    if (!m_Entry)
+        m_Entry = Point{at.x, at.y, at.z}, m_EntryFov = camera->get_fieldOfView();
+    if (!homeInFront)
         return {};
     const ZorvoEngine::Vector3 eye = camera->get_transform()->get_position();
     m_Camera = Point{eye.x, eye.y, eye.z};
     const bool viewStill = lastCamera && Near(*lastCamera, eye, kStill) && !rig->GetTween() && !rig->IsPinchTouch() && !rig->IsStickInUse();
     const bool lordStill = viewStill && !lord->IsMoving();
     const bool entryView = Near(*m_Entry, at, kAtEntry);
+    // The lord himself wherever he walked, while the view frames him as the map does (no pinch since),
+    // and the figure the person picked while the view frames it beside him.
+    const bool mapsFraming = std::fabs(camera->get_fieldOfView() - m_EntryFov) < 0.01f;
+    const Ref<ZorvoEngine::Transform> focus = rig->FramesFocus() ? rig->GetFocus() : nullptr;
+    const auto isFocus = [&](const Ref<ZorvoEngine::GameObject>& figure) {
+        if (!Alive(focus.Get()))
+            return false;
+        const ZorvoEngine::Vector3 a = focus->get_position(), b = figure->get_transform()->get_position();
+        return std::hypot(a.x - b.x, a.z - b.z) < 0.5f;
+    };
 
     // The head labels parked in the UI's layers, each with the figure it stands over.
     std::vector<HomeFigurePart> parts;
@@ -256,7 +268,8 @@ std::string HomeFigureWatch::Look(bool homeInFront)
             Ref<ZorvoEngine::GameObject> figure = target ? target->GetHeadTargetObject() : nullptr;
             if (!Alive(figure.Get()) || !figure->get_activeInHierarchy())
                 continue;
-            if (!entryView)
+            const bool isLord = System::As<Game::ActorModel>(plate->target).Get() == lord->GetModel().Get();
+            if (!entryView && !((isLord || isFocus(figure)) && mapsFraming))
                 continue;
             const ZorvoEngine::Vector3 stands = figure->get_transform()->get_position();
             const uintptr_t key = reinterpret_cast<uintptr_t>(plate.Get());

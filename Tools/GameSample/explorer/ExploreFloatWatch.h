@@ -32,10 +32,13 @@ std::string MapLabelUnderPanelNow();
 // the first look after the map came, the view settled on him), which is what every person sees
 // first: a figure there, the lord's own or another's, that stands under a button is met by every
 // player. Elsewhere the lord walked himself, and the view, kept over the map's ground, may show any
-// figure at the screen's edge, the lord too where the map's edge stops the view: a view a person
-// chose. A battle over the map brings the lord back where he stood: no entry. Only while the main
-// window stands in front and no window hides the scene: a window opened over the home map is what
-// the person looks at, the scene beneath it a background.
+// other figure at the screen's edge: a view a person chose. The lord himself is judged wherever he
+// stands, while the view frames him as the map does (its field of view the entry's, no pinch since):
+// the view keeps him, his label included, in the part of the screen clear of the controls, up to the
+// map's edges; so is the figure the person picked while the view frames it beside him
+// (TouchCameraCtrl::FramesFocus). A battle over the map brings the lord back where he stood: no entry. Only while the
+// main window stands in front and no window hides the scene: a window opened over the home map is
+// what the person looks at, the scene beneath it a background.
 class HomeFigureWatch
 {
 public:
@@ -52,5 +55,6 @@ private:
     uint16_t m_Scene = 0;
     uintptr_t m_Lord = 0;
     std::optional<Point> m_Entry;
+    float m_EntryFov = 0;
 };
 } // namespace GameExplore
