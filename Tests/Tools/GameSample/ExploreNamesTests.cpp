@@ -3,14 +3,17 @@
 // finds it by.
 #include "Tools/GameSample/explorer/ExploreNames.h"
 #include "Tools/GameSample/explorer/ExploreScreen.h"
+#include "Tools/GameSample/explorer/ExploreWatch.h"
 #include "Game/UI/Framework/UIControlLook.h"
 #include "Tools/GameSample/walk/WalkInput.h"
 #include "Tools/GameSample/walk/WalkSteps.h"
 
 #include "Platform/Managed/String.h"
+#include "Platform/iOS/View.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Masks.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -235,4 +238,36 @@ TEST(ExploreNames, AButtonThatTakesNoTapIsChosenOnlyAsTheSharedLookShowedIt)
     Game::Ui::ShowChosen(confirm, false);
     EXPECT_FALSE(Game::Ui::ShownChosen(confirm));
     UITest::DestroyNow(root);
+}
+
+// A window's count beside a list reads against what the list shows of its cells: a cell scrolled
+// half out under the count is cut at the list's edge, which the count stands clear of; the same
+// cell in a list that cuts nothing runs under the count's digits.
+TEST(ExploreNames, ACountBesideAListIsJudgedAgainstWhatTheListShowsOfItsCells)
+{
+    UITest::StartEngine();
+    ios::Window key;
+    key.bounds = ios::Rect{0, 0, 1024, 768};
+    key.MakeKeyAndVisible();
+    for (const bool cut : {true, false})
+    {
+        Ref<GameObject> root = UITest::MakeCanvas("Wn071");
+        Ref<GameObject> count = MakeUIObject("CountText", root, Rect::Make(630, 560, 100, 30));
+        Ref<Text> digits = count->AddComponent<Text>();
+        digits->set_font(UITest::MakeMonoFont());
+        digits->set_fontSize(20);
+        digits->set_text(String::New("11/30"));
+        Ref<GameObject> list = MakeUIObject("GridViewport", root, Rect::Make(500, 100, 300, 440));
+        if (cut)
+            list->AddComponent<Rect2DMask>();
+        // The cell's top scrolled above the list's, under the count.
+        Ref<GameObject> cell = MakeUIObject("Button", list, Rect::Make(150, 380, 100, 100));
+        cell->AddComponent<Image>();
+        const std::string fault = GameExplore::NumberAcrossPicture(GameExplore::Play::CellNumbersOf(71, root));
+        if (cut)
+            EXPECT_EQ(fault, "");
+        else
+            EXPECT_NE(fault.find("a number across a picture's edge: 71/CountText \"11/30\""), std::string::npos) << fault;
+        UITest::DestroyNow(root);
+    }
 }

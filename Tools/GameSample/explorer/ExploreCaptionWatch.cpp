@@ -67,6 +67,22 @@ bool LettersOf(const Ref<ZorvoEngine::UI::Text>& text, const Ref<GameObject>& o,
 }
 } // namespace CaptionRead
 
+bool CutToListEdges(const Ref<ZorvoEngine::Transform>& part, DrawnPart& box)
+{
+    using namespace ZorvoEngine::UI;
+    using namespace CaptionRead;
+    for (Ref<ZorvoEngine::Transform> t = part.Get() ? part->get_parent() : nullptr; t.Get() && !Game::IsDead(t.Get()); t = t->get_parent())
+    {
+        const Ref<GameObject> o = t->get_gameObject();
+        DrawnPart edges;
+        if ((Enabled(Ref<ZorvoEngine::Behaviour>(o->GetComponent<Rect2DMask>().Get())) ||
+             Enabled(Ref<ZorvoEngine::Behaviour>(o->GetComponent<Mask>().Get()))) &&
+            BoxOf(o, edges) && !CutTo(box, edges))
+            return false;
+    }
+    return true;
+}
+
 std::string CaptionCoveredIn(int32_t window, const Ref<GameObject>& root)
 {
     using namespace ZorvoEngine::UI;

@@ -12,6 +12,10 @@
 
 namespace GameExplore
 {
+struct DrawnPart;
 // The check on the window as it stands: the fault in words, or empty.
 std::string CaptionCoveredIn(int32_t window, const System::Ref<ZorvoEngine::GameObject>& root);
+// A part's box on the screen cut to the edges of the lists it lies in (their masks, up to the
+// root); false when nothing of it shows.
+bool CutToListEdges(const System::Ref<ZorvoEngine::Transform>& part, DrawnPart& box);
 } // namespace GameExplore

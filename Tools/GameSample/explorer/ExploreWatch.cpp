@@ -280,6 +280,9 @@ std::vector<CellNumber> CellNumbersOf(int32_t window, const Ref<GameObject>& roo
         n.laidOut.right = n.laidOut.left + w * sx;
         n.laidOut.top = box.top + (ry + rh - yTop) * sy;
         n.laidOut.bottom = n.laidOut.top + h * sy;
+        // What the lists it lies in show of it (a cell scrolled half out of its list).
+        if (!CutToListEdges(t, n.laidOut))
+            continue;
         // The cell's pictures: the shown images beside the text and within what stands beside it (an
         // icon in its frame).
         std::vector<Ref<ZorvoEngine::Transform>> beside;
@@ -299,7 +302,7 @@ std::vector<CellNumber> CellNumbersOf(int32_t window, const Ref<GameObject>& roo
             DrawnPart picture;
             picture.name = std::to_string(window) + "/" + NameOf(part->get_gameObject());
             if (Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) &&
-                image->get_color().a > 0.05f && screenBox(part->get_gameObject(), picture))
+                image->get_color().a > 0.05f && screenBox(part->get_gameObject(), picture) && CutToListEdges(part, picture))
                 n.pictures.push_back(picture);
         }
         if (!n.pictures.empty())

@@ -8,6 +8,10 @@
 
 namespace GameExplore::Play
 {
+// The numbers a window's cells show (a count, a level) with the pictures beside them, each as the
+// lists they lie in show it (ExploreOrder.h, NumberAcrossPicture).
+std::vector<CellNumber> CellNumbersOf(int32_t window, const System::Ref<ZorvoEngine::GameObject>& root);
+
 class Watch
 {
 public:
