@@ -28,6 +28,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
@@ -35,6 +36,24 @@
 namespace Game
 {
 using namespace ChatViews;
+
+namespace
+{
+// A mail's list of attachments shown or hidden with the scroll that holds it: the two tabs' lists
+// stand in one place, and the hidden one's viewport would take the taps meant for the other's rows.
+void ShowItemList(const Ref<RecyclingScrollList>& list, bool on)
+{
+    ShowPart(list, on);
+    if (!Alive(list.Get()))
+        return;
+    for (Ref<ZorvoEngine::Transform> t = list->get_transform()->get_parent(); Alive(t.Get()); t = t->get_parent())
+        if (Alive(t->GetComponent<ZorvoEngine::UI::ScrollRect>().Get()))
+        {
+            SetActive(t->get_gameObject(), on);
+            return;
+        }
+}
+} // namespace
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win104TabWidget, "Win104TabWidget", GAME_WIN104_TAB_WIDGET_FIELDS)
 GAME_DEFINE_SERIALIZABLE_STRUCT(Win104CellWidgets, "Win104CellWidgets", GAME_WIN104_CELL_WIDGETS_FIELDS)
@@ -161,8 +180,8 @@ void Win104View::OnShowHook(bool shown)
     UpdateTabs();
     SetActive(ComposePanel, false);
     SetActive(PickerPanel, false);
-    ShowPart(SystemItemList, false);
-    ShowPart(LetterItemList, false);
+    ShowItemList(SystemItemList, false);
+    ShowItemList(LetterItemList, false);
     SetText(TitleText, String::Empty());
     SetText(BodyText, String::Empty());
     SetText(TimeText, String::Empty());
@@ -302,8 +321,8 @@ void Win104View::SetContentVisible(bool visible)
     ShowPart(SystemList, CurrentTab == 1 && visible);
     ShowPart(MessageList, CurrentTab == 2 && visible);
     ShowPart(LetterList, CurrentTab == 3 && visible);
-    ShowPart(SystemItemList, CurrentTab == 1 && visible);
-    ShowPart(LetterItemList, CurrentTab == 3 && visible);
+    ShowItemList(SystemItemList, CurrentTab == 1 && visible);
+    ShowItemList(LetterItemList, CurrentTab == 3 && visible);
     const Ref<ZorvoEngine::GameObject> detailPanel = Child(CachedGameObject(), kDetailPanel);
     if (HasEntries != 0)
     {
@@ -431,10 +450,10 @@ void Win104View::ShowAttachments(uint16_t index)
                     ++SystemItemCount;
         if (SystemItemCount == 0)
         {
-            ShowPart(SystemItemList, false);
+            ShowItemList(SystemItemList, false);
             return;
         }
-        ShowPart(SystemItemList, true);
+        ShowItemList(SystemItemList, true);
         EnsureList(SystemItemList);
         SetListCount(SystemItemList, SystemItemCount);
         RefreshListItems(SystemItemList);
@@ -449,7 +468,7 @@ void Win104View::ShowAttachments(uint16_t index)
             if ((*items)[i].Value0 != 0)
                 ++LetterItemCount;
         const bool any = LetterItemCount > 0;
-        ShowPart(LetterItemList, any);
+        ShowItemList(LetterItemList, any);
         if (any)
         {
             EnsureList(LetterItemList);
@@ -552,7 +571,7 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             const uint16_t id = item.Value0;
             if (id == 0)
             {
-                ShowPart(CurrentTab == 1 ? SystemItemList : LetterItemList, false);
+                ShowItemList(CurrentTab == 1 ? SystemItemList : LetterItemList, false);
                 return;
             }
             const Ref<ZorvoEngine::GameObject> button = ObjectOf(Ref<ZorvoEngine::Component>(widgets.Button.Get()));

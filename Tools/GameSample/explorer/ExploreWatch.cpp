@@ -232,6 +232,57 @@ std::string Watch::GuideAway(const std::vector<ShownWindow>& shown)
 // The numbers the shown windows' cells show, laid out where their digits are drawn, each with the
 // shown images beside it (of the same part): a text's rectangle mapped to the screen, its digits
 // placed in it by their width and height and the text's alignment.
+std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
+{
+    using namespace ZorvoEngine::UI;
+    // The window in front that takes taps.
+    int32_t front = -1;
+    for (const ShownWindow& w : shown)
+        if (w.id != Game::kWindowWaiting && w.id != kDeveloperWindow && w.id != kNoticeWindow && w.id != kFloatingTextWindow &&
+            w.id != kRoleFloatingTextWindow)
+        {
+            front = w.id;
+            break;
+        }
+    // Whether a part, or what holds it, answers a tap.
+    const auto answers = [](Ref<GameObject> o) {
+        for (; Alive(o.Get()); o = o->get_transform()->get_parent() ? o->get_transform()->get_parent()->get_gameObject() : nullptr)
+            if ((HasReceiver<IPointerClickReceiver>(o) || HasReceiver<IPointerDownReceiver>(o)) && GameWalk::TakesInput(o))
+                return true;
+        return false;
+    };
+    // Whether a part draws nothing of its own where it lies: a list's viewport (it shows its rows
+    // alone), a clear picture.
+    const auto showsNothing = [](const Ref<GameObject>& o) {
+        if (Alive(o->GetComponent<Rect2DMask>().Get()) || Alive(o->GetComponent<Mask>().Get()))
+            return true;
+        if (Alive(o->GetComponent<Text>().Get()))
+            return false;
+        Ref<Image> image = o->GetComponent<Image>();
+        return Alive(image.Get()) && image->get_color().a < 0.05f;
+    };
+    for (const Control& c : screen.Controls(shown))
+    {
+        if (c.window != front || !c.click)
+            continue;
+        ios::Point point;
+        std::string why;
+        if (!GameWalk::ScreenPoint(c.object, point, why))
+            continue;
+        // A row scrolled out of its list is no control to tap.
+        DrawnPart at;
+        at.left = point.x - 0.5, at.right = point.x + 0.5, at.top = point.y - 0.5, at.bottom = point.y + 0.5;
+        if (!CutToListEdges(c.object->get_transform(), at))
+            continue;
+        const Ref<GameObject> hit = GameWalk::FrontAt(point);
+        if (!hit || GameWalk::Within(hit, c.object) || GameWalk::Within(c.object, hit) || answers(hit) || !showsNothing(hit))
+            continue;
+        return "a lit control that takes no tap: " + c.key + " lies under " + GameWalk::ObjectPath(hit) +
+               ", which shows nothing and answers no tap";
+    }
+    return {};
+}
+
 std::vector<CellNumber> CellNumbersOf(int32_t window, const Ref<GameObject>& root)
 {
     using namespace ZorvoEngine::UI;
@@ -422,6 +473,13 @@ void Watch::CheckScreen()
     if (!dead.empty() && dead == m_LitButDead)
         return m_Run.Fail("a control's look", dead + ": " + m_Screen.Describe());
     m_LitButDead = dead;
+    // A control drawn lit in the window in front takes its tap: no part that shows nothing (the
+    // viewport of another tab's list standing in the same place, a clear picture) lies over it and
+    // swallows it, on a settled screen, the same a second apart.
+    const std::string swallowed = m_Screen.Settled() ? TapSwallowed(m_Screen, shown) : std::string();
+    if (!swallowed.empty() && swallowed == m_TapSwallowed)
+        return m_Run.Fail("a control's look", swallowed + ": " + m_Screen.Describe());
+    m_TapSwallowed = swallowed;
     // A window shown where nobody sees it (scaled to nothing, faded out) for longer than a window
     // grows or fades, with no loading screen over it.
     std::vector<WindowSight> sights;

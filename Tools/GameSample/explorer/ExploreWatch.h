@@ -11,6 +11,10 @@ namespace GameExplore::Play
 // The numbers a window's cells show (a count, a level) with the pictures beside them, each as the
 // lists they lie in show it (ExploreOrder.h, NumberAcrossPicture).
 std::vector<CellNumber> CellNumbersOf(int32_t window, const System::Ref<ZorvoEngine::GameObject>& root);
+// A lit control of the window in front whose tap a part over it takes that shows nothing and
+// answers no tap (the viewport of another tab's list standing in the same place): the fault in
+// words, or empty.
+std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown);
 
 class Watch
 {
@@ -73,6 +77,7 @@ private:
     std::string m_CoverThrough;
     std::string m_GuideAway;
     std::string m_LitButDead;
+    std::string m_TapSwallowed;
     std::string m_PartlyUnder;
     std::string m_CaptionCovered;
     std::string m_NoticeOver;
