@@ -39,9 +39,10 @@ using namespace ChatViews;
 
 namespace
 {
-// A mail's list of attachments shown or hidden with the scroll that holds it: the two tabs' lists
-// stand in one place, and the hidden one's viewport would take the taps meant for the other's rows.
-void ShowItemList(const Ref<RecyclingScrollList>& list, bool on)
+// A list shown or hidden with the scroll that holds it: the tabs' lists (of mails, of a mail's
+// attachments) stand in one place, and a hidden one's viewport would take the taps meant for the
+// shown one's rows.
+void ShowList(const Ref<RecyclingScrollList>& list, bool on)
 {
     ShowPart(list, on);
     if (!Alive(list.Get()))
@@ -180,8 +181,8 @@ void Win104View::OnShowHook(bool shown)
     UpdateTabs();
     SetActive(ComposePanel, false);
     SetActive(PickerPanel, false);
-    ShowItemList(SystemItemList, false);
-    ShowItemList(LetterItemList, false);
+    ShowList(SystemItemList, false);
+    ShowList(LetterItemList, false);
     SetText(TitleText, String::Empty());
     SetText(BodyText, String::Empty());
     SetText(TimeText, String::Empty());
@@ -318,11 +319,11 @@ void Win104View::SetContentVisible(bool visible)
 {
     if (CurrentTab < 1 || CurrentTab > 3)
         return;
-    ShowPart(SystemList, CurrentTab == 1 && visible);
-    ShowPart(MessageList, CurrentTab == 2 && visible);
-    ShowPart(LetterList, CurrentTab == 3 && visible);
-    ShowItemList(SystemItemList, CurrentTab == 1 && visible);
-    ShowItemList(LetterItemList, CurrentTab == 3 && visible);
+    ShowList(SystemList, CurrentTab == 1 && visible);
+    ShowList(MessageList, CurrentTab == 2 && visible);
+    ShowList(LetterList, CurrentTab == 3 && visible);
+    ShowList(SystemItemList, CurrentTab == 1 && visible);
+    ShowList(LetterItemList, CurrentTab == 3 && visible);
     const Ref<ZorvoEngine::GameObject> detailPanel = Child(CachedGameObject(), kDetailPanel);
     if (HasEntries != 0)
     {
@@ -450,10 +451,10 @@ void Win104View::ShowAttachments(uint16_t index)
                     ++SystemItemCount;
         if (SystemItemCount == 0)
         {
-            ShowItemList(SystemItemList, false);
+            ShowList(SystemItemList, false);
             return;
         }
-        ShowItemList(SystemItemList, true);
+        ShowList(SystemItemList, true);
         EnsureList(SystemItemList);
         SetListCount(SystemItemList, SystemItemCount);
         RefreshListItems(SystemItemList);
@@ -468,7 +469,7 @@ void Win104View::ShowAttachments(uint16_t index)
             if ((*items)[i].Value0 != 0)
                 ++LetterItemCount;
         const bool any = LetterItemCount > 0;
-        ShowItemList(LetterItemList, any);
+        ShowList(LetterItemList, any);
         if (any)
         {
             EnsureList(LetterItemList);
@@ -571,7 +572,7 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             const uint16_t id = item.Value0;
             if (id == 0)
             {
-                ShowItemList(CurrentTab == 1 ? SystemItemList : LetterItemList, false);
+                ShowList(CurrentTab == 1 ? SystemItemList : LetterItemList, false);
                 return;
             }
             const Ref<ZorvoEngine::GameObject> button = ObjectOf(Ref<ZorvoEngine::Component>(widgets.Button.Get()));

@@ -215,13 +215,13 @@ std::string HomeFigureWatch::Look(bool homeInFront)
     {
         // A map on its way (the map switch leaves the last one): the next entry's view is the one
         // after it. A battle, over the same map, is none: the lord comes back where he stood.
-        m_Entry.reset();
+        m_Entry.reset(), m_EntryFigures.clear();
         return {};
     }
     if (Game::UIManager::IsShown(Game::kWindowLoading) || lord == nullptr || !lord->HasModel() || !Game::Ui::UIManager::HasInstance())
         return {};
     if (home->sceneId != m_Scene || reinterpret_cast<uintptr_t>(lord) != m_Lord)
-        m_Entry.reset();
+        m_Entry.reset(), m_EntryFigures.clear();
     m_Scene = home->sceneId, m_Lord = reinterpret_cast<uintptr_t>(lord);
     // Where the map put the lord: where he stands at the first look after the map came and its
     // loading window went.
@@ -269,10 +269,14 @@ std::string HomeFigureWatch::Look(bool homeInFront)
             if (!Alive(figure.Get()) || !figure->get_activeInHierarchy())
                 continue;
             const bool isLord = System::As<Game::ActorModel>(plate->target).Get() == lord->GetModel().Get();
-            if (!entryView && !((isLord || isFocus(figure)) && mapsFraming))
-                continue;
             const ZorvoEngine::Vector3 stands = figure->get_transform()->get_position();
             const uintptr_t key = reinterpret_cast<uintptr_t>(plate.Get());
+            // Where the map put each figure: where it stood when first seen after the entry. One that
+            // walked since (a team after its leader) stands where its own walk took it.
+            const auto placed = m_EntryFigures.try_emplace(key, Point{stands.x, stands.y, stands.z}).first;
+            const bool wherePlaced = Near(placed->second, stands, kAtEntry);
+            if (!(entryView && (isLord || wherePlaced)) && !((isLord || isFocus(figure)) && mapsFraming))
+                continue;
             m_Figures[key] = Point{stands.x, stands.y, stands.z};
             const auto before = figures.find(key);
             const bool still = lordStill && before != figures.end() && Near(before->second, stands, kStill);

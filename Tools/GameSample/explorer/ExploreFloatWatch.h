@@ -30,8 +30,9 @@ std::string MapLabelUnderPanelNow();
 // too stands where it stood a look ago (a figure walking past a button is no fault).
 // Where the map is judged: in the view the map entry gives (the lord where the map put him, read at
 // the first look after the map came, the view settled on him), which is what every person sees
-// first: a figure there, the lord's own or another's, that stands under a button is met by every
-// player. Elsewhere the lord walked himself, and the view, kept over the map's ground, may show any
+// first: a figure there, the lord's own or another's, that stands under a button where the map put
+// it (where it stood when first seen after the entry) is met by every player; one that walked since
+// (a team after its leader) stands where its own walk took it. Elsewhere the lord walked himself, and the view, kept over the map's ground, may show any
 // other figure at the screen's edge: a view a person chose. The lord himself is judged wherever he
 // stands, while the view frames him as the map does (its field of view the entry's, no pinch since):
 // the view keeps him, his label included, in the part of the screen clear of the controls, up to the
@@ -56,5 +57,7 @@ private:
     uintptr_t m_Lord = 0;
     std::optional<Point> m_Entry;
     float m_EntryFov = 0;
+    // Where each figure stood when first seen after the entry.
+    std::map<uintptr_t, Point> m_EntryFigures;
 };
 } // namespace GameExplore
