@@ -47,10 +47,13 @@ void ShowList(const Ref<RecyclingScrollList>& list, bool on)
     ShowPart(list, on);
     if (!Alive(list.Get()))
         return;
+    // The scroll whose content the list is (one that holds more than the list is left shown).
     for (Ref<ZorvoEngine::Transform> t = list->get_transform()->get_parent(); Alive(t.Get()); t = t->get_parent())
-        if (Alive(t->GetComponent<ZorvoEngine::UI::ScrollRect>().Get()))
+        if (const Ref<ZorvoEngine::UI::ScrollRect> scroll = t->GetComponent<ZorvoEngine::UI::ScrollRect>(); Alive(scroll.Get()))
         {
-            SetActive(t->get_gameObject(), on);
+            const Ref<ZorvoEngine::RectTransform> content = scroll->get_content();
+            if (content.Get() == list->get_transform().Get())
+                SetActive(t->get_gameObject(), on);
             return;
         }
 }
@@ -279,7 +282,7 @@ void Win104View::RefreshTab()
         return;
     }
     const Ref<RecyclingScrollList> list = CurrentRowList();
-    ShowPart(list, true);
+    ShowList(list, true);
     SetListCount(list, CountForTab());
     RefreshListItems(list);
     if (Alive(list.Get()))

@@ -259,7 +259,8 @@ std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
         if (Alive(o->GetComponent<Text>().Get()))
             return false;
         Ref<Image> image = o->GetComponent<Image>();
-        return Alive(image.Get()) && image->get_color().a < 0.05f;
+        return !Alive(image.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) ||
+               image->get_color().a < 0.05f;
     };
     for (const Control& c : screen.Controls(shown))
     {
@@ -275,7 +276,15 @@ std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
         if (!CutToListEdges(c.object->get_transform(), at))
             continue;
         const Ref<GameObject> hit = GameWalk::FrontAt(point);
-        if (!hit || GameWalk::Within(hit, c.object) || GameWalk::Within(c.object, hit) || answers(hit) || !showsNothing(hit))
+        if (!hit || GameWalk::Within(hit, c.object) || GameWalk::Within(c.object, hit) || answers(hit))
+            continue;
+        // Nothing of the branch over it, up to what holds both, is drawn (what holds both is drawn
+        // before them): a shown panel over the control (a tip's frame over its backdrop) hides it.
+        bool nothing = true;
+        for (Ref<ZorvoEngine::Transform> t = hit->get_transform(); nothing && Alive(t.Get()) && !GameWalk::Within(c.object, t->get_gameObject());
+             t = t->get_parent())
+            nothing = showsNothing(t->get_gameObject());
+        if (!nothing)
             continue;
         return "a lit control that takes no tap: " + c.key + " lies under " + GameWalk::ObjectPath(hit) +
                ", which shows nothing and answers no tap";
