@@ -168,3 +168,35 @@ TEST(ExploreLookCheck, AButtonDrawnLitThatTakesNoTapFails)
     EXPECT_EQ(LitButDead({}), "");
 }
 } // namespace
+
+// A lit control's tap taken by what lies over it: the branch from the part hit up to what holds both,
+// judged whole; a part that draws or answers anywhere on it leaves the tap to the draw-order checks
+// or to the part that takes it.
+TEST(ExploreLookCheck, ALitControlUnderAPartThatShowsNothingAndAnswersNoTapFails)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<PartOver> over;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"another tab's empty list: its viewport and its scroll", {{"Wn104/MailPanel/LetterScroll/LetterScrollViewport"}, {"LetterScroll"}}, true},
+        {"a clear picture", {{"Wn104/Clear"}}, true},
+        {"a clear part of a shown frame (a tip over its backdrop)", {{"Wn084/FirstFrame/ThirdFrame"}, {"FirstFrame", true}}, false},
+        {"words over it", {{"Wn104/Label", true}}, false},
+        {"a list whose scroll answers the tap", {{"Wn104/ListViewport"}, {"List", false, true}}, false},
+        {"nothing over it", {}, false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string fault = TapSwallowed("104/SystemContent/0/Button", c.over);
+        EXPECT_EQ(!fault.empty(), c.fails) << c.what << ": " << fault;
+        if (c.fails)
+        {
+            EXPECT_EQ(fault, "a lit control that takes no tap: 104/SystemContent/0/Button lies under " + c.over.front().name +
+                                 ", which shows nothing and answers no tap")
+                << c.what;
+        }
+    }
+}

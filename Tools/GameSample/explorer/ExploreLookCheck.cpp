@@ -16,6 +16,16 @@ std::set<int32_t> WindowsLess(std::set<int32_t> windows, const std::set<int32_t>
 }
 } // namespace
 
+std::string TapSwallowed(const std::string& control, const std::vector<PartOver>& over)
+{
+    if (over.empty())
+        return {};
+    for (const PartOver& p : over)
+        if (p.draws || p.answers)
+            return {};
+    return "a lit control that takes no tap: " + control + " lies under " + over.front().name + ", which shows nothing and answers no tap";
+}
+
 std::string LitButDead(const std::vector<DeadControl>& controls)
 {
     for (const DeadControl& c : controls)

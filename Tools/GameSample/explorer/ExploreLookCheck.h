@@ -31,6 +31,22 @@ struct DeadControl
 // and nothing says why): the first such control and why, or empty.
 std::string LitButDead(const std::vector<DeadControl>& controls);
 
+// One part over a lit control where a finger on its middle lands, from the part the tap hits up to
+// what holds both (what holds both is drawn before them).
+struct PartOver
+{
+    std::string name;
+    // It draws something there: words, or a picture that shows (a list's viewport, its mask, shows
+    // its rows alone; a clear picture nothing).
+    bool draws = false;
+    // It, or what holds it, answers a tap (a tip's backdrop that closes it).
+    bool answers = false;
+};
+// A lit control whose tap a part over it takes while that branch draws nothing and answers no tap
+// (the viewport of another tab's list standing in the same place): the fault in words ("a lit control
+// that takes no tap: KEY lies under PATH, ..."), or empty.
+std::string TapSwallowed(const std::string& control, const std::vector<PartOver>& over);
+
 class LookCheck
 {
 public:

@@ -232,7 +232,7 @@ std::string Watch::GuideAway(const std::vector<ShownWindow>& shown)
 // The numbers the shown windows' cells show, laid out where their digits are drawn, each with the
 // shown images beside it (of the same part): a text's rectangle mapped to the screen, its digits
 // placed in it by their width and height and the text's alignment.
-std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
+std::string TapSwallowedOn(Screen& screen, const std::vector<ShownWindow>& shown)
 {
     using namespace ZorvoEngine::UI;
     // The window in front that takes taps.
@@ -251,16 +251,15 @@ std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
                 return true;
         return false;
     };
-    // Whether a part draws nothing of its own where it lies: a list's viewport (it shows its rows
-    // alone), a clear picture.
-    const auto showsNothing = [](const Ref<GameObject>& o) {
+    // Whether a part draws something of its own where it lies: words, or a picture that shows (not a
+    // list's viewport, which shows its rows alone, nor a clear picture).
+    const auto draws = [](const Ref<GameObject>& o) {
         if (Alive(o->GetComponent<Rect2DMask>().Get()) || Alive(o->GetComponent<Mask>().Get()))
-            return true;
-        if (Alive(o->GetComponent<Text>().Get()))
             return false;
+        if (Alive(o->GetComponent<Text>().Get()))
+            return true;
         Ref<Image> image = o->GetComponent<Image>();
-        return !Alive(image.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) ||
-               image->get_color().a < 0.05f;
+        return Alive(image.Get()) && ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(image.Get())) && image->get_color().a >= 0.05f;
     };
     for (const Control& c : screen.Controls(shown))
     {
@@ -276,18 +275,14 @@ std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown)
         if (!CutToListEdges(c.object->get_transform(), at))
             continue;
         const Ref<GameObject> hit = GameWalk::FrontAt(point);
-        if (!hit || GameWalk::Within(hit, c.object) || GameWalk::Within(c.object, hit) || answers(hit))
+        if (!hit || GameWalk::Within(hit, c.object) || GameWalk::Within(c.object, hit))
             continue;
-        // Nothing of the branch over it, up to what holds both, is drawn (what holds both is drawn
-        // before them): a shown panel over the control (a tip's frame over its backdrop) hides it.
-        bool nothing = true;
-        for (Ref<ZorvoEngine::Transform> t = hit->get_transform(); nothing && Alive(t.Get()) && !GameWalk::Within(c.object, t->get_gameObject());
-             t = t->get_parent())
-            nothing = showsNothing(t->get_gameObject());
-        if (!nothing)
-            continue;
-        return "a lit control that takes no tap: " + c.key + " lies under " + GameWalk::ObjectPath(hit) +
-               ", which shows nothing and answers no tap";
+        std::vector<PartOver> over;
+        for (Ref<ZorvoEngine::Transform> t = hit->get_transform(); Alive(t.Get()) && !GameWalk::Within(c.object, t->get_gameObject()); t = t->get_parent())
+            over.push_back(PartOver{over.empty() ? GameWalk::ObjectPath(hit) : NameOf(t->get_gameObject()), draws(t->get_gameObject()),
+                                    answers(t->get_gameObject())});
+        if (std::string fault = TapSwallowed(c.key, over); !fault.empty())
+            return fault;
     }
     return {};
 }
@@ -485,7 +480,7 @@ void Watch::CheckScreen()
     // A control drawn lit in the window in front takes its tap: no part that shows nothing (the
     // viewport of another tab's list standing in the same place, a clear picture) lies over it and
     // swallows it, on a settled screen, the same a second apart.
-    const std::string swallowed = m_Screen.Settled() ? TapSwallowed(m_Screen, shown) : std::string();
+    const std::string swallowed = m_Screen.Settled() ? TapSwallowedOn(m_Screen, shown) : std::string();
     if (!swallowed.empty() && swallowed == m_TapSwallowed)
         return m_Run.Fail("a control's look", swallowed + ": " + m_Screen.Describe());
     m_TapSwallowed = swallowed;

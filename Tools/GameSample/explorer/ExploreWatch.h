@@ -11,10 +11,9 @@ namespace GameExplore::Play
 // The numbers a window's cells show (a count, a level) with the pictures beside them, each as the
 // lists they lie in show it (ExploreOrder.h, NumberAcrossPicture).
 std::vector<CellNumber> CellNumbersOf(int32_t window, const System::Ref<ZorvoEngine::GameObject>& root);
-// A lit control of the window in front whose tap a part over it takes that shows nothing and
-// answers no tap (the viewport of another tab's list standing in the same place): the fault in
-// words, or empty.
-std::string TapSwallowed(Screen& screen, const std::vector<ShownWindow>& shown);
+// The check of ExploreLookCheck.h TapSwallowed on the window in front's lit controls as the screen
+// stands: the fault in words, or empty.
+std::string TapSwallowedOn(Screen& screen, const std::vector<ShownWindow>& shown);
 
 class Watch
 {
